@@ -18,6 +18,8 @@ function(fumo_package)
     target_link_libraries(${PKG_NAME} INTERFACE ${PKG_DEPS} ${PKG_SYSTEM_DEPS})
   endif()
 
+  set_property(GLOBAL APPEND PROPERTY FUMO_LIBRARIES ${PKG_NAME})
+
   if(FUMO_BUILD_TESTS)
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(test_sources)
