@@ -4,8 +4,6 @@
 
 #include <pthread.h>
 
-#include <mutex>
-
 #include "runtime/context.h"
 
 namespace taskpool {
@@ -15,18 +13,14 @@ struct Thread {
     void* data = nullptr;
     runtime::Logger logger;
 
-    // platform record
     pthread_t handle{};
-    bool started = false;
-    bool joined = false;
-    std::mutex lock;  // serialises start and join
 };
 
 // Starts a thread at once. Returns nullptr (after logging an error) when the system
 // refuses to create it; callers must handle that.
 Thread* thread_create(void (*procedure)(void* data), void* data);
 
-// Joins the thread and releases it. nullptr does nothing.
+// Waits until the thread has ended, then releases it. nullptr does nothing.
 void thread_destroy(Thread* thread);
 
 }  // namespace taskpool
