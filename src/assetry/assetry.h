@@ -21,7 +21,7 @@
 
 #include "taskpool/sync.h"
 #include "taskpool/taskpool.h"
-#include "vfsys/vfsys.h"
+#include "vfsys/stream.h"
 
 namespace assetry {
 
