@@ -1,0 +1,28 @@
+#pragma once
+// Wavefront OBJ text to the shared scene records: one scene with one model whose meshes
+// are the file's groups and objects. Positions (with optional vertex colours), texture
+// coordinates, normals, faces, groups and objects are read; every other statement is
+// skipped. Files are outside data: every index and number is checked, and a failure
+// names the line and what was wrong with it.
+
+#include <string>
+#include <string_view>
+
+#include "assetry/scene_records.h"
+
+namespace assetry {
+
+enum class Attribute_Kind : uint32_t {
+    POSITION = 0,    // "v"
+    COORDINATE = 1,  // "vt"
+    NORMAL = 2,      // "vn"
+};
+
+// Parses a whole OBJ text. Returns a scene to release with obj_free, or nullptr with a
+// message in error ("line 12: ...").
+FBX_Scene* obj_parse(std::string_view text, std::string& error);
+
+// Releases a scene made by obj_parse; nullptr does nothing.
+void obj_free(FBX_Scene* scene);
+
+}  // namespace assetry
