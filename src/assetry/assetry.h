@@ -164,6 +164,9 @@ struct Context {
     taskpool::Mutex rw_mutex;  // readers and writers
     std::vector<Reader> readers;  // registration order = probe order
     std::vector<Writer> writers;
+    // The registry's own jobs queued or running (requests, retries, disposals); fini
+    // waits for them, since each refers to the context. Guarded like request_count.
+    taskpool::Atomic<int64_t> jobs;
 };
 
 // Registers the built-in formats. False (after finishing the registry) when a format

@@ -1,0 +1,36 @@
+// The formats registered by init. The order of the readers is the probe order.
+
+#include "assetry/image.h"
+#include "assetry/image_raw.h"
+#include "assetry/image_stb.h"
+#include "assetry/png_write.h"
+#include "assetry/registry_internal.h"
+
+namespace assetry {
+
+namespace {
+
+const Reader readers[] = {
+    {"PNG", png_test, image_read_stb, image_free_untyped},
+    {"JPG", jpg_test, image_read_stb, image_free_untyped},
+    {"HDR", hdr_test, image_read_stb, image_free_untyped},
+    {"BMP", bmp_test, image_read_stb, image_free_untyped},
+    {"RAW", raw_test, image_read_raw, image_free_untyped},
+    {"TGA", tga_test, image_read_stb, image_free_untyped},
+};
+
+const Writer writers[] = {
+    {"PNG", image_write_png, image_clone, image_free_untyped},
+    {"JPG", image_write_jpg, image_clone, image_free_untyped},
+    {"HDR", image_write_hdr, image_clone, image_free_untyped},
+    {"BMP", image_write_bmp, image_clone, image_free_untyped},
+    {"RAW", image_write_raw, image_clone, image_free_untyped},
+    {"TGA", image_write_tga, image_clone, image_free_untyped},
+};
+
+}  // namespace
+
+std::span<const Reader> builtin_readers() { return readers; }
+std::span<const Writer> builtin_writers() { return writers; }
+
+}  // namespace assetry
