@@ -59,6 +59,9 @@ bool cache_fini(Cache* cache);
 // The cached branches of the stream's positional calls.
 uint64_t cache_read_at(Cache* cache, void* data, uint64_t size, uint64_t offset);
 uint64_t cache_write_at(Cache* cache, const void* data, uint64_t size, uint64_t offset);
-void cache_truncate(Cache* cache, uint64_t size);
+// Drops the pages wholly past the new size. A file cut below what the medium holds is
+// truncated on the medium at once, so that growing it again reads zeros, not the old
+// bytes; false when that fails.
+bool cache_truncate(Cache* cache, uint64_t size);
 
 }  // namespace vfsys
