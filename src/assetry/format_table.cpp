@@ -1,8 +1,10 @@
 // The formats registered by init. The order of the readers is the probe order.
 
+#include "assetry/fga.h"
 #include "assetry/image.h"
 #include "assetry/image_raw.h"
 #include "assetry/image_stb.h"
+#include "assetry/lrx.h"
 #include "assetry/png_write.h"
 #include "assetry/registry_internal.h"
 
@@ -15,6 +17,8 @@ const Reader readers[] = {
     {"JPG", jpg_test, image_read_stb, image_free_untyped},
     {"HDR", hdr_test, image_read_stb, image_free_untyped},
     {"BMP", bmp_test, image_read_stb, image_free_untyped},
+    {"LRX", lrx_test, image_read_lrx_vfsys, image_free_untyped},
+    {"FGA", fga_test, fga_read, fga_free_untyped},
     {"RAW", raw_test, image_read_raw, image_free_untyped},
     {"TGA", tga_test, image_read_stb, image_free_untyped},
 };
@@ -24,6 +28,7 @@ const Writer writers[] = {
     {"JPG", image_write_jpg, image_clone, image_free_untyped},
     {"HDR", image_write_hdr, image_clone, image_free_untyped},
     {"BMP", image_write_bmp, image_clone, image_free_untyped},
+    {"LRX", image_write_lrx, image_clone, image_free_untyped},
     {"RAW", image_write_raw, image_clone, image_free_untyped},
     {"TGA", image_write_tga, image_clone, image_free_untyped},
 };
