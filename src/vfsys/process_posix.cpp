@@ -214,7 +214,6 @@ std::optional<Process> posix_spawn(Context* ctx, std::span<const std::string> co
         parent_fds[0] = pipes[0][1], pipes[0][1] = -1;
         parent_fds[1] = pipes[1][0], pipes[1][0] = -1;
         if (!combined) parent_fds[2] = pipes[2][0], pipes[2][0] = -1;
-        close_all_but_parent:
         for (auto& p : pipes) close_fd(p[0]), close_fd(p[1]);
         if (!attach_streams(process, parent_fds, combined)) {
             // The caller has no handle to a child whose streams are gone: end it.
