@@ -123,7 +123,7 @@ struct Compound_Property_Data {
 struct Property {
     Property_Header header;
     Property_Features features;
-    // monostate when the property's group reference does not resolve
+    // monostate only until the property is read: a group that does not resolve fails the load
     std::variant<std::monostate, Scalar_Property_Data, Array_Property_Data, Compound_Property_Data>
         data;
 };

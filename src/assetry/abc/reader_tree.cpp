@@ -268,9 +268,8 @@ Error read_property_data(Archive* archive, Compound_Property_Data* compound) {
     for (size_t i = 0; i < compound->properties.size(); ++i) {
         Property& property = compound->properties[i];
         U64_List group;
-        if (get_group_from_offset(archive->data, compound->group.children[i], &group) != Error::None)
-            continue;  // the property keeps no data; its siblings are still read
-        Error e = Error::None;
+        Error e = get_group_from_offset(archive->data, compound->group.children[i], &group);
+        if (e != Error::None) return e;
         switch (property.header.type) {
         case Property_Type::Compound:
             e = read_compound_property_data(archive, group,
