@@ -61,18 +61,25 @@ enum class Value_Tag : uint8_t {
     LongInt = 19,
 };
 
-struct Error {};
-struct End {};
+struct Error {
+    bool operator==(const Error&) const = default;
+};
+struct End {
+    bool operator==(const End&) const = default;
+};
 // `level` is the reader's level after entering the container.
 struct Object {
     int64_t level = 0;
+    bool operator==(const Object&) const = default;
 };
 struct Array {
     int64_t level = 0;
+    bool operator==(const Array&) const = default;
 };
 // A signed 128-bit integer; wrapped so that a plain integer literal picks int64_t.
 struct Long_Int {
     __int128 value = 0;
+    bool operator==(const Long_Int&) const = default;
 };
 
 using Bool2 = std::array<bool, 2>;
