@@ -139,8 +139,9 @@ bool stream_cleanup(Stream stream, bool remove) {
             uint64_t before = m->statistics.opened_files.add(uint64_t(-1));
             last_on_auto_unmount = before == 1 && m->flags.has(Mount_Flag::AUTO_UNMOUNT);
         }
-        // Removed before a possible unmount: the mount must still exist.
-        if (remove) ok = (m->operations->remove && m->operations->remove(m, stream->path)) && ok;
+        // Removed before a possible unmount: the mount must still exist. The file may be
+        // gone already (a linked mem file goes with its stream), so this decides nothing.
+        if (remove && m->operations->remove) m->operations->remove(m, stream->path);
     }
     if (last_on_auto_unmount) unmount(m->ctx, m);
     delete stream;

@@ -66,6 +66,7 @@ Stream stream_temp(Context* ctx);
 // back or the file could not be closed.
 bool stream_close(Stream stream);
 // Closes the file without touching a cache, removes it when asked, frees the stream.
+// False when the file could not be closed.
 bool stream_cleanup(Stream stream, bool remove);
 
 // Positional transfers; the count is 0 when nothing moved, which makes the stream not ok.

@@ -77,6 +77,8 @@ void zip_close_unlocked(Zip_Mount* zip);
 // Renames a file of a mount through its rename slot, under the mount's lock.
 bool zip_move_on(Mount mount, std::string_view from, std::string_view to);
 
+// Extracts an entry into `content`, verifying its size and CRC-32.
+bool zip_read_unlocked(Zip_Mount* zip, std::string_view name, const Zip_Entry& entry, Stream content);
 bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file);
 bool zip_remove_unlocked(Zip_Mount* zip, std::string_view path);
 
