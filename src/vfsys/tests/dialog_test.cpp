@@ -133,14 +133,16 @@ TEST_F(Dialog, NoLockIsHeldWhileTheDialogIsOpen) {
     for (int i = 0; i < 500 && !ran(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(ran());
     std::future<bool> other = std::async(std::launch::async, [&] {
-        taskpool::Lock_Guard held(ctx->sys_mount->lock);
+        { taskpool::Lock_Guard held(ctx->sys_mount->lock); }
         return vfsys::list(ctx.get(), work.path()).has_value() && !vfsys::mounts(ctx.get()).empty();
     });
     bool finished = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     testsupport::write_file(bin.file("go"), "");
     dialog.join();
     EXPECT_TRUE(finished);
-    if (finished) EXPECT_TRUE(other.get());
+    if (finished) {
+        EXPECT_TRUE(other.get());
+    }
 }
 
 struct Captured_Log {
