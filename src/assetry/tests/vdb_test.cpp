@@ -1,0 +1,487 @@
+// The VDB writer's byte layout and our reader on our own and on hand-made files.
+
+#include <blosc.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "vdb_fixture.h"
+
+namespace assetry {
+namespace {
+
+using namespace vdb_testing;
+
+constexpr Grid_Dims DIMS = {64, 32, 16};
+
+template <typename T>
+T at(const std::string& bytes, size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+std::string hex(const std::string& bytes, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to; ++i) s += fmt::format("{:02x}", static_cast<uint8_t>(bytes[i]));
+    return s;
+}
+
+struct Owned_Volume {
+    Volume* v;
+    explicit Owned_Volume(Volume* volume) : v(volume) {}
+    ~Owned_Volume() { volume_free(v); }
+    Volume* operator->() const { return v; }
+};
+
+// ---- Writer -----------------------------------------------------------------------
+
+TEST(VdbWriter, EmptyVolumeIsTheHeaderAlone) {
+    Vdb_Files files;
+    Owned_Volume volume(volume_new(1, 0.5f, "1.2.3"));
+    ASSERT_TRUE(files.write(files.path("empty.vdb"), volume.v));
+    std::string bytes = testsupport::read_file(files.path("empty.vdb"));
+    ASSERT_EQ(bytes.size(), 65u);
+    // Magic, version 224, library 8.1, no grid offsets.
+    EXPECT_EQ(hex(bytes, 0, 21), "2042445600000000e00000000800000001000000" "00");
+    // A version-4 UUID in text: 8-4-4-4-12 lowercase hexadecimal digits.
+    std::string uuid = bytes.substr(21, 36);
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            EXPECT_EQ(uuid[i], '-');
+        } else {
+            EXPECT_NE(std::string_view("0123456789abcdef").find(uuid[i]), std::string_view::npos) << uuid;
+        }
+    }
+    EXPECT_EQ(uuid[14], '4');
+    EXPECT_NE(std::string_view("89ab").find(uuid[19]), std::string_view::npos) << uuid;
+    // No file metadata, no grids.
+    EXPECT_EQ(hex(bytes, 57, 65), "0000000000000000");
+}
+
+// A volume of the four value types with three kinds of transform, an empty grid and a
+// flat one.
+Volume* sample_volume() {
+    Volume* volume = volume_new(12, 0.25f, "2.5.7");
+    Grid_Transform uniform = {{0.1, 0, 0, 0}, {0, 0.1, 0, 0}, {0, 0, 0.1, 0}, {1, 2, 3, 1}};
+    Grid_Transform scaled = {{0.5, 0, 0, 0}, {0, 0.25, 0, 0}, {0, 0, 2, 0}, {-1, 0, 4, 1}};
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    Grid_Transform rotated = {{c, s, 0, 7}, {-s, c, 0, 7}, {0, 0, 1, 7}, {10, 20, 30, 7}};
+
+    Grid* density = volume_add_grid(volume, "density", Grid_Value_Type::FLOAT_HALF, GRID_CLASS_FOG_VOLUME, DIMS, uniform);
+    fill_grid(density, {{5, 6, 7, {0.5f}}, {5, 6, 8, {1.25f}}, {4100, 10, 8000, {-3.0f}}, {130, 0, 0, {65504.0f}}});
+    Grid* temperature = volume_add_grid(volume, "temperature", Grid_Value_Type::FLOAT, GRID_CLASS_UNKNOWN, DIMS, rotated);
+    fill_grid(temperature, {{0, 0, 0, {1e-7f}}, {8191, 8191, 8191, {123.456f}}, {1000, 2000, 3000, {-0.0f}}});
+    Grid* velocity = volume_add_grid(volume, "velocity", Grid_Value_Type::VEC3_HALF, GRID_CLASS_STAGGERED, DIMS, scaled);
+    fill_grid(velocity, {{9, 9, 3, {1, -2, 3}}, {20, 1, 3, {0.5f, 0.25f, -0.125f}}});  // flat: z = 3 only
+    Grid* flow = volume_add_grid(volume, "flow", Grid_Value_Type::VEC3, 9, DIMS, uniform);
+    std::vector<Voxel> block;
+    for (int i = 0; i < 600; ++i) block.push_back({i % 20, (i / 20) % 6, i / 120, {float(i), float(-i), 0.5f * i}});
+    fill_grid(flow, block);
+    volume_add_grid(volume, "empty", Grid_Value_Type::FLOAT, GRID_CLASS_LEVEL_SET, DIMS, uniform);
+    return volume;
+}
+
+struct Grid_Span {
+    std::string name;
+    size_t start, end;  // [name length field, end position)
+};
+
+// Walks the grids by their stored end positions, checking each grid position.
+std::vector<Grid_Span> grid_spans(const std::string& bytes) {
+    std::vector<Grid_Span> spans;
+    size_t p = 65;
+    for (int32_t g = 0; g < at<int32_t>(bytes, 61); ++g) {
+        Grid_Span span{};
+        span.start = p;
+        uint32_t n = at<uint32_t>(bytes, p);
+        span.name = bytes.substr(p + 4, n);
+        p += 4 + n;
+        p += 4 + at<uint32_t>(bytes, p);  // tree type
+        EXPECT_EQ(at<uint32_t>(bytes, p), 0u);  // instance parent
+        p += 4;
+        EXPECT_EQ(at<int64_t>(bytes, p), static_cast<int64_t>(p + 24)) << span.name;
+        EXPECT_EQ(at<int64_t>(bytes, p + 8), 0);
+        span.end = static_cast<size_t>(at<int64_t>(bytes, p + 16));
+        EXPECT_EQ(at<uint32_t>(bytes, p + 24), 0u);  // compression
+        spans.push_back(span);
+        p = span.end;
+    }
+    EXPECT_EQ(p, bytes.size());
+    return spans;
+}
+
+std::vector<double> doubles_after(const std::string& bytes, const Grid_Span& span, std::string_view key, int n) {
+    size_t p = bytes.find(key, span.start);
+    EXPECT_LT(p, span.end) << key;
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i) out.push_back(at<double>(bytes, p + key.size() + 8 * i));
+    return out;
+}
+
+TEST(VdbWriter, GridsCarryPositionsMetadataAndTransforms) {
+    Vdb_Files files;
+    Owned_Volume volume(sample_volume());
+    ASSERT_TRUE(files.write(files.path("a.vdb"), volume.v));
+    std::string bytes = testsupport::read_file(files.path("a.vdb"));
+    std::vector<Grid_Span> spans = grid_spans(bytes);
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(spans[4].name, "empty");
+
+    auto grid_bytes = [&](int g) { return bytes.substr(spans[g].start, spans[g].end - spans[g].start); };
+    // Metadata: the box is written only when it is not flat.
+    EXPECT_NE(grid_bytes(0).find("file_bbox_min"), std::string::npos);
+    EXPECT_EQ(grid_bytes(2).find("file_bbox_min"), std::string::npos);
+    EXPECT_EQ(grid_bytes(2).find("file_bbox_max"), std::string::npos);
+    EXPECT_NE(grid_bytes(0).find(std::string("\x0a\0\0\0fog volume", 14)), std::string::npos);
+    // Class 9 has no name: an empty string.
+    EXPECT_NE(grid_bytes(3).find(std::string("class\x06\0\0\0string\0\0\0\0", 19)), std::string::npos);
+
+    EXPECT_EQ(doubles_after(bytes, spans[0], "UniformScaleTranslateMap", 18),
+              (std::vector<double>{1, 2, 3, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 1 / 0.1, 1 / 0.1, 1 / 0.1, 1 / (0.1 * 0.1),
+                                   1 / (0.1 * 0.1), 1 / (0.1 * 0.1), 1 / 0.2, 1 / 0.2, 1 / 0.2}));
+    EXPECT_EQ(doubles_after(bytes, spans[2], "ScaleTranslateMap", 6),
+              (std::vector<double>{-1, 0, 4, 0.5, 0.25, 2}));
+    std::vector<double> affine = doubles_after(bytes, spans[1], "AffineMap", 16);
+    EXPECT_EQ(affine[1], std::sin(0.3));
+    EXPECT_EQ((std::vector<double>{affine[3], affine[7], affine[11], affine[15]}), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(affine[12], 10);
+
+    // A grid without nodes ends in a tree of one buffer, a zero background and no
+    // tiles or children.
+    EXPECT_EQ(hex(bytes, spans[4].end - 16, spans[4].end), "01000000000000000000000000000000");
+
+    // Writing again changes the identifier only.
+    ASSERT_TRUE(files.write(files.path("b.vdb"), volume.v));
+    std::string again = testsupport::read_file(files.path("b.vdb"));
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_NE(again.substr(21, 36), bytes.substr(21, 36));
+    EXPECT_EQ(again.substr(57), bytes.substr(57));
+    EXPECT_EQ(again.substr(0, 21), bytes.substr(0, 21));
+}
+
+TEST(VdbWriter, CloneBorrowsOnlyWithFlagBitZero) {
+    Volume* volume = volume_new(0, 0, "1.0.0");
+    volume->owned = true;
+    EXPECT_EQ(volume_clone(nullptr, volume, 0), nullptr);
+    EXPECT_TRUE(volume->owned);
+    EXPECT_EQ(volume_clone(nullptr, volume, 1), volume);
+    EXPECT_FALSE(volume->owned);
+    volume_free_untyped(nullptr, volume);  // not owned: left to the caller
+    EXPECT_EQ(volume->version, "1.0.0");
+    volume_free(volume);
+    Vdb_Files files;
+    EXPECT_FALSE(files.write(files.path("none.vdb"), nullptr));
+}
+
+// ---- Round trip -------------------------------------------------------------------
+
+void expect_same_voxels(const Grid* a, const Grid* b) {
+    std::vector<Voxel> va = active_voxels(a), vb = active_voxels(b);
+    ASSERT_EQ(va.size(), vb.size()) << a->name;
+    for (size_t i = 0; i < va.size(); ++i) {
+        EXPECT_EQ((std::array<int64_t, 3>{va[i].x, va[i].y, va[i].z}), (std::array<int64_t, 3>{vb[i].x, vb[i].y, vb[i].z}));
+        EXPECT_EQ(std::memcmp(va[i].v, vb[i].v, sizeof va[i].v), 0) << a->name << " voxel " << i;
+    }
+}
+
+TEST(VdbRoundTrip, OurFilesReadBackWhole) {
+    Vdb_Files files;
+    Owned_Volume written(sample_volume());
+    ASSERT_TRUE(files.write(files.path("a.vdb"), written.v));
+    Log_Capture log;
+    Owned_Volume read(files.read(files.path("a.vdb")));
+    ASSERT_NE(read.v, nullptr) << log.all();
+    EXPECT_TRUE(log.has("Library version: 8.1"));
+    EXPECT_TRUE(log.has("File has 5 grid(s)"));
+    EXPECT_TRUE(log.has("Grid name: velocity"));
+    EXPECT_TRUE(read->owned);
+    EXPECT_EQ(read->frame, 0);
+    EXPECT_EQ(read->version, "1.0.1");
+    EXPECT_TRUE(read->compressed_scratch.empty() && read->values_scratch.empty());
+    ASSERT_EQ(read->grids.size(), 5u);
+    for (size_t g = 0; g < 5; ++g) {
+        const Grid* a = written->grids[g];
+        const Grid* b = read->grids[g];
+        EXPECT_EQ(b->name, a->name);
+        EXPECT_EQ(b->type, a->type);
+        EXPECT_EQ(b->grid_class, 0);
+        EXPECT_EQ(b->compression, 0);
+        EXPECT_EQ(b->dims[0], 0);
+        EXPECT_EQ(b->active_voxel_count, a->active_voxel_count) << a->name;
+        EXPECT_EQ(std::memcmp(b->bbox_min, a->bbox_min, 12), 0) << a->name;
+        EXPECT_EQ(std::memcmp(b->bbox_max, a->bbox_max, 12), 0) << a->name;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                double expected = c == 3 ? (r == 3 ? 1 : 0) : a->transform[r][c];
+                EXPECT_EQ(b->transform[r][c], expected) << a->name << " " << r << c;
+            }
+        expect_same_voxels(a, b);
+    }
+    EXPECT_EQ(read->grids[4]->nodes[0], nullptr);
+    EXPECT_GT(read->grids[4]->bbox_min[0], read->grids[4]->bbox_max[0]);
+}
+
+TEST(VdbReader, TestAnswersForTheMagicAlone) {
+    Vdb_Files files;
+    auto test_bytes = [&](const std::string& bytes) {
+        std::string p = files.path("t.bin");
+        testsupport::write_file(p, bytes);
+        vfsys::Stream s = vfsys::stream_open_file(&files.fs, p, {vfsys::Stream_Flag::READ}, vfsys::Cache_Policy{});
+        bool yes = vdb_test(nullptr, s);
+        vfsys::stream_close(s);
+        return yes;
+    };
+    EXPECT_TRUE(test_bytes(std::string("\x20\x42\x44\x56\0\0\0\0", 8)));
+    EXPECT_TRUE(test_bytes(std::string("\x20\x42\x44\x56\0\0\0\0garbage", 15)));
+    EXPECT_FALSE(test_bytes(std::string("\x20\x42\x44\x56\0\0\0", 7)));
+    EXPECT_FALSE(test_bytes(std::string("\x20\x42\x44\x56\0\0\0\1", 8)));
+}
+
+// ---- Hand-made files --------------------------------------------------------------
+
+// One half-float grid whose single upper node at `origin` has no children; `tweak`
+// may change the node before its values.
+std::string one_node_file(std::array<int32_t, 3> origin, uint8_t flag = 6, int children = 1) {
+    Bytes f = vdb_header(1);
+    vdb_grid_prologue(f, "g", "Tree_float_5_4_3_HalfFloat", 0);
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t(children));
+    for (int c = 0; c < children; ++c) {
+        f.put(origin).zeros(4096 + 4096).put(flag).zeros(32768 * 2);
+    }
+    return f.b;
+}
+
+std::string with_u32(std::string bytes, size_t offset, uint32_t value) {
+    std::memcpy(bytes.data() + offset, &value, 4);
+    return bytes;
+}
+
+TEST(VdbReader, RejectsWhatItCannotReadWithAMessage) {
+    const std::string good = one_node_file({0, 4096, 0});
+    const size_t grid = 65;  // name "g"
+    const size_t flags = grid + 5 + 30 + 4 + 24;
+    const size_t tree = flags + 4 + 4 + 4 + 15 + 15 * 8;
+    const size_t node_values_flag = tree + 16 + 12 + 8192;
+
+    Bytes parent = vdb_header(1);
+    parent.str("g").str("Tree_float_5_4_3").str("p");
+    Bytes map = vdb_header(1);
+    vdb_grid_prologue(map, "g", "Tree_float_5_4_3", 0, "TranslationMap");
+    Bytes type = vdb_header(1);
+    vdb_grid_prologue(type, "g", "Tree_int32_5_4_3", 0);
+    Bytes huge_meta = vdb_header(1);
+    huge_meta.b.resize(57);
+    huge_meta.put(uint32_t{1}).str("k").str("string").put(uint32_t{1u << 30}).raw("x");
+    std::string overlap = good;
+    overlap[tree + 16 + 12] = 1;         // child bit 0 ...
+    overlap[tree + 16 + 12 + 4096] = 1;  // ... and tile bit 0
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"magic", "not a vdb file at all", "Invalid magic number, is this really a VDB file?"},
+        {"version", vdb_header(0, 223).b, "Unsupported file version 223"},
+        {"zip", with_u32(good, flags, 0x5), "Grid has compression (1), which is not supported"},
+        {"parent", parent.b, "Grid has instance parent, which is not supported"},
+        {"map", map.b, "Unsupported transform: TranslationMap"},
+        {"type", type.b, "Unknown grid type: Tree_int32_5_4_3"},
+        {"buffers", with_u32(good, tree, 2), "Expected to read a 1 at the start of a tree"},
+        {"root tiles", with_u32(good, tree + 8, 1), "File has top-level tiles, which are not supported"},
+        {"negative origin", one_node_file({-4096, 0, 0}),
+         "Grid node at (-4096, 0, 0) is not a multiple of 4096 inside [0, 8192), which is not supported"},
+        {"far origin", one_node_file({0, 0, 8192}),
+         "Grid node at (0, 0, 8192) is not a multiple of 4096 inside [0, 8192), which is not supported"},
+        {"unaligned origin", one_node_file({8, 0, 0}),
+         "Grid node at (8, 0, 0) is not a multiple of 4096 inside [0, 8192), which is not supported"},
+        {"two nodes in one slot", one_node_file({4096, 0, 0}, 6, 2), "Grid has two nodes at (4096, 0, 0)"},
+        {"mask flag 1", one_node_file({0, 0, 0}, 1), "Unsupported mask compression flag: NO_MASK_AND_MINUS_BG"},
+        {"mask flag 5", one_node_file({0, 0, 0}, 5), "Unsupported mask compression flag: MASK_AND_TWO_INACTIVE_VALS"},
+        {"mask flag 7", one_node_file({0, 0, 0}, 7), "Unknown mask compression flag: 7"},
+        {"child and tile", overlap, "Node below (0, 4096, 0) has a tile and a child in the same place"},
+        {"metadata past the end", huge_meta.b, "Unexpected end of file at offset 80: 1073741824 bytes needed, 1 left"},
+        {"truncated", good.substr(0, node_values_flag + 100),
+         fmt::format("Unexpected end of file at offset {}: 65536 bytes needed, 99 left", node_values_flag + 1)},
+    };
+    Vdb_Files files;
+    ASSERT_EQ(good[node_values_flag], 6);
+    Owned_Volume fine(files.read_bytes(good));
+    ASSERT_NE(fine.v, nullptr);
+    EXPECT_EQ(fine->grids[0]->nodes[2]->origin[1], 4096);
+    for (const Case& c : cases) {
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(c.bytes), nullptr) << c.what;
+        EXPECT_TRUE(log.has(c.message)) << c.what << ":\n" << log.all();
+    }
+}
+
+TEST(VdbReader, TruncatedFilesFailAtEveryLength) {
+    Vdb_Files files;
+    Owned_Volume volume(sample_volume());
+    ASSERT_TRUE(files.write(files.path("a.vdb"), volume.v));
+    std::string bytes = testsupport::read_file(files.path("a.vdb"));
+    Log_Capture quiet;
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 7) {
+        EXPECT_EQ(files.read_bytes(bytes.substr(0, n)), nullptr) << n;
+    }
+}
+
+std::string blosc_block(const void* data, size_t size, size_t typesize) {
+    std::string out(size + BLOSC_MAX_OVERHEAD, '\0');
+    int n = blosc_compress_ctx(5, 1, typesize, size, data, out.data(), out.size(), "blosclz", 0, 1);
+    EXPECT_GT(n, 0);
+    out.resize(n);
+    Bytes b;
+    b.put(int64_t{n}).raw(out);
+    return b.b;
+}
+
+std::vector<uint16_t> halves(size_t n, float v = 0) { return std::vector<uint16_t>(n, float_to_half(v)); }
+
+template <size_t Words>
+std::string mask_bytes(std::initializer_list<uint32_t> bits) {
+    uint64_t words[Words] = {};
+    for (uint32_t b : bits) mask_set(words, b);
+    return std::string(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+TEST(VdbReader, ActiveTilesBecomeLeavesAndBloscBlocksDecode) {
+    // Blosc and active-mask compression: one upper node at (4096, 0, 0) with one
+    // lower node (child 1024 = x + 128) and one active tile (child 2 = z + 256); the
+    // lower node has one leaf (0), an active tile (5) and an inactive one (6).
+    Bytes f = vdb_header(1);
+    vdb_grid_prologue(f, "fog", "Tree_float_5_4_3_HalfFloat", 0x6);
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{4096, 0, 0});
+    f.raw(mask_bytes<512>({1024})).raw(mask_bytes<512>({2}));
+    std::vector<uint16_t> upper_tile = halves(1, 7.0f);
+    f.put(uint8_t{0}).raw(blosc_block(upper_tile.data(), 2, 2));  // only the active value
+    // Lower node: all 4096 values, stored raw inside the Blosc stream (negative size).
+    f.raw(mask_bytes<64>({0})).raw(mask_bytes<64>({5}));
+    std::vector<uint16_t> lower_values = halves(4096);
+    lower_values[5] = float_to_half(3.0f);
+    lower_values[6] = float_to_half(9.0f);
+    f.put(uint8_t{6}).put(int64_t{-8192}).raw({reinterpret_cast<const char*>(lower_values.data()), 8192});
+    const std::string leaf_mask = mask_bytes<8>({0, 511});
+    f.raw(leaf_mask);
+    // Buffers: the leaf's two active values, compressed.
+    std::vector<uint16_t> leaf_values = {float_to_half(0.5f), float_to_half(-2.0f)};
+    f.raw(leaf_mask).put(uint8_t{0}).raw(blosc_block(leaf_values.data(), 4, 2));
+
+    Vdb_Files files;
+    Log_Capture log;
+    Owned_Volume volume(files.read_bytes(f.b));
+    ASSERT_NE(volume.v, nullptr) << log.all();
+    const Grid* g = volume->grids[0];
+    EXPECT_EQ(g->compression, GRID_COMPRESSION_BLOSC | GRID_COMPRESSION_ACTIVE_MASK);
+    EXPECT_EQ(g->transform[0][0], 0.5);
+    EXPECT_EQ(g->transform[2][2], 0.5);
+    EXPECT_EQ(g->transform[3][3], 1);
+    EXPECT_EQ(g->transform[3][0], 0);
+    EXPECT_EQ(g->active_voxel_count, 2u + 512u + 128u * 128u * 128u);
+    EXPECT_EQ(g->bbox_min[0], 4096);
+    EXPECT_EQ(g->bbox_max[0], 4096 + 128 + 7);
+    EXPECT_EQ(g->bbox_max[2], 383);
+
+    const Upper_Node* upper = g->nodes[4];
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(mask_count(upper->value_mask), 0u);
+    EXPECT_TRUE(upper->values.empty());
+    const Lower_Node* lower = upper->children[1024];
+    EXPECT_EQ(mask_count(lower->value_mask), 0u);
+    EXPECT_EQ(mask_count(lower->child_mask), 2u);  // leaf 0 and the tile at 5; 6 was inactive
+    EXPECT_TRUE(mask_test(lower->child_mask, 5));
+    EXPECT_EQ(mask_count(upper->children[2]->child_mask), 4096u);
+
+    std::vector<Voxel> voxels = active_voxels(g);
+    ASSERT_EQ(voxels.size(), g->active_voxel_count);
+    auto value_at = [&](int64_t x, int64_t y, int64_t z) {
+        for (const Voxel& v : voxels)
+            if (v.x == x && v.y == y && v.z == z) return v.v[0];
+        return NAN;
+    };
+    EXPECT_EQ(value_at(4096 + 128, 0, 0), 0.5f);
+    EXPECT_EQ(value_at(4096 + 128 + 7, 7, 7), -2.0f);
+    EXPECT_EQ(value_at(4096 + 128 + 3, 4, 40 + 5), 3.0f);
+    EXPECT_EQ(value_at(4096 + 100, 50, 300), 7.0f);
+    EXPECT_TRUE(std::isnan(value_at(4096 + 128, 0, 48)));
+}
+
+TEST(VdbReader, TilesPastTheVoxelBudgetAreRefused) {
+    // Every tile of an upper node active: a 70 KB file asking for 4096^3 voxels.
+    Bytes f = vdb_header(1);
+    vdb_grid_prologue(f, "g", "Tree_float_5_4_3_HalfFloat", 0);
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{0, 0, 0});
+    f.zeros(4096).raw(std::string(4096, '\xff')).put(uint8_t{6}).zeros(32768 * 2);
+    Vdb_Files files;
+    Log_Capture log;
+    EXPECT_EQ(files.read_bytes(f.b), nullptr);
+    EXPECT_TRUE(log.has("Active tiles expand to 68719476736 voxels, more than the 268435456 voxels a volume may hold"))
+        << log.all();
+}
+
+// A Blosc grid with one leaf at the origin whose value block is `block`, followed by
+// a second, empty grid.
+std::string leaf_block_file(const std::string& block) {
+    Bytes f = vdb_header(2);
+    vdb_grid_prologue(f, "a", "Tree_float_5_4_3_HalfFloat", 0x4);
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{0, 0, 0});
+    f.raw(mask_bytes<512>({0})).zeros(4096).put(uint8_t{6}).put(int64_t{0});
+    // Lower node: flag 0 with no active tile still has the block's size field.
+    f.raw(mask_bytes<64>({0})).zeros(512).put(uint8_t{0}).put(int64_t{0});
+    std::string mask = mask_bytes<8>({3});
+    f.raw(mask).raw(mask).put(uint8_t{6}).raw(block);
+    vdb_grid_prologue(f, "b", "Tree_float_5_4_3", 0x4);
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{0});
+    return f.b;
+}
+
+TEST(VdbReader, RawBlocksAreConsumedWholeAndBloscSizesChecked) {
+    Vdb_Files files;
+    std::vector<uint16_t> values = halves(512 + 100, 1.5f);
+
+    // A raw block longer than the leaf: the extra bytes are skipped, the next grid read.
+    Bytes longer;
+    longer.put(int64_t{-(1024 + 200)}).raw({reinterpret_cast<const char*>(values.data()), 1024 + 200});
+    {
+        Log_Capture log;
+        Owned_Volume volume(files.read_bytes(leaf_block_file(longer.b)));
+        ASSERT_NE(volume.v, nullptr) << log.all();
+        ASSERT_EQ(volume->grids.size(), 2u);
+        EXPECT_EQ(volume->grids[1]->name, "b");
+        std::vector<Voxel> voxels = active_voxels(volume->grids[0]);
+        ASSERT_EQ(voxels.size(), 1u);
+        EXPECT_EQ(voxels[0].v[0], 1.5f);
+    }
+    // A raw block that claims more bytes than the file has.
+    Bytes cut;
+    cut.put(int64_t{-100000}).raw({reinterpret_cast<const char*>(values.data()), 1024});
+    {
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(leaf_block_file(cut.b)), nullptr);
+        EXPECT_NE(log.all().find("Unexpected end of file"), std::string::npos) << log.all();
+    }
+    // A frame that decompresses to half the leaf.
+    {
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(leaf_block_file(blosc_block(values.data(), 512, 2))), nullptr);
+        EXPECT_TRUE(log.has("BLOSC decompression failed, expected 1024, got 512")) << log.all();
+    }
+    // A frame whose header claims more compressed bytes than the block holds.
+    {
+        std::string block = blosc_block(values.data(), 1024, 2);
+        std::string shortened = block.substr(0, block.size() - 4);
+        int64_t n = static_cast<int64_t>(shortened.size() - 8);
+        std::memcpy(shortened.data(), &n, 8);
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(leaf_block_file(shortened)), nullptr);
+        EXPECT_TRUE(log.has("BLOSC decompression failed, expected 1024, got -1")) << log.all();
+    }
+}
+
+}  // namespace
+}  // namespace assetry
