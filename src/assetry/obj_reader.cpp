@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/log.h"
+
 namespace assetry {
 
 namespace {
@@ -447,6 +449,25 @@ FBX_Scene* obj_parse(std::string_view text, std::string& error) {
     scene->models = {model, 1};
     return scene;
 }
+
+bool obj_test(Context*, vfsys::Stream) { return false; }
+
+bool obj_read(Context*, vfsys::Stream stream, uint64_t, void** data) {
+    *data = nullptr;
+    std::optional<std::vector<uint8_t>> bytes = vfsys::stream_read_all(stream);
+    if (!bytes) return false;
+    std::string error;
+    FBX_Scene* scene =
+        obj_parse({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, error);
+    if (!scene) {
+        runtime::log_error("Failed to read OBJ file {}: {}", stream->path, error);
+        return false;
+    }
+    *data = scene;
+    return true;
+}
+
+void obj_free_untyped(Context*, void* data) { obj_free(static_cast<FBX_Scene*>(data)); }
 
 void obj_free(FBX_Scene* scene) {
     if (!scene) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "assetry/assetry.h"
 #include "assetry/scene_records.h"
 
 namespace assetry {
@@ -24,5 +25,12 @@ FBX_Scene* obj_parse(std::string_view text, std::string& error);
 
 // Releases a scene made by obj_parse; nullptr does nothing.
 void obj_free(FBX_Scene* scene);
+
+// The "OBJ" reader's slots. The test always answers false: OBJ text has no signature,
+// so a request must name the format. A file that does not parse fails the read with a
+// log line naming the file, the line and the fault.
+bool obj_test(Context* ctx, vfsys::Stream stream);
+bool obj_read(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data);
+void obj_free_untyped(Context* ctx, void* data);
 
 }  // namespace assetry

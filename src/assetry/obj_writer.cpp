@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "assetry/stream_io.h"
 #include "runtime/log.h"
 
 namespace assetry {
@@ -164,6 +165,15 @@ void write_float(std::string& out, float value) {
     if (!std::signbit(value)) out += '+';
     out.append(digits, end);
 }
+
+bool obj_write(Context*, vfsys::Stream stream, void* data, uint64_t) {
+    const std::string text = obj_write_text(static_cast<Arena_Scene*>(data)->scene);
+    return stream_write_here(stream, text.data(), text.size());
+}
+
+void* obj_clone(Context*, void* data, uint64_t flags) { return (flags & 1) ? data : nullptr; }
+
+void arena_scene_free(Context*, void* data) { delete static_cast<Arena_Scene*>(data); }
 
 std::string obj_write_text(const FBX_Scene& scene) {
     std::string out;
