@@ -13,11 +13,11 @@ namespace taskpool {
 
 namespace {
 
-// The queue is a plain array: taking the first job moves the rest down, which is
-// cheap for this program's short queues.
-Work take_first(std::vector<Work>& queue) {
+// A deque, so that taking the oldest job stays cheap when a burst of jobs (an export's
+// tile or tree-fill jobs) backs up the queue.
+Work take_first(std::deque<Work>& queue) {
     Work w = queue.front();
-    queue.erase(queue.begin());
+    queue.pop_front();
     return w;
 }
 
@@ -122,8 +122,14 @@ void event_wait(Event* event) {
         n = 1;
     }
     // Sleep less the longer the queue, so that waiters come back to help.
-    int64_t d = 16'000'000 / n;
-    if (d > 0) event->cond.wait(event->mutex, d / 1'000'000);
+    int64_t ms = 16'000'000 / n / 1'000'000;
+    if (ms > 0) {
+        event->cond.wait(event->mutex, ms);
+    } else {
+        // A long queue: only let a signaller in, then go back to helping.
+        event->mutex.unlock();
+        event->mutex.lock();
+    }
 }
 
 bool resize(Context* ctx, int64_t n) {

@@ -2,6 +2,7 @@
 // The job system: a pool of workers taking short jobs from one FIFO queue.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct Context {
     Cond cond;
     Cond quit;
     Mutex mutex;
-    std::vector<Work> queue;  // oldest first
+    std::deque<Work> queue;  // oldest first
     std::vector<Thread*> disposed;
 };
 
