@@ -129,6 +129,8 @@ uint32_t reserved_sample_count(const Writer_Property& property) {
 
 bool write_at(Writer* w, const void* data, uint64_t length, uint64_t offset) {
     if (w->target.write_at == nullptr) return false;
+    // Targets treat a write that moves nothing as a failure.
+    if (length == 0) return true;
     if (data != nullptr) {
         if (!w->target.write_at(w->target.user, {static_cast<const uint8_t*>(data), length}, offset))
             return false;

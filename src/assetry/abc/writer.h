@@ -52,13 +52,13 @@ struct Writer_Object {
 
 // What writer_add_prop copies into a new property.
 struct Writer_Property_Description {
-    std::string_view name;
+    std::string_view name{};
     Property_Type type = Property_Type::Compound;
-    Data_Type data_type;
-    std::span<const Writer_Metadata_Entry> metadata;
+    Data_Type data_type{};
+    std::span<const Writer_Metadata_Entry> metadata{};
     uint32_t time_sampling_index = 0;
     uint32_t next_sample_index = 0;
-    std::span<const std::span<const uint8_t>> samples;
+    std::span<const std::span<const uint8_t>> samples{};
 };
 
 struct Writer {
