@@ -49,9 +49,11 @@ void publish(Context* ctx, Resource_Private* resource, Status status, Asset* ass
 void defer(Context* ctx, Resource_Private* resource, vfsys::Stream stream) {
     if (auto* read = std::get_if<Read>(&resource->request)) {
         std::string path = std::move(read->path);
-        resource->request = Read_Again{std::move(path), stream, 0};
+        resource->request = Read_Again{std::move(path), nullptr, 0};
     }
-    std::get<Read_Again>(resource->request).attempts += 1;
+    auto& again = std::get<Read_Again>(resource->request);
+    again.stream = stream;
+    again.attempts += 1;
     resource->future->mutex.unlock();
     taskpool::Lock_Guard guard(ctx->retry_mutex);
     ctx->retry.push_back(resource);

@@ -14,6 +14,7 @@
 
 #include "assetry/stream_io.h"
 #include "registry_fixture.h"
+#include "runtime/duration.h"
 
 namespace assetry {
 namespace {
@@ -80,6 +81,43 @@ bool failing_write(Context*, vfsys::Stream stream, void* data, uint64_t) {
     stream_write_here(stream, text.data(), text.size() / 2);
     return false;
 }
+
+// A mount whose files become ready 150 ms after they are opened, like downloads.
+constexpr int64_t SLOW_DELAY_NS = 150'000'000;
+std::atomic<int> ready_calls{0};
+struct Slow_File {
+    std::string bytes;
+    int64_t ready_at;
+};
+vfsys::Mount_Operations make_slow_operations() {
+    vfsys::Mount_Operations o{};
+    o.name = "slow";
+    o.init = [](vfsys::Context*, const vfsys::Mount_Request&) -> std::optional<void*> { return nullptr; };
+    o.fini = [](vfsys::Context*, void*) {};
+    o.open = [](vfsys::Mount, std::string_view, vfsys::File_Flags) -> std::optional<vfsys::File> {
+        return new Slow_File{"FAKE downloaded" + std::string(32, '.'), runtime::tick_ns() + SLOW_DELAY_NS};
+    };
+    o.close = [](vfsys::Mount, vfsys::File file) {
+        delete static_cast<Slow_File*>(file);
+        return true;
+    };
+    o.read_at = [](vfsys::Mount, vfsys::File file, void* data, uint64_t size, uint64_t offset) -> uint64_t {
+        const std::string& bytes = static_cast<Slow_File*>(file)->bytes;
+        if (offset >= bytes.size()) return 0;
+        uint64_t n = std::min<uint64_t>(size, bytes.size() - offset);
+        std::memcpy(data, bytes.data() + offset, n);
+        return n;
+    };
+    o.stat = [](vfsys::Mount, vfsys::File file) -> std::optional<uint64_t> {
+        return static_cast<Slow_File*>(file)->bytes.size();
+    };
+    o.ready = [](vfsys::Mount, vfsys::File file) {
+        ready_calls += 1;
+        return runtime::tick_ns() >= static_cast<Slow_File*>(file)->ready_at;
+    };
+    return o;
+}
+const vfsys::Mount_Operations slow_operations = make_slow_operations();
 
 constexpr char FAKA[] = "FAKA";
 constexpr char FAKB[] = "FAKB";
@@ -298,6 +336,19 @@ TEST_F(Registry, MoreRequestsThanOnePoolHoldsUseASecondPool) {
     for (Resource* r : resources) dispose(r);
     EXPECT_TRUE(eventually([this] { return pool_count() == 0; }));
     EXPECT_EQ(frees.load(), FUTURES_PER_POOL);
+}
+
+TEST_F(Registry, AStreamThatIsNotReadyIsPolledWithPauses) {
+    ASSERT_NE(vfsys::mount(&fs, "slow", {vfsys::Mount_Flag::READ}, &slow_operations, {}), nullptr);
+    ready_calls = 0;
+    Resource* r = read("slow://file");
+    EXPECT_EQ(poll(r), Status::PENDING);
+    ASSERT_NE(wait(r), nullptr);
+    EXPECT_EQ(fake(wait(r))->maker, "FAKA");
+    // Re-queued without a pause the request would check thousands of times.
+    EXPECT_LT(ready_calls.load(), 40);
+    EXPECT_GT(ready_calls.load(), 2);
+    dispose(r);
 }
 
 TEST_F(Registry, ShutdownReportsLeakedAssets) {
