@@ -128,6 +128,8 @@ bool read_node_values(Vdb_Reader* r, std::span<uint8_t> dst, std::span<const uin
     const uint64_t s = r->s;
     std::vector<uint8_t>& packed = r->volume->values_scratch;
     packed.assign(mask_count(mask) * s, 0);
+    // OpenVDB stores no block at all for zero half-float values, not even the size.
+    if (packed.empty() && grid_type_is_half(r->grid->type)) return true;
     if (!read_blosc(r, packed)) return false;
     const uint8_t* next = packed.data();
     mask_for_each(mask, [&](uint32_t n) {

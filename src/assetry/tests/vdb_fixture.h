@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ struct Vdb_Files {
         EXPECT_TRUE(testsupport::write_file(p, bytes));
         return read(p);
     }
+};
+
+struct Owned_Volume {
+    Volume* v;
+    explicit Owned_Volume(Volume* volume) : v(volume) {}
+    ~Owned_Volume() { volume_free(v); }
+    Volume* operator->() const { return v; }
 };
 
 // Collects the lines logged on this thread while it lives.
@@ -164,6 +172,31 @@ inline std::vector<Voxel> active_voxels(const Grid* grid) {
         });
     }
     return out;
+}
+
+constexpr Grid_Dims DIMS = {64, 32, 16};
+
+// A volume of the four value types with three kinds of transform, an empty grid and a
+// flat one.
+inline Volume* sample_volume() {
+    Volume* volume = volume_new(12, 0.25f, "2.5.7");
+    Grid_Transform uniform = {{0.1, 0, 0, 0}, {0, 0.1, 0, 0}, {0, 0, 0.1, 0}, {1, 2, 3, 1}};
+    Grid_Transform scaled = {{0.5, 0, 0, 0}, {0, 0.25, 0, 0}, {0, 0, 2, 0}, {-1, 0, 4, 1}};
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    Grid_Transform rotated = {{c, s, 0, 7}, {-s, c, 0, 7}, {0, 0, 1, 7}, {10, 20, 30, 7}};
+
+    Grid* density = volume_add_grid(volume, "density", Grid_Value_Type::FLOAT_HALF, GRID_CLASS_FOG_VOLUME, DIMS, uniform);
+    fill_grid(density, {{5, 6, 7, {0.5f}}, {5, 6, 8, {1.25f}}, {4100, 10, 8000, {-3.0f}}, {130, 0, 0, {65504.0f}}});
+    Grid* temperature = volume_add_grid(volume, "temperature", Grid_Value_Type::FLOAT, GRID_CLASS_UNKNOWN, DIMS, rotated);
+    fill_grid(temperature, {{0, 0, 0, {1e-7f}}, {8191, 8191, 8191, {123.456f}}, {1000, 2000, 3000, {-0.0f}}});
+    Grid* velocity = volume_add_grid(volume, "velocity", Grid_Value_Type::VEC3_HALF, GRID_CLASS_STAGGERED, DIMS, scaled);
+    fill_grid(velocity, {{9, 9, 3, {1, -2, 3}}, {20, 1, 3, {0.5f, 0.25f, -0.125f}}});  // flat: z = 3 only
+    Grid* flow = volume_add_grid(volume, "flow", Grid_Value_Type::VEC3, 9, DIMS, uniform);
+    std::vector<Voxel> block;
+    for (int i = 0; i < 600; ++i) block.push_back({i % 20, (i / 20) % 6, i / 120, {float(i), float(-i), 0.5f * i}});
+    fill_grid(flow, block);
+    volume_add_grid(volume, "empty", Grid_Value_Type::FLOAT, GRID_CLASS_LEVEL_SET, DIMS, uniform);
+    return volume;
 }
 
 // Little-endian bytes of a hand-made file.

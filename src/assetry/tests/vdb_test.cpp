@@ -14,8 +14,6 @@ namespace {
 
 using namespace vdb_testing;
 
-constexpr Grid_Dims DIMS = {64, 32, 16};
-
 template <typename T>
 T at(const std::string& bytes, size_t offset) {
     T v;
@@ -28,13 +26,6 @@ std::string hex(const std::string& bytes, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) s += fmt::format("{:02x}", static_cast<uint8_t>(bytes[i]));
     return s;
 }
-
-struct Owned_Volume {
-    Volume* v;
-    explicit Owned_Volume(Volume* volume) : v(volume) {}
-    ~Owned_Volume() { volume_free(v); }
-    Volume* operator->() const { return v; }
-};
 
 // ---- Writer -----------------------------------------------------------------------
 
@@ -59,29 +50,6 @@ TEST(VdbWriter, EmptyVolumeIsTheHeaderAlone) {
     EXPECT_NE(std::string_view("89ab").find(uuid[19]), std::string_view::npos) << uuid;
     // No file metadata, no grids.
     EXPECT_EQ(hex(bytes, 57, 65), "0000000000000000");
-}
-
-// A volume of the four value types with three kinds of transform, an empty grid and a
-// flat one.
-Volume* sample_volume() {
-    Volume* volume = volume_new(12, 0.25f, "2.5.7");
-    Grid_Transform uniform = {{0.1, 0, 0, 0}, {0, 0.1, 0, 0}, {0, 0, 0.1, 0}, {1, 2, 3, 1}};
-    Grid_Transform scaled = {{0.5, 0, 0, 0}, {0, 0.25, 0, 0}, {0, 0, 2, 0}, {-1, 0, 4, 1}};
-    const double c = std::cos(0.3), s = std::sin(0.3);
-    Grid_Transform rotated = {{c, s, 0, 7}, {-s, c, 0, 7}, {0, 0, 1, 7}, {10, 20, 30, 7}};
-
-    Grid* density = volume_add_grid(volume, "density", Grid_Value_Type::FLOAT_HALF, GRID_CLASS_FOG_VOLUME, DIMS, uniform);
-    fill_grid(density, {{5, 6, 7, {0.5f}}, {5, 6, 8, {1.25f}}, {4100, 10, 8000, {-3.0f}}, {130, 0, 0, {65504.0f}}});
-    Grid* temperature = volume_add_grid(volume, "temperature", Grid_Value_Type::FLOAT, GRID_CLASS_UNKNOWN, DIMS, rotated);
-    fill_grid(temperature, {{0, 0, 0, {1e-7f}}, {8191, 8191, 8191, {123.456f}}, {1000, 2000, 3000, {-0.0f}}});
-    Grid* velocity = volume_add_grid(volume, "velocity", Grid_Value_Type::VEC3_HALF, GRID_CLASS_STAGGERED, DIMS, scaled);
-    fill_grid(velocity, {{9, 9, 3, {1, -2, 3}}, {20, 1, 3, {0.5f, 0.25f, -0.125f}}});  // flat: z = 3 only
-    Grid* flow = volume_add_grid(volume, "flow", Grid_Value_Type::VEC3, 9, DIMS, uniform);
-    std::vector<Voxel> block;
-    for (int i = 0; i < 600; ++i) block.push_back({i % 20, (i / 20) % 6, i / 120, {float(i), float(-i), 0.5f * i}});
-    fill_grid(flow, block);
-    volume_add_grid(volume, "empty", Grid_Value_Type::FLOAT, GRID_CLASS_LEVEL_SET, DIMS, uniform);
-    return volume;
 }
 
 struct Grid_Span {
@@ -424,19 +392,21 @@ TEST(VdbReader, TilesPastTheVoxelBudgetAreRefused) {
         << log.all();
 }
 
-// A Blosc grid with one leaf at the origin whose value block is `block`, followed by
-// a second, empty grid.
+// A Blosc half-float grid with one leaf at the origin whose value block is `block`,
+// followed by a full-float grid of one empty upper node.
 std::string leaf_block_file(const std::string& block) {
     Bytes f = vdb_header(2);
     vdb_grid_prologue(f, "a", "Tree_float_5_4_3_HalfFloat", 0x4);
     f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{0, 0, 0});
     f.raw(mask_bytes<512>({0})).zeros(4096).put(uint8_t{6}).put(int64_t{0});
-    // Lower node: flag 0 with no active tile still has the block's size field.
-    f.raw(mask_bytes<64>({0})).zeros(512).put(uint8_t{0}).put(int64_t{0});
+    // Lower node: flag 0 and no active tile; zero halves have no block at all.
+    f.raw(mask_bytes<64>({0})).zeros(512).put(uint8_t{0});
     std::string mask = mask_bytes<8>({3});
     f.raw(mask).raw(mask).put(uint8_t{6}).raw(block);
+    // Zero full floats still have the block's size field.
     vdb_grid_prologue(f, "b", "Tree_float_5_4_3", 0x4);
-    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{0});
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{4096, 0, 0});
+    f.zeros(8192).put(uint8_t{0}).put(int64_t{0});
     return f.b;
 }
 
@@ -453,6 +423,7 @@ TEST(VdbReader, RawBlocksAreConsumedWholeAndBloscSizesChecked) {
         ASSERT_NE(volume.v, nullptr) << log.all();
         ASSERT_EQ(volume->grids.size(), 2u);
         EXPECT_EQ(volume->grids[1]->name, "b");
+        EXPECT_NE(volume->grids[1]->nodes[4], nullptr);
         std::vector<Voxel> voxels = active_voxels(volume->grids[0]);
         ASSERT_EQ(voxels.size(), 1u);
         EXPECT_EQ(voxels[0].v[0], 1.5f);
