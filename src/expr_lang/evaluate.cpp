@@ -2,8 +2,9 @@
 // out as soon as its operands are read. Errors do not stop the parse; the first message
 // is kept and reported at the end.
 
+#include <array>
 #include <cmath>
-#include <vector>
+#include <span>
 
 #include "binser/names.h"
 #include "expr_lang/builtins.h"
@@ -87,13 +88,14 @@ Value call(Tokenizer& t, const Value& callee, std::span<const double> arguments)
 // Reads "(" arguments ")" after a callee and carries out the call.
 Value parse_call(Tokenizer& t, const Value& callee) {
     next_token(t);  // "("
-    std::vector<double> arguments;
+    std::array<double, max_call_arguments> arguments;
+    size_t count = 0;
     bool too_many_reported = false;
     while (t.token.kind != Token::Close_Paren && t.token.kind != Token::Eof) {
         const Value argument = parse_binary_expr(t, 1);
         if (!is_number(argument)) record_error(t, "expected a number as function call argument");
-        if (arguments.size() < max_call_arguments) {
-            arguments.push_back(is_number(argument) ? std::get<double>(argument) : 0.0);
+        if (count < max_call_arguments) {
+            arguments[count++] = is_number(argument) ? std::get<double>(argument) : 0.0;
         } else if (!too_many_reported) {
             record_error(t, "maximum number of arguments met for function call, maximum is {}", max_call_arguments);
             too_many_reported = true;
@@ -103,7 +105,7 @@ Value parse_call(Tokenizer& t, const Value& callee) {
     }
     if (t.token.kind != Token::Close_Paren) record_error(t, "expected ), got {}", t.token.text);
     next_token(t);
-    return call(t, callee, arguments);
+    return call(t, callee, std::span<const double>(arguments.data(), count));
 }
 
 Value parse_operand(Tokenizer& t) {
@@ -180,15 +182,19 @@ bool has_function_call(std::string_view text) {
 }  // namespace
 
 Evaluation evaluate(std::string_view text, Resolve_Proc resolve, void* user_data) {
-    std::string source(text);
-    if (!has_function_call(source))
-        for (char& c : source)
+    // Only a text with a decimal comma needs a copy.
+    std::string with_points;
+    if (text.find(',') != text.npos && !has_function_call(text)) {
+        with_points = text;
+        for (char& c : with_points)
             if (c == ',') c = '.';
+        text = with_points;
+    }
 
     Tokenizer t;
     t.resolve = resolve;
     t.user_data = user_data;
-    start(t, source);
+    start(t, text);
     const Value result = parse_binary_expr(t, 1);
 
     Evaluation e;
