@@ -25,16 +25,15 @@ uint64_t pixel_count(const Image_Layer* layer) { return uint64_t(layer->width) *
 // pow(v, 1/2.4) clamped to [0, 1], in 8 bits. Negatives and NaN have no power and
 // count as black.
 uint8_t single_to_unorm8(float v) {
-    float x = std::pow(v, 0.41666666f);
-    if (!(x > 0.0f)) return 0;
-    return uint8_t(std::min(x, 1.0f) * 255.0f);
+    if (!(v > 0.0f)) return 0;
+    return uint8_t(std::min(std::pow(v, 0.41666666f), 1.0f) * 255.0f);
 }
 
 // The same in the precision of half floats at every step.
 uint8_t half_to_unorm8(uint16_t h) {
-    float x = round_to_half(std::pow(half_to_float(h), 0.41674805f));
-    if (!(x > 0.0f)) return 0;
-    x = round_to_half(std::min(x, 1.0f));
+    float v = half_to_float(h);
+    if (!(v > 0.0f)) return 0;
+    float x = round_to_half(std::min(round_to_half(std::pow(v, 0.41674805f)), 1.0f));
     return uint8_t(round_to_half(x * 255.0f));
 }
 
