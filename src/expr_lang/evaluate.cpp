@@ -16,6 +16,9 @@ namespace expr_lang {
 namespace {
 
 constexpr size_t max_call_arguments = 8;
+// Far beyond any hand-written formula, and far below what the stack can hold: a pasted
+// or stored text of thousands of "(" or "-" must fail, not overflow the stack.
+constexpr int max_depth = 256;
 
 int precedence(Token kind) {
     switch (kind) {
@@ -108,7 +111,21 @@ Value parse_call(Tokenizer& t, const Value& callee) {
     return call(t, callee, std::span<const double>(arguments.data(), count));
 }
 
+Value parse_operand_at_depth(Tokenizer& t);
+
 Value parse_operand(Tokenizer& t) {
+    if (t.depth >= max_depth) {
+        record_error(t, "expression nested too deeply, maximum is {}", max_depth);
+        skip_to_end(t);
+        return {};
+    }
+    ++t.depth;
+    Value v = parse_operand_at_depth(t);
+    --t.depth;
+    return v;
+}
+
+Value parse_operand_at_depth(Tokenizer& t) {
     const Token_Info token = t.token;
     if (token.kind == Token::Add || token.kind == Token::Sub) {
         // The sign covers the whole operand, calls included, and binds tighter than ^.

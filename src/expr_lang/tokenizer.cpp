@@ -247,6 +247,12 @@ void next_token(Tokenizer& t) {
     t.token = {kind, t.text.substr(start_offset, t.offset - start_offset)};
 }
 
+void skip_to_end(Tokenizer& t) {
+    t.offset = t.read_offset = t.text.size();
+    t.ch = -1;
+    t.token = {Token::Eof, {}};
+}
+
 std::optional<double> token_number(Tokenizer& t, const Token_Info& token) {
     return token.kind == Token::Integer ? integer_value(t, token.text) : float_value(t, token.text);
 }

@@ -28,6 +28,7 @@ struct Tokenizer {
     Token_Info token;
     Resolve_Proc resolve = nullptr;
     void* user_data = nullptr;
+    int depth = 0;  // operands being parsed, one inside the other
 };
 
 // Starts on the text: reads the first character (skipping a leading byte-order mark) and
@@ -36,6 +37,9 @@ void start(Tokenizer& t, std::string_view text);
 
 // Reads the next token into t.token.
 void next_token(Tokenizer& t);
+
+// Gives up on the rest of the text: from now on every token is the end.
+void skip_to_end(Tokenizer& t);
 
 template <typename... Args>
 void record_error(Tokenizer& t, fmt::format_string<Args...> format, Args&&... args) {

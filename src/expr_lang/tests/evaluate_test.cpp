@@ -353,4 +353,21 @@ TEST(ExprLang, OverflowingIntegerLiteralsFail) {
     expect_values({{"99999999999999999999.0", 1e20}, {"1e19", 1e19}});
 }
 
+// Every "(" and sign nests the parser one level deeper; a text of thousands of them fails
+// with a message instead of overflowing the stack.
+TEST(ExprLang, DeepNestingFailsInsteadOfOverflowingTheStack) {
+    const std::string deep_ok = std::string(200, '(') + "1" + std::string(200, ')');
+    EXPECT_EQ(std::get<double>(evaluate(deep_ok).value), 1);
+    EXPECT_EQ(std::get<double>(evaluate(std::string(255, '-') + "1").value), -1);
+    for (const std::string& text : {std::string(100000, '(') + "1", std::string(100000, '-') + "1",
+                                    "1 + " + std::string(300, '(') + "1" + std::string(300, ')'),
+                                    []() {
+                                        std::string s;
+                                        for (int i = 0; i < 50000; ++i) s += "sin(";
+                                        return s + "1";
+                                    }()}) {
+        EXPECT_EQ(evaluate(text).error, "expression nested too deeply, maximum is 256") << text.substr(0, 20);
+    }
+}
+
 }  // namespace
