@@ -52,7 +52,8 @@ std::optional<uint64_t> directory_end(Zip_Mount* zip, const Zip_End& end) {
 bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
     const std::string& name = file->name;
     Stream archive = zip->stream;
-    if (archive == nullptr) return fail(zip, name, "no archive is open");
+    if (archive == nullptr || !archive->flags.has(Stream_Flag::WRITE))
+        return fail(zip, name, "the archive is not mounted for writing");
     if (zip->damaged) return fail(zip, name, "the working copy is damaged");
     if (name.size() > zip_max_name_length)
         return fail(zip, name, "the name is longer than {} bytes", zip_max_name_length);
