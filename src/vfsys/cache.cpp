@@ -66,11 +66,7 @@ bool write_back(Cache* c, Cache_Page& e) {
     return true;
 }
 
-// Free slots hold zeros, so a page read short (the file's last) ends in zeros.
-void release_slot(Cache* c, uint32_t slot) {
-    std::memset(slot_data(c, slot), 0, c->page_size);
-    c->slots[slot / 64] &= ~(uint64_t(1) << (slot % 64));
-}
+void release_slot(Cache* c, uint32_t slot) { c->slots[slot / 64] &= ~(uint64_t(1) << (slot % 64)); }
 
 void remove_entry(Cache* c, uint64_t i) {
     std::memmove(&c->pages[i], &c->pages[i + 1], (c->count - i - 1) * sizeof(Cache_Page));
@@ -143,7 +139,8 @@ bool cache_init(Cache* cache, Stream_Private* stream, const Cache_Policy& policy
 }
 
 Cache_Page* cache_page(Cache* c, uint64_t index) {
-    for (uint64_t i = 0; i < c->count; ++i) {
+    // Newest first: sequential access finds its page at once.
+    for (uint64_t i = c->count; i-- > 0;) {
         if (c->pages[i].page != index) continue;
         if (c->pages[i].uses != UINT32_MAX) ++c->pages[i].uses;
         return &c->pages[i];
@@ -151,9 +148,12 @@ Cache_Page* cache_page(Cache* c, uint64_t index) {
     if (index > UINT32_MAX) return nullptr;
 
     if (c->count == c->page_count) {
+        // The fewest uses, then the oldest load: the lowest count first, then its first
+        // holder (two short passes beat one that tracks both).
+        uint32_t fewest = UINT32_MAX;
+        for (uint64_t i = 0; i < c->count; ++i) fewest = std::min(fewest, c->pages[i].uses);
         uint64_t victim = 0;
-        for (uint64_t i = 1; i < c->count; ++i)
-            if (c->pages[i].uses < c->pages[victim].uses) victim = i;
+        while (c->pages[victim].uses != fewest) ++victim;
         if (!write_back(c, c->pages[victim])) return nullptr;
         release_slot(c, c->pages[victim].slot);
         remove_entry(c, victim);
@@ -163,15 +163,20 @@ Cache_Page* cache_page(Cache* c, uint64_t index) {
     e = Cache_Page{uint32_t(index), take_lowest_free_slot(c), 0, 0};
     ++c->count;
 
+    // What the medium does not hold (past its end, or a read that came short on the
+    // last page) reads as zeros.
     const uint64_t start = index * c->page_size;
+    uint8_t* slot = slot_data(c, e.slot);
+    uint64_t done = 0;
     if (reads(c) && start < c->extent) {
-        uint64_t stored = std::min(c->page_size, c->extent - start);
-        if (medium_read(c, slot_data(c, e.slot), stored, start) == 0) {
+        done = medium_read(c, slot, std::min(c->page_size, c->extent - start), start);
+        if (done == 0) {
             release_slot(c, e.slot);
             --c->count;
             return nullptr;
         }
     }
+    std::memset(slot + done, 0, c->page_size - done);
     return &e;
 }
 
