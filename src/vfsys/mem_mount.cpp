@@ -135,7 +135,7 @@ uint64_t mem_read_at(Mount, File file, void* data, uint64_t size, uint64_t offse
 
 uint64_t mem_write_at(Mount, File file, const void* data, uint64_t size, uint64_t offset) {
     Mem_File* f = file_of(file);
-    if (size == 0 || !f->owned) return 0;
+    if (size == 0 || !f->owned || offset + size < offset) return 0;
     f->mtime = runtime::now_ns();
     if (offset + size > f->size && !mem_fs_file_resize(f, offset + size)) return 0;
     std::memcpy(f->data + offset, data, size);

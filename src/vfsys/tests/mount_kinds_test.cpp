@@ -200,6 +200,7 @@ TEST(MemMount, FilesAndFolders) {
     EXPECT_EQ(f->capacity, 16u);
     EXPECT_TRUE(stream_truncate(s, 5));
     EXPECT_TRUE(stream_truncate(s, 8));  // grows within capacity: zeros, not the old bytes
+    EXPECT_EQ(stream_write_at(s, "0123456789abcdef", 16, UINT64_MAX - 8), 0u);  // no wrap-around
     EXPECT_TRUE(stream_close(s));
     EXPECT_EQ(read_entire_file(ctx, "mem://docs/a.txt"), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0, 0, 0}));
 
