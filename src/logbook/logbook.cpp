@@ -17,16 +17,21 @@ namespace {
 
 using Guard = taskpool::Lock_Guard<taskpool::Mutex>;
 
+// init flips early_disabled while holding both locks and moves the early records in
+// the same step, so a record is never queued ahead of older early ones nor left
+// behind in the early list.
 void queue_record(Context* ctx, std::unique_ptr<Record> record) {
     if (ctx->closed.load()) return;  // no sink will ever take it
-    if (ctx->early_disabled.load()) {
-        Guard held(ctx->records_event.mutex);
-        ctx->pending.push_back(std::move(record));
-        ctx->records_event.cond.signal();
-    } else {
+    if (!ctx->early_disabled.load()) {
         Guard held(ctx->early_mutex);
-        ctx->early.push_back(std::move(record));
+        if (!ctx->early_disabled.load()) {
+            ctx->early.push_back(std::move(record));
+            return;
+        }
     }
+    Guard held(ctx->records_event.mutex);
+    ctx->pending.push_back(std::move(record));
+    ctx->records_event.cond.signal();
 }
 
 // The log directory must exist before the first file is opened in it.
@@ -87,11 +92,13 @@ void init(Context* ctx, vfsys::Context* vfsys_ctx, taskpool::Context* taskpool_c
     ctx->day = today.day;
     ctx->status.exchange(Status::RUNNING);
 
-    if (!ctx->early_disabled.exchange(true)) {
+    {
         Guard early_held(ctx->early_mutex);
         Guard held(ctx->records_event.mutex);
-        for (auto& record : ctx->early) ctx->pending.push_back(std::move(record));
-        decltype(ctx->early)().swap(ctx->early);
+        if (!ctx->early_disabled.exchange(true)) {
+            for (auto& record : ctx->early) ctx->pending.push_back(std::move(record));
+            decltype(ctx->early)().swap(ctx->early);
+        }
     }
 
     ctx->flush_thread = taskpool::thread_create(flush, ctx);
