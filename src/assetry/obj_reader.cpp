@@ -244,7 +244,7 @@ bool Parser::read_face(std::string_view line) {
     size_t corners = 0;
     while (pos < line.size()) {
         Corner_Key key;
-        uint32_t vertex;
+        uint32_t vertex = 0;
         if (!read_corner(line, pos, key) || !add_corner(key, vertex)) return false;
         if (corners == 0) {
             first = vertex;
