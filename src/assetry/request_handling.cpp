@@ -90,15 +90,16 @@ bool mount_rename(vfsys::Mount mount, std::string_view from, std::string_view to
     return mount->operations->rename(mount, from, to);
 }
 
-// Writes go to a sibling file that replaces the destination only once everything is
-// written, so a failed write leaves an existing file as it was. Mounts that cannot
-// rename are written in place.
+// Files on disk are written to a sibling that replaces the destination in one rename
+// once everything is written, so a failed write leaves an existing file as it was.
+// Other mounts (whose renames do not replace) are written in place, and a failed write
+// removes the file.
 Status handle_write(Context* ctx, Resource_Private* resource, const std::string& path) {
     Writer writer;
     if (resource->data == nullptr || !find_writer(ctx, resource->handler, &writer)) return Status::UNSUPPORTED;
     std::optional<vfsys::Resolved_Path> where = resolve(ctx, path);
     if (!where) return Status::UNSUPPORTED;
-    bool staged = where->mount->operations->rename != nullptr;
+    bool staged = where->mount == ctx->vfsys_ctx->sys_mount;
     std::string target = where->path;
     if (staged) target += fmt::format(".pending-{:016x}", runtime::random_u64());
     vfsys::Stream stream = open_on(ctx, *where, target,
@@ -116,7 +117,7 @@ Status handle_write(Context* ctx, Resource_Private* resource, const std::string&
     if (!written) return Status::MALFORMED;
     if (staged && closed && mount_rename(where->mount, target, where->path)) return Status::COMPLETED;
     if (!staged && closed) return Status::COMPLETED;
-    if (staged && where->mount->operations->remove != nullptr) {
+    if (staged) {
         taskpool::Lock_Guard guard(where->mount->lock);
         where->mount->operations->remove(where->mount, target);
     }

@@ -246,6 +246,25 @@ TEST_F(Registry, WritesReplaceFilesOnlyOnSuccess) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST_F(Registry, WritesToMountsWithoutReplacingRenamesGoInPlace) {
+    ASSERT_NE(vfsys::mount(&fs, "mem", {vfsys::Mount_Flag::READ, vfsys::Mount_Flag::WRITE}, &vfsys::mem_operations, {}),
+              nullptr);
+    Fake record{"", "first"};
+    for (const char* text : {"first", "second"}) {
+        record.text = text;
+        Resource* r = write("mem:///file", "FAKE", &record);
+        EXPECT_EQ(finish(r), Status::COMPLETED);
+        dispose(r);
+        auto bytes = vfsys::read_entire_file(&fs, "mem:///file");
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+    }
+    Resource* failed = write("mem:///file", "FAILING", &record);
+    EXPECT_EQ(finish(failed), Status::MALFORMED);
+    dispose(failed);
+    EXPECT_FALSE(vfsys::query(&fs, "mem:///file"));  // a failed write removes the file
+}
+
 TEST_F(Registry, ReadsOfTheSameContentShareOneAsset) {
     std::string a = file("a.fake", "FAKE shared");
     std::string b = file("b.fake", "FAKE shared");
