@@ -15,11 +15,6 @@ namespace {
 
 class Gltf_Requests : public Registry_Test {
 protected:
-    void SetUp() override {
-        Registry_Test::SetUp();
-        // Registered by init; added here only while the format table lacks it.
-        register_writer(&assets, {"GLTF", convert_to_gltf, gltf_clone, gltf_free});
-    }
     uint32_t references(const FBX_Scene& scene) {
         return std::atomic_ref(const_cast<FBX_Scene&>(scene).references).load();
     }

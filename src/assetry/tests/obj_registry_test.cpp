@@ -19,9 +19,6 @@ protected:
         saved_logger = runtime::context().logger;
         runtime::context().logger = {.procedure = &record, .data = this};
         Registry_Test::SetUp();
-        // Registered by init; added here only while the format table lacks them.
-        register_reader(&assets, {"OBJ", obj_test, obj_read, obj_free_untyped});
-        register_writer(&assets, {"OBJ", obj_write, obj_clone, arena_scene_free});
     }
     void TearDown() override {
         Registry_Test::TearDown();
