@@ -38,9 +38,10 @@ void publish(Context* ctx, Resource_Private* resource, Status status, Asset* ass
     Future* future = resource->future;
     resource->data = asset;
     future->status.exchange(status);
-    future->pinned.clear();
     future->cond.signal();
     future->mutex.unlock();
+    // Unpinned last: from here a disposal job may free the future and its pool.
+    future->pinned.clear();
     request_count_drop(ctx);
 }
 
@@ -113,14 +114,12 @@ Status handle_write(Context* ctx, Resource_Private* resource, const std::string&
         stream->ok = false;
         stream->failed = true;
     }
-    bool closed = vfsys::stream_close(stream);
+    bool closed = vfsys::stream_close(stream);  // false when cached bytes missed the disk
     if (!written) return Status::MALFORMED;
-    if (staged && closed && mount_rename(where->mount, target, where->path)) return Status::COMPLETED;
-    if (!staged && closed) return Status::COMPLETED;
-    if (staged) {
-        taskpool::Lock_Guard guard(where->mount->lock);
-        where->mount->operations->remove(where->mount, target);
-    }
+    if (!staged) return closed ? Status::COMPLETED : Status::MALFORMED;
+    if (closed && mount_rename(where->mount, target, where->path)) return Status::COMPLETED;
+    taskpool::Lock_Guard guard(where->mount->lock);
+    where->mount->operations->remove(where->mount, target);
     return Status::MALFORMED;
 }
 
