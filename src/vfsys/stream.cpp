@@ -135,10 +135,11 @@ bool stream_cleanup(Stream stream, bool remove) {
     {
         Guard guard(m->lock);
         ok = m->operations->close(m, stream->file);
-        if (ok) {
-            uint64_t before = m->statistics.opened_files.add(uint64_t(-1));
-            last_on_auto_unmount = before == 1 && m->flags.has(Mount_Flag::AUTO_UNMOUNT);
-        }
+        // The file is released whatever close reports (a zip store can fail after the
+        // entry is let go), so the count drops every time; else the mount could never
+        // be unmounted again.
+        uint64_t before = m->statistics.opened_files.add(uint64_t(-1));
+        last_on_auto_unmount = before == 1 && m->flags.has(Mount_Flag::AUTO_UNMOUNT);
         // Removed before a possible unmount: the mount must still exist. The file may be
         // gone already (a linked mem file goes with its stream), so this decides nothing.
         if (remove && m->operations->remove) m->operations->remove(m, stream->path);

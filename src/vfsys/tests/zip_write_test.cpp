@@ -317,8 +317,6 @@ struct Zip_Failing_Store : ::testing::Test {
 
     // A close that reports a failed store has released its file all the same; only then
     // can the archive be released.
-    bool releasable(Mount mount) { return mount->statistics.opened_files.load() == 0; }
-
     // What a fresh read-only mount of the archive holds.
     std::map<std::string, std::string> archive_contents() {
         std::map<std::string, std::string> out;
@@ -342,7 +340,6 @@ TEST_F(Zip_Failing_Store, FailureHalfWayIsReportedAndUndone) {
 
     fs->fail_from_offset = UINT64_MAX;
     EXPECT_TRUE(write_text(t.get(), "z://b.txt", "beta"));
-    if (!releasable(m)) GTEST_SKIP() << "the stream layer still counts the file of a failed close as open";
     ASSERT_TRUE(unmount(t.get(), m));
     EXPECT_EQ(archive_contents(), (std::map<std::string, std::string>{{"a.txt", "alpha"}, {"b.txt", "beta"}}));
 }
@@ -355,7 +352,6 @@ TEST_F(Zip_Failing_Store, DamagedWorkingCopyNeverReplacesTheArchive) {
     fs->write_budget = UINT64_MAX;
     EXPECT_FALSE(write_text(t.get(), "z://b.txt", "beta"));  // nothing more goes into a damaged copy
     EXPECT_FALSE(remove(t.get(), "z://a.txt"));
-    if (!releasable(m)) GTEST_SKIP() << "the stream layer still counts the file of a failed close as open";
     ASSERT_TRUE(unmount(t.get(), m));
     EXPECT_TRUE(log.contains("was left unchanged")) << log.all();
     EXPECT_EQ(fs->files["a.zip"], original);
@@ -378,7 +374,6 @@ TEST_F(Zip_Failing_Store, StoresThatCannotBeMadeAreReported) {
     ASSERT_NE(s, nullptr);
     static_cast<Zip_File*>(s->file)->content->failed = true;
     EXPECT_FALSE(stream_close(s));
-    if (!releasable(m)) GTEST_SKIP() << "the stream layer still counts the file of a failed close as open";
     ASSERT_TRUE(unmount(t.get(), m));
     EXPECT_EQ(archive_contents(), (std::map<std::string, std::string>{{"a.txt", "alpha"}}));
 }
@@ -390,8 +385,6 @@ TEST(Zip_Read_Only_Store, StoreIntoAnArchiveInMemoryIsRefused) {
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(write_text(t.get(), "splash://new.txt", "x"));
     EXPECT_EQ(read_text(t.get(), "splash://splash.txt"), "hello");
-    if (m->statistics.opened_files.load() != 0)
-        GTEST_SKIP() << "the stream layer still counts the file of a failed close as open";
     EXPECT_TRUE(unmount(t.get(), m));
 }
 
