@@ -1,0 +1,86 @@
+// The "ABC" entry in a running asset registry: probing by the "Ogawa" signature and a
+// scene read end to end through a file.
+
+#include <gtest/gtest.h>
+
+#include "assetry/abc/scene_import.h"
+#include "assetry/assetry.h"
+#include "scene_builder.h"
+#include "taskpool/taskpool.h"
+#include "testsupport/temp_dir.h"
+#include "vfsys/mount_kinds.h"
+
+namespace {
+
+using namespace alembic;
+using namespace alembic_test;
+using POD = Plain_Old_Data_Type;
+
+class Abc_Registry_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        taskpool::init(&pool);
+        fs.taskpool_ctx = &pool;
+        using MF = vfsys::Mount_Flag;
+        fs.sys_mount = vfsys::mount(&fs, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
+        ASSERT_NE(fs.sys_mount, nullptr);
+        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        ASSERT_TRUE(assetry::register_reader(&assets, abc_reader));
+    }
+    void TearDown() override {
+        assetry::fini(&assets);
+        for (auto it = fs.mounts.rbegin(); it != fs.mounts.rend();) vfsys::unmount(&fs, *it++);
+        taskpool::fini(&pool);
+    }
+
+    testsupport::Temp_Dir dir;
+    taskpool::Context pool;
+    vfsys::Context fs;
+    assetry::Context assets;
+};
+
+TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
+    Test_Property geom{.name = ".geom"};
+    auto constant_array = [](std::string name, POD pod, uint8_t extent, std::vector<uint8_t> data) {
+        return Test_Property{.name = std::move(name),
+                             .type = Property_Type::Array,
+                             .data_type = {pod, extent},
+                             .constant = true,
+                             .samples = {std::move(data)}};
+    };
+    geom.properties = {constant_array(".faceCounts", POD::Int32, 1, values<int32_t>({3})),
+                       constant_array(".faceIndices", POD::Int32, 1, values<int32_t>({0, 1, 2})),
+                       constant_array("P", POD::Float32, 3, values<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}))};
+    Test_Object mesh{.name = "tri", .metadata = "schema=AbcGeom_PolyMesh_v1", .properties = {geom}};
+    std::vector<uint8_t> archive = Scene_Builder().build({.children = {mesh}}, {{1, 1.0, {1.0 / 24}}});
+    const std::string path = dir.file("scene.abc");
+    ASSERT_TRUE(testsupport::write_file(path, std::string(archive.begin(), archive.end())));
+
+    assetry::Resource* r = assetry::read_file(&assets, path, 0, "", {4096, 256});
+    auto* scene = static_cast<assetry::FBX_Scene*>(assetry::wait(r));
+    ASSERT_EQ(assetry::poll(r), assetry::Status::COMPLETED);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->models[0].meshes.size(), 1u);
+    EXPECT_EQ(scene->models[0].meshes[0].name.view(), "tri");
+    EXPECT_EQ(scene->models[0].meshes[0].vertices->positions.size(), 3u);
+    assetry::dispose(r);
+}
+
+TEST_F(Abc_Registry_Test, OtherBytesAreNotTakenForAnArchive) {
+    const std::string path = dir.file("not.abc");
+    ASSERT_TRUE(testsupport::write_file(path, "Ogaw? and more bytes than the signature"));
+    assetry::Resource* r = assetry::read_file(&assets, path, 0, "", {4096, 256});
+    assetry::wait(r);
+    EXPECT_EQ(assetry::poll(r), assetry::Status::UNSUPPORTED);
+    assetry::dispose(r);
+
+    // Named but not an archive: the reader runs and fails.
+    testing::internal::CaptureStderr();
+    r = assetry::read_file(&assets, path, 0, "ABC", {4096, 256});
+    assetry::wait(r);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(assetry::poll(r), assetry::Status::MALFORMED);
+    assetry::dispose(r);
+}
+
+}  // namespace
