@@ -1,6 +1,7 @@
 // The formats registered by init. The order of the readers is the probe order.
 // Formats of packages built on this one (Alembic) register themselves after init.
 
+#include "assetry/exr.h"
 #include "assetry/fga.h"
 #include "assetry/gltf_writer.h"
 #include "assetry/image.h"
@@ -23,6 +24,7 @@ const Reader readers[] = {
     {"JPG", jpg_test, image_read_stb, image_free_untyped},
     {"HDR", hdr_test, image_read_stb, image_free_untyped},
     {"BMP", bmp_test, image_read_stb, image_free_untyped},
+    {"EXR", exr_test, image_read_exr, image_free_untyped},
     {"LRX", lrx_test, image_read_lrx_vfsys, image_free_untyped},
     {"FGA", fga_test, fga_read, fga_free_untyped},
     {"RAW", raw_test, image_read_raw, image_free_untyped},
@@ -36,6 +38,7 @@ const Writer writers[] = {
     {"JPG", image_write_jpg, image_clone, image_free_untyped},
     {"HDR", image_write_hdr, image_clone, image_free_untyped},
     {"BMP", image_write_bmp, image_clone, image_free_untyped},
+    {"EXR", image_write_exr, image_clone, image_free_untyped},
     {"LRX", image_write_lrx, image_clone, image_free_untyped},
     {"RAW", image_write_raw, image_clone, image_free_untyped},
     {"TGA", image_write_tga, image_clone, image_free_untyped},
