@@ -30,12 +30,12 @@ using Particles_Properties = vfsys::Bit_Set<Particles_Property>;
 // One particle system to write. An empty attribute name selects the default:
 // "texture", "density", "age", "size".
 struct Particles_System {
-    std::string name;
-    Particles_Properties properties;
-    std::string colors_name;
-    std::string densities_name;
-    std::string ages_name;
-    std::string sizes_name;
+    std::string name{};
+    Particles_Properties properties{};
+    std::string colors_name{};
+    std::string densities_name{};
+    std::string ages_name{};
+    std::string sizes_name{};
 };
 
 // The per-frame properties of one system; null when not created.

@@ -139,8 +139,11 @@ TEST_F(Particles_Test, ThreeFrameCacheWithColoursAndSizesReadsBack) {
     const auto& velocities = std::get<Array_Property_Data>(property(geom, ".velocities").data);
     const auto& colors = std::get<Array_Property_Data>(property(params, "texture").data);
     const auto& sizes = std::get<Array_Property_Data>(property(params, "radius").data);
-    for (const Property& p : geom.properties)
-        if (p.header.type != Property_Type::Compound) EXPECT_EQ(p.header.time_sampling, &archive.time_samplings[1]);
+    for (const Property& p : geom.properties) {
+        if (p.header.type != Property_Type::Compound) {
+            EXPECT_EQ(p.header.time_sampling, &archive.time_samplings[1]) << p.header.name;
+        }
+    }
     for (size_t f = 0; f < 3; ++f) {
         const Particles_Sample& s = frames[f];
         std::array<double, 6> box = particles_bounds(s.positions);
@@ -244,7 +247,9 @@ TEST_F(Particles_Test, FailedWriterRemovesItsFileAndLeavesNoStampedArchive) {
         Particles_Writer pw;
         bool opened = particles_open_writer(&pw, &fs, path, c.frame_rate, 1, c.systems);
         EXPECT_EQ(opened, c.sample != nullptr) << c.what;
-        if (opened) EXPECT_FALSE(particles_write_frame(&pw, "smoke", *c.sample, c.index)) << c.what;
+        if (opened) {
+            EXPECT_FALSE(particles_write_frame(&pw, "smoke", *c.sample, c.index)) << c.what;
+        }
         EXPECT_TRUE(exists(path)) << c.what;
         particles_close_writer(&pw);
         EXPECT_FALSE(exists(path)) << c.what;

@@ -284,10 +284,6 @@ std::vector<uint8_t> archive_with_properties(Ogawa_Builder& b, uint64_t properti
     return b.bytes;
 }
 
-const Property& only_property(const Archive& archive) {
-    return archive.top->children.at(0).object->properties.properties.at(0);
-}
-
 TEST(AlembicReader, ReadsNarrowHeadersIndexedMetadataAndChangedRanges) {
     Ogawa_Builder b;
     uint64_t s0 = b.data(Byte_List().text(std::string(16, 'k')).add(int32_t(10)).bytes);

@@ -13,27 +13,27 @@
 namespace alembic_test {
 
 struct Test_Property {
-    std::string name;
+    std::string name{};
     alembic::Property_Type type = alembic::Property_Type::Compound;
-    alembic::Data_Type data_type;
-    std::string metadata;
+    alembic::Data_Type data_type{};
+    std::string metadata{};
     uint32_t time_sampling = 0;
     bool constant = false;  // stores the first sample only, every sample reads it
-    std::vector<std::vector<uint8_t>> samples;
-    std::vector<Test_Property> properties;  // of a compound
+    std::vector<std::vector<uint8_t>> samples{};
+    std::vector<Test_Property> properties{};  // of a compound
 };
 
 struct Test_Object {
-    std::string name;
-    std::string metadata;
-    std::vector<Test_Property> properties;
-    std::vector<Test_Object> children;
+    std::string name{};
+    std::string metadata{};
+    std::vector<Test_Property> properties{};
+    std::vector<Test_Object> children{};
 };
 
 struct Test_Time_Sampling {
     uint32_t max_samples = 1;
     double time_per_cycle = 1;
-    std::vector<double> times;
+    std::vector<double> times{};
 };
 
 template <typename T>

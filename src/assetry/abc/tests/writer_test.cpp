@@ -31,10 +31,6 @@ struct Expected {
     }
 };
 
-std::span<const uint8_t> as_bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 TEST(AlembicWriter, EmptyArchiveIsLaidOutByteForByte) {
     Memory_File file;
     Writer w;
