@@ -194,7 +194,8 @@ Resource* read_file(Context* ctx, std::string_view path, uint64_t flags, std::st
 Resource* write_file(Context* ctx, std::string_view path, std::string_view handler, void* data,
                      uint64_t flags, vfsys::Cache_Policy cache_policy);
 
-// The request's status, read without a lock; anything but PENDING means finished.
+// The request's status, read without a lock; anything but PENDING means finished. A
+// request that could not be made (nullptr) is UNSUPPORTED.
 Status poll(Resource* resource);
 // Blocks until the request is finished. The record the reader produced for a completed
 // read, nullptr otherwise (and always for writes). One waiter per resource.

@@ -193,7 +193,9 @@ Resource* write_file(Context* ctx, std::string_view path, std::string_view handl
     return write_request(ctx, Write{std::string(path)}, handler, data, flags, cache_policy);
 }
 
-Status poll(Resource* resource) { return private_of(resource)->future->status.load(); }
+Status poll(Resource* resource) {
+    return resource == nullptr ? Status::UNSUPPORTED : private_of(resource)->future->status.load();
+}
 
 void* wait(Resource* resource) {
     if (resource == nullptr) return nullptr;

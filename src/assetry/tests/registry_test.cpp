@@ -320,6 +320,7 @@ TEST_F(Registry, WaitAndPoll) {
     EXPECT_EQ(wait(r), record);  // at once when finished
     dispose(r);
     EXPECT_EQ(wait(nullptr), nullptr);
+    EXPECT_EQ(poll(nullptr), Status::UNSUPPORTED);
     dispose(nullptr);
 }
 
