@@ -64,7 +64,10 @@ void defer(Context* ctx, Resource_Private* resource, vfsys::Stream stream) {
 Status choose_reader(Context* ctx, Resource_Private* resource, vfsys::Stream stream, Reader* chosen) {
     taskpool::Lock_Guard guard(ctx->rw_mutex);
     for (const Reader& reader : ctx->readers) {
-        if (!stream->ok) return Status::UNSUPPORTED;
+        // A probe that ran past the end of a short file did not fail the stream: the
+        // next reader must still see it, or small files could never be read.
+        if (stream->failed) return Status::UNSUPPORTED;
+        stream->ok = true;
         std::optional<uint64_t> size = vfsys::stream_size(stream);
         if (!size || (*size >> 63) != 0) return Status::UNSUPPORTED;
         stream->position = 0;

@@ -152,8 +152,7 @@ protected:
         gate.open = true;
         gate.cv.notify_all();
     }
-    // The built-in probes read up to 32 bytes; a shorter file fails them and so every
-    // later reader, so fixtures are padded.
+    // Padded past the 32 bytes that the built-in probes read.
     std::string file(const std::string& name, const std::string& bytes) {
         std::string path = dir.file(name);
         EXPECT_TRUE(testsupport::write_file(path, bytes + std::string(32, '.')));
@@ -165,6 +164,10 @@ protected:
 TEST_F(Registry, ProbeOrderComesBeforeTheNamedFormat) {
     std::string fake_file = file("a.bin", "FAKE one");
     std::string plain_file = file("b.bin", "ZZZZ two");
+    // Shorter than what the built-in probes read: running past its end must not keep
+    // the named reader from it.
+    std::string short_file = dir.file("c.bin");
+    ASSERT_TRUE(testsupport::write_file(short_file, "ZZZZ"));
     struct Case {
         const std::string& path;
         std::string_view handler;
@@ -176,6 +179,7 @@ TEST_F(Registry, ProbeOrderComesBeforeTheNamedFormat) {
         {plain_file, "NAMED", "NAMED"},
         {plain_file, "", nullptr},  // no probe accepts, nothing named
         {plain_file, "NONE", nullptr},
+        {short_file, "NAMED", "NAMED"},
     };
     for (const Case& c : cases) {
         Resource* r = read(c.path, 0, c.handler);
