@@ -57,13 +57,12 @@ protected:
     }
 };
 
-TEST_F(StbFormats, AShortFileFailsTheFirstProbeAndEveryReaderAfterIt) {
+TEST_F(StbFormats, AShortFileFailsTheProbesButStillReadsWhenNamed) {
     std::string path = dir.file("short.bin");
     ASSERT_TRUE(testsupport::write_file(path, "\x89PNG\r\n\x1a"));
     EXPECT_EQ(finish(read(path)), Status::UNSUPPORTED);
-    // Even when named: the failed probe leaves the stream not ok.
     uint64_t options = raw_options_pack({7, 1, F::R_UNORM8, 0});
-    EXPECT_EQ(finish(read(path, options, "RAW")), Status::UNSUPPORTED);
+    EXPECT_EQ(finish(read(path, options, "RAW")), Status::COMPLETED);
 }
 
 TEST_F(StbFormats, TargaProbeChecksTheHeader) {
