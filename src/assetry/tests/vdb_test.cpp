@@ -394,15 +394,14 @@ TEST(VdbReader, TilesPastTheVoxelBudgetAreRefused) {
 
 // A Blosc half-float grid with one leaf at the origin whose value block is `block`,
 // followed by a full-float grid of one empty upper node.
-std::string leaf_block_file(const std::string& block) {
+std::string leaf_block_file(const std::string& block, uint32_t buffer_mask_bit = 3) {
     Bytes f = vdb_header(2);
     vdb_grid_prologue(f, "a", "Tree_float_5_4_3_HalfFloat", 0x4);
     f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{0, 0, 0});
     f.raw(mask_bytes<512>({0})).zeros(4096).put(uint8_t{6}).put(int64_t{0});
     // Lower node: flag 0 and no active tile; zero halves have no block at all.
     f.raw(mask_bytes<64>({0})).zeros(512).put(uint8_t{0});
-    std::string mask = mask_bytes<8>({3});
-    f.raw(mask).raw(mask).put(uint8_t{6}).raw(block);
+    f.raw(mask_bytes<8>({3})).raw(mask_bytes<8>({buffer_mask_bit})).put(uint8_t{6}).raw(block);
     // Zero full floats still have the block's size field.
     vdb_grid_prologue(f, "b", "Tree_float_5_4_3", 0x4);
     f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{4096, 0, 0});
@@ -427,6 +426,13 @@ TEST(VdbReader, RawBlocksAreConsumedWholeAndBloscSizesChecked) {
         std::vector<Voxel> voxels = active_voxels(volume->grids[0]);
         ASSERT_EQ(voxels.size(), 1u);
         EXPECT_EQ(voxels[0].v[0], 1.5f);
+    }
+    // A leaf whose buffer names other active voxels than its topology.
+    {
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(leaf_block_file(longer.b, 4)), nullptr);
+        EXPECT_TRUE(log.has("Leaf at (0, 0, 0) has another value mask in its buffer than in the topology"))
+            << log.all();
     }
     // A raw block that claims more bytes than the file has.
     Bytes cut;

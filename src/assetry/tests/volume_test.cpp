@@ -244,6 +244,34 @@ TEST(TreeFill, VelocityFollowsAxesAndMirrorsY) {
     for (Leaf* l : {leaf, component}) delete l;
 }
 
+TEST(TreeFill, JobsThatCannotFitTheirSourceLeaveNothingWritten) {
+    Fill_Fixture f;
+    Grid* vec = f.v.add("velocity", Grid_Value_Type::VEC3_HALF);
+    Grid* scalar = f.v.add("density");
+    f.scalar = Fill_Fixture::texels(8, 8, 8, [](int64_t, int64_t, int64_t, int) { return 1.0f; });
+    for (int a = 0; a < 3; ++a) f.src.scalar_size[a] = 8;
+    f.src.scalar_texels = f.scalar;
+
+    // Half-float jobs pointed at a grid of another width get no leaf.
+    f.src.scalar_grids[0] = vec;
+    EXPECT_EQ(f.run(tree_fill_scalar, 0, 0, 0, 0), nullptr);
+    // A texel buffer shorter than the extents, a block below the origin and an axis
+    // outside 0..2 give empty leaves.
+    f.src.scalar_grids[0] = scalar;
+    f.src.scalar_texels = std::span<const uint8_t>(f.scalar).first(f.scalar.size() - 8);
+    Leaf* short_source = f.run(tree_fill_scalar, 0, 0, 0, 0);
+    f.src.scalar_texels = f.scalar;
+    Leaf* below = f.run(tree_fill_scalar, -8, 0, 0, 0);
+    f.src.axis[1] = 7;
+    Leaf* bad_axis = f.run(tree_fill_scalar, 0, 0, 0, 0);
+    for (Leaf* leaf : {short_source, below, bad_axis}) {
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->active_count, 0);
+        delete leaf;
+    }
+    EXPECT_EQ(f.run(tree_fill_scalar, 0, 0, 0, 4), nullptr);  // no fifth channel
+}
+
 TEST(TreeFill, JobsOnThePoolFillAGridThatTheOwnerAssembles) {
     Fill_Fixture f;
     Grid* g = f.v.add("density");
