@@ -193,6 +193,11 @@ TEST_F(Registry, ProbeOrderComesBeforeTheNamedFormat) {
             EXPECT_EQ(fake(data)->maker, c.maker) << c.path << " as " << c.handler;
         }
         dispose(r);
+        // Release runs as a job; until it has, the next case would share this record.
+        ASSERT_TRUE(eventually([&] {
+            taskpool::Lock_Guard guard(assets.asset_mutex);
+            return assets.assets.empty();
+        }));
     }
 }
 
@@ -272,12 +277,13 @@ TEST_F(Registry, WritesToMountsWithoutReplacingRenamesGoInPlace) {
 TEST_F(Registry, ReadsOfTheSameContentShareOneAsset) {
     std::string a = file("a.fake", "FAKE shared");
     std::string b = file("b.fake", "FAKE shared");
+    // Reads that run at the same moment may both decode; sharing starts once one has.
     Resource* first = read(a);
+    void* record = wait(first);
+    ASSERT_NE(record, nullptr);
     Resource* second = read(a);
     Resource* copy = read(b);
     Resource* other_flags = read(a, 2);
-    void* record = wait(first);
-    ASSERT_NE(record, nullptr);
     EXPECT_EQ(wait(second), record);
     EXPECT_EQ(wait(copy), record);
     EXPECT_NE(wait(other_flags), record);
