@@ -209,23 +209,26 @@ TEST_F(Http, DisposeDropsPendingRequestsAndFiniWaitsForRunningOnes) {
 }
 
 // A body too large to keep in memory must fail the transfer instead of arriving
-// truncated as a success. The child process limits its address space to get there.
+// truncated as a success. The child process limits its address space to get there;
+// the server stays in the parent, so that nothing but the transfer allocates in the
+// child once the limit is set.
 TEST(HttpDeathTest, BodyThatCannotBeStoredFailsTheTransfer) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto run = [] {
-        constexpr size_t chunk = 1 << 20, chunks = 1024;  // 1 GiB
-        Loopback_Server server([&](const Seen_Request&, Reply& reply) {
-            std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(chunk * chunks) + "\r\n\r\n";
-            std::string block(chunk, 'x');
-            if (!reply.send(head)) return;
-            for (size_t i = 0; i < chunks; ++i)
-                if (!reply.send(block)) return;
-        });
+    GTEST_FLAG_SET(death_test_style, "fast");
+    constexpr size_t chunk = 1 << 20, chunks = 1024;  // 1 GiB
+    const std::string block(chunk, 'x');
+    Loopback_Server server([&](const Seen_Request&, Reply& reply) {
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(chunk * chunks) + "\r\n\r\n";
+        if (!reply.send(head)) return;
+        for (size_t i = 0; i < chunks; ++i)
+            if (!reply.send(block)) return;
+    });
+    auto run = [&] {
         taskpool::Context pool;
-        taskpool::init(&pool);
         taskpool::resize(&pool, 1);
         http::Context client;
         http::init(&client, {"Mozilla/5.0", &pool, "", http::default_time_limit_ns});
+        http::Request request;
+        request.url = server.url("/huge");
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         FILE* status = fopen("/proc/self/statm", "r");
@@ -234,8 +237,6 @@ TEST(HttpDeathTest, BodyThatCannotBeStoredFailsTheTransfer) {
         fclose(status);
         limit.rlim_cur = pages * uint64_t(sysconf(_SC_PAGESIZE)) + (256u << 20);
         setrlimit(RLIMIT_AS, &limit);
-        http::Request request;
-        request.url = server.url("/huge");
         http::Future* f = http::request(&client, request);
         const http::Response& r = http::future_wait(f);
         auto* e = std::get_if<http::Event_Error>(&r);
