@@ -18,6 +18,9 @@
 //       binser::Value value = binser::read_value(r);
 //       ... unknown keys are simply not looked at ...
 //   }
+//
+// read_member does the head of that loop for readers that stop quietly at a name that is
+// not a string.
 
 #include <array>
 #include <cstdint>
@@ -160,6 +163,23 @@ Value read_value(Reader& reader);
 // Reads and discards values until the reader is back at `level` (the rest of a nested
 // container that was not read member by member); false when an Error turns up.
 bool skip_to_level(Reader& reader, int64_t level);
+
+// How reading an object's members ended: at its End, quietly early (a name that is not a
+// string, or whatever else the caller chooses not to go on after), or on a malformed document.
+enum class Object_End { Closed, Stop, Malformed };
+
+struct Member {
+    std::string_view name;
+    Value value;
+    // Where the value starts, for the caller's diagnostics.
+    int64_t value_offset = 0;
+};
+
+// The next member of the object at `level`, after skipping what the previous member left
+// unread. Nothing when a member was read; otherwise how the object ended: Closed at its End
+// (also an End in place of the value), Stop at a name that is not a string, Malformed when
+// an Error turns up. On Malformed the reader's offset is where the input gave out.
+std::optional<Object_End> read_member(Reader& reader, int64_t level, Member& member);
 
 // The member whose name equals the string value exactly; nothing for another name or a
 // value that is not a string.

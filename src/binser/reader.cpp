@@ -121,4 +121,19 @@ bool skip_to_level(Reader& reader, int64_t level) {
     return true;
 }
 
+std::optional<Object_End> read_member(Reader& reader, int64_t level, Member& member) {
+    if (!skip_to_level(reader, level)) return Object_End::Malformed;
+    const Value name = read_value(reader);
+    if (std::holds_alternative<End>(name)) return Object_End::Closed;
+    if (std::holds_alternative<Error>(name)) return Object_End::Malformed;
+    const auto* text = std::get_if<std::string_view>(&name);
+    if (!text) return Object_End::Stop;
+    member.name = *text;
+    member.value_offset = reader.offset;
+    member.value = read_value(reader);
+    if (std::holds_alternative<End>(member.value)) return Object_End::Closed;
+    if (std::holds_alternative<Error>(member.value)) return Object_End::Malformed;
+    return std::nullopt;
+}
+
 }  // namespace binser

@@ -19,26 +19,19 @@ bool malformed(binser::Reader& r, std::string_view what, int64_t offset) {
     return false;
 }
 
-enum class Load { Closed, Stop, Malformed };
+using Load = binser::Object_End;
 
 // One key object's members; `key` holds what was read when the object closes.
 Load load_key(binser::Reader& r, int64_t level, Key& key) {
     for (;;) {
-        if (!binser::skip_to_level(r, level)) return Load::Malformed;
-        const Value name_value = binser::read_value(r);
-        if (is<binser::End>(name_value)) return Load::Closed;
-        if (is<binser::Error>(name_value)) return Load::Malformed;
-        const auto* name = std::get_if<std::string_view>(&name_value);
-        if (!name) return Load::Stop;
-        const Value value = binser::read_value(r);
-        if (is<binser::End>(value)) return Load::Closed;
-        if (is<binser::Error>(value)) return Load::Malformed;
-        if (*name == "position"sv) {
-            const auto* position = std::get_if<double>(&value);
+        binser::Member member;
+        if (const auto end = binser::read_member(r, level, member)) return *end;
+        if (member.name == "position"sv) {
+            const auto* position = std::get_if<double>(&member.value);
             if (!position) return Load::Stop;
             key.position = *position;
-        } else if (*name == "color"sv || *name == "value"sv) {
-            const auto* color = std::get_if<binser::Float4>(&value);
+        } else if (member.name == "color"sv || member.name == "value"sv) {
+            const auto* color = std::get_if<binser::Float4>(&member.value);
             if (!color) return Load::Stop;
             key.color = *color;
         }
@@ -93,23 +86,18 @@ bool load_color_gradient(binser::Reader& r, Color_Gradient& gradient) {
     const auto* object = std::get_if<binser::Object>(&object_value);
     if (!object) return malformed(r, "the gradient is not an object", object_offset);
     for (;;) {
-        if (!binser::skip_to_level(r, object->level)) return malformed(r, "the input ends inside the gradient", r.offset);
-        const Value name_value = binser::read_value(r);
-        if (is<binser::End>(name_value)) return true;
-        if (is<binser::Error>(name_value)) return malformed(r, "the input ends inside the gradient", r.offset);
-        const auto* name = std::get_if<std::string_view>(&name_value);
-        if (!name) return true;
-        const int64_t value_offset = r.offset;
-        const Value value = binser::read_value(r);
-        if (is<binser::End>(value)) return true;
-        if (is<binser::Error>(value)) return malformed(r, "the input ends inside the gradient", r.offset);
-        if (*name == "color_space"sv) {
-            const auto space = binser::enum_from_name_any<Color_Space>(value);
+        binser::Member member;
+        if (const auto end = binser::read_member(r, object->level, member)) {
+            if (*end == Load::Malformed) return malformed(r, "the input ends inside the gradient", r.offset);
+            return true;
+        }
+        if (member.name == "color_space"sv) {
+            const auto space = binser::enum_from_name_any<Color_Space>(member.value);
             if (!space) return true;
             gradient.color_space = *space;
-        } else if (*name == "keys"sv) {
-            const auto* array = std::get_if<binser::Array>(&value);
-            if (!array) return malformed(r, "\"keys\" is not an array", value_offset);
+        } else if (member.name == "keys"sv) {
+            const auto* array = std::get_if<binser::Array>(&member.value);
+            if (!array) return malformed(r, "\"keys\" is not an array", member.value_offset);
             gradient.keys.clear();
             if (!load_keys(r, array->level, gradient.keys)) return false;
         }

@@ -19,9 +19,7 @@ bool is(const Value& v) {
     return std::holds_alternative<T>(v);
 }
 
-// How reading one object ended: at its End, quietly early (a member of the wrong type or
-// an unknown name), or on a malformed document.
-enum class Load { Closed, Stop, Malformed };
+using Load = binser::Object_End;
 
 void note(binser::Reader& r, std::string_view what, size_t index, int64_t offset) {
     r.log += fmt::format("curve key {} at offset {}: {}\n", index, offset, what);
@@ -29,24 +27,17 @@ void note(binser::Reader& r, std::string_view what, size_t index, int64_t offset
 
 Load load_tangent_members(binser::Reader& r, int64_t level, Tangent& tangent) {
     for (;;) {
-        if (!binser::skip_to_level(r, level)) return Load::Malformed;
-        const Value name_value = binser::read_value(r);
-        if (is<binser::End>(name_value)) return Load::Closed;
-        if (is<binser::Error>(name_value)) return Load::Malformed;
-        const auto* name = std::get_if<std::string_view>(&name_value);
-        if (!name) return Load::Stop;
-        const Value value = binser::read_value(r);
-        if (is<binser::End>(value)) return Load::Closed;
-        if (is<binser::Error>(value)) return Load::Malformed;
-
-        if (*name == "mode"sv) {
-            const auto mode = binser::enum_from_name_any<Tangent_Mode>(value);
+        binser::Member member;
+        if (const auto end = binser::read_member(r, level, member)) return *end;
+        const std::string_view name = member.name;
+        if (name == "mode"sv) {
+            const auto mode = binser::enum_from_name_any<Tangent_Mode>(member.value);
             if (!mode) return Load::Stop;
             tangent.mode = *mode;
-        } else if (*name == "delta_time"sv || *name == "delta_value"sv) {
-            const auto* number = std::get_if<double>(&value);
+        } else if (name == "delta_time"sv || name == "delta_value"sv) {
+            const auto* number = std::get_if<double>(&member.value);
             if (!number) return Load::Stop;
-            (*name == "delta_time"sv ? tangent.delta_time : tangent.delta_value) = *number;
+            (name == "delta_time"sv ? tangent.delta_time : tangent.delta_value) = *number;
         }
     }
 }
@@ -57,32 +48,24 @@ Load load_key(binser::Reader& r, int64_t level, Key& key, size_t index) {
         return Load::Malformed;
     };
     for (;;) {
-        if (!binser::skip_to_level(r, level)) return ended();
-        const Value name_value = binser::read_value(r);
-        if (is<binser::End>(name_value)) return Load::Closed;
-        if (is<binser::Error>(name_value)) return ended();
-        const auto* name = std::get_if<std::string_view>(&name_value);
-        if (!name) return Load::Stop;
-        const int64_t value_offset = r.offset;
-        const Value value = binser::read_value(r);
-        if (is<binser::End>(value)) return Load::Closed;
-        if (is<binser::Error>(value)) return ended();
-
-        if (*name == "value"sv || *name == "position"sv) {
-            const auto* number = std::get_if<double>(&value);
+        binser::Member member;
+        if (const auto end = binser::read_member(r, level, member)) return *end == Load::Malformed ? ended() : *end;
+        const std::string_view name = member.name;
+        if (name == "value"sv || name == "position"sv) {
+            const auto* number = std::get_if<double>(&member.value);
             if (!number) return Load::Stop;
-            (*name == "value"sv ? key.value : key.position) = *number;
-        } else if (*name == "handle_type"sv) {
-            const auto type = binser::enum_from_name_any<Tangent_Handle_Type>(value);
+            (name == "value"sv ? key.value : key.position) = *number;
+        } else if (name == "handle_type"sv) {
+            const auto type = binser::enum_from_name_any<Tangent_Handle_Type>(member.value);
             if (!type) return Load::Stop;
             key.handle_type = *type;
-        } else if (*name == "tangent_left"sv || *name == "tangent_right"sv) {
-            const auto* object = std::get_if<binser::Object>(&value);
+        } else if (name == "tangent_left"sv || name == "tangent_right"sv) {
+            const auto* object = std::get_if<binser::Object>(&member.value);
             if (!object) {
-                note(r, fmt::format("\"{}\" is not an object", *name), index, value_offset);
+                note(r, fmt::format("\"{}\" is not an object", name), index, member.value_offset);
                 return Load::Malformed;
             }
-            const Load tangent = load_tangent_members(r, object->level, key.tangents[*name == "tangent_left"sv ? 0 : 1]);
+            const Load tangent = load_tangent_members(r, object->level, key.tangents[name == "tangent_left"sv ? 0 : 1]);
             if (tangent == Load::Malformed) return ended();
             if (tangent == Load::Stop) return Load::Stop;
         }
