@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binser/binser.h"
+#include "binser/tests/document_builder.h"
 #include "registry_fixture.h"
 
 namespace assetry {
@@ -16,45 +17,28 @@ namespace {
 
 using F = Image_Format;
 
-// Writes binser documents by hand.
-struct Doc {
-    binser::Writer w = binser::make_writer();
-    ~Doc() { binser::destroy_writer(w); }
-    Doc& object() {
-        binser::write_marker(w, binser::Value_Tag::Object);
-        return *this;
-    }
-    Doc& end() {
-        binser::write_marker(w, binser::Value_Tag::End);
-        return *this;
-    }
-    Doc& put(const binser::Value& value) {
-        binser::write(w, value);
-        return *this;
-    }
-    Doc& key(std::string_view k) { return put(k); }
-};
+using binser_test::Document;
 
-using Members = std::function<void(Doc&)>;
+using Members = std::function<void(Document&)>;
 
 constexpr std::string_view MAGIC{"\0LRX", 4};
 
 // A document with one layer "main" whose members `layer` writes.
 std::vector<uint8_t> document(const Members& layer, int64_t version = 1280) {
-    Doc d;
-    d.object().key("magic").put(MAGIC).key("version").put(version).key("layers").object();
-    d.key("main").object();
+    Document d;
+    d.object().member("magic", MAGIC).member("version", version).name("layers").object();
+    d.name("main").object();
     layer(d);
     d.end().end().end();
     return d.w.data;
 }
 
 Members layer_of(binser::Int2 dimensions, std::string_view format, size_t bytes) {
-    return [=](Doc& d) {
+    return [=](Document& d) {
         static std::vector<uint8_t> pixels;
         pixels.assign(bytes, 5);
-        d.key("dimensions").put(dimensions).key("format").put(format);
-        d.key("image_data").put(binser::Bytes(pixels));
+        d.member("dimensions", dimensions).member("format", format);
+        d.member("image_data", binser::Bytes(pixels));
     };
 }
 
@@ -101,9 +85,9 @@ TEST_F(Lrx, LayersRoundTripThroughTheRegistry) {
 }
 
 TEST_F(Lrx, TheProbeLooksAtTheFirstMembersOnly) {
-    Doc other;
-    other.object().key("version").put(int64_t(1280)).key("magic").put(MAGIC).key("layers").object().end().end();
-    std::vector<uint8_t> empty = document([](Doc&) {});
+    Document other;
+    other.object().member("version", int64_t(1280)).member("magic", MAGIC).name("layers").object().end().end();
+    std::vector<uint8_t> empty = document([](Document&) {});
     struct Case {
         std::string bytes;
         bool accepted;
@@ -136,15 +120,15 @@ TEST(LrxDocuments, WhatIsAcceptedAndWhatIsRefused) {
         {"format in another case", document(layer_of({1, 1}, "rgba_f16", 8)), false},
         {"bytes that do not fit", document(layer_of({4, 2}, "RGBA_F16", 63)), false},
         {"dimensions as one integer",
-         document([](Doc& d) { d.key("dimensions").put(int64_t(4)).key("format").put("R_UNORM8"); }), false},
-        {"format as an integer", document([](Doc& d) { d.key("format").put(int64_t(3)); }), false},
-        {"pixels as text", document([](Doc& d) { d.key("image_data").put("text"); }), false},
+         document([](Document& d) { d.member("dimensions", int64_t(4)).member("format", "R_UNORM8"); }), false},
+        {"format as an integer", document([](Document& d) { d.member("format", int64_t(3)); }), false},
+        {"pixels as text", document([](Document& d) { d.member("image_data", "text"); }), false},
         {"metadata value not text",
-         document([](Doc& d) { d.key("metadata").object().key("k").put(int64_t(1)).end(); }), false},
-        {"unknown members are skipped, nested ones too", document([](Doc& d) {
-             d.key("extra").object().key("deep").object().key("x").put(1.5).end().end();
-             d.key("dimensions").put(binser::Int2{1, 1}).key("format").put("R_UNORM8");
-             d.key("image_data").put(binser::Bytes(std::vector<uint8_t>{9}));
+         document([](Document& d) { d.name("metadata").object().member("k", int64_t(1)).end(); }), false},
+        {"unknown members are skipped, nested ones too", document([](Document& d) {
+             d.name("extra").object().name("deep").object().member("x", 1.5).end().end();
+             d.member("dimensions", binser::Int2{1, 1}).member("format", "R_UNORM8");
+             d.member("image_data", binser::Bytes(std::vector<uint8_t>{9}));
          }),
          true},
     };
@@ -157,7 +141,7 @@ TEST(LrxDocuments, WhatIsAcceptedAndWhatIsRefused) {
 
 TEST(LrxDocuments, DefaultsForMissingMembers) {
     {
-        Decoded d(document([](Doc& d) { d.key("dimensions").put(binser::Int2{3, 2}).key("format").put("RG_F32"); }));
+        Decoded d(document([](Document& d) { d.member("dimensions", binser::Int2{3, 2}).member("format", "RG_F32"); }));
         ASSERT_TRUE(d.ok);
         const Image_Layer& layer = *d.image->layers.at(0);
         EXPECT_EQ(layer.pixels.size(), 48u);  // zero-filled by the image model
@@ -165,8 +149,8 @@ TEST(LrxDocuments, DefaultsForMissingMembers) {
         EXPECT_TRUE(layer.metadata.empty());
     }
     {
-        Doc doc;
-        doc.object().key("magic").put(MAGIC).key("version").put(int64_t(1280)).end();
+        Document doc;
+        doc.object().member("magic", MAGIC).member("version", int64_t(1280)).end();
         Decoded d(doc.w.data);
         ASSERT_TRUE(d.ok);
         EXPECT_TRUE(d.image->layers.empty());
@@ -175,14 +159,14 @@ TEST(LrxDocuments, DefaultsForMissingMembers) {
 
 TEST(LrxDocuments, BrokenDocumentsAreRefused) {
     std::vector<uint8_t> valid = document(layer_of({4, 2}, "RGBA_F16", 64));
-    Doc duplicate;
-    duplicate.object().key("layers").object();
-    for (int i = 0; i < 2; ++i) duplicate.key("same").object().end();
+    Document duplicate;
+    duplicate.object().name("layers").object();
+    for (int i = 0; i < 2; ++i) duplicate.name("same").object().end();
     duplicate.end().end();
-    Doc not_object;
-    not_object.put(int64_t(5));
-    Doc integer_key;
-    integer_key.object().key("layers").object().put(int64_t(1)).object().end().end().end();
+    Document not_object;
+    not_object.value(int64_t(5));
+    Document integer_key;
+    integer_key.object().name("layers").object().value(int64_t(1)).object().end().end().end();
     std::vector<std::vector<uint8_t>> documents = {duplicate.w.data, not_object.w.data, integer_key.w.data, {}};
     for (size_t cut = 1; cut < valid.size(); cut += 7) documents.emplace_back(valid.begin(), valid.begin() + cut);
     for (const auto& bytes : documents) {

@@ -2,30 +2,15 @@
 
 #include <bit>
 
+#include "binser/tests/document_builder.h"
 #include "color_gradient/serialize.h"
 
 namespace {
 
 using namespace color_gradient;
 using namespace std::string_view_literals;
-using binser::Value_Tag;
 
-struct Document {
-    binser::Writer w = binser::make_writer();
-    Document& marker(Value_Tag tag) {
-        binser::write_marker(w, tag);
-        return *this;
-    }
-    Document& member(std::string_view name, const binser::Value& value) {
-        binser::write(w, name);
-        binser::write(w, value);
-        return *this;
-    }
-    Document& name(std::string_view n) {
-        binser::write(w, n);
-        return *this;
-    }
-};
+using binser_test::Document;
 
 // Reads the "color_gradient" key and the gradient after it.
 bool load(const std::vector<uint8_t>& bytes, Color_Gradient& gradient, std::string* log = nullptr) {
@@ -59,13 +44,13 @@ TEST(ColorGradientSerialize, RoundTripIsBitExact) {
 
 TEST(ColorGradientSerialize, AcceptsValueForColorAndSkipsOtherMembers) {
     Document d;
-    d.name("color_gradient").marker(Value_Tag::Object).member("extra", 1.0).member("color_space", "HSV"sv);
-    d.name("keys").marker(Value_Tag::Array);
-    d.marker(Value_Tag::Object).member("value", binser::Float4{1, 0, 0, 1}).member("position", 0.25);
-    d.name("nested").marker(Value_Tag::Object).member("a", 1.0).marker(Value_Tag::End);
-    d.marker(Value_Tag::End);
-    d.marker(Value_Tag::Object).member("position", 0.75).marker(Value_Tag::End);
-    d.marker(Value_Tag::End).marker(Value_Tag::End);
+    d.name("color_gradient").object().member("extra", 1.0).member("color_space", "HSV"sv);
+    d.name("keys").array();
+    d.object().member("value", binser::Float4{1, 0, 0, 1}).member("position", 0.25);
+    d.name("nested").object().member("a", 1.0).end();
+    d.end();
+    d.object().member("position", 0.75).end();
+    d.end().end();
 
     Color_Gradient gradient{Color_Space::sRGB, {{{0, 0, 0, 1}, 0}}};  // keys are replaced
     ASSERT_TRUE(load(d.w.data, gradient));
@@ -89,32 +74,32 @@ TEST(ColorGradientSerialize, QuietEndsAndMalformedDocuments) {
     for (const Case& c : {
              Case{"wrong type drops that key and the rest",
                   [](Document& d) {
-                      d.name("keys").marker(Value_Tag::Array);
-                      d.marker(Value_Tag::Object).member("position", 0.5).marker(Value_Tag::End);
-                      d.marker(Value_Tag::Object).member("color", binser::Float3{1, 1, 1}).marker(Value_Tag::End);
-                      d.marker(Value_Tag::Object).member("position", 0.9).marker(Value_Tag::End);
-                      d.marker(Value_Tag::End).member("color_space", "RGB"sv).marker(Value_Tag::End);
+                      d.name("keys").array();
+                      d.object().member("position", 0.5).end();
+                      d.object().member("color", binser::Float3{1, 1, 1}).end();
+                      d.object().member("position", 0.9).end();
+                      d.end().member("color_space", "RGB"sv).end();
                   },
                   true, 1, Color_Space::RGB, ""},
              Case{"unknown colour space ends the load",
                   [](Document& d) {
-                      d.member("color_space", "Lab"sv).name("keys").marker(Value_Tag::Array).marker(Value_Tag::End);
-                      d.marker(Value_Tag::End);
+                      d.member("color_space", "Lab"sv).name("keys").array().end();
+                      d.end();
                   },
                   true, 0, Color_Space::sRGB, ""},
-             Case{"keys not an array", [](Document& d) { d.member("keys", 1.0).marker(Value_Tag::End); }, false, 0,
+             Case{"keys not an array", [](Document& d) { d.member("keys", 1.0).end(); }, false, 0,
                   Color_Space::sRGB, "color gradient at offset 29: \"keys\" is not an array\n"},
              Case{"key not an object",
-                  [](Document& d) { d.name("keys").marker(Value_Tag::Array).member("position", 1.0); }, false, 0,
+                  [](Document& d) { d.name("keys").array().member("position", 1.0); }, false, 0,
                   Color_Space::sRGB, "color gradient at offset 30: a key is not an object\n"},
              Case{"truncated",
                   [](Document& d) {
-                      d.name("keys").marker(Value_Tag::Array).marker(Value_Tag::Object).name("position");
+                      d.name("keys").array().object().name("position");
                   },
                   false, 0, Color_Space::sRGB, "color gradient at offset 44: the input ends inside a key\n"},
          }) {
         Document d;
-        d.name("color_gradient").marker(Value_Tag::Object);
+        d.name("color_gradient").object();
         c.body(d);
         Color_Gradient gradient;
         std::string log;

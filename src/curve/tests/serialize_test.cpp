@@ -4,30 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "binser/tests/document_builder.h"
 #include "curve/serialize.h"
 
 namespace {
 
 using namespace curve;
 using namespace std::string_view_literals;
-using binser::Value_Tag;
 
-struct Document {
-    binser::Writer w = binser::make_writer();
-    Document& marker(Value_Tag tag) {
-        binser::write_marker(w, tag);
-        return *this;
-    }
-    Document& member(std::string_view name, const binser::Value& value) {
-        binser::write(w, name);
-        binser::write(w, value);
-        return *this;
-    }
-    Document& name(std::string_view n) {
-        binser::write(w, n);
-        return *this;
-    }
-};
+using binser_test::Document;
 
 // Reads the Array value and the keys after it.
 bool load(const std::vector<uint8_t>& bytes, Key_Array& keys, std::string* log = nullptr) {
@@ -122,16 +107,16 @@ TEST(CurveSerialize, WritesTheDocumentedLayout) {
 
 TEST(CurveSerialize, MissingAndUnknownMembers) {
     Document d;
-    d.marker(Value_Tag::Array);
-    d.marker(Value_Tag::Object).member("position", 1.5).member("value", 2.5).marker(Value_Tag::End);
-    d.marker(Value_Tag::Object).member("position", 3.0).name("extra").marker(Value_Tag::Object);
-    d.member("nested", 1.0).name("deeper").marker(Value_Tag::Array).marker(Value_Tag::End);
-    d.marker(Value_Tag::End).member("value", 4.0);
-    d.name("tangent_right").marker(Value_Tag::Object).member("delta_time", 0.25).member("colour", 1.0);
-    d.marker(Value_Tag::End).marker(Value_Tag::End);
-    d.marker(Value_Tag::End);
+    d.array();
+    d.object().member("position", 1.5).member("value", 2.5).end();
+    d.object().member("position", 3.0).name("extra").object();
+    d.member("nested", 1.0).name("deeper").array().end();
+    d.end().member("value", 4.0);
+    d.name("tangent_right").object().member("delta_time", 0.25).member("colour", 1.0);
+    d.end().end();
+    d.end();
     // Bytes after the array belong to the caller.
-    binser::write(d.w, 7.0);
+    d.value(7.0);
 
     Key_Array keys;
     ASSERT_TRUE(load(d.w.data, keys));
@@ -161,23 +146,23 @@ TEST(CurveSerialize, WrongTypesAndUnknownNamesEndTheLoadQuietly) {
              Case{"integer position", [](Document& d) { d.member("position", true); }},
              Case{"unknown mode",
                   [](Document& d) {
-                      d.name("tangent_left").marker(Value_Tag::Object).member("mode", "Cubic"sv).marker(Value_Tag::End);
+                      d.name("tangent_left").object().member("mode", "Cubic"sv).end();
                   }},
              Case{"text delta",
                   [](Document& d) {
-                      d.name("tangent_left").marker(Value_Tag::Object).member("delta_value", "1"sv);
-                      d.marker(Value_Tag::End);
+                      d.name("tangent_left").object().member("delta_value", "1"sv);
+                      d.end();
                   }},
-             Case{"key not a string", [](Document& d) { binser::write(d.w, 1.0); }},
+             Case{"key not a string", [](Document& d) { d.value(1.0); }},
          }) {
         Document d;
-        d.marker(Value_Tag::Array);
-        d.marker(Value_Tag::Object).member("value", 1.0).marker(Value_Tag::End);
-        d.marker(Value_Tag::Object).member("position", 2.0);
+        d.array();
+        d.object().member("value", 1.0).end();
+        d.object().member("position", 2.0);
         c.second_key(d);
-        d.marker(Value_Tag::End);
-        d.marker(Value_Tag::Object).member("value", 3.0).marker(Value_Tag::End);
-        d.marker(Value_Tag::End);
+        d.end();
+        d.object().member("value", 3.0).end();
+        d.end();
 
         Key_Array keys;
         std::string log;
@@ -195,23 +180,23 @@ TEST(CurveSerialize, MalformedDocumentsAreReported) {
         const char* log;
     };
     for (const Case& c : {
-             Case{"element not an object", [](Document& d) { binser::write(d.w, 1.0); },
+             Case{"element not an object", [](Document& d) { d.value(1.0); },
                   "curve key 1 at offset 22: element is not an object\n"},
              Case{"tangent not an object",
                   [](Document& d) {
-                      d.marker(Value_Tag::Object).member("tangent_left", 0.0).marker(Value_Tag::End);
+                      d.object().member("tangent_left", 0.0).end();
                   },
                   "curve key 1 at offset 40: \"tangent_left\" is not an object\n"},
-             Case{"truncated key", [](Document& d) { d.marker(Value_Tag::Object).name("value"); },
+             Case{"truncated key", [](Document& d) { d.object().name("value"); },
                   "curve key 1 at offset 28: the input ends inside the key\n"},
              Case{"truncated tangent",
-                  [](Document& d) { d.marker(Value_Tag::Object).name("tangent_right").marker(Value_Tag::Object); },
+                  [](Document& d) { d.object().name("tangent_right").object(); },
                   "curve key 1 at offset 42: the input ends inside the key\n"},
              Case{"missing end", [](Document&) {}, "curve key 1 at offset 22: the input ends inside the key array\n"},
          }) {
         Document d;
-        d.marker(Value_Tag::Array);
-        d.marker(Value_Tag::Object).member("value", 1.0).marker(Value_Tag::End);
+        d.array();
+        d.object().member("value", 1.0).end();
         c.second_key(d);
 
         Key_Array keys;
