@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assetry/scene_records.h"
-#include "runtime/context.h"
+#include "testsupport/log_capture.h"
 
 namespace assetry::test {
 
@@ -99,23 +99,6 @@ inline Mesh_Fixture cube() {
     return m;
 }
 
-// Collects the log lines of the calling thread while it lives.
-class Log_Capture {
-public:
-    std::vector<std::string> lines;
-
-    Log_Capture() : saved_(runtime::context().logger) {
-        runtime::context().logger = {.procedure = &record, .data = this};
-    }
-    ~Log_Capture() { runtime::context().logger = saved_; }
-    Log_Capture(const Log_Capture&) = delete;
-    Log_Capture& operator=(const Log_Capture&) = delete;
-
-private:
-    static void record(void* data, runtime::Log_Level, std::string_view text, const std::source_location&) {
-        static_cast<Log_Capture*>(data)->lines.emplace_back(text);
-    }
-    runtime::Logger saved_;
-};
+using testsupport::Log_Capture;
 
 }  // namespace assetry::test

@@ -11,7 +11,7 @@
 
 #include "assetry/half.h"
 #include "assetry/vdb.h"
-#include "runtime/context.h"
+#include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/mount_kinds.h"
 #include "vfsys/stream.h"
@@ -66,31 +66,7 @@ struct Owned_Volume {
     Volume* operator->() const { return v; }
 };
 
-// Collects the lines logged on this thread while it lives.
-struct Log_Capture {
-    std::vector<std::string> lines;
-    runtime::Logger saved = runtime::context().logger;
-
-    Log_Capture() {
-        runtime::context().logger = {[](void* data, runtime::Log_Level, std::string_view text,
-                                        const std::source_location&) {
-                                         static_cast<Log_Capture*>(data)->lines.emplace_back(text);
-                                     },
-                                     this, runtime::Log_Level::Debug, 0};
-    }
-    ~Log_Capture() { runtime::context().logger = saved; }
-
-    bool has(std::string_view text) const {
-        for (const std::string& l : lines)
-            if (l == text) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string s;
-        for (const std::string& l : lines) s += l + "\n";
-        return s;
-    }
-};
+using testsupport::Log_Capture;
 
 struct Voxel {
     int64_t x, y, z;

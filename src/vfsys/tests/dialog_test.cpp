@@ -6,8 +6,8 @@
 #include <future>
 #include <thread>
 
-#include "runtime/log.h"
 #include "test_context.h"
+#include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/dialog_provider.h"
 #include "vfsys/process_provider.h"
@@ -145,13 +145,6 @@ TEST_F(Dialog, NoLockIsHeldWhileTheDialogIsOpen) {
     }
 }
 
-struct Captured_Log {
-    std::vector<std::string> lines;
-    static void write(void* data, runtime::Log_Level, std::string_view text, const std::source_location&) {
-        static_cast<Captured_Log*>(data)->lines.emplace_back(text);
-    }
-};
-
 TEST_F(Dialog, WithoutADisplayOnlyTheNullProviderRemains) {
     EXPECT_EQ(vfsys::dialog_providers(ctx.get()).names, std::vector<std::string>{"posix"});
     vfsys::set_dialog_provider(ctx.get(), "null");
@@ -166,13 +159,10 @@ TEST_F(Dialog, WithoutADisplayOnlyTheNullProviderRemains) {
     register_providers();
     EXPECT_TRUE(vfsys::dialog_providers(ctx.get()).names.empty());
 
-    Captured_Log log;
-    runtime::Logger saved = runtime::context().logger;
-    runtime::context().logger = {Captured_Log::write, &log, runtime::Log_Level::Debug, 0};
+    testsupport::Log_Capture log;
     EXPECT_FALSE(vfsys::dialog_open_file(ctx.get(), "", "", "", {}).has_value());
     EXPECT_FALSE(vfsys::dialog_save_file(ctx.get(), "", "", "", {}).has_value());
     EXPECT_FALSE(vfsys::dialog_open_folder(ctx.get(), "", "").has_value());
-    runtime::context().logger = saved;
     std::vector<std::string> expected = {"Missing open file dialog implementation",
                                          "Missing save file dialog implementation",
                                          "Missing open folder dialog implementation"};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/context.h"
+#include "testsupport/log_capture.h"
 #include "vfsys/stream.h"
 #include "vfsys/zip_format.h"
 #include "vfsys/zip_mount.h"
@@ -128,31 +128,7 @@ T peek(const std::vector<uint8_t>& bytes, uint64_t offset) {
     return value;
 }
 
-// Keeps every line logged on this thread while it lives.
-struct Log_Capture {
-    std::vector<std::string> lines;
-    runtime::Logger saved = runtime::context().logger;
-
-    Log_Capture() {
-        runtime::context().logger = {[](void* data, runtime::Log_Level, std::string_view text,
-                                        const std::source_location&) {
-                                         static_cast<Log_Capture*>(data)->lines.emplace_back(text);
-                                     },
-                                     this, runtime::Log_Level::Debug, 0};
-    }
-    ~Log_Capture() { runtime::context().logger = saved; }
-
-    bool contains(std::string_view part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::string all() const {
-        std::string s;
-        for (const auto& l : lines) s += l + "\n";
-        return s;
-    }
-};
+using testsupport::Log_Capture;
 
 // Reads a whole file of any mount; nullopt when it cannot be opened.
 inline std::optional<std::string> read_text(Context* ctx, std::string_view path) {

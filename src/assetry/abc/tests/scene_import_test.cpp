@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "assetry/abc/writer.h"
-#include "log_capture.h"
 #include "memory_file.h"
 #include "scene_builder.h"
+#include "testsupport/log_capture.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ using assetry::FBX_Mesh;
 using assetry::FBX_Scene;
 using assetry::FBX_Vector;
 using runtime::Log_Level;
+using testsupport::Log_Capture;
 using POD = Plain_Old_Data_Type;
 
 struct Scene_Deleter {
