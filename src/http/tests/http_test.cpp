@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "loopback_server.h"
+#include "testsupport/peer_server.h"
 
 namespace {
 
@@ -247,44 +247,14 @@ TEST(HttpDeathTest, BodyThatCannotBeStoredFailsTheTransfer) {
 }
 
 // The HTTPS peer is Python's own server with a certificate made for 127.0.0.1.
-class Tls_Server {
-public:
-    Tls_Server() {
-        std::string data = FUMO_TEST_DATA_DIR;
-        int to_child[2], from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            close(to_child[1]);
-            close(from_child[0]);
-            std::string script = data + "/tls_server.py", cert = data + "/loopback-cert.pem",
-                        key = data + "/loopback-key.pem";
-            execl("/usr/bin/python3", "python3", script.c_str(), cert.c_str(), key.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        stdin_ = to_child[1];
-        FILE* out = fdopen(from_child[0], "r");
-        if (out == nullptr || fscanf(out, "%d", &port_) != 1) port_ = 0;
-        if (out) fclose(out);
-    }
-    ~Tls_Server() {
-        close(stdin_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int port_ = 0;
-};
+testsupport::Peer_Server tls_server() {
+    const std::string data = FUMO_TEST_DATA_DIR;
+    return testsupport::Peer_Server(
+        "/usr/bin/python3", {data + "/tls_server.py", data + "/loopback-cert.pem", data + "/loopback-key.pem"});
+}
 
 TEST_F(Http, ServerCertificateAndHostNameAreVerified) {
-    Tls_Server server;
+    testsupport::Peer_Server server = tls_server();
     ASSERT_NE(server.port(), 0);
     std::string by_address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     std::string by_name = "https://localhost:" + std::to_string(server.port()) + "/";

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "taskpool/taskpool.h"
 #include "test_context.h"
+#include "testsupport/peer_server.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/net_mount.h"
 #include "vfsys/stream.h"
@@ -57,36 +55,17 @@ TEST(NetCache, FreshnessFromHeaders) {
 // Python's HTTPS server with routes the test writes; every request is logged.
 class Net_Server {
 public:
-    explicit Net_Server(const std::string& dir) : routes_(dir + "/routes.json"), log_(dir + "/requests.log") {
-        std::string certs = std::string(FUMO_TEST_DATA_DIR) + "/../../../http/tests/data";
-        cert_ = certs + "/loopback-cert.pem";
+    explicit Net_Server(const std::string& dir)
+        : routes_(dir + "/routes.json"),
+          log_(dir + "/requests.log"),
+          cert_(certs() + "/loopback-cert.pem"),
+          peer_("/usr/bin/python3", {std::string(FUMO_TEST_DATA_DIR) + "/net_server.py", cert_,
+                                     certs() + "/loopback-key.pem", routes_, log_}) {
+        // The server opens both files only when a request comes.
         testsupport::write_file(routes_, "{}");
         testsupport::write_file(log_, "");
-        int to_child[2], from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            close(to_child[1]);
-            close(from_child[0]);
-            std::string script = std::string(FUMO_TEST_DATA_DIR) + "/net_server.py", key = certs + "/loopback-key.pem";
-            execl("/usr/bin/python3", "python3", script.c_str(), cert_.c_str(), key.c_str(), routes_.c_str(),
-                  log_.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        stdin_ = to_child[1];
-        FILE* out = fdopen(from_child[0], "r");
-        if (out == nullptr || fscanf(out, "%d", &port_) != 1) port_ = 0;
-        if (out) fclose(out);
     }
-    ~Net_Server() {
-        close(stdin_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port()) + path; }
     void routes(const std::string& json) { testsupport::write_file(routes_, json); }
     std::vector<std::string> requests() const {
         std::vector<std::string> lines;
@@ -98,13 +77,13 @@ public:
         return lines;
     }
     const std::string& cert() const { return cert_; }
-    int port() const { return port_; }
+    int port() const { return peer_.port(); }
 
 private:
+    static std::string certs() { return std::string(FUMO_TEST_DATA_DIR) + "/../../../http/tests/data"; }
+
     std::string routes_, log_, cert_;
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int port_ = 0;
+    testsupport::Peer_Server peer_;
 };
 
 class Net : public ::testing::Test {
