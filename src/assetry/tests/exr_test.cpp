@@ -12,6 +12,7 @@
 #include "assetry/exr.h"
 #include "assetry/half.h"
 #include "runtime/context.h"
+#include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/mount_kinds.h"
 
@@ -129,14 +130,9 @@ void expect_pattern(const Image_Layer* layer, Image_Format format, uint32_t w, u
 }
 
 std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << out;
-    return out;
+    const testsupport::Command_Result result = testsupport::run_command(command + " 2>&1");
+    EXPECT_EQ(result.status, 0) << command << "\n" << result.output;
+    return result.output;
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

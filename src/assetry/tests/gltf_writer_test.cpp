@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "scene_records_fixture.h"
+#include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 
 // A glTF loader no one here wrote, used as it comes (header-only build, no images).
@@ -200,16 +200,6 @@ TEST(GltfWriter, AttributesAreFittedToThePositions) {
 
 // ---------------------------------------------------------------------------------------
 
-// Runs a command; its exit status and what it printed.
-std::pair<int, std::string> run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
-    char chunk[512];
-    while (fgets(chunk, sizeof chunk, pipe)) output += chunk;
-    return {pclose(pipe), output};
-}
-
 TEST(GltfWriterPeer, GltfpackAndAssimpAcceptTheFile) {
     Mesh_Fixture points = test::triangle({{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}});
     points.indices.clear();
@@ -218,14 +208,14 @@ TEST(GltfWriterPeer, GltfpackAndAssimpAcceptTheFile) {
     const std::string path = dir.file("out.gltf");
     ASSERT_TRUE(testsupport::write_file(path, gltf_document(s.scene)));
 
-    auto [status, output] = run("gltfpack -i '" + path + "' -o '" + dir.file("out.glb") + "'");
-    EXPECT_EQ(status, 0) << output << "\ngltfpack (Debian package meshoptimizer) must be installed";
-    for (const char* bad : {"rror", "arning"}) EXPECT_EQ(output.find(bad), std::string::npos) << output;
+    const auto packed = testsupport::run_command("gltfpack -i '" + path + "' -o '" + dir.file("out.glb") + "' 2>&1");
+    EXPECT_EQ(packed.status, 0) << packed.output << "\ngltfpack (Debian package meshoptimizer) must be installed";
+    for (const char* bad : {"rror", "arning"}) EXPECT_EQ(packed.output.find(bad), std::string::npos) << packed.output;
     EXPECT_FALSE(testsupport::read_file(dir.file("out.glb")).empty());
 
-    std::tie(status, output) = run("assimp info '" + path + "'");
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("Meshes:             3"), std::string::npos) << output;
+    const auto info = testsupport::run_command("assimp info '" + path + "' 2>&1");
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Meshes:             3"), std::string::npos) << info.output;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "assetry/obj_reader.h"
 #include "scene_records_fixture.h"
+#include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 
 namespace assetry {
@@ -194,14 +197,11 @@ struct Counts {
 // The totals that "assimp info" reports.
 Counts assimp_counts(const std::string& path) {
     Counts counts;
-    FILE* pipe = popen(("assimp info '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return counts;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
-        std::sscanf(line, "Vertices: %zu", &counts.vertices);
-        std::sscanf(line, "Faces: %zu", &counts.faces);
+    std::istringstream info(testsupport::run_command("assimp info '" + path + "' 2>/dev/null").output);
+    for (std::string line; std::getline(info, line);) {
+        std::sscanf(line.c_str(), "Vertices: %zu", &counts.vertices);
+        std::sscanf(line.c_str(), "Faces: %zu", &counts.faces);
     }
-    pclose(pipe);
     return counts;
 }
 

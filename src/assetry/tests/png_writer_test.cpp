@@ -5,27 +5,17 @@
 #include <stb_image.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "assetry/image.h"
 #include "registry_fixture.h"
+#include "testsupport/command.h"
 
 namespace assetry {
 namespace {
 
 using F = Image_Format;
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 std::string be32(uint32_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -119,7 +109,7 @@ TEST_F(PngWriter, SixteenBitFilesDecodeToTheSameValues) {
         std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
                              "print(im.size[0], im.size[1]); "
                              "print(' '.join(map(str, im.getdata())) if im.mode.startswith('I') else '')";
-        std::string out = run("/usr/bin/python3 -c \"" + script + "\" " + dir.file(name) + " 2>&1");
+        std::string out = testsupport::run_command("/usr/bin/python3 -c \"" + script + "\" " + dir.file(name) + " 2>&1").output;
         std::string expected = std::to_string(c.w) + " " + std::to_string(c.h) + "\n";
         if (channels == 1) {
             std::string list;

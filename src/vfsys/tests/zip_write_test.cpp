@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/tests/test_context.h"
 #include "vfsys/tests/zip_test_support.h"
@@ -33,13 +34,9 @@ Zip_End_Record end_of(const std::vector<uint8_t>& archive) {
 }
 
 std::string run_output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-        if (pclose(p) != 0) out += "\n[exit status not 0]";
-    }
-    return out;
+    testsupport::Command_Result result = testsupport::run_command(command);
+    if (result.status != 0) result.output += "\n[exit status not 0]";
+    return result.output;
 }
 
 struct Zip_Write : ::testing::Test {
