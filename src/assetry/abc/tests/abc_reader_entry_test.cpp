@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "assetry/abc/scene_import.h"
-#include "assetry/assetry.h"
+#include "assetry/tests/registry_fixture.h"
 #include "scene_builder.h"
-#include "taskpool/taskpool.h"
-#include "testsupport/temp_dir.h"
-#include "vfsys/mount_kinds.h"
 
 namespace {
 
@@ -16,27 +13,13 @@ using namespace alembic;
 using namespace alembic_test;
 using POD = Plain_Old_Data_Type;
 
-class Abc_Registry_Test : public ::testing::Test {
+class Abc_Registry_Test : public assetry::Registry_Test {
 protected:
     void SetUp() override {
-        taskpool::init(&pool);
-        fs.taskpool_ctx = &pool;
-        using MF = vfsys::Mount_Flag;
-        fs.sys_mount = vfsys::mount(&fs, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
-        ASSERT_NE(fs.sys_mount, nullptr);
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        Registry_Test::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(assetry::register_reader(&assets, abc_reader));
     }
-    void TearDown() override {
-        assetry::fini(&assets);
-        for (auto it = fs.mounts.rbegin(); it != fs.mounts.rend();) vfsys::unmount(&fs, *it++);
-        taskpool::fini(&pool);
-    }
-
-    testsupport::Temp_Dir dir;
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
 };
 
 TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
@@ -56,7 +39,7 @@ TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
     const std::string path = dir.file("scene.abc");
     ASSERT_TRUE(testsupport::write_file(path, std::string(archive.begin(), archive.end())));
 
-    assetry::Resource* r = assetry::read_file(&assets, path, 0, "", {4096, 256});
+    assetry::Resource* r = read(path);
     auto* scene = static_cast<assetry::FBX_Scene*>(assetry::wait(r));
     ASSERT_EQ(assetry::poll(r), assetry::Status::COMPLETED);
     ASSERT_NE(scene, nullptr);
@@ -69,14 +52,14 @@ TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
 TEST_F(Abc_Registry_Test, OtherBytesAreNotTakenForAnArchive) {
     const std::string path = dir.file("not.abc");
     ASSERT_TRUE(testsupport::write_file(path, "Ogaw? and more bytes than the signature"));
-    assetry::Resource* r = assetry::read_file(&assets, path, 0, "", {4096, 256});
+    assetry::Resource* r = read(path);
     assetry::wait(r);
     EXPECT_EQ(assetry::poll(r), assetry::Status::UNSUPPORTED);
     assetry::dispose(r);
 
     // Named but not an archive: the reader runs and fails.
     testing::internal::CaptureStderr();
-    r = assetry::read_file(&assets, path, 0, "ABC", {4096, 256});
+    r = read(path, 0, "ABC");
     assetry::wait(r);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(assetry::poll(r), assetry::Status::MALFORMED);
