@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "testsupport/pattern.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/stream.h"
 #include "vfsys/tests/test_context.h"
@@ -15,16 +16,7 @@ namespace {
 
 using testing::Test_Context;
 constexpr Cache_Policy POLICY{4096, 256};
-
-std::vector<uint8_t> pattern(size_t n, uint32_t seed = 1) {
-    std::vector<uint8_t> v(n);
-    uint32_t x = seed;
-    for (auto& b : v) {
-        x = x * 1664525u + 1013904223u;
-        b = uint8_t(x >> 24);
-    }
-    return v;
-}
+using testsupport::pattern;
 
 std::string as_text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 

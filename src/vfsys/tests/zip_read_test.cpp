@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "testsupport/pattern.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/tests/test_context.h"
 #include "vfsys/tests/zip_test_support.h"
@@ -19,18 +20,9 @@ using testing::Log_Capture;
 using testing::Test_Context;
 using testing::bytes_of;
 using testing::read_text;
+using testsupport::pattern;
 
 constexpr File_Flags READ_ONLY{File_Flag::READ};
-
-std::vector<uint8_t> pattern(size_t n, uint32_t seed) {
-    std::vector<uint8_t> v(n);
-    uint32_t x = seed;
-    for (auto& b : v) {
-        x = x * 1664525u + 1013904223u;
-        b = uint8_t(x >> 24);
-    }
-    return v;
-}
 
 std::string compressible_text(size_t lines) {
     std::string s;
