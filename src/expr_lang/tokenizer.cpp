@@ -115,15 +115,9 @@ void scan_exponent(Tokenizer& t, Token& kind) {
     if (scan_digits(t, 10) == 0) record_error(t, "invalid number");
 }
 
+// A number may start with its "." (".5"); it then has no digits before it.
 Token scan_number(Tokenizer& t) {
     Token kind = Token::Integer;
-    if (t.ch == '.') {
-        advance(t);
-        scan_digits(t, 10);
-        kind = Token::Float;
-        scan_exponent(t, kind);
-        return kind;
-    }
     if (t.ch == '0') {
         advance(t);
         struct Prefix {
