@@ -59,28 +59,24 @@ int32_t wrap(int32_t i, int32_t size, int64_t mode) {
     return i;
 }
 
-// What a sampler reads and writes: the stored component type and how a filtered value
-// is turned back into it.
-struct U8_Kind {
-    using T = uint8_t;
+// What a sampler reads and writes: the stored component type, the type it writes and how
+// a filtered value is turned into that.
+template <typename U, float MAX>
+struct Unsigned_Kind {
+    using T = U;
+    using Out = U;
     static float load(T v) { return float(v); }
-    static T store(float v) { return T(std::clamp(v, 0.0f, 255.0f)); }
+    static Out store(float v) { return Out(std::clamp(v, 0.0f, MAX)); }
 };
-struct U16_Kind {
-    using T = uint16_t;
-    static float load(T v) { return float(v); }
-    static T store(float v) { return T(std::clamp(v, 0.0f, 65535.0f)); }
-};
-struct U32_Kind {
-    using T = uint32_t;
-    static float load(T v) { return float(v); }
-    // 4294967040 is the largest float below 2^32.
-    static T store(float v) { return T(std::clamp(v, 0.0f, 4294967040.0f)); }
-};
+using U8_Kind = Unsigned_Kind<uint8_t, 255.0f>;
+using U16_Kind = Unsigned_Kind<uint16_t, 65535.0f>;
+// 4294967040 is the largest float below 2^32.
+using U32_Kind = Unsigned_Kind<uint32_t, 4294967040.0f>;
 struct Half_Kind {
     using T = uint16_t;
+    using Out = uint16_t;
     static float load(T v) { return half_to_float(v); }
-    static T store(float v) { return float_to_half(v); }
+    static Out store(float v) { return float_to_half(v); }
 };
 // Reads single precision, writes half: values above 10,000 are compressed by a
 // quadratic that meets the identity there and levels off at 65,440.
@@ -96,18 +92,9 @@ struct Single_To_Half_Kind {
 };
 
 template <typename K>
-struct Output_Of {
-    using T = typename K::T;
-};
-template <>
-struct Output_Of<Single_To_Half_Kind> {
-    using T = uint16_t;
-};
-
-template <typename K>
 void sample_bilinear(std::span<uint8_t> target, std::span<const uint8_t> source, const Texel_Sample& s) {
     using In = typename K::T;
-    using Out = typename Output_Of<K>::T;
+    using Out = typename K::Out;
     if (s.channels < 1 || s.channels > 4) return;
     float gx = s.p[0] - 0.5f, gy = s.p[1] - 0.5f;
     float fx0 = std::floor(gx), fy0 = std::floor(gy);
