@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -202,10 +203,12 @@ TEST_F(Http, DisposeDropsPendingRequestsAndFiniWaitsForRunningOnes) {
     EXPECT_TRUE(http::future_done(kept));
     EXPECT_EQ(as_response(http::future_wait(kept)).data, "/kept");
     http::dispose(kept);
-    std::vector<Seen_Request> seen = server.requests();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].target, "/slow");
-    EXPECT_EQ(seen[1].target, "/kept");
+    // A waiter in fini may run "/kept" itself while "/slow" is still connecting, so
+    // only which requests arrived is certain, not their order.
+    std::vector<std::string> targets;
+    for (const Seen_Request& r : server.requests()) targets.push_back(r.target);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/kept", "/slow"}));
 }
 
 // A body too large to keep in memory must fail the transfer instead of arriving
