@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "assetry/abc/load.h"
 #include "assetry/abc/reader_checks.h"
 #include "assetry/abc/reader_tree.h"
 
@@ -24,24 +25,6 @@ constexpr uint64_t record_floor = uint64_t(1) << 20;
 // Objects and compounds nested deeper than this (or in a cycle) end the load before
 // the stack does.
 constexpr uint32_t max_nesting = 256;
-
-uint32_t load_u32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-uint64_t load_u64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-double load_f64(const uint8_t* p) {
-    double v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 
 bool is_data_reference(uint64_t reference) { return (reference & data_reference_bit) != 0; }
 
@@ -75,7 +58,7 @@ Error get_group_from_offset(std::span<const uint8_t> data, uint64_t reference, U
     if (length < 8 || reference > length - 8)
         return corrupted(fmt::format("group at {} lies past the end of the file ({} bytes)",
                                      reference, length));
-    uint64_t count = load_u64(data.data() + reference);
+    uint64_t count = load<uint64_t>(data.data() + reference);
     if (count > (length - reference - 8) / 8)
         return corrupted(fmt::format("group at {} lists {} children, past the end of the file",
                                      reference, count));
@@ -92,7 +75,7 @@ Error get_data_from_offset(std::span<const uint8_t> data, uint64_t reference,
     if (length < 8 || offset > length - 8)
         return corrupted(fmt::format("data block at {} lies past the end of the file ({} bytes)",
                                      offset, length));
-    uint64_t size = load_u64(data.data() + offset);
+    uint64_t size = load<uint64_t>(data.data() + offset);
     if (size > length - offset - 8)
         return corrupted(fmt::format("data block at {} of {} bytes runs past the end of the file",
                                      offset, size));
@@ -154,20 +137,20 @@ Error read_time_samples_and_max(std::span<const uint8_t> bytes,
     for (uint64_t pos = 0; pos < bytes.size();) {
         if (bytes.size() - pos < 16)
             return corrupted(fmt::format("time sampling at {} is cut short", pos));
-        double time_per_cycle = load_f64(p + pos + 4);
+        double time_per_cycle = load<double>(p + pos + 4);
         if (!(time_per_cycle >= 0 && time_per_cycle <= acyclic_time_per_cycle))
             return corrupted(fmt::format("time sampling at {} has time per cycle {}", pos,
                                          time_per_cycle));
-        uint64_t entry = 16 + 8 * uint64_t(load_u32(p + pos + 12));
+        uint64_t entry = 16 + 8 * uint64_t(load<uint32_t>(p + pos + 12));
         if (entry > bytes.size() - pos)
             return corrupted(fmt::format("time sampling at {} lists more times than its block holds",
                                          pos));
         pos += entry;
     }
     for (uint64_t pos = 0; pos < bytes.size();) {
-        uint32_t count = load_u32(p + pos + 12);
-        double time_per_cycle = load_f64(p + pos + 4);
-        out_max_samples->push_back(load_u32(p + pos));
+        uint32_t count = load<uint32_t>(p + pos + 12);
+        double time_per_cycle = load<double>(p + pos + 4);
+        out_max_samples->push_back(load<uint32_t>(p + pos));
         Time_Sampling& sampling = out_time_samplings->emplace_back();
         sampling.type.num_samples_per_cycle =
             time_per_cycle == acyclic_time_per_cycle ? 0xFFFFFFFFu : count;
@@ -195,7 +178,7 @@ Error load_ogawa_archive_from_data(std::span<const uint8_t> data, Archive* out) 
         fmt::print(stderr, "archive does not start with \"Ogawa\": Unsupported_Format\n");
         return Error::Unsupported_Format;
     }
-    uint64_t root_reference = load_u64(data.data() + 8);
+    uint64_t root_reference = load<uint64_t>(data.data() + 8);
     if (root_reference > data.size())
         return corrupted(fmt::format("root group at {} lies past the end of the file", root_reference));
     U64_List root;
@@ -206,7 +189,7 @@ Error load_ogawa_archive_from_data(std::span<const uint8_t> data, Archive* out) 
         is_data_reference(root[5])) {
         std::span<const uint8_t> block;
         if (Error e = get_data_from_offset(data, root[0], &block); e != Error::None) return e;
-        if (block.size() == 4) out->archive_version = int32_t(load_u32(block.data()));
+        if (block.size() == 4) out->archive_version = int32_t(load<uint32_t>(block.data()));
     }
     if (out->archive_version != 0) {
         fmt::print(stderr, "archive version {} is not 0: Invalid_Version\n", out->archive_version);
@@ -215,7 +198,7 @@ Error load_ogawa_archive_from_data(std::span<const uint8_t> data, Archive* out) 
 
     std::span<const uint8_t> block;
     if (Error e = get_data_from_offset(data, root[1], &block); e != Error::None) return e;
-    out->library_version = block.size() == 4 ? int32_t(load_u32(block.data())) : 0;
+    out->library_version = block.size() == 4 ? int32_t(load<uint32_t>(block.data())) : 0;
     if (out->library_version < 9999) {
         fmt::print(stderr, "library version {} is below 9999: Invalid_Version\n", out->library_version);
         return Error::Invalid_Version;

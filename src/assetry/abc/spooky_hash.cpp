@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "assetry/abc/load.h"
+
 namespace alembic {
 
 namespace {
@@ -16,18 +18,6 @@ constexpr size_t short_limit = 2 * block_size;
 constexpr uint64_t spooky_const = 0xdeadbeefdeadbeefULL;
 
 uint64_t rot(uint64_t x, int k) { return std::rotl(x, k); }
-
-uint64_t load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 // ---- short messages (under 192 bytes) ----
 
@@ -68,15 +58,15 @@ std::array<uint64_t, 2> hash_short(const uint8_t* p, size_t length, uint64_t see
     if (length > 15) {
         const uint8_t* end = p + (length / 32) * 32;
         for (; p < end; p += 32) {
-            c += load64(p);
-            d += load64(p + 8);
+            c += load<uint64_t>(p);
+            d += load<uint64_t>(p + 8);
             short_mix(a, b, c, d);
-            a += load64(p + 16);
-            b += load64(p + 24);
+            a += load<uint64_t>(p + 16);
+            b += load<uint64_t>(p + 24);
         }
         if (remainder >= 16) {
-            c += load64(p);
-            d += load64(p + 8);
+            c += load<uint64_t>(p);
+            d += load<uint64_t>(p + 8);
             short_mix(a, b, c, d);
             p += 16;
             remainder -= 16;
@@ -89,15 +79,15 @@ std::array<uint64_t, 2> hash_short(const uint8_t* p, size_t length, uint64_t see
     case 15: d += uint64_t(p[14]) << 48; [[fallthrough]];
     case 14: d += uint64_t(p[13]) << 40; [[fallthrough]];
     case 13: d += uint64_t(p[12]) << 32; [[fallthrough]];
-    case 12: d += load32(p + 8); c += load64(p); break;
+    case 12: d += load<uint32_t>(p + 8); c += load<uint64_t>(p); break;
     case 11: d += uint64_t(p[10]) << 16; [[fallthrough]];
     case 10: d += uint64_t(p[9]) << 8; [[fallthrough]];
     case 9: d += uint64_t(p[8]); [[fallthrough]];
-    case 8: c += load64(p); break;
+    case 8: c += load<uint64_t>(p); break;
     case 7: c += uint64_t(p[6]) << 48; [[fallthrough]];
     case 6: c += uint64_t(p[5]) << 40; [[fallthrough]];
     case 5: c += uint64_t(p[4]) << 32; [[fallthrough]];
-    case 4: c += load32(p); break;
+    case 4: c += load<uint32_t>(p); break;
     case 3: c += uint64_t(p[2]) << 16; [[fallthrough]];
     case 2: c += uint64_t(p[1]) << 8; [[fallthrough]];
     case 1: c += uint64_t(p[0]); break;
@@ -112,7 +102,7 @@ std::array<uint64_t, 2> hash_short(const uint8_t* p, size_t length, uint64_t see
 using State = uint64_t[num_vars];
 
 void mix(const uint8_t* data, State& s) {
-    auto w = [data](int i) { return load64(data + 8 * i); };
+    auto w = [data](int i) { return load<uint64_t>(data + 8 * i); };
     s[0] += w(0);   s[2] ^= s[10]; s[11] ^= s[0];  s[0] = rot(s[0], 11);   s[11] += s[1];
     s[1] += w(1);   s[3] ^= s[11]; s[0] ^= s[1];   s[1] = rot(s[1], 32);   s[0] += s[2];
     s[2] += w(2);   s[4] ^= s[0];  s[1] ^= s[2];   s[2] = rot(s[2], 43);   s[1] += s[3];
@@ -145,7 +135,7 @@ void end_partial(State& h) {
 // The final, padded block is added into the state (not mixed) before three
 // end rounds; this is where V2 differs from V1.
 void end(const uint8_t* data, State& h) {
-    for (int i = 0; i < num_vars; ++i) h[i] += load64(data + 8 * i);
+    for (int i = 0; i < num_vars; ++i) h[i] += load<uint64_t>(data + 8 * i);
     end_partial(h);
     end_partial(h);
     end_partial(h);
