@@ -106,7 +106,7 @@ class FgaRequests : public Registry_Test {};
 TEST_F(FgaRequests, ReadOnlyWhenNamed) {
     std::string path = dir.file("field.fga");
     ASSERT_TRUE(testsupport::write_file(path, "2, 1, 1\n-50, -50, 0\n50, 50, 100\n1, 0, 0\n0, 0.5, 0\n"));
-    EXPECT_EQ(finish(read(path)), Status::UNSUPPORTED);
+    EXPECT_EQ(finish_and_dispose(read(path)), Status::UNSUPPORTED);
     Resource* r = read(path, 0, "FGA");
     auto* field = static_cast<FGA*>(wait(r));
     ASSERT_NE(field, nullptr);
@@ -115,7 +115,7 @@ TEST_F(FgaRequests, ReadOnlyWhenNamed) {
 
     std::string bad = dir.file("bad.fga");
     ASSERT_TRUE(testsupport::write_file(bad, "0, 4, 4\n-50, -50, 0\n50, 50, 100\n"));
-    EXPECT_EQ(finish(read(bad, 0, "FGA")), Status::MALFORMED);
+    EXPECT_EQ(finish_and_dispose(read(bad, 0, "FGA")), Status::MALFORMED);
 }
 
 }  // namespace

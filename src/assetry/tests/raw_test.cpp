@@ -57,7 +57,7 @@ TEST_F(RawImages, TheOptionsGiveSizeAndFormat) {
         }
         dispose(r);
     }
-    EXPECT_EQ(finish(read(path, raw_options_pack({4, 2, F::RGBA_UNORM8, 0}))), Status::UNSUPPORTED);
+    EXPECT_EQ(finish_and_dispose(read(path, raw_options_pack({4, 2, F::RGBA_UNORM8, 0}))), Status::UNSUPPORTED);
 }
 
 TEST_F(RawImages, BigEndianComponentsAreSwapped) {

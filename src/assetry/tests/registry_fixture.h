@@ -45,6 +45,12 @@ protected:
         wait(resource);
         return poll(resource);
     }
+    // For a request whose result the test does not keep: waits, disposes, returns the status.
+    Status finish_and_dispose(Resource* resource) {
+        Status status = finish(resource);
+        dispose(resource);
+        return status;
+    }
     size_t pool_count() {
         taskpool::Lock_Guard guard(assets.mutex);
         return assets.future_pools.size();

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "assetry/registry_internal.h"
 #include "assetry/stream_io.h"
 #include "registry_fixture.h"
 #include "runtime/duration.h"
@@ -217,7 +218,8 @@ TEST_F(Registry, FailuresAreStatuses) {
         EXPECT_EQ(poll(r), c.status) << c.path;
         dispose(r);
     }
-    EXPECT_EQ(finish(read_request(&assets, std::monostate{}, 0, "", TEST_CACHE_POLICY)), Status::UNSUPPORTED);
+    EXPECT_EQ(finish_and_dispose(read_request(&assets, std::monostate{}, 0, "", TEST_CACHE_POLICY)),
+              Status::UNSUPPORTED);
 }
 
 TEST_F(Registry, WritesReplaceFilesOnlyOnSuccess) {
@@ -396,6 +398,13 @@ TEST_F(Registry, ShutdownReportsLeakedAssets) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, fmt::format("Leaked 1 assets\n  {:016x}{:016x} (has 1 references) {}\n", key.high, key.low, path));
     EXPECT_EQ(frees.load(), 0);  // reported, not freed
+
+    // The test still holds what fini forgot; it releases it so that the leak checker sees only real leaks.
+    Resource_Private* leaked = private_of(r);
+    auto* asset = static_cast<Asset*>(leaked->data);
+    asset->free(&assets, asset->data);
+    delete asset;
+    delete leaked;
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ protected:
 TEST_F(StbFormats, AShortFileFailsTheProbesButStillReadsWhenNamed) {
     std::string path = dir.file("short.bin");
     ASSERT_TRUE(testsupport::write_file(path, "\x89PNG\r\n\x1a"));
-    EXPECT_EQ(finish(read(path)), Status::UNSUPPORTED);
+    EXPECT_EQ(finish_and_dispose(read(path)), Status::UNSUPPORTED);
     uint64_t options = raw_options_pack({7, 1, F::R_UNORM8, 0});
-    EXPECT_EQ(finish(read(path, options, "RAW")), Status::COMPLETED);
+    EXPECT_EQ(finish_and_dispose(read(path, options, "RAW")), Status::COMPLETED);
 }
 
 TEST_F(StbFormats, TargaProbeChecksTheHeader) {
@@ -80,7 +80,7 @@ TEST_F(StbFormats, TargaProbeChecksTheHeader) {
     bytes[12] = char(40000 & 0xFF);  // width 40,000
     bytes[13] = char(40000 >> 8);
     ASSERT_TRUE(testsupport::write_file(path, bytes));
-    EXPECT_EQ(finish(read(path)), Status::UNSUPPORTED);
+    EXPECT_EQ(finish_and_dispose(read(path)), Status::UNSUPPORTED);
 }
 
 TEST_F(StbFormats, DecodedFormatsFollowTheContent) {
