@@ -179,8 +179,15 @@ void fini(Context* ctx) {
     ctx->cond.broadcast();
     while (!ctx->threads.empty()) ctx->quit.wait(ctx->mutex);
     destroy_disposed(ctx);
-    // Jobs nobody took still run, oldest first, so that nothing queued is lost.
-    while (!ctx->queue.empty()) run(take_first(ctx->queue), 0);
+    // Jobs nobody took still run, oldest first, so that nothing queued is lost. Each
+    // runs without the queue's lock, as on a worker: a job may queue another (which
+    // runs here too) or take locks that waiters hold while they take this one.
+    while (!ctx->queue.empty()) {
+        Work w = take_first(ctx->queue);
+        ctx->mutex.unlock();
+        run(w, 0);
+        ctx->mutex.lock();
+    }
     ctx->mutex.unlock();
     ctx->threads = {};
     ctx->queue = {};

@@ -105,6 +105,17 @@ TEST(Taskpool, ShrinkingFromFourToTwoStopsTheLastTwo) {
     taskpool::fini(&ctx);
 }
 
+struct Chained {
+    taskpool::Context* ctx;
+    Job* next;
+};
+
+// Queues its successor from inside a job.
+void queue_next(void* user, int64_t) {
+    auto* c = static_cast<Chained*>(user);
+    taskpool::queue(c->ctx, record, c->next);
+}
+
 TEST(Taskpool, FiniRunsLeftoverJobsOnTheCallerWithTidZero) {
     taskpool::Context ctx;
     ASSERT_TRUE(taskpool::resize(&ctx, 1));
@@ -115,11 +126,16 @@ TEST(Taskpool, FiniRunsLeftoverJobsOnTheCallerWithTidZero) {
         return ctx.queue.empty();
     }));
     Recorder rec;
-    std::vector<Job> jobs{{&rec, 0}, {&rec, 1}, {&rec, 2}};
-    for (Job& j : jobs) taskpool::queue(&ctx, record, &j);
+    std::vector<Job> jobs{{&rec, 0}, {&rec, 1}, {&rec, 2}, {&rec, 3}};
+    // A leftover job may queue another; fini runs that one too, last.
+    Chained chained{&ctx, &jobs[3]};
+    taskpool::queue(&ctx, record, &jobs[0]);
+    taskpool::queue(&ctx, queue_next, &chained);
+    taskpool::queue(&ctx, record, &jobs[1]);
+    taskpool::queue(&ctx, record, &jobs[2]);
     taskpool::fini(&ctx);
-    ASSERT_EQ(rec.order, (std::vector<int>{0, 1, 2}));
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(rec.order, (std::vector<int>{0, 1, 2, 3}));
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(rec.tids[i], 0);
         EXPECT_EQ(rec.threads[i], std::this_thread::get_id());
     }
