@@ -29,8 +29,16 @@ struct Png_Writer {
 };
 
 // Big-endian, as every number of the PNG container.
+void put_u32(uint8_t* out, uint32_t value) {
+    out[0] = uint8_t(value >> 24);
+    out[1] = uint8_t(value >> 16);
+    out[2] = uint8_t(value >> 8);
+    out[3] = uint8_t(value);
+}
+
 bool stream_write_u32(vfsys::Stream stream, uint32_t value) {
-    uint8_t b[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    uint8_t b[4];
+    put_u32(b, value);
     return stream_write_here(stream, b, 4);
 }
 
@@ -84,9 +92,9 @@ bool write_png16(vfsys::Stream stream, const Image_Layer* layer) {
     static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!stream_write_here(stream, signature, 8)) return false;
 
-    uint8_t header[13] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                          uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                          16, colour_types[n - 1], 0, 0, 0};
+    uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 16, colour_types[n - 1], 0, 0, 0};
+    put_u32(header, uint32_t(w));
+    put_u32(header + 4, uint32_t(h));
     if (!png_begin_chunk(&state, "IHDR", 13) || !chunk_write(&state, header, 13) || !png_end_chunk(&state))
         return false;
 
@@ -106,8 +114,8 @@ bool write_png16(vfsys::Stream stream, const Image_Layer* layer) {
         }
         if (!write_zlib_data(&state, row.data(), row_data, y + 1 == h)) return false;
     }
-    uint8_t adler[4] = {uint8_t(state.adler >> 24), uint8_t(state.adler >> 16), uint8_t(state.adler >> 8),
-                        uint8_t(state.adler)};
+    uint8_t adler[4];
+    put_u32(adler, state.adler);
     if (!chunk_write(&state, adler, 4) || !png_end_chunk(&state)) return false;
     return png_begin_chunk(&state, "IEND", 0) && png_end_chunk(&state);
 }
