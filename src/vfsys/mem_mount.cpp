@@ -188,9 +188,7 @@ std::optional<std::vector<Ent>> mem_list(Mount m, std::string_view path) {
     if (node == nullptr || !node->is_dir) return std::nullopt;
     std::vector<Ent> entries;
     for (Path_Node* c = node->child; c != nullptr; c = c->sibling) {
-        size_t slash = c->name.rfind('/');
-        Ent e{slash == std::string::npos ? c->name : c->name.substr(slash + 1),
-              c->is_dir ? Ent_Kind::DIRECTORY : Ent_Kind::FILE, 0, 0};
+        Ent e{std::string(path_node_element(c)), c->is_dir ? Ent_Kind::DIRECTORY : Ent_Kind::FILE, 0, 0};
         if (Mem_File* f = find_file(fs, c->name)) {
             e.mtime = f->mtime;
             e.atime = f->atime;

@@ -57,5 +57,7 @@ Path_Node* path_tree_add(Path_Tree* tree, std::string_view path, bool is_dir);
 // Removes exactly this path by rebuilding the tree without it; nodes below it stay.
 bool path_tree_remove(Path_Tree* tree, std::string_view path);
 void path_tree_fini(Path_Tree* tree);
+// The node's last path element: what a directory listing shows.
+std::string_view path_node_element(const Path_Node* node);
 
 }  // namespace vfsys

@@ -86,4 +86,10 @@ void path_tree_fini(Path_Tree* tree) {
     tree->root = nullptr;
 }
 
+std::string_view path_node_element(const Path_Node* node) {
+    std::string_view name = node->name;
+    size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace vfsys

@@ -96,8 +96,7 @@ std::optional<std::vector<Ent>> zip_list(Mount mount, std::string_view path) {
     std::vector<Ent> ents;
     for (const Path_Node* child = node->child; child; child = child->sibling) {
         Ent ent;
-        const size_t slash = child->name.rfind('/');
-        ent.name = slash == std::string::npos ? child->name : child->name.substr(slash + 1);
+        ent.name = path_node_element(child);
         ent.kind = child->is_dir ? Ent_Kind::DIRECTORY : Ent_Kind::FILE;
         if (!child->is_dir)
             if (auto it = zip->entries.find(child->name); it != zip->entries.end())
