@@ -10,6 +10,7 @@
 
 #include "assetry/assetry.h"
 #include "taskpool/taskpool.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/mount_kinds.h"
 #include "vfsys/stream.h"
@@ -63,13 +64,6 @@ protected:
     bool finished = false;  // set by a test that runs fini itself
 };
 
-// Polls until the condition holds (true) or five seconds pass (false).
-inline bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 5000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
+using testsupport::eventually;
 
 }  // namespace assetry

@@ -8,20 +8,13 @@
 
 #include "runtime/log.h"
 #include "taskpool/taskpool.h"
+#include "testsupport/eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Waits (bounded) until pred holds; keeps failing tests from hanging the run.
-template <typename Pred>
-bool eventually(Pred pred) {
-    for (int i = 0; i < 5000; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return pred();
-}
+using testsupport::eventually;
 
 struct Recorder {
     std::mutex m;
