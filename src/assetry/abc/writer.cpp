@@ -18,6 +18,9 @@ static_assert(std::endian::native == std::endian::little,
 constexpr uint32_t archive_version = 0;
 constexpr uint32_t library_version = 10716;
 constexpr size_t initial_header_buffer_capacity = 16384;
+// Property header bit: every sample equals the first (the first and last changed
+// index are both 0).
+constexpr uint32_t constant_bit = 1u << 11;
 
 template <typename T>
 bool write_value(Writer* w, const T& value, uint64_t offset) {
@@ -76,6 +79,9 @@ uint32_t property_info(const Writer_Property& p) {
     if (p.type != Property_Type::Compound) {
         info |= uint32_t(p.data_type.pod) << 4;
         info |= 1u << 8;
+        // A single sample is all samples the same: without the flag other readers take
+        // a static transform or mesh for an animated one.
+        if (reserved_sample_count(p) == 1) info |= constant_bit;
         info |= uint32_t(p.data_type.extent) << 12;
     }
     return info;

@@ -115,6 +115,7 @@ TEST(AlembicReader, ReadsBackWhatTheWriterWrote) {
     const auto& v_data = std::get<Scalar_Property_Data>(v.data);
     EXPECT_EQ(v_data.header, &v);
     EXPECT_EQ(v_data.num_samples, 1u);
+    EXPECT_TRUE(v_data.is_constant);  // a single sample is stored as all samples the same
     ASSERT_EQ(v_data.samples.size(), 1u);
     EXPECT_EQ(text_of(v_data.samples[0].data), text_of(bytes_of(identity)));
     auto digest = spooky_hash128(bytes_of(identity), 0, 0);
