@@ -360,6 +360,20 @@ TEST(AlembicReader, DamagedTreesFailWithTheirReason) {
                          "sample 0 of 'a' needs group child 1 of 1"});
     }
     {
+        // Slots of samples never written hold 0, the empty group.
+        Ogawa_Builder b;
+        cases.push_back({"null sample slot",
+                         archive_with_properties(b, b.group({b.group({0}), b.data(header(scalar_i32, 1, "a").bytes)})),
+                         "sample 0 of 'a' has no data block (slot holds 0)"});
+    }
+    {
+        Ogawa_Builder b;
+        uint64_t s0 = b.data(Byte_List().text(key).add(1.0f).add(2.0f).add(3.0f).bytes);
+        cases.push_back({"null dimensions slot",
+                         archive_with_properties(b, b.group({b.group({s0, 0}), b.data(header(array_f32x3, 1, "P").bytes)})),
+                         "sample 0 of 'P' has no data block (slot holds 0)"});
+    }
+    {
         Ogawa_Builder b;
         uint64_t s0 = b.data("short");
         cases.push_back({"sample shorter than its key",
