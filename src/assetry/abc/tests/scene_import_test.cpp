@@ -345,6 +345,31 @@ TEST(AlembicSceneImport, UnusableAttributesAndTransformsAreDroppedWithAWarning) 
     }
 }
 
+TEST(AlembicSceneImport, TransformThatDoesNotInheritIgnoresItsParent) {
+    struct Case {
+        const char* what;
+        std::vector<Test_Property> xform;  // of the mesh's own transform object
+        std::array<float, 4> translation;
+    };
+    auto inherits = [](uint8_t flag) { return scalar(".inherits", POD::Boolean, 1, {values<uint8_t>({flag})}); };
+    const Test_Property ops = scalar(".ops", POD::Uint8, 1, {values<uint8_t>({0x10})});
+    const Test_Property vals = scalar(".vals", POD::Float64, 3, {values<double>({1, 2, 3})});
+    const Case cases[] = {
+        {"inherits", {ops, vals, inherits(1)}, {6, -3, 2, 1}},
+        {"does not inherit", {ops, vals, inherits(0)}, {1, -3, 2, 1}},
+        {"identity that does not inherit", {inherits(0)}, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Test_Object own{.name = "own",
+                        .metadata = "schema=AbcGeom_Xform_v3",
+                        .properties = {compound(".xform", c.xform)},
+                        .children = {poly_mesh("m", quad_geom())}};
+        Scene_Ptr scene = import(archive_of({xform("parent", {0x10}, {values<double>({5, 0, 0})}, 3, {own})}));
+        ASSERT_TRUE(scene) << c.what;
+        expect_vector(scene->models[0].meshes[0].transform.translation, c.translation, c.what);
+    }
+}
+
 TEST(AlembicSceneImport, NonCongruentTransformListsKeepTheChildsOwn) {
     std::vector<std::vector<uint8_t>> two = {values<double>({1, 0, 0}), values<double>({2, 0, 0})};
     std::vector<std::vector<uint8_t>> three = {values<double>({0, 1, 0}), values<double>({0, 2, 0}),
