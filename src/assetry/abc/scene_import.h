@@ -22,8 +22,9 @@ void abc_free(assetry::Context* ctx, void* data);
 inline constexpr assetry::Reader abc_reader = {"ABC", abc_test, abc_read, abc_free};
 
 // The scene of an archive held whole in memory; nullptr (after an error-level log line)
-// when the archive cannot be loaded.
-assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file);
+// when the archive cannot be loaded. Takes of acyclic time samplings play at
+// `frame_rate`, or, when it is not above 0, at the median step between their times.
+assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file, double frame_rate);
 
 // Releases a scene made by abc_import_scene; nullptr does nothing.
 void abc_free_scene(assetry::FBX_Scene* scene);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "assetry/abc/reader.h"
 #include "assetry/abc/writer.h"
 #include "memory_file.h"
 #include "scene_builder.h"
@@ -25,7 +26,9 @@ struct Scene_Deleter {
 };
 using Scene_Ptr = std::unique_ptr<FBX_Scene, Scene_Deleter>;
 
-Scene_Ptr import(const std::vector<uint8_t>& file) { return Scene_Ptr(abc_import_scene(file)); }
+Scene_Ptr import(const std::vector<uint8_t>& file, double frame_rate = 0) {
+    return Scene_Ptr(abc_import_scene(file, frame_rate));
+}
 
 const std::vector<Test_Time_Sampling> only_sampling_0 = {{1, 1.0, {1.0 / 24}}};
 const std::vector<Test_Time_Sampling> three_frames = {{1, 1.0, {1.0 / 24}}, {3, 1.0 / 24, {1.0 / 24}}};
@@ -202,6 +205,27 @@ TEST(AlembicSceneImport, AnimatedMeshAndTransformsBecomeTakes) {
     ASSERT_EQ(mesh.keyframe_animations[0].frames.size(), 3u);
     for (int f = 0; f < 3; ++f)
         expect_vector(mesh.keyframe_animations[0].frames[f].translation, {0, 0, float(f), 1}, "keyframe");
+}
+
+TEST(AlembicSceneImport, AcyclicSamplingTakesItsRangeFromTheStoredTimes) {
+    const std::vector<Test_Time_Sampling> acyclic = {{1, 1.0, {1.0 / 24}},
+                                                     {3, acyclic_time_per_cycle, {0, 0.1, 0.35}}};
+    struct Case {
+        double asked_rate;
+        float frame_rate;
+    };
+    // Steps 0.1 and 0.25: the median step is 0.175.
+    for (const Case& c : {Case{0, float(1 / 0.175)}, Case{30, 30}}) {
+        Scene_Ptr scene = import(archive_of({poly_mesh("m", quad_geom())}, acyclic), c.asked_rate);
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->animations.size(), 1u);
+        const assetry::FBX_Animation& take = scene->animations[0];
+        EXPECT_FLOAT_EQ(take.frame_rate, c.frame_rate) << c.asked_rate;
+        EXPECT_EQ(take.frame_count, 3u);
+        EXPECT_FLOAT_EQ(take.time_range.beg, 0);
+        EXPECT_FLOAT_EQ(take.time_range.end, 0.35f);
+        EXPECT_FLOAT_EQ(take.duration, 0.35f);
+    }
 }
 
 TEST(AlembicSceneImport, CameraLensAndPlacement) {
