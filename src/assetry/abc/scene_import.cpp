@@ -119,6 +119,8 @@ bool abc_read(assetry::Context*, vfsys::Stream stream, uint64_t, void** data) {
     return *data != nullptr;
 }
 
+bool register_abc_reader(assetry::Context* ctx) { return assetry::register_reader_after(ctx, abc_reader, "VDB"); }
+
 void abc_free(assetry::Context*, void* data) { abc_free_scene(static_cast<assetry::FBX_Scene*>(data)); }
 
 void abc_free_scene(assetry::FBX_Scene* scene) {
