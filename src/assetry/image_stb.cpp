@@ -9,13 +9,14 @@
 #include <cstring>
 
 #include "assetry/image.h"
+#include "assetry/png_chunks.h"
 #include "assetry/stream_io.h"
 
 namespace assetry {
 
 namespace {
 
-bool probe_magic(vfsys::Stream stream, const char* magic, uint64_t n) {
+bool probe_magic(vfsys::Stream stream, const void* magic, uint64_t n) {
     uint8_t bytes[16];
     return stream_read_here(stream, bytes, n) && std::memcmp(bytes, magic, n) == 0;
 }
@@ -73,7 +74,7 @@ bool write_unorm8(vfsys::Stream stream, void* data, Stb_Format format, uint64_t 
 
 }  // namespace
 
-bool png_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "\x89PNG\r\n\x1a\n", 8); }
+bool png_test(Context*, vfsys::Stream stream) { return probe_magic(stream, PNG_SIGNATURE, sizeof PNG_SIGNATURE); }
 bool jpg_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "\xFF\xD8\xFF", 3); }
 bool hdr_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "#?RADIANCE", 10); }
 bool bmp_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "BM", 2); }

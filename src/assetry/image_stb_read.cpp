@@ -28,8 +28,6 @@ namespace {
 // 16384 x 16384; a float RGBA layer of it is 4 GiB.
 constexpr uint64_t MAX_IMAGE_PIXELS = uint64_t(1) << 28;
 
-constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 // ---- A guarded source for the decoder ---------------------------------------------------
 
 struct Guarded_Source {

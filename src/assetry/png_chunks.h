@@ -1,6 +1,7 @@
 #pragma once
-// The chunk checksums of a PNG file. stb's decoder skips them, so a damaged file would
-// decode to wrong pixels or a wrong size; the reader checks them first.
+// The PNG container: its signature and the checksums of its chunks. stb's decoder skips
+// the checksums, so a damaged file would decode to wrong pixels or a wrong size; the
+// reader checks them first.
 
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace assetry {
+
+inline constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // The first chunk that fails its CRC-32, is cut short or has no valid type, described
 // with its name and offset; nothing when every chunk up to IEND (or the end) is sound.
