@@ -69,7 +69,7 @@ protected:
 // Each file read whole gives the pixels; each copy that lacks a pixel byte is refused:
 // stb's TGA and BMP decoders leave what they could not read as the heap's old contents.
 TEST_F(StbDamage, FilesCutShortAreRefused) {
-    make_peer_files();
+    ASSERT_NO_FATAL_FAILURE(make_peer_files());
     struct Case {
         const char* name;
         size_t after_pixels;  // bytes after the last pixel byte: the TGA footer, a BMP row's padding
@@ -97,7 +97,7 @@ TEST_F(StbDamage, FilesCutShortAreRefused) {
 }
 
 TEST_F(StbDamage, PngChunksFailingTheirChecksumAreRefusedByName) {
-    make_peer_files();
+    ASSERT_NO_FATAL_FAILURE(make_peer_files());
     std::string path = dir.file("plain.png");
     std::string whole = testsupport::read_file(path);
     ASSERT_TRUE(pngcheck_accepts(path));
