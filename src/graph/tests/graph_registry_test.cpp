@@ -152,9 +152,9 @@ graph::Node_Info one_parameter_info(const char* label, const char* name, graph::
 }
 
 TEST(GraphRegistry, PreviousModeIsAllowedOnShadingAndSimulationOnly) {
-    Test_Registry t;
     graph::Node_Info shading = one_parameter_info<Node_Shading>("Shading", "previous_mode",
                                                                 graph::default_enum(demo::Mode::Off));
+    Test_Registry t;  // finished before the description it registered goes
     ASSERT_TRUE(graph::registry_add_node<Node_Shading>(t.registry, &shading).ok);
     graph::check_registry_for_bad_parameter_names(t.registry);  // returns
 }
