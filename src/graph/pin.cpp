@@ -6,21 +6,17 @@
 
 namespace graph {
 
-Input_Pin* add_input_pin(Node* node, const Pin_Info_Base* info) {
-    auto* pin = new Input_Pin;
+template <typename P>
+static P* append_pin(Node* node, const Pin_Info_Base* info, std::vector<P*>& pins) {
+    auto* pin = new P;
     pin->parent = node;
     pin->info = info;
-    node->inputs.push_back(pin);
+    pins.push_back(pin);
     return pin;
 }
 
-Output_Pin* add_output_pin(Node* node, const Pin_Info_Base* info) {
-    auto* pin = new Output_Pin;
-    pin->parent = node;
-    pin->info = info;
-    node->outputs.push_back(pin);
-    return pin;
-}
+Input_Pin* add_input_pin(Node* node, const Pin_Info_Base* info) { return append_pin(node, info, node->inputs); }
+Output_Pin* add_output_pin(Node* node, const Pin_Info_Base* info) { return append_pin(node, info, node->outputs); }
 
 // The last link takes the removed one's slot: link order is not kept.
 static void remove_link_from(Pin* pin, Pin* other) {
