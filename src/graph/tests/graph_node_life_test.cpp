@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/subgraph.h"
 #include "test_nodes.h"
 
 namespace {
@@ -102,6 +103,49 @@ TEST(GraphNodeLife, InstanceLimitCountsEnabledNodesOnly) {
     EXPECT_TRUE(graph::can_add_node_of_type(ctx, collider_type).ok);
     EXPECT_TRUE(graph::can_add_node_of_type(ctx, graph::type_id_of<demo::Node_Import>).ok);  // no limit
     graph::delete_context(ctx, true);
+}
+
+// A subgraph type: its sentinel parameter, then the subgraph record.
+struct Node_Group : graph::Node {
+    double subgraph_sentinel = 0;
+    graph::Subgraph subgraph;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Group, subgraph_sentinel, subgraph)
+
+TEST(GraphNodeLife, NestedGraphsCountAndAreRenumbered) {
+    graph::Node_Info group_info;
+    group_info.label = "Group";
+    group_info.parameters = {{.name = "subgraph_sentinel", .fixed = true,
+                              .default_value = graph::default_value(graph::kind_f64, {0})}};
+    group_info.vtable.init = [](graph::Node* n) {
+        graph::node_as<Node_Group>(n)->subgraph.nested_graph = graph::new_context(n->info->registry);
+    };
+    group_info.vtable.delete_ = [](graph::Node* n) {
+        graph::delete_context(graph::node_as<Node_Group>(n)->subgraph.nested_graph, true);
+    };
+    Test_Registry t;
+    ASSERT_TRUE(graph::registry_add_node<Node_Group>(t.registry, &group_info).ok);
+
+    graph::Context* root = graph::new_context(&t.registry);
+    auto* group = t.make<Node_Group>();
+    graph::add_node_without_selecting(root, group);
+    graph::Context* inner = graph::nested_graph(group);
+    ASSERT_NE(inner, nullptr);
+    graph::Node* plain = t.make<demo::Node_Import>();
+    EXPECT_EQ(graph::nested_graph(plain), nullptr);
+    graph::delete_node(plain);
+    graph::Node* sim = t.make<demo::Node_Simulation>();
+    graph::add_node_without_selecting(inner, sim);
+
+    const auto sim_type = graph::type_id_of<demo::Node_Simulation>;
+    EXPECT_EQ(graph::count_nodes_of_type(root, sim_type), 1);
+    EXPECT_FALSE(graph::can_add_node_of_type(root, sim_type).ok);
+
+    const uint64_t old_inner_id = sim->id;
+    graph::assign_new_node_id(group);
+    EXPECT_NE(sim->id, old_inner_id);
+    EXPECT_NE(sim->id, 0u);
+    graph::delete_context(root, true);
 }
 
 struct Removal_Log {
