@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "binser/binser.h"
@@ -62,7 +63,7 @@ struct Node_Info_Base {
     std::vector<std::string_view> tabs{};
     std::unordered_map<std::string_view, std::string_view> tab_descriptions{};
     int64_t max_instances = 0;  // enabled nodes of the type in the project; 0: no limit
-    bool unique = false;        // belongs to one node, which frees it
+    bool unique = false;        // belongs to one node, which frees it (allocated with new)
     bool toggleable = false;
     bool exporter = false;
     std::vector<std::string_view> import_file_ext{};  // lower case
@@ -126,6 +127,9 @@ struct Note {
     std::array<double, 2> pos{};
     std::array<double, 2> size{};
 };
+
+// What an editor selection holds.
+using Entity_Ptr = std::variant<Node*, Group*, Note*>;
 
 // Events of a context's `signal_ctx`; the data is the node.
 inline constexpr int64_t event_node_added = 1;

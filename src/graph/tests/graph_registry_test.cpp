@@ -63,6 +63,22 @@ TEST(GraphRegistry, SecondRegistrationKeepsTheFirst) {
     EXPECT_EQ(other.parameter_count, 0);
 }
 
+TEST(GraphRegistry, ClonedDescriptionsOwnTheirLists) {
+    const graph::Node_Info original = demo::simulation_info();
+    graph::Node_Info clone = graph::clone_node_info(original);
+    ASSERT_EQ(clone.parameters.size(), original.parameters.size());
+    EXPECT_NE(clone.parameters.data(), original.parameters.data());
+    EXPECT_EQ(clone.parameters[demo::P_Mask2].name, "mask_modes.2");
+    EXPECT_EQ(clone.input_pins.size(), 3u);
+    EXPECT_EQ(clone.output_pins[1].label, "Particles");
+    EXPECT_EQ(clone.tabs, original.tabs);
+
+    graph::Registry registry;
+    ASSERT_TRUE(graph::registry_add_node<demo::Node_Simulation>(registry, &clone).ok);
+    EXPECT_EQ(original.parameters[demo::P_Mask2].offset, 0);  // registration completed the clone only
+    graph::registry_fini(registry);
+}
+
 TEST(GraphRegistry, BadTablesAreRefusedNamingTypeAndKey) {
     struct Case {
         const char* name;
