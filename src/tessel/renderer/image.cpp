@@ -72,9 +72,11 @@ Texture* create_image_from_file(Renderer* renderer, std::span<const uint8_t> fil
     Image image;
     bool read = asset != nullptr && !asset->layers.empty();
     if (read) image = create_image_from_assetry_image_layer(*asset->layers.front());
+    // The stream that reads the link deletes it when it closes. Only a request that was
+    // never made leaves it behind; removing it in any other case could delete another
+    // thread's newer link of the same name.
+    if (request == nullptr) vfsys::remove(renderer->vfsys_ctx, *path);
     assetry::dispose(request);
-    // The stream that read the link removed it; a read that never opened it did not.
-    vfsys::remove(renderer->vfsys_ctx, *path);
     if (!read) return nullptr;
 
     Texture_Result texture = renderer->backend->texture_create(renderer->ctx, image, Texture_Filter::LINEAR,
