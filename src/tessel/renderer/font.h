@@ -86,6 +86,7 @@ struct Font {
     bool use_other_font_for_latin_always = false;
     bool glyph_conversion_failed = false;
     std::vector<Font_Fallback_Ranges> fallback_ranges;
+    std::vector<uint8_t> gsub_table;  // what the features' tables_data view
     std::vector<Font_Feature> features;
     Font_Feature* feature_small_caps = nullptr;
     Font_Feature* feature_ligatures = nullptr;

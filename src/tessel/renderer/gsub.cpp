@@ -1,4 +1,4 @@
-// The GSUB reader and ligature substitution.
+// The GSUB reader.
 //
 // Every read goes through Table_Reader, which checks the offset against the bytes and
 // counts the reads against a budget: offsets in a table may point at shared data, so a
@@ -195,7 +195,9 @@ Font_Feature* create_font_feature(Font* font, std::string_view tag, std::span<co
     return &feature;
 }
 
-bool read_gsub(Font* font, std::span<const uint8_t> table) {
+bool read_gsub(Font* font, std::span<const uint8_t> bytes) {
+    font->gsub_table.assign(bytes.begin(), bytes.end());
+    std::span<const uint8_t> table = font->gsub_table;
     constexpr uint32_t VERSION_1_0 = 0x0001'0000, VERSION_1_1 = 0x0001'0001;
     int64_t budget = read_budget(table.size());
     bool failed = false;
@@ -220,7 +222,7 @@ bool read_gsub(Font* font, std::span<const uint8_t> table) {
             Font_Feature& feature = font->features[i];
             feature.tag = feature_list.u32(2 + 6 * i);
             size_t offset = feature_list_offset + feature_list.u16(6 + 6 * i);
-            if (offset < table.size()) feature.tables_data.assign(table.begin() + offset, table.end());
+            if (offset < table.size()) feature.tables_data = table.subspan(offset);
         }
     }
     if (failed) font->features.clear();
@@ -235,54 +237,6 @@ bool read_gsub(Font* font, std::span<const uint8_t> table) {
     const std::string_view tags[] = {"smcp", "liga", "dlig", "swsh", "lnum", "case", "c2sc", "sups", "subs"};
     for (size_t i = 0; i < std::size(tags); ++i) *named[i] = create_font_feature(font, tags[i], lookup_list);
     return true;
-}
-
-namespace {
-
-// The ligature that starts at run[s], with how many glyphs it swallows after it.
-struct Ligature_Match {
-    const Font_Ligature_Table* ligature = nullptr;
-    size_t components = 0;
-};
-
-Ligature_Match match_ligature(const Font_Feature& feature, std::span<Glyph_Data* const> run, size_t s) {
-    for (const Font_Lookup_Table& lookup : feature.lookup_tables) {
-        for (const Font_Lookup_Subtable& subtable : lookup.subtables) {
-            const auto* sets = std::get_if<Font_Sequence_Ligature_Sets>(&subtable.variant);
-            if (sets == nullptr || !subtable.coverage_table) continue;
-            std::optional<int32_t> index = get_index_in_coverage_table(*subtable.coverage_table, run[s]->glyph_id);
-            if (!index || *index < 0 || size_t(*index) >= sets->sets.size()) continue;
-            for (const Font_Ligature_Table& ligature : sets->sets[*index].ligatures) {
-                const size_t k = ligature.components.size();
-                if (run.size() - s - 1 < k) continue;
-                bool equal = true;
-                for (size_t c = 0; c < k && equal; ++c) equal = run[s + 1 + c]->glyph_id == ligature.components[c];
-                if (equal) return {&ligature, k};
-            }
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
-void accumulate_glyphs_to_font(Font* font) {
-    Font* companion = font->latin_font;
-    if (companion == nullptr) return;
-    std::vector<Glyph_Data*>& run = companion->temp_glyphs;
-    if (run.empty()) return;
-    if (const Font_Feature* ligatures = companion->feature_ligatures) {
-        for (size_t s = 0; s + 1 < run.size(); ++s) {
-            Ligature_Match match = match_ligature(*ligatures, run, s);
-            if (match.ligature == nullptr) continue;
-            Glyph_Data* replacement = find_or_create_glyph_from_index(companion, match.ligature->glyph_id_to_substitute, 0);
-            replacement->char_ = run[s]->char_;
-            run[s] = replacement;
-            run.erase(run.begin() + ptrdiff_t(s + 1), run.begin() + ptrdiff_t(s + 1 + match.components));
-        }
-    }
-    font->temp_glyphs.insert(font->temp_glyphs.end(), run.begin(), run.end());
-    run.clear();
 }
 
 }  // namespace tessel_renderer

@@ -67,14 +67,18 @@ struct Font_Lookup_Table {
 
 struct Font_Feature {
     uint32_t tag = 0;  // the tag bytes as a big-endian number
-    std::vector<uint8_t> tables_data;  // the table from this feature's Feature table to its end
+    // The GSUB table from this feature's Feature table to its end: a view of the font's
+    // one copy of the table (a copy per feature would let a table of many features claim
+    // memory in proportion to their count times the table's size).
+    std::span<const uint8_t> tables_data;
     bool expanded = false;
     std::vector<uint16_t> lookup_lists;  // the Feature table's lookup indices
     // Same length; only the first entry is read, the others stay empty.
     std::vector<Font_Lookup_Table> lookup_tables;
 };
 
-// Reads the header, the FeatureList and the nine named features into the font. False
+// Keeps a copy of the table in the font and reads the header, the FeatureList and the
+// nine named features from it. False
 // when the table is not a GSUB table of version 1.0 or 1.1 (in either byte order); the
 // font then does not load.
 bool read_gsub(Font* font, std::span<const uint8_t> table);

@@ -40,6 +40,9 @@ TEST_F(Gsub_Test, LigaListingLookups3And7ExpandsOnlyTheFirst) {
     EXPECT_EQ(feature->lookup_tables[1].lookup_type, 0);
     EXPECT_TRUE(feature->lookup_tables[1].subtables.empty());
     EXPECT_EQ(liga->feature_small_caps, nullptr);
+    // Features view the font's one copy of the table, up to its end.
+    EXPECT_EQ(feature->tables_data.data() + feature->tables_data.size(),
+              liga->gsub_table.data() + liga->gsub_table.size());
 
     std::vector<uint8_t> table = gsub_bytes(liga);
     std::span<const uint8_t> lookup_list = std::span(table).subspan(be16(table, 8));
