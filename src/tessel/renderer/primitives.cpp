@@ -12,18 +12,15 @@ namespace tessel_renderer {
 
 namespace {
 
-// One record, one quad: the common path of every single-quad writer. `fill` writes the
-// record's fields except clip.
-template <typename Record, typename Fill>
-bool write_quad(Renderer* renderer, Prim_Kind kind, Texture_Id texture, Fill fill) {
+// One record, one quad: the common path of every single-quad writer.
+template <typename Record>
+bool write_quad(Renderer* renderer, Prim_Kind kind, Texture_Id texture, Record record) {
     Draw_List* list = renderer->draw_list.get();
     if (!has_room(list, 6, sizeof(Record))) return false;
     add_draw_command_on_texture_change(list, texture);
     int64_t offset = new_prim(list, sizeof(Record));
-    Record* record = record_at<Record>(list, offset);
-    *record = Record{};
-    fill(*record);
-    record->clip = current_clip_offset(list);
+    record.clip = current_clip_offset(list);
+    *record_at<Record>(list, offset) = record;
     push_quad(list, offset, kind);
     return true;
 }
@@ -33,87 +30,54 @@ uint8_t rounding_byte(float rounding) { return uint8_t(std::floor(std::min(round
 }  // namespace
 
 bool add_rect(Renderer* renderer, Vec2 position, Vec2 size, Color color) {
-    return write_quad<Rect_Record>(renderer, Prim_Kind::Rect, TEXTURE_NONE, [&](Rect_Record& r) {
-        r.position = position;
-        r.size = size;
-        r.color = color;
-    });
+    return write_quad(renderer, Prim_Kind::Rect, TEXTURE_NONE,
+                      Rect_Record{.position = position, .size = size, .color = color});
 }
 
 bool add_rect_textured(Renderer* renderer, Texture_Id texture, Vec2 position, Vec2 size, Vec2 uv0, Vec2 uv1,
                        Color color) {
-    return write_quad<Rect_Textured_Record>(renderer, Prim_Kind::Rect_Textured, texture,
-                                            [&](Rect_Textured_Record& r) {
-                                                r.position = position;
-                                                r.size = size;
-                                                r.uv0 = uv0;
-                                                r.uv1 = uv1;
-                                                r.color = color;
-                                                r.texture = texture;
-                                            });
+    return write_quad(renderer, Prim_Kind::Rect_Textured, texture,
+                      Rect_Textured_Record{.position = position, .size = size, .uv0 = uv0, .uv1 = uv1,
+                                           .color = color, .texture = texture});
 }
 
 bool add_rect_rounded(Renderer* renderer, Vec2 position, Vec2 size, Color color, float rounding,
                       Rounded_Corners corners) {
     if (!(rounding > 0) || corners == 0) return add_rect(renderer, position, size, color);
-    return write_quad<Rect_Rounded_Record>(renderer, Prim_Kind::Rect_Rounded, TEXTURE_NONE,
-                                           [&](Rect_Rounded_Record& r) {
-                                               r.position = position;
-                                               r.size = size;
-                                               r.color = color;
-                                               r.rounding = rounding_byte(rounding);
-                                               r.corners = corners;
-                                           });
+    return write_quad(renderer, Prim_Kind::Rect_Rounded, TEXTURE_NONE,
+                      Rect_Rounded_Record{.position = position, .size = size, .color = color,
+                                          .rounding = rounding_byte(rounding), .corners = corners});
 }
 
 bool add_rect_rounded_outline(Renderer* renderer, Vec2 position, Vec2 size, Color color, float rounding,
                               float thickness, Rounded_Corners corners) {
     if (!(thickness > 0)) return true;
     if (!(rounding > 0) || corners == 0) return add_rect(renderer, position, size, color);
-    return write_quad<Rect_Rounded_Outline_Record>(renderer, Prim_Kind::Rect_Rounded_Outline, TEXTURE_NONE,
-                                                   [&](Rect_Rounded_Outline_Record& r) {
-                                                       r.position = position;
-                                                       r.size = size;
-                                                       r.color = color;
-                                                       r.thickness = std::min(thickness, std::max(size.x, size.y));
-                                                       r.rounding = rounding_byte(rounding);
-                                                       r.corners = corners;
-                                                   });
+    return write_quad(renderer, Prim_Kind::Rect_Rounded_Outline, TEXTURE_NONE,
+                      Rect_Rounded_Outline_Record{.position = position, .size = size, .color = color,
+                                                  .thickness = std::min(thickness, std::max(size.x, size.y)),
+                                                  .rounding = rounding_byte(rounding), .corners = corners});
 }
 
 bool add_circle(Renderer* renderer, Vec2 center, float radius_a, float radius_b, Color color) {
     float inner = std::min(radius_a, radius_b), outer = std::max(radius_a, radius_b);
     if (!(outer > 0)) return true;
-    return write_quad<Circle_Record>(renderer, Prim_Kind::Circle, TEXTURE_NONE, [&](Circle_Record& r) {
-        r.center = center;
-        r.inner_radius = inner;
-        r.outer_radius = outer;
-        r.color = color;
-    });
+    return write_quad(renderer, Prim_Kind::Circle, TEXTURE_NONE,
+                      Circle_Record{.center = center, .inner_radius = inner, .outer_radius = outer, .color = color});
 }
 
 bool add_line_aa(Renderer* renderer, Vec2 start, Vec2 end, float thickness, Color color) {
     float dx = end.x - start.x, dy = end.y - start.y;
     if (!(thickness > 0) || !(dx * dx + dy * dy >= 0.25f)) return true;
-    return write_quad<Line_AA_Record>(renderer, Prim_Kind::Line_AA, TEXTURE_NONE, [&](Line_AA_Record& r) {
-        r.start = start;
-        r.end = end;
-        r.thickness = thickness;
-        r.color = color;
-    });
+    return write_quad(renderer, Prim_Kind::Line_AA, TEXTURE_NONE,
+                      Line_AA_Record{.start = start, .end = end, .thickness = thickness, .color = color});
 }
 
 bool add_dashed_line(Renderer* renderer, Vec2 start, Vec2 end, float thickness, float dash_length,
                      float gap_length, Color color) {
-    return write_quad<Dashed_Line_Record>(renderer, Prim_Kind::Dashed_Line, TEXTURE_NONE,
-                                          [&](Dashed_Line_Record& r) {
-                                              r.start = start;
-                                              r.end = end;
-                                              r.thickness = thickness;
-                                              r.dash_length = dash_length;
-                                              r.gap_length = gap_length;
-                                              r.color = color;
-                                          });
+    return write_quad(renderer, Prim_Kind::Dashed_Line, TEXTURE_NONE,
+                      Dashed_Line_Record{.start = start, .end = end, .thickness = thickness,
+                                         .dash_length = dash_length, .gap_length = gap_length, .color = color});
 }
 
 bool add_poly_line_aa(Renderer* renderer, std::span<const Vec2> points, Color color, float thickness) {
