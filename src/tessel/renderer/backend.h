@@ -13,7 +13,6 @@
 #include <span>
 #include <string_view>
 
-#include "tessel/renderer/draw_list.h"
 #include "tessel/renderer/image.h"
 
 struct SDL_Window;
@@ -30,10 +29,14 @@ struct Context;
 
 namespace tessel_renderer {
 
+struct Draw_List;
+
 // Only pointers to it are passed around; what they point at belongs to the back end.
 struct Texture;
 
-// Fixed texture ids; 2 and up name the textures referenced this frame, in order.
+// A texture's slot number in the current frame, written into textured primitive
+// records and read by the back end's fragment stage. Fixed ids; 2 and up name the textures referenced this frame, in order.
+using Texture_Id = uint32_t;
 inline constexpr Texture_Id TEXTURE_NONE = 0;   // the primitive's colour unchanged
 inline constexpr Texture_Id TEXTURE_ERROR = 1;  // opaque red
 inline constexpr Texture_Id TEXTURE_FIRST_SLOT = 2;

@@ -20,9 +20,9 @@
 #include <span>
 #include <vector>
 
-namespace tessel_renderer {
+#include "tessel/renderer/backend.h"
 
-using Texture_Id = uint32_t;
+namespace tessel_renderer {
 
 inline constexpr int64_t VERTEX_BUFFER_LENGTH = 4'194'304;     // vertex codes (16 MiB)
 inline constexpr int64_t PRIMITIVE_BUFFER_SIZE = 4'194'304;    // bytes; the GPU buffer has the same size
