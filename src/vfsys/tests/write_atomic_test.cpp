@@ -2,11 +2,11 @@
 // and a failed write leaves nothing beside it.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "testsupport/file_size_limit.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/stream.h"
 #include "vfsys/tests/test_context.h"
@@ -25,26 +25,6 @@ std::vector<std::string> names_in(const std::string& folder) {
     return names;
 }
 
-// Writes past a byte limit fail, also for root (whom folder permissions do not stop).
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        saved_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~File_Size_Limit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, saved_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t saved_handler_ = SIG_DFL;
-};
-
 TEST(WriteAtomic, ReplacesTheFileAndLeavesNothingBeside) {
     testsupport::Temp_Dir dir;
     Test_Context t;
@@ -62,7 +42,7 @@ TEST(WriteAtomic, FailedWriteKeepsTheOldFile) {
     Test_Context t;
     ASSERT_TRUE(testsupport::write_file(dir.file("a.ini"), "old"));
     {
-        File_Size_Limit limit(16);
+        testsupport::File_Size_Limit limit(16);
         EXPECT_FALSE(write_entire_file_atomic(t.get(), dir.file("a.ini"), std::vector<uint8_t>(4096, 'x')));
     }
     EXPECT_EQ(testsupport::read_file(dir.file("a.ini")), "old");

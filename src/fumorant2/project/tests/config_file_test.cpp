@@ -2,14 +2,16 @@
 // fails, and where the file lives.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <ctime>
 #include <filesystem>
 
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/project/tests/config_fixture.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/log_capture.h"
 
 namespace fumorant2 {
@@ -86,32 +88,12 @@ TEST_F(Config_Test, DisplayFingerprintFollowsTheDisplays) {
     EXPECT_EQ(display_config_hash(facts), one);
 }
 
-// Writes past a byte limit fail, also for root, whom folder permissions do not stop.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        saved_handler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~File_Size_Limit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, saved_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t saved_handler_ = SIG_DFL;
-};
-
 TEST_F(Config_Test, FailedSaveKeepsTheOldFile) {
     const std::string old_text = "[General]\nframe_limit = 30\n";
     ASSERT_TRUE(testsupport::write_file(host.path, old_text));
     testsupport::Log_Capture log;
     {
-        File_Size_Limit limit(old_text.size());
+        testsupport::File_Size_Limit limit(old_text.size());
         EXPECT_FALSE(save_config(host, App_Settings()));
     }
     EXPECT_TRUE(log.contains("Could not write the config file")) << log.all();
