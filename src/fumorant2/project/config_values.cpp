@@ -158,11 +158,14 @@ std::string format_config_float(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     std::string_view scientific(buffer, size_t(end - buffer));
     const size_t e = scientific.find('e');
     std::string_view mantissa = scientific.substr(0, e);
-    const int exponent = std::stoi(std::string(scientific.substr(e + 1)));
+    std::string_view exponent_text = scientific.substr(e + 1);
+    if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
 
     std::string out;
     if (mantissa.front() == '-') {
