@@ -14,6 +14,7 @@
 
 #include "binser/names.h"
 #include "color_gradient/color_gradient.h"
+#include "fumorant2/project/render_quality_settings.h"
 
 namespace fumorant2 {
 
@@ -106,7 +107,7 @@ struct Window_Settings {
 };
 
 // ---------------------------------------------------------------------------------------
-// Viewport and Timeline
+// Viewport and Timeline (the viewport's render quality is a Render_Quality_Settings)
 
 struct Viewport_Settings {
     bool show_viewport_settings = true;
@@ -216,6 +217,7 @@ struct App_Settings {
     UI_Settings ui;
     Window_Settings window;
     Viewport_Settings viewport;
+    Render_Quality_Settings viewport_render_quality = viewport_render_quality_defaults();
     Timeline_Settings timeline;
     std::vector<Shortcut_Binding> shortcuts;  // in registration order
     std::vector<User_Variable> user_variables;

@@ -51,6 +51,8 @@ bool apply_config(const ini::Document& document, const Config_Host& host, App_Se
     const bool release_notes_due = s.general.version != program_version;
 
     read_section(document, config_section::viewport, s.viewport, [](auto& v, auto& r) { visit_viewport(v, r); });
+    read_section(document, config_section::viewport_render_quality, s.viewport_render_quality,
+                 [](auto& v, auto& r) { visit_viewport_render_quality(v, r); });
     read_section(document, config_section::timeline, s.timeline, [](auto& v, auto& r) { visit_timeline(v, r); });
 
     read_shortcuts(document.section(config_section::shortcuts), s.shortcuts);

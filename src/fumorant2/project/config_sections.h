@@ -21,6 +21,7 @@ inline constexpr std::string_view general = "General";
 inline constexpr std::string_view ui = "UI";
 inline constexpr std::string_view window = "Window";
 inline constexpr std::string_view viewport = "Viewport";
+inline constexpr std::string_view viewport_render_quality = "Viewport Render Quality";
 inline constexpr std::string_view timeline = "Timeline";
 inline constexpr std::string_view shortcuts = "Shortcuts";
 inline constexpr std::string_view user_variables = "User Variables";
@@ -156,6 +157,26 @@ void visit_viewport(Visitor& v, Settings& s) {
     v.value("show_viewport_render_settings", s.show_viewport_render_settings);
     v.value("manip_scale", s.manip_scale);
     v.value("capture_show_crop_handles", s.capture_show_crop_handles);
+}
+
+// Keys are the field names, but for the lower-case "raymarch_hqgradients"; the
+// enumerations keep their field when the text names no member.
+template <typename Visitor, typename Settings>
+void visit_viewport_render_quality(Visitor& v, Settings& s) {
+    v.value("lighting_quality", s.lighting_quality);
+    v.value("checkerboard_rendering", s.checkerboard_rendering);
+    v.value("disable_checkerboard_part", s.disable_checkerboard_part);
+    v.value("raymarch_tricubic", s.raymarch_tricubic);
+    v.value("raymarch_tricubic_smoke", s.raymarch_tricubic_smoke);
+    v.value("raymarch_tricubic_shadows", s.raymarch_tricubic_shadows);
+    v.value("raymarch_tricubic_intensity", s.raymarch_tricubic_intensity);
+    v.value("raymarch_tricubic_ambient", s.raymarch_tricubic_ambient);
+    v.value("raymarch_hqgradients", s.raymarch_HQgradients);
+    v.value("raymarch_step_len", s.raymarch_step_len);
+    v.value("raymarch_dithering", s.raymarch_dithering);
+    v.value("raymarch_dithering_intensity", s.raymarch_dithering_intensity);
+    v.value("SDF_aa", s.SDF_aa);
+    v.value("SOIT_quality", s.SOIT_quality);
 }
 
 template <typename Visitor, typename Settings>

@@ -49,6 +49,8 @@ std::string config_text(const App_Settings& s) {
     write_section(text, config_section::ui, s.ui, [](auto& v, auto& r) { visit_ui(v, r); });
     write_section(text, config_section::window, s.window, [](auto& v, auto& r) { visit_window(v, r); });
     write_section(text, config_section::viewport, s.viewport, [](auto& v, auto& r) { visit_viewport(v, r); });
+    write_section(text, config_section::viewport_render_quality, s.viewport_render_quality,
+                  [](auto& v, auto& r) { visit_viewport_render_quality(v, r); });
     write_section(text, config_section::timeline, s.timeline, [](auto& v, auto& r) { visit_timeline(v, r); });
     write_shortcuts(text, s.shortcuts);
     write_user_variables(text, s.user_variables);

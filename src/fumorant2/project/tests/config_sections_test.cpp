@@ -59,6 +59,8 @@ App_Settings full_settings(const std::string& project_folder) {
 
     s.window = {4000000000u, true, 10, 20, 1280, 720};
     s.viewport = {false, true, true, false, false, false, 80, false};
+    s.viewport_render_quality = {3, false, true, true, false, true, 0.75, true, true, 0.5, false, 2, SDF_Aa_Mode::None,
+                                 SOIT_Quality::High};
     s.timeline = {false, true, true};
 
     s.shortcuts = {{"ctrl+s", "save-project"}, {"[", "frame-previous"}, {";", "toggle-notes"}, {"ctrl+=", "zoom-in"}};
@@ -101,6 +103,7 @@ TEST_F(Config_Test, EverySectionIsWrittenInOrderAndReadBack) {
     EXPECT_EQ(read_back.ui, written.ui);
     EXPECT_EQ(read_back.window, written.window);
     EXPECT_EQ(read_back.viewport, written.viewport);
+    EXPECT_EQ(read_back.viewport_render_quality, written.viewport_render_quality);
     EXPECT_EQ(read_back.timeline, written.timeline);
     EXPECT_EQ(read_back.shortcuts, written.shortcuts);
     EXPECT_EQ(read_back.user_variables, written.user_variables);
@@ -128,6 +131,7 @@ TEST_F(Config_Test, DefaultsAreWrittenWithoutTheOptionalKeys) {
     EXPECT_EQ(none.general, expected.general);
     EXPECT_EQ(none.ui, expected.ui);
     EXPECT_EQ(none.window, expected.window);
+    EXPECT_EQ(none.viewport_render_quality, expected.viewport_render_quality);
     EXPECT_EQ(none.camera, expected.camera);
     EXPECT_EQ(none.image_dimension_presets.size(), 8u);
 }
@@ -168,6 +172,15 @@ TEST_F(Config_Test, LimitsAndFallBacks) {
     EXPECT_EQ(read("[Camera]\ncontrol_kind = Blender").camera.control_kind, Camera_Control_Kind::Blender);
     EXPECT_EQ(read("[Camera]\ncontrol_kind = blender").camera.control_kind, Camera_Control_Kind::Default);
     EXPECT_EQ(read("[Camera]\nzoom_axis = Horizontal ").camera.zoom_axis, Camera_Zoom_Axis::Horizontal);
+
+    // The viewport's render quality keeps its start values where the file says nothing.
+    EXPECT_EQ(read("[Viewport]\nmanip_scale = 5").viewport_render_quality, viewport_render_quality_defaults());
+    const Render_Quality_Settings quality =
+        read("[viewport render quality]\nRAYMARCH_HQGRADIENTS = true\nSDF_aa = fxaa\nSOIT_quality = High\n").viewport_render_quality;
+    EXPECT_TRUE(quality.raymarch_HQgradients);
+    EXPECT_EQ(quality.SDF_aa, SDF_Aa_Mode::FXAA);  // "fxaa" names no member: unchanged
+    EXPECT_EQ(quality.SOIT_quality, SOIT_Quality::High);
+    EXPECT_EQ(read("[Viewport Render Quality]\nSDF_aa = None").viewport_render_quality.SDF_aa, SDF_Aa_Mode::None);
 
     // The layout slot is an index into four slots.
     for (const auto& [text, index] : {std::pair{"7", 0}, {"-1", 0}, {"3", 3}, {"x", 0}})
