@@ -32,7 +32,6 @@ public:
     // A key seen again keeps its first place and takes the new value.
     void set(std::string key, std::string value);
     const std::vector<Pair>& pairs() const { return pairs_; }
-    bool empty() const { return pairs_.empty(); }
 
 private:
     std::vector<Pair> pairs_;

@@ -46,12 +46,12 @@ void append_rune(std::string& out, char32_t rune) {
     }
 }
 
+namespace {
+
 bool is_blank_rune(char32_t r) {
     return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
            (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
 }
-
-namespace {
 
 // The length of the blank character that ends the text, 0 when it ends otherwise.
 size_t trailing_blank_length(std::string_view text) {

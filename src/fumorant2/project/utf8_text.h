@@ -20,11 +20,9 @@ Decoded_Rune decode_rune(std::string_view text);
 
 void append_rune(std::string& out, char32_t rune);
 
-// Tab, line feed, vertical tab, form feed, carriage return, space, NEL, no-break space,
-// U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
-bool is_blank_rune(char32_t rune);
-
-// The text without blank characters at either end.
+// The text without blank characters at either end: tab, line feed, vertical tab, form
+// feed, carriage return, space, NEL, no-break space, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F and U+3000.
 std::string_view trim_blanks(std::string_view text);
 
 // The Unicode simple lower-case mapping, character by character; a byte that begins no
