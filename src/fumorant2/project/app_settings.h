@@ -58,7 +58,8 @@ struct General_Settings {
     std::string post_export_command;
     std::string last_update_available_version;
     bool use_long_caption_filepath = false;
-    // The file dialogs' provider by name; a name that is not registered changes nothing.
+    // The file dialogs' provider by name ("posix" runs zenity); a name that is not
+    // registered changes nothing.
     std::string dialog_provider = "posix";
 
     bool operator==(const General_Settings&) const = default;
