@@ -47,6 +47,7 @@ struct Simulation_Buffers {
     uint32_t ssbo_transformed_vertices = 0;
     uint64_t ssbo_transformed_vertices_size = 0;
     uint32_t ssbo_soit_volume = 0;
+    uint64_t ssbo_soit_volume_size = 0;
     uint32_t ssbo_vector_grid = 0;
     int64_t ssbo_vector_grid_size = 0;
 };

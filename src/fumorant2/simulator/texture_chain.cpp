@@ -59,7 +59,20 @@ bool is_collision_chain(Texture_Name name) {
     return name >= Texture_Name::Collision0 && name <= Texture_Name::Collision4;
 }
 
+// A texture with no texels (a 3D size with a zero axis) has nothing to clear.
+bool has_texels(const Texture_Swap_Chain& chain) {
+    switch (chain.target) {
+        case Texture_Target::Texture_1D: return chain.size[0] > 0;
+        case Texture_Target::Texture_1D_Array:
+        case Texture_Target::Texture_2D: return chain.size[0] > 0 && chain.size[1] > 0;
+        case Texture_Target::Texture_2D_Array:
+        case Texture_Target::Texture_3D: return chain.size[0] > 0 && chain.size[1] > 0 && chain.size[2] > 0;
+    }
+    return false;
+}
+
 void clear_after_resize(const Texture_Swap_Chain& chain) {
+    if (!has_texels(chain)) return;
     for (int64_t i = 0; i < int64_t(storage(chain).size()); ++i) {
         if (is_collision_chain(chain.name)) {
             texture_chain_clear_set_u8(chain, i, 255);

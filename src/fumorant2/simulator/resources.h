@@ -1,0 +1,21 @@
+#pragma once
+// Start-up and shutdown of the simulator's GPU resources.
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+// Turns the empty context into a working one, on the main thread with the GL context
+// current: storage buffers, programs (reporting progress to `splash`), samplers, every
+// texture chain at its start-up size, framebuffers. Chains left without textures are
+// listed on standard output. False when a program does not build ("Shader compilation
+// error") or a resource cannot be allocated: start-up must stop.
+bool check_and_fix_textures(Context& ctx, Splash_Progress* splash);
+
+// Releases everything check_and_fix_textures made and empties the context's tables.
+void release_resources(Context& ctx);
+
+// The sum of every chain's data_size, in MiB.
+double texture_memory_mib(const Context& ctx);
+
+}  // namespace fumorant_simulator
