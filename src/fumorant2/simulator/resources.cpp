@@ -167,6 +167,19 @@ void publish(Splash_Progress* splash, double progress) {
 
 }  // namespace
 
+std::optional<Transformed_Vertices_Layout> resize_transformed_vertices_ssbo(
+    Simulation_Buffers& buffers, const std::array<std::optional<uint64_t>, 4>& vertex_counts) {
+    Transformed_Vertices_Layout layout = transformed_vertices_layout(vertex_counts);
+    if (layout.size == buffers.ssbo_transformed_vertices_size) return layout;
+    if (buffers.ssbo_transformed_vertices != 0) delete_ssbo(buffers.ssbo_transformed_vertices);
+    buffers.ssbo_transformed_vertices_size = 0;
+    std::optional<uint32_t> made = create_ssbo(layout.size);
+    if (!made) return std::nullopt;
+    buffers.ssbo_transformed_vertices = *made;
+    buffers.ssbo_transformed_vertices_size = layout.size;
+    return layout;
+}
+
 double texture_memory_mib(const Context& ctx) {
     int64_t total = 0;
     for (const Texture_Swap_Chain& chain : ctx.textures) total += chain.data_size;

@@ -6,6 +6,7 @@
 
 #include "fumorant2/simulator/gl_debug_output.h"
 #include "fumorant2/simulator/storage_buffers.h"
+#include "fumorant2/simulator/texture_access.h"
 
 namespace fumorant_simulator {
 
@@ -47,8 +48,7 @@ constexpr N volume_order[] = {
 };
 
 bool change(Context& ctx, N name, Size3 size, const std::source_location& caller) {
-    return texture_chain_change_size(ctx.textures[size_t(name)], size[0], size[1], size[2], caller) !=
-           Size_Change::Failed;
+    return texture_change_size(ctx, name, size[0], size[1], size[2], caller) != Size_Change::Failed;
 }
 
 bool apply_render_rules(Context& ctx, std::initializer_list<N> names, int32_t w, int32_t h) {

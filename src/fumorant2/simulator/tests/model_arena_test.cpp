@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "fumorant2/simulator/resources.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
 #include "gl_hook.h"
@@ -86,6 +87,23 @@ TEST_F(ModelArenaGl, GrowthKeepsTheModelsAndFailureLeavesNoOverlap) {
     ASSERT_TRUE(next);
     EXPECT_GE(*next, 1280u);
     delete_ssbo(storage.ssbo_model);
+}
+
+TEST_F(ModelArenaGl, TransformedVerticesBufferFollowsTheModels) {
+    Simulation_Buffers buffers;
+    std::optional<Transformed_Vertices_Layout> layout =
+        resize_transformed_vertices_ssbo(buffers, {1000, 0, 2500, std::nullopt});
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->offsets[2], 1000u);
+    EXPECT_EQ(ssbo_size(buffers.ssbo_transformed_vertices), 224'000u);
+    {
+        Gl_Hook<&epoxy_glBufferData> buffer_data;
+        EXPECT_TRUE(resize_transformed_vertices_ssbo(buffers, {0, 1000, std::nullopt, 2500}));
+        EXPECT_EQ(buffer_data.count(), 0);
+    }
+    ASSERT_TRUE(resize_transformed_vertices_ssbo(buffers, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(buffers.ssbo_transformed_vertices_size, 0u);
+    delete_ssbo(buffers.ssbo_transformed_vertices);
 }
 
 TEST_F(ModelArenaGl, UploadsNeverPassTheBuffersEnd) {
