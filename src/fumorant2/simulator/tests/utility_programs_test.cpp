@@ -94,6 +94,32 @@ TEST_F(UtilityPrograms, ExportPreviewComposesOverTheBackground) {
     delete_texture_chain(output);
 }
 
+TEST_F(UtilityPrograms, SwapStaysInsideItsSize) {
+    ASSERT_TRUE(build_only(ctx, {Program_Type::Swap}));
+    Texture_Swap_Chain a = make(Texture_Name::Velocity_Cache, Internal_Texture_Format::R32F, {4, 4, 4});
+    Texture_Swap_Chain b = make(Texture_Name::Advection_Cache, Internal_Texture_Format::R32F, {4, 4, 4});
+    std::vector<float> ones(64, 1.0f), twos(64, 2.0f);
+    ASSERT_TRUE(texture_chain_update_data(a, 0, 4, 4, 4, std::as_bytes(std::span(ones))));
+    ASSERT_TRUE(texture_chain_update_data(b, 0, 4, 4, 4, std::as_bytes(std::span(twos))));
+    texture_chain_bind_texture(a, 0, 0);
+    texture_chain_bind_texture(b, 1, 0);
+    texture_chain_bind_image(a, 0, 0);
+    texture_chain_bind_image(b, 1, 0);
+    set_uniform_i32x3(ctx, Program_Type::Swap, "size", {2, 4, 4});
+    execute_compute(ctx, Program_Type::Swap, {4, 4, 4}, false);
+    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+    std::vector<float> got_a(64), got_b(64);
+    glGetTextureImage(GLuint(a.current_handle), 0, GL_RED, GL_FLOAT, 256, got_a.data());
+    glGetTextureImage(GLuint(b.current_handle), 0, GL_RED, GL_FLOAT, 256, got_b.data());
+    for (size_t i = 0; i < 64; ++i) {
+        bool inside = i % 4 < 2;
+        EXPECT_EQ(got_a[i], inside ? 2.0f : 1.0f) << i;
+        EXPECT_EQ(got_b[i], inside ? 1.0f : 2.0f) << i;
+    }
+    delete_texture_chain(a);
+    delete_texture_chain(b);
+}
+
 // The 64-bit fixed-point sums of the reduction include, with negative totals and
 // magnitudes of 256 and more.
 TEST_F(UtilityPrograms, FixedPointSumsKeepTheirSign) {
