@@ -30,6 +30,12 @@ struct Splash_Progress {
     std::atomic<bool> present = false;
 };
 
+inline void publish_splash_progress(Splash_Progress* splash, double progress) {
+    if (splash == nullptr) return;
+    splash->progress.exchange(progress);
+    splash->present.exchange(true);
+}
+
 // The simulator's storage buffers and their sizes in bytes.
 struct Simulation_Buffers {
     uint32_t ssbo_debug = 0;

@@ -136,12 +136,6 @@ void clean_up(std::vector<Pending_Program>& pending) {
     pending.clear();
 }
 
-void publish_progress(Context& ctx, double progress) {
-    if (ctx.splash_ctx == nullptr) return;
-    ctx.splash_ctx->progress.exchange(progress);
-    ctx.splash_ctx->present.exchange(true);
-}
-
 void pump_window_events() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_PumpEvents();
 }
@@ -246,7 +240,7 @@ bool compile_programs(Context& ctx, bool allow_parallel) {
             pending.erase(pending.begin() + ptrdiff_t(i));
             ++finished;
             pump_window_events();
-            publish_progress(ctx, finished / double(program_type_count));
+            publish_splash_progress(ctx.splash_ctx, finished / double(program_type_count));
         }
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - link_start).count();
@@ -261,7 +255,7 @@ bool init_programs(Context& ctx) {
         return false;
     }
     pump_window_events();
-    publish_progress(ctx, 1.0);
+    publish_splash_progress(ctx.splash_ctx, 1.0);
     return true;
 }
 

@@ -159,12 +159,6 @@ bool framebuffer_create(Context& ctx) {
     return gl_allocation_succeeded("the voxelization framebuffer");
 }
 
-void publish(Splash_Progress* splash, double progress) {
-    if (splash == nullptr) return;
-    splash->progress.exchange(progress);
-    splash->present.exchange(true);
-}
-
 }  // namespace
 
 std::optional<Transformed_Vertices_Layout> resize_transformed_vertices_ssbo(
@@ -192,9 +186,8 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     ctx.splash_ctx = splash;
     if (!create_buffers(ctx.buffers)) return false;
 
-    publish(splash, 0.0);
+    publish_splash_progress(splash, 0.0);
     if (!init_programs(ctx)) return false;
-    publish(splash, 1.0);
 
     create_samplers(ctx);
     bool ok = init_textures(ctx);
