@@ -30,14 +30,15 @@
 #include <type_traits>
 #include <utility>
 
-// Calls macro(context, x) for every further argument (up to 256 of them).
+// Calls macro(context, x) for every further argument (up to 1024 of them).
 #define FUMO_FOR_EACH(macro, context, ...) \
     __VA_OPT__(FUMO_EXPAND_(FUMO_FOR_EACH_STEP_(macro, context, __VA_ARGS__)))
 #define FUMO_FOR_EACH_STEP_(macro, context, first, ...) \
     macro(context, first) __VA_OPT__(FUMO_FOR_EACH_AGAIN_ FUMO_PARENS_(macro, context, __VA_ARGS__))
 #define FUMO_FOR_EACH_AGAIN_() FUMO_FOR_EACH_STEP_
 #define FUMO_PARENS_ ()
-#define FUMO_EXPAND_(...) FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(__VA_ARGS__))))
+#define FUMO_EXPAND_(...) FUMO_EXPAND4_(FUMO_EXPAND4_(FUMO_EXPAND4_(FUMO_EXPAND4_(__VA_ARGS__))))
+#define FUMO_EXPAND4_(...) FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(__VA_ARGS__))))
 #define FUMO_EXPAND3_(...) FUMO_EXPAND2_(FUMO_EXPAND2_(FUMO_EXPAND2_(FUMO_EXPAND2_(__VA_ARGS__))))
 #define FUMO_EXPAND2_(...) FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(__VA_ARGS__))))
 #define FUMO_EXPAND1_(...) __VA_ARGS__
