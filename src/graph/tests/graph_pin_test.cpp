@@ -38,7 +38,7 @@ TEST(GraphLinks, LinkTable) {
     // Removing a middle link moves the last one into its slot.
     graph::unlink_pins(d->inputs[In], b->outputs[Out]);
     EXPECT_EQ(links_of(d->inputs[In]), (std::vector<graph::Pin*>{a->outputs[Out], c->outputs[Out]}));
-    EXPECT_TRUE(b->outputs[Out]->raw_links.empty() || b->outputs[Out]->raw_links[0] == d->inputs[One]);
+    EXPECT_EQ(links_of(b->outputs[Out]), std::vector<graph::Pin*>{d->inputs[One]});
 
     // A deleted node leaves no pointer in its partners.
     g.ctx->nodes.erase(std::find(g.ctx->nodes.begin(), g.ctx->nodes.end(), d));
