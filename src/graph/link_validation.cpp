@@ -16,12 +16,6 @@ static bool contains(const std::vector<Pin*>& pins, const Pin* pin) {
     return std::find(pins.begin(), pins.end(), pin) != pins.end();
 }
 
-static bool accepts(const Pin_Info_Base* info, const Node* other) {
-    if (info == nullptr || info->compatible_types.empty()) return true;
-    const auto& types = info->compatible_types;
-    return std::find(types.begin(), types.end(), other->info->type) != types.end();
-}
-
 // Whether `target` lies downstream of `start`, whatever the nodes' state.
 static bool is_downstream(const Node* start, const Node* target) {
     std::unordered_set<const Node*> seen{start};
@@ -67,8 +61,10 @@ Link_Check validate_link(Output_Pin* output, Input_Pin* input, bool replacing) {
         return {false, "Input can only have one connection"};
     if (!replacing && pin_is_singleton(real_output) && !real_output->raw_links.empty())
         return {false, "Output can only have one connection"};
-    if (!accepts(real_input->info, real_output->parent)) return {false, "Node is not compatible with input pin"};
-    if (!accepts(real_output->info, real_input->parent)) return {false, "Output pin is not compatible with node"};
+    if (!pin_accepts_type(real_input->info, real_output->parent->info->type))
+        return {false, "Node is not compatible with input pin"};
+    if (!pin_accepts_type(real_output->info, real_input->parent->info->type))
+        return {false, "Output pin is not compatible with node"};
     if (const char* reason = relay_refusal(input)) return {false, reason};
     if (is_downstream(real_input->parent, real_output->parent)) return {false, "Connection would result in a cycle"};
     const Registry* registry = real_input->parent->info->registry;

@@ -9,16 +9,16 @@
 namespace graph {
 
 struct Parameter_Pin_Kind {
-    const std::vector<Type_Id>* types = nullptr;  // nullptr: no node type drives it
+    std::span<const Type_Id> types;  // empty: no node type drives it
     bool singleton = false;
 };
 
 static Parameter_Pin_Kind parameter_pin_kind(const Registry& registry, const Value_Kind& kind) {
-    if (&kind == &kind_color_rgb || &kind == &kind_color_rgba) return {&registry.compatible_types_color, false};
+    if (&kind == &kind_color_rgb || &kind == &kind_color_rgba) return {registry.compatible_types_color, false};
     if (&kind == &kind_color_rgb_gradient || &kind == &kind_color_rgba_gradient)
-        return {&registry.compatible_types_color_gradient, true};
+        return {registry.compatible_types_color_gradient, true};
     if (is_numeric_kind(kind) || kind.base == &kind_bool || is_enum_kind(kind))
-        return {&registry.compatible_types_modulator, false};
+        return {registry.compatible_types_modulator, false};
     return {};
 }
 
@@ -26,9 +26,7 @@ Input_Pin* add_parameter_pin(Node* node, int64_t id) {
     auto ref = resolve_parameter(node, id);
     if (!ref) return nullptr;
     const Parameter_Pin_Kind kind = parameter_pin_kind(*node->info->registry, *ref->info->type);
-    std::span<const Type_Id> types;
-    if (kind.types != nullptr) types = *kind.types;
-    Owned_Pin_Info* info = new_pin_info(ref->info->label, "Parameter override", types, kind.singleton);
+    Owned_Pin_Info* info = new_pin_info(ref->info->label, "Parameter override", kind.types, kind.singleton);
     info->param_idx = id + 1;
     Input_Pin* pin = add_input_pin(node, info);
     node->parameter_pins[id] = pin;
@@ -45,18 +43,12 @@ Input_Pin* add_parameter_pin(Node* node, int64_t id) {
     return pin;
 }
 
-static bool accepts(const Pin_Info_Base& info, Type_Id other_type) {
-    return info.compatible_types.empty() ||
-           std::find(info.compatible_types.begin(), info.compatible_types.end(), other_type) !=
-               info.compatible_types.end();
-}
-
 // Whether an output described by `out_info` on a node of `out_node` could feed an input
 // described by `in_info` on a node of `in_node`. The checker sees probe pins whose parents
 // carry nothing but the node type's description.
 static bool could_link(const Registry& registry, const Pin_Info_Base* out_info, Node_Info* out_node,
                        const Pin_Info_Base* in_info, Node_Info* in_node) {
-    if (!accepts(*in_info, out_node->type) || !accepts(*out_info, in_node->type)) return false;
+    if (!pin_accepts_type(in_info, out_node->type) || !pin_accepts_type(out_info, in_node->type)) return false;
     if (registry.check_pin_compatibility == nullptr) return true;
     Node out_parent, in_parent;
     out_parent.info = out_node;

@@ -25,7 +25,8 @@ Owned_Pin_Info* new_pin_info(std::string_view label, std::string_view descriptio
     info->description_text = description;
     info->label = info->label_text;
     info->description = info->description_text;
-    info->compatible_types.assign(compatible_types.begin(), compatible_types.end());
+    info->compatible_types_list.assign(compatible_types.begin(), compatible_types.end());
+    info->compatible_types = info->compatible_types_list;
     info->singleton = singleton;
     info->unique = true;
     return info;
@@ -155,6 +156,12 @@ void link_pin(Output_Pin* output, Input_Pin* input) {
     }
     output->raw_links.push_back(input);
     input->raw_links.push_back(output);
+}
+
+bool pin_accepts_type(const Pin_Info_Base* info, Type_Id type) {
+    if (info == nullptr || info->compatible_types.empty()) return true;
+    return std::find(info->compatible_types.begin(), info->compatible_types.end(), type) !=
+           info->compatible_types.end();
 }
 
 Input_Pin* find_input_pin_by_label(const Node* node, std::string_view label) {

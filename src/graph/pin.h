@@ -30,16 +30,19 @@ struct Pin_Info_Base {
     std::string_view description{};
     bool singleton = false;  // keeps at most one link
     bool unique = false;     // belongs to one pin alone, made at run time by new_pin_info
-    std::vector<Type_Id> compatible_types{};  // node types allowed at the other end; empty: any
+    // Node types allowed at the other end; empty: any. A view: the pins of one kind share
+    // the start-up list they were described with.
+    std::span<const Type_Id> compatible_types{};
     int64_t param_idx = 0;  // parameter pins: the parameter id + 1
     bool mandatory = false;
     bool transient = false;  // added while a link is dragged
 };
 
-// A pin info made at run time: it owns the texts its views point at.
+// A pin info made at run time: it owns what its views point at.
 struct Owned_Pin_Info : Pin_Info_Base {
     std::string label_text;
     std::string description_text;
+    std::vector<Type_Id> compatible_types_list;
     Owned_Pin_Info() = default;
     Owned_Pin_Info(const Owned_Pin_Info&) = delete;
     Owned_Pin_Info& operator=(const Owned_Pin_Info&) = delete;
@@ -93,6 +96,9 @@ void collect_passthrough_pins(std::vector<Pin*>& list, Pin* pin);
 // The real pins behind every link of the pin, in order.
 std::vector<Pin*> linked_real_pins(const Pin* pin);
 std::vector<Pin*> flatten_passthrough_pins(std::span<Pin* const> pins);
+
+// Whether a pin so described may be linked to a node of the type.
+bool pin_accepts_type(const Pin_Info_Base* info, Type_Id type);
 
 Input_Pin* find_input_pin_by_label(const Node* node, std::string_view label);
 // Whether the node's "Control" input has a link that leads to a real pin; false for a node

@@ -110,16 +110,16 @@ TEST(GraphParameterPins, KindsAndOrder) {
     auto* paint = w.make<Node_Paint>();
 
     graph::Input_Pin* color = graph::add_parameter_pin(paint, P_Color);
-    EXPECT_EQ(color->info->compatible_types, w.registry.compatible_types_color);
+    EXPECT_TRUE(std::ranges::equal(color->info->compatible_types, w.registry.compatible_types_color));
     EXPECT_FALSE(color->info->singleton);
     EXPECT_EQ(color->info->label, "Color");
     EXPECT_EQ(color->info->description, "Parameter override");
     EXPECT_TRUE(color->info->unique);
     graph::Input_Pin* ramp = graph::add_parameter_pin(paint, P_Ramp);
-    EXPECT_EQ(ramp->info->compatible_types, w.registry.compatible_types_color_gradient);
+    EXPECT_TRUE(std::ranges::equal(ramp->info->compatible_types, w.registry.compatible_types_color_gradient));
     EXPECT_TRUE(ramp->info->singleton);
     graph::Input_Pin* amount = graph::add_parameter_pin(paint, P_Amount);
-    EXPECT_EQ(amount->info->compatible_types, w.registry.compatible_types_modulator);
+    EXPECT_TRUE(std::ranges::equal(amount->info->compatible_types, w.registry.compatible_types_modulator));
     EXPECT_TRUE(graph::add_parameter_pin(paint, P_Name)->info->compatible_types.empty());
     EXPECT_EQ(graph::add_parameter_pin(paint, 99), nullptr);
     EXPECT_EQ(paint->parameter_pins.at(P_Amount), amount);

@@ -46,6 +46,7 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Group, subgraph_sentinel, subgraph)
 
 constexpr graph::Type_Id gate_type = graph::type_id_of<Node_Gate>;
 constexpr graph::Type_Id sine_type = graph::type_id_of<Node_Mod_Sine>;
+inline constexpr graph::Type_Id only_sine[] = {sine_type};
 
 enum Gate_Input : size_t { In, One, Only_Sine, Refused };
 enum Gate_Output : size_t { Out, Single, To_Sine };
@@ -76,15 +77,16 @@ struct Wired_Registry {
     Wired_Registry() {
         gate.input_pins = {{.label = "In"},
                            {.label = "One", .singleton = true},
-                           {.label = "Only Sine", .compatible_types = {sine_type}},
+                           {.label = "Only Sine", .compatible_types = only_sine},
                            {.label = "Refused"}};
         gate.output_pins = {{.label = "Out"},
                             {.label = "Single", .singleton = true},
-                            {.label = "To Sine", .compatible_types = {sine_type}}};
+                            {.label = "To Sine", .compatible_types = only_sine}};
         paint.label = "Paint";
         paint.parameters = {
             {.name = "amount", .label = "Amount", .default_value = graph::default_value(graph::kind_f64, {1})},
-            {.name = "color", .label = "Color", .default_value = graph::default_value(graph::kind_color_rgb, {1, 1, 1})},
+            {.name = "color", .label = "Color",
+             .default_value = graph::default_value(graph::kind_color_rgb, {1, 1, 1})},
             {.name = "ramp", .label = "Ramp",
              .default_value = graph::default_value(graph::kind_color_rgba_gradient, {1, 1, 1, 1})},
             {.name = "name", .label = "Name", .default_value = graph::default_text("")},
