@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <utility>
 
 #include "vdb_fixture.h"
 
@@ -120,26 +121,38 @@ TEST(VdbOpenvdb, OpenvdbReadsOurGridsValuesTransformsAndMetadata) {
     }
 }
 
+// Runs a peer command that writes a file of one grid and OpenVDB's dump of it, then
+// reads the file. The volume, nullptr when anything failed, holds that one grid.
+Volume* read_peer_file(Vdb_Files& files, const std::string& command, json* peer) {
+    const std::string vdb = files.path(command + ".vdb"), dump = files.path(command + ".json");
+    if (!run_peer(command + " " + vdb + " " + dump, files.path("peer.log"))) return nullptr;
+    json grids = load_json(dump);
+    if (!grids.is_array() || grids.size() != 1) {
+        ADD_FAILURE() << "OpenVDB's dump: " << grids;
+        return nullptr;
+    }
+    *peer = grids[0];
+    Log_Capture log;
+    Volume* volume = files.read(vdb);
+    if (!volume || volume->grids.size() != 1) ADD_FAILURE() << "our read:\n" << log.all();
+    if (volume && volume->grids.size() != 1) volume_free(std::exchange(volume, nullptr));
+    return volume;
+}
+
 TEST(VdbOpenvdb, WeReadOpenvdbsBloscHalfFloatFogVolume) {
     Vdb_Files files;
-    ASSERT_TRUE(run_peer("fog " + files.path("fog.vdb") + " " + files.path("fog.json"), files.path("peer.log")));
-    json grids = load_json(files.path("fog.json"));
-    ASSERT_TRUE(grids.is_array());
-    ASSERT_EQ(grids.size(), 1u);
-
-    Log_Capture log;
-    Owned_Volume volume(files.read(files.path("fog.vdb")));
-    ASSERT_NE(volume.v, nullptr) << log.all();
-    ASSERT_EQ(volume->grids.size(), 1u);
+    json peer;
+    Owned_Volume volume(read_peer_file(files, "fog", &peer));
+    ASSERT_NE(volume.v, nullptr);
     const Grid* grid = volume->grids[0];
     EXPECT_EQ(grid->name, "density");
     EXPECT_EQ(grid->type, Grid_Value_Type::FLOAT_HALF);
     EXPECT_EQ(grid->grid_class, GRID_CLASS_FOG_VOLUME);
-    EXPECT_TRUE(grid->compression & GRID_COMPRESSION_BLOSC) << log.all();
+    EXPECT_TRUE(grid->compression & GRID_COMPRESSION_BLOSC);
     EXPECT_EQ(grid->transform[1][1], 0.25);
-    EXPECT_EQ(grid->active_voxel_count, grids[0]["active"].get<uint64_t>());
+    EXPECT_EQ(grid->active_voxel_count, peer["active"].get<uint64_t>());
     EXPECT_GT(grid->active_voxel_count, 128u * 128u * 128u);  // the tile is in
-    expect_same_values(grid, grids[0]["voxels"]);
+    expect_same_values(grid, peer["voxels"]);
 }
 
 // Our voxels at the places in OpenVDB's index space that their world positions take
@@ -162,22 +175,18 @@ std::vector<Voxel> in_peer_index_space(const Grid* grid, const json& transform) 
 
 TEST(VdbOpenvdb, WeReadOpenvdbsVoxelsAroundTheOriginInTheirWorldPlaces) {
     Vdb_Files files;
-    ASSERT_TRUE(run_peer("centred " + files.path("c.vdb") + " " + files.path("c.json"), files.path("peer.log")));
-    json grids = load_json(files.path("c.json"));
-    ASSERT_TRUE(grids.is_array());
-    ASSERT_EQ(grids.size(), 1u);
-    Log_Capture log;
-    Owned_Volume volume(files.read(files.path("c.vdb")));
-    ASSERT_NE(volume.v, nullptr) << log.all();
+    json peer;
+    Owned_Volume volume(read_peer_file(files, "centred", &peer));
+    ASSERT_NE(volume.v, nullptr);
     const Grid* grid = volume->grids[0];
     EXPECT_EQ(grid->grid_class, GRID_CLASS_FOG_VOLUME);
-    EXPECT_EQ(grids[0]["class"], "fog volume");
-    EXPECT_EQ(grid->active_voxel_count, grids[0]["active"].get<uint64_t>());
+    EXPECT_EQ(peer["class"], "fog volume");
+    EXPECT_EQ(grid->active_voxel_count, peer["active"].get<uint64_t>());
     for (int a = 0; a < 3; ++a) {
         EXPECT_GE(grid->bbox_min[a], 0) << a;
         EXPECT_LT(grid->bbox_max[a], GRID_DOMAIN) << a;
     }
-    expect_same_values(grid, grids[0]["voxels"], in_peer_index_space(grid, grids[0]["transform"]));
+    expect_same_values(grid, peer["voxels"], in_peer_index_space(grid, peer["transform"]));
 }
 
 }  // namespace
