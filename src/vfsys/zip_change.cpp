@@ -204,6 +204,7 @@ bool zip_mkdir(Mount mount, std::string_view path) {
     const std::string name = zip_normalize_path(path);
     Guard guard(zip->lock);
     if (const Path_Node* node = path_tree_find(&zip->tree, name)) return node->is_dir;
+    if (zip_name_climbs(name)) return false;
     // Every folder made here gets its own record, parents first, so that a parent stays
     // when its last child is removed.
     size_t end = 0;

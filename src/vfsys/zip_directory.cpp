@@ -136,7 +136,7 @@ bool zip_read_directory(Zip_Mount* zip, Stream archive) {
         // the file "a/b", and no folder of the tree is named "", "." or "\\".
         const bool is_dir = name.back() == '/' || name.back() == '\\';
         const std::string clean = zip_normalize_path(name);
-        if (clean == ".." || clean.starts_with("../"))
+        if (zip_name_climbs(clean))
             return fail(zip, "entry '{}' lies outside the archive's root", name);
         if (clean == "." || clean == "/") {
             if (!is_dir) return fail(zip, "entry '{}' names the archive's root, not a file", name);

@@ -55,6 +55,8 @@ struct Zip_File {
 };
 
 std::string zip_normalize_path(std::string_view path);
+// Whether a normalised name lies above the archive's root ("..", "../x").
+inline bool zip_name_climbs(std::string_view clean) { return clean == ".." || clean.starts_with("../"); }
 
 struct Zip_End {
     Zip_End_Record record;

@@ -1,5 +1,6 @@
 // Storing a file when it is closed after writing, or a folder made by mkdir: its content
-// (none for a folder) becomes a new stored entry behind the last one, and the central directory, one record longer, moves behind it.
+// (none for a folder) becomes a new stored entry behind the last one, and the central
+// directory, one record longer, moves behind it.
 // The bytes from the old directory to the end of the archive are kept in memory until
 // the store is complete, so a store that fails half-way puts them back: the working copy
 // is either the old archive or the new one, never a mix. Only when that fails too is it

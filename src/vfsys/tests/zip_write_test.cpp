@@ -229,6 +229,8 @@ TEST_F(Zip_Write, FoldersAreStoredAndSurviveARemount) {
     EXPECT_EQ(query(t.get(), "z://e"), Ent_Kind::DIRECTORY);
     ASSERT_TRUE(write_text(t.get(), "z://x", "x"));
     EXPECT_EQ(mkdir(m, "x"), false);  // a file
+    EXPECT_EQ(mkdir(m, "x/y"), false);  // in a file
+    EXPECT_EQ(mkdir(m, "../up"), false);
     ASSERT_TRUE(unmount(t.get(), m));
     m = mount_rw();
     for (const char* folder : {"z://d", "z://e", "z://e/f"}) EXPECT_EQ(query(t.get(), folder), Ent_Kind::DIRECTORY) << folder;
