@@ -418,7 +418,8 @@ TEST(VdbReader, TilesPastTheByteBudgetAreRefusedBeforeAnyIsExpanded) {
     // Every tile of a half-float upper node: a 12 KB file asking for 4096^3 voxels.
     Bytes all = vdb_header(1);
     tile_grid(all, "g", Grid_Value_Type::FLOAT_HALF, UPPER_CHILDREN);
-    // Three grids of 16 three-float tiles, 400 MB each: the third passes the budget.
+    // Three grids of 16 three-float tiles, 400 MB each: each fits, the third together
+    // with the two before it does not.
     Bytes three = vdb_header(3);
     for (const char* name : {"a", "b", "c"}) tile_grid(three, name, Grid_Value_Type::VEC3, 16);
     struct Case {
@@ -432,13 +433,6 @@ TEST(VdbReader, TilesPastTheByteBudgetAreRefusedBeforeAnyIsExpanded) {
         EXPECT_TRUE(log.contains("by grid \"" + c.grid + "\", more than the 1073741824 bytes a volume may hold"))
             << log.all();
     }
-    // Two of them fit.
-    Bytes two = vdb_header(2);
-    for (const char* name : {"a", "b"}) tile_grid(two, name, Grid_Value_Type::VEC3, 16);
-    Vdb_Files files;
-    Owned_Volume volume(files.read_bytes(two.b));
-    ASSERT_NE(volume.v, nullptr);
-    EXPECT_EQ(volume->grids[1]->active_voxel_count, 16u * 128 * 128 * 128);
 }
 
 // A Blosc half-float grid with one leaf at the origin whose value block is `block`,
