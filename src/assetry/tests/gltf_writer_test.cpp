@@ -245,7 +245,9 @@ TEST(GltfWriterPeer, ObjAndGltfOfOneMeshStandTheSameWayUp) {
     ASSERT_TRUE(testsupport::write_file(dir.file("mesh.gltf"), gltf_document(s.scene)));
     ASSERT_TRUE(testsupport::write_file(dir.file("mesh.obj"), obj_write_text(s.scene)));
     const std::string obj = assimp_bounds(dir.file("mesh.obj"));
-    EXPECT_EQ(obj, "Minimum point      (-7.000000 3.000000 -8.000000)\nMaximum point      (4.000000 9.000000 5.000000)\n");
+    EXPECT_EQ(obj,
+              "Minimum point      (-7.000000 3.000000 -8.000000)\n"
+              "Maximum point      (4.000000 9.000000 5.000000)\n");
     EXPECT_EQ(assimp_bounds(dir.file("mesh.gltf")), obj);
 }
 

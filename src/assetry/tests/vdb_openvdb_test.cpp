@@ -165,7 +165,8 @@ std::vector<Voxel> in_peer_index_space(const Grid* grid, const json& transform) 
         for (int c = 0; c < 3; ++c) {
             double world = grid->transform[3][c];
             for (int a = 0; a < 3; ++a) world += index[a] * grid->transform[a][c];
-            const double there = (world - transform["translation"][c].get<double>()) / transform["rows"][c][c].get<double>();
+            const double there =
+                (world - transform["translation"][c].get<double>()) / transform["rows"][c][c].get<double>();
             *peer[c] = std::llround(there);
             EXPECT_NEAR(there, double(*peer[c]), 1e-9);
         }

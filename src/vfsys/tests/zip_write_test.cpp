@@ -233,7 +233,8 @@ TEST_F(Zip_Write, FoldersAreStoredAndSurviveARemount) {
     EXPECT_EQ(mkdir(m, "../up"), false);
     ASSERT_TRUE(unmount(t.get(), m));
     m = mount_rw();
-    for (const char* folder : {"z://d", "z://e", "z://e/f"}) EXPECT_EQ(query(t.get(), folder), Ent_Kind::DIRECTORY) << folder;
+    for (const char* folder : {"z://d", "z://e", "z://e/f"})
+        EXPECT_EQ(query(t.get(), folder), Ent_Kind::DIRECTORY) << folder;
 
     ASSERT_TRUE(write_text(t.get(), "z://d/x", "x"));
     EXPECT_EQ(rmdir(m, "d"), false);  // holds a file
