@@ -12,6 +12,7 @@
 #include "fumorant2/simulator/model_arena.h"
 #include "fumorant2/simulator/program_table.h"
 #include "fumorant2/simulator/shader_preprocess.h"
+#include "fumorant2/simulator/simulation_context.h"
 #include "fumorant2/simulator/texture_chain.h"
 
 namespace vfsys {
@@ -77,6 +78,10 @@ struct Context {
     uint32_t framebuffer5 = 0;  // five colour draw buffers, for particle rendering
     uint32_t depthbuffer = 0;   // follows the render size
     std::unique_ptr<Framebuffer> voxelization_multiview_framebuffer;
+    // The setup records, rewritten by the setup every frame.
+    Simulation_Context sim_ctx;
+    Shading_Context shading_ctx;
+    // The setup hash: [0] the running hash of this frame, [1] the previous frame's.
     std::array<uint64_t, 2> hashes = {};
     vfsys::Context* vfsys_ctx = nullptr;
     assetry::Context* assetry_ctx = nullptr;

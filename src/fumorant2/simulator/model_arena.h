@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "binser/names.h"
+
 namespace fumorant_simulator {
 
 struct Arena_Region {
@@ -15,12 +17,14 @@ struct Arena_Region {
     uint64_t size = 0;
     bool free = false;
 };
+FUMO_RECORD_FIELDS(Arena_Region, offset, size, free)
 
 // Regions sorted by offset tile the used prefix of the buffer without gaps; no two
 // neighbours are both free.
 struct Arena {
     std::vector<Arena_Region> regions;
 };
+FUMO_RECORD_FIELDS(Arena, regions)
 
 // The bytes one model takes: vertices at 80 bytes, bones at 16 and twice 64 bytes each,
 // every part rounded up to 256.
