@@ -26,8 +26,7 @@ protected:
     void SetUp() override {
         testsupport::Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        window = SDL_CreateWindow("gl back end test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("gl back end test", 0, 0, WIDTH, HEIGHT, window_flags);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         const tessel_renderer::Backend* tables[] = {&gl_backend};
         tessel_renderer::Backend_Options options{.window = window, .backend = "gl"};
@@ -79,6 +78,7 @@ protected:
 
     testsupport::Log_Capture log;
     bool errors_expected = false;
+    uint32_t window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     SDL_Window* window = nullptr;
     tessel_renderer::Renderer renderer;
     float clear_color[4] = {0, 0, 0, 1};
