@@ -1,24 +1,10 @@
-#version 450 core
-// The UI's fragment stage: coverage per primitive kind from signed distances, the clip
-// record the primitive names, and the texture its sampler index selects. The output is
-// blended with source alpha by the back end.
-
-const uint Prim_Rect_Rounded = 3u;
-const uint Prim_Rect_Rounded_Outline = 4u;
-const uint Prim_Circle = 5u;
-const uint Prim_Vertex_HSV = 8u;
-const uint Prim_Color_Ring = 16u;
-const uint Prim_Dashed_Line = 17u;
-const uint Prim_Line_AA = 18u;
-const uint Prim_Poly_Line_AA = 19u;
+// The UI's fragment stage, after the prelude of ui_common.glinc: coverage per primitive
+// kind from signed distances, the clip record the primitive names, and the texture its
+// sampler index selects. The back end blends the output with source alpha.
 
 const int MAX_BINDFUL_SAMPLERS = 16;
 const float TAU = 6.28318530718;
 const uint ROUNDED_CLIP_BIT = 0x80000000u;
-
-layout(std430, binding = 0) readonly buffer Buffer_float {
-    float words[];
-};
 
 uniform sampler2D u_samplers[MAX_BINDFUL_SAMPLERS];
 
@@ -34,8 +20,6 @@ flat in uint v_clip;
 flat in int v_sampler;
 
 out vec4 out_color;
-
-vec2 word2(uint i) { return vec2(words[i], words[i + 1u]); }
 
 // Signed distance to a box of half size b around the origin whose corners are rounded by
 // r (Top_Left, Top_Right, Bottom_Right, Bottom_Left); y grows downwards.
@@ -70,12 +54,8 @@ float clip_coverage(vec2 position) {
     vec2 csize = word2(o + 2u);
     if (any(lessThan(position, cpos)) || any(lessThanEqual(cpos + csize, position))) return 0.0;
     if ((v_clip & ROUNDED_CLIP_BIT) == 0u) return 1.0;
-    uint bits = floatBitsToUint(words[o + 4u]);
-    float rounding = float(bits & 0xFFu);
-    uint corners = (bits >> 8u) & 0xFFu;
-    float radius = min(csize.x, csize.y) * 0.5 * clamp(rounding / 255.0, 0.0, 1.0);
-    vec4 radii = radius * vec4(float(corners & 1u), float((corners >> 1u) & 1u), float((corners >> 2u) & 1u),
-                               float((corners >> 3u) & 1u));
+    uint bits = word_bits(o + 4u);
+    vec4 radii = min(csize.x, csize.y) * 0.5 * clamp(rounding_of(bits), 0.0, 1.0) * corner_mask(bits);
     float d = rounded_box_distance(position - (cpos + csize * 0.5), csize * 0.5, radii);
     return clamp(1.0 - d, 0.0, 1.0);
 }

@@ -1,28 +1,9 @@
-#version 450 core
-// The UI's vertex stage. There are no vertex attributes: each index of the one indexed
-// draw is a vertex code (kind, corner of the unit square, record position), and the
-// position is built from the primitive record it names. The record layouts are those of
-// tessel/renderer/draw_list.h; integer fields are read by reinterpreting a float's bits.
-
-const uint Prim_Rect = 1u;
-const uint Prim_Rect_Textured = 2u;
-const uint Prim_Rect_Rounded = 3u;
-const uint Prim_Rect_Rounded_Outline = 4u;
-const uint Prim_Circle = 5u;
-const uint Prim_Vertex = 6u;
-const uint Prim_Vertex_Textured = 7u;
-const uint Prim_Vertex_HSV = 8u;
-const uint Prim_Color_Ring = 16u;
-const uint Prim_Dashed_Line = 17u;
-const uint Prim_Line_AA = 18u;
-const uint Prim_Poly_Line_AA = 19u;
+// The UI's vertex stage, after the prelude of ui_common.glinc. There are no vertex
+// attributes: each index of the one indexed draw is a vertex code (kind, corner of the
+// unit square, record position), and the position is built from the record it names.
 
 // Twice the antialiasing margin a line quad gets on each side.
 const float LINE_AA_MARGIN = 2.2;
-
-layout(std430, binding = 0) readonly buffer Buffer_float {
-    float words[];
-};
 
 uniform mat4 u_proj;
 
@@ -37,20 +18,13 @@ flat out float v_thickness;
 flat out uint v_clip;
 flat out int v_sampler;
 
-float word(uint i) { return words[i]; }
-uint word_bits(uint i) { return floatBitsToUint(words[i]); }
-vec2 word2(uint i) { return vec2(words[i], words[i + 1u]); }
 vec4 word_color(uint i) { return unpackUnorm4x8(word_bits(i)); }
 
-// Corner radii in the order Top_Left, Top_Right, Bottom_Right, Bottom_Left, from a word
-// holding the rounding byte (0..255 of half the shorter side) and the corner bits.
+// Corner radii from the record's rounding word; 0.5 less than the rounding gives, so that
+// the antialiased edge stays inside the rectangle.
 vec4 corner_radii(uint rounding_word, vec2 size) {
     uint bits = word_bits(rounding_word);
-    float rounding = float(bits & 0xFFu);
-    uint corners = (bits >> 8u) & 0xFFu;
-    float radius = max(min(size.x, size.y) * 0.5 * rounding / 255.0 - 0.5, 0.0);
-    return radius * vec4(float(corners & 1u), float((corners >> 1u) & 1u), float((corners >> 2u) & 1u),
-                         float((corners >> 3u) & 1u));
+    return max(min(size.x, size.y) * 0.5 * rounding_of(bits) - 0.5, 0.0) * corner_mask(bits);
 }
 
 // Line quads extend by half the margin-widened thickness beyond both ends.

@@ -14,8 +14,7 @@ namespace tessel_renderer_gl {
 
 namespace {
 
-constexpr std::string_view VERTEX_SOURCE = "shaders/UI/vs_ui.glsl";
-constexpr std::string_view FRAGMENT_SOURCE = "shaders/UI/fs_ui.glsl";
+constexpr std::string_view PRELUDE = "shaders/UI/ui_common.glinc";
 
 std::optional<std::string_view> builtin_text(std::string_view name) {
     for (const shaders::Shader_Source& source : shaders::shader_source_table())
@@ -36,7 +35,7 @@ std::string info_log(GLuint object, PFNGLGETSHADERIVPROC get_parameter, PFNGLGET
 
 // 0 after logging the compiler's messages.
 GLuint compile(GLenum stage, std::string_view name) {
-    std::optional<std::string_view> text = builtin_text(name);
+    std::optional<std::string> text = ui_stage_text(name);
     if (!text) return 0;
     GLuint shader = glCreateShader(stage);
     const GLchar* data = text->data();
@@ -53,9 +52,16 @@ GLuint compile(GLenum stage, std::string_view name) {
 
 }  // namespace
 
+std::optional<std::string> ui_stage_text(std::string_view stage) {
+    std::optional<std::string_view> prelude = builtin_text(PRELUDE);
+    std::optional<std::string_view> own = builtin_text(stage);
+    if (!prelude || !own) return std::nullopt;
+    return std::string(*prelude) + std::string(*own);
+}
+
 uint32_t create_ui_program() {
-    GLuint vertex = compile(GL_VERTEX_SHADER, VERTEX_SOURCE);
-    GLuint fragment = vertex != 0 ? compile(GL_FRAGMENT_SHADER, FRAGMENT_SOURCE) : 0;
+    GLuint vertex = compile(GL_VERTEX_SHADER, UI_VERTEX_STAGE);
+    GLuint fragment = vertex != 0 ? compile(GL_FRAGMENT_SHADER, UI_FRAGMENT_STAGE) : 0;
     if (fragment == 0) {
         if (vertex != 0) glDeleteShader(vertex);
         return 0;

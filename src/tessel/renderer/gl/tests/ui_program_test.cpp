@@ -1,8 +1,9 @@
+#include "tessel/renderer/gl/ui_program.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shaders/shader_sources.h"
 #include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 
@@ -17,14 +18,12 @@ TEST(UiProgram, BothStagesPassTheReferenceCompiler) {
         std::string_view name;
         const char* file;
     };
-    const Stage stages[] = {{"shaders/UI/vs_ui.glsl", "ui.vert"}, {"shaders/UI/fs_ui.glsl", "ui.frag"}};
+    const Stage stages[] = {{UI_VERTEX_STAGE, "ui.vert"}, {UI_FRAGMENT_STAGE, "ui.frag"}};
     for (const Stage& stage : stages) {
-        std::string_view text;
-        for (const shaders::Shader_Source& s : shaders::shader_source_table())
-            if (s.name == stage.name) text = s.bytes;
-        ASSERT_FALSE(text.empty()) << stage.name;
+        std::optional<std::string> text = ui_stage_text(stage.name);
+        ASSERT_TRUE(text.has_value()) << stage.name;
         std::string path = dir.file(stage.file);
-        ASSERT_TRUE(testsupport::write_file(path, std::string(text)));
+        ASSERT_TRUE(testsupport::write_file(path, *text));
         testsupport::Command_Result r = testsupport::run_command("glslangValidator " + path + " 2>&1");
         EXPECT_EQ(r.status, 0) << stage.name << "\n" << r.output;
     }
