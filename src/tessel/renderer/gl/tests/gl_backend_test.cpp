@@ -31,6 +31,9 @@ TEST_F(GlBackend, ShapesCoverTheirPixels) {
     ASSERT_TRUE(add_circle(&renderer, {50.5f, 8.5f}, 0, 6, WHITE));
     ASSERT_TRUE(add_line_aa(&renderer, {2, 20.5f}, {30, 20.5f}, 1, WHITE));
     ASSERT_TRUE(add_dashed_line(&renderer, {2, 30}, {34, 30}, 2, 4, 4, WHITE));
+    ASSERT_TRUE(add_rect_rounded_outline(&renderer, {4, 32}, {20, 16}, WHITE, 0.5f, 2, ALL_CORNERS));
+    const Vec2 corner[] = {{40, 20}, {55, 20}, {55, 35}};
+    ASSERT_TRUE(add_poly_line_aa(&renderer, corner, WHITE, 2));
     end_frame();
     expect_samples({
         {"rect corner", 2, 2, 1},
@@ -52,6 +55,16 @@ TEST_F(GlBackend, ShapesCoverTheirPixels) {
         {"first gap", 6, 29, 0},
         {"second dash", 10, 29, 1},
         {"second gap", 14, 29, 0},
+        {"outline's left edge", 4, 40, 1},
+        {"outline's left edge, inner pixel", 5, 40, 1},
+        {"inside the outline", 6, 40, 0},
+        {"outline centre", 14, 40, 0},
+        {"poly line, first segment", 47, 19, 0.94f},
+        {"poly line, first segment", 47, 20, 0.94f},
+        {"poly line, second segment", 54, 27, 0.94f},
+        {"poly line, second segment", 55, 27, 0.94f},
+        {"between the segments", 47, 23, 0},
+        {"poly line's start cap", 39, 20, 0.79f},
     });
 }
 
