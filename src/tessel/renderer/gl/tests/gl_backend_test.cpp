@@ -111,6 +111,36 @@ TEST_F(GlBackend, RoundedClipShapesItsPrimitivesAndAnEmptyClipHidesThem) {
     });
 }
 
+// No writer makes colour rings yet (the colour picker will): the record goes in by hand.
+void add_color_ring(Draw_List* list, Vec2 center, float inner, float outer) {
+    add_draw_command_on_texture_change(list, TEXTURE_NONE);
+    ASSERT_TRUE(has_room(list, 6, sizeof(Color_Ring_Record)));
+    int64_t offset = new_prim(list, sizeof(Color_Ring_Record));
+    *record_at<Color_Ring_Record>(list, offset) = {
+        .center = center, .inner_radius = inner, .outer_radius = outer, .clip = current_clip_offset(list)};
+    push_quad(list, offset, Prim_Kind::Color_Ring);
+}
+
+// A ring replaces its colour with the hue wheel's; its clip must still apply.
+TEST_F(GlBackend, AColourRingShowsItsHuesAndObeysItsClip) {
+    begin_frame();
+    add_color_ring(list(), {16, 20}, 6, 12);
+    ASSERT_TRUE(_internal_add_clip_rect(list(), {32, 0, 16, 48}, false));
+    add_color_ring(list(), {48, 20}, 6, 12);
+    list()->clip_rect_stack.pop_back();
+    end_frame();
+    Color right = pixel(25, 20), left = pixel(7, 20), hole = pixel(16, 20);
+    EXPECT_GT(right.r, 200) << "hue 0 at angle 0";
+    EXPECT_LT(right.g, 60);
+    EXPECT_GT(left.g, 200) << "hue 0.5 opposite";
+    EXPECT_GT(left.b, 200);
+    EXPECT_LT(left.r, 60);
+    EXPECT_EQ(hole.r + hole.g + hole.b, 0) << "inside the inner radius";
+    Color clipped = pixel(57, 20), kept = pixel(39, 20);
+    EXPECT_EQ(clipped.r + clipped.g + clipped.b, 0) << "right of the clip";
+    EXPECT_GT(kept.g, 200) << "inside the clip";
+}
+
 TEST_F(GlBackend, AnEmptyFrameClearsAndIssuesOneDraw) {
     clear_color[0] = 0.25f;
     clear_color[1] = 0.5f;
