@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fumorant2/simulator/gl_debug_output.h"
+#include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
@@ -134,7 +134,7 @@ bool framebuffer_complete(const char* what) {
 bool init_framebuffer_with(Context& ctx, GLuint& framebuffer, int draw_buffers, const char* what) {
     static constexpr GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
                                              GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4};
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDrawBuffers(draw_buffers, attachments);
@@ -144,19 +144,19 @@ bool init_framebuffer_with(Context& ctx, GLuint& framebuffer, int draw_buffers, 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ctx.depthbuffer);
     bool complete = framebuffer_complete(what);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return gl_allocation_succeeded(what) && complete;
+    return gl_debug::allocation_succeeded(what) && complete;
 }
 
 bool framebuffer_create(Context& ctx) {
     auto fb = std::make_unique<Framebuffer>();
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     glGenFramebuffers(1, &fb->handle);
     glBindFramebuffer(GL_FRAMEBUFFER, fb->handle);
     GLenum attachment = GL_COLOR_ATTACHMENT0;
     glDrawBuffers(1, &attachment);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ctx.voxelization_multiview_framebuffer = std::move(fb);
-    return gl_allocation_succeeded("the voxelization framebuffer");
+    return gl_debug::allocation_succeeded("the voxelization framebuffer");
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ double texture_memory_mib(const Context& ctx) {
 }
 
 bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
-    install_gl_debug_output();
+    gl_debug::enable();
     ctx.yield = &do_nothing;
     ctx.splash_ctx = splash;
     if (!create_buffers(ctx.buffers)) return false;

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include "fumorant2/simulator/gl_debug_output.h"
+#include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
@@ -19,11 +19,11 @@ void specify_zeroed(uint32_t handle, uint64_t size) {
 }  // namespace
 
 std::optional<uint32_t> create_ssbo(uint64_t size) {
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     GLuint handle = 0;
     glGenBuffers(1, &handle);
     specify_zeroed(handle, size);
-    if (!gl_allocation_succeeded(fmt::format("storage buffer of {} bytes", size))) {
+    if (!gl_debug::allocation_succeeded(fmt::format("storage buffer of {} bytes", size))) {
         glDeleteBuffers(1, &handle);
         return std::nullopt;
     }
@@ -31,7 +31,7 @@ std::optional<uint32_t> create_ssbo(uint64_t size) {
 }
 
 std::optional<Persistent_Buffer> create_ssbo_persistent(uint64_t size) {
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     GLuint handle = 0;
     glGenBuffers(1, &handle);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, handle);
@@ -39,7 +39,7 @@ std::optional<Persistent_Buffer> create_ssbo_persistent(uint64_t size) {
     glBufferStorage(GL_SHADER_STORAGE_BUFFER, GLsizeiptr(size), nullptr, flags);
     glClearBufferData(GL_SHADER_STORAGE_BUFFER, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
     const void* mapped = glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(size), flags);
-    if (!gl_allocation_succeeded(fmt::format("mapped storage buffer of {} bytes", size)) || mapped == nullptr) {
+    if (!gl_debug::allocation_succeeded(fmt::format("mapped storage buffer of {} bytes", size)) || mapped == nullptr) {
         glDeleteBuffers(1, &handle);
         return std::nullopt;
     }
@@ -47,9 +47,9 @@ std::optional<Persistent_Buffer> create_ssbo_persistent(uint64_t size) {
 }
 
 bool resize_ssbo(uint32_t handle, uint64_t size) {
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     specify_zeroed(handle, size);
-    return gl_allocation_succeeded(fmt::format("storage buffer of {} bytes", size));
+    return gl_debug::allocation_succeeded(fmt::format("storage buffer of {} bytes", size));
 }
 
 void clear_ssbo_whole(uint32_t handle) {

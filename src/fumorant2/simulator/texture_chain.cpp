@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fumorant2/simulator/gl_debug_output.h"
+#include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
@@ -84,14 +84,14 @@ void clear_after_resize(const Texture_Swap_Chain& chain) {
 
 // Re-specifies every texture at the chain's size; false when GL could not.
 bool respecify(Texture_Swap_Chain& chain) {
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     for (int64_t i = 0; i < int64_t(storage(chain).size()); ++i) {
         texture_chain_bind_texture(chain, 0, i);
         specify_level0(chain);
     }
     glBindTexture(gl_target(chain.target), 0);
     chain.data_size = chain_data_size(chain.size, chain.internal, int32_t(storage(chain).size()));
-    return gl_allocation_succeeded(fmt::format("texture {} at {} x {} x {}", binser::enum_name(chain.name),
+    return gl_debug::allocation_succeeded(fmt::format("texture {} at {} x {} x {}", binser::enum_name(chain.name),
                                                chain.size[0], chain.size[1], chain.size[2]));
 }
 
@@ -125,7 +125,7 @@ std::optional<Texture_Swap_Chain> make_texture_chain(const Chain_Spec& spec) {
         return std::nullopt;
     }
 
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLuint names[max_chain_length] = {};
     glGenTextures(spec.chain_length, names);
@@ -136,7 +136,7 @@ std::optional<Texture_Swap_Chain> make_texture_chain(const Chain_Spec& spec) {
         chain.handle_storage[i] = names[i];
         glBindTexture(target, names[i]);
         std::string label = fmt::format("FMS Texture: \"{}\" {}", binser::enum_name(spec.name), i);
-        glObjectLabel(GL_TEXTURE, names[i], GLsizei(label.size()), label.data());
+        gl_debug::set_object_label(names[i], label);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
         if (chain.target == Texture_Target::Texture_3D) glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
@@ -149,7 +149,7 @@ std::optional<Texture_Swap_Chain> make_texture_chain(const Chain_Spec& spec) {
     chain.current_index = 0;
     chain.current_handle = chain.handle_storage[0];
     chain.data_size = chain_data_size(chain.size, chain.internal, chain.chain_length);
-    if (!gl_allocation_succeeded(fmt::format("texture chain {} at {} x {} x {}", binser::enum_name(spec.name),
+    if (!gl_debug::allocation_succeeded(fmt::format("texture chain {} at {} x {} x {}", binser::enum_name(spec.name),
                                              spec.size[0], spec.size[1], spec.size[2]))) {
         glDeleteTextures(spec.chain_length, names);
         return std::nullopt;

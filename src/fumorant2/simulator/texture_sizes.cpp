@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fumorant2/simulator/gl_debug_output.h"
+#include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 
@@ -142,11 +142,11 @@ bool resize_render_opaque_texture(Context& ctx, int32_t w, int32_t h) {
     Size3 size = *render_texture_size(N::Render_Opaque, w, h);
     if (ctx.textures[size_t(N::Render_Opaque)].size == size) return true;
     bool ok = change(ctx, N::Render_Opaque, size, std::source_location::current());
-    gl_begin_allocation();
+    gl_debug::begin_allocation_check();
     if (ctx.depthbuffer == 0) glGenRenderbuffers(1, &ctx.depthbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, ctx.depthbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, GLsizei(size[0]), GLsizei(size[1]));
-    return gl_allocation_succeeded("the depth renderbuffer") && ok;
+    return gl_debug::allocation_succeeded("the depth renderbuffer") && ok;
 }
 
 bool resize_SOIT_textures(Context& ctx, int32_t w, int32_t h, bool hybrid_particles_drawn) {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "fumorant2/simulator/context.h"
-#include "fumorant2/simulator/gl_debug_output.h"
+#include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/program_build.h"
 #include "testsupport/gl_context.h"
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         testsupport::Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        install_gl_debug_output();
+        gl_debug::enable();
     }
 };
 

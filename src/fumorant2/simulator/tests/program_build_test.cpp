@@ -75,15 +75,5 @@ TEST_F(ProgramBuild, BrokenSourceStopsStartUpWithTheListing) {
     for (const Program& p : ctx.programs) EXPECT_EQ(p.handle, 0u);
 }
 
-TEST_F(ProgramBuild, GlErrorsAreLoggedWithTheirBlock) {
-    testsupport::Log_Capture log;
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 1, -1, "Sim: Test block");
-    glBindTexture(0x1234, 0);
-    glPopDebugGroup();
-    ASSERT_EQ(log.lines.size(), 1u) << log.all();
-    EXPECT_NE(log.lines[0].find("GL error in block \"Sim: Test block\""), std::string::npos) << log.all();
-    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM));
-}
-
 }  // namespace
 }  // namespace fumorant_simulator
