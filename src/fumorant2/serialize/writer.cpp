@@ -35,12 +35,12 @@ bool pass_was_consistent(const Writer& writer) {
     for (size_t i = 0; i < section_count; ++i) {
         const Writer_Section& section = writer.sections[i];
         if (section.next == section.count) continue;
-        runtime::log_error("serialize: the writing pass took {} {} records where the preparing pass counted {}",
+        runtime::log_error("serialization: the writing pass took {} {} records where the preparing pass counted {}",
                            section.next, binser::enum_name(Section(i)), section.count);
         consistent = false;
     }
     if (writer.heap.next != writer.heap.count) {
-        runtime::log_error("serialize: the writing pass took {} heap bytes where the preparing pass counted {}",
+        runtime::log_error("serialization: the writing pass took {} heap bytes where the preparing pass counted {}",
                            writer.heap.next, writer.heap.count);
         consistent = false;
     }
@@ -73,13 +73,13 @@ bool writer_start_writing(Writer& writer) {
     writer.extension.offset = round_up(writer.heap.offset + writer.heap.count, 4);
     const int64_t total_size = writer.extension.offset + int64_t(Layout<Extension>::size) * writer.extension.count;
     if (total_size > int64_t(UINT32_MAX)) {
-        runtime::log_error("serialize: a container of {} bytes is beyond the 4 GiB its offsets can address",
+        runtime::log_error("serialization: a container of {} bytes is beyond the 4 GiB its offsets can address",
                            total_size);
         return false;
     }
     writer.buffer.data.reset(new (std::nothrow) uint8_t[size_t(total_size)]());
     if (!writer.buffer.data) {
-        runtime::log_error("serialize: cannot allocate a container of {} bytes", total_size);
+        runtime::log_error("serialization: cannot allocate a container of {} bytes", total_size);
         return false;
     }
     writer.buffer.size = size_t(total_size);
