@@ -61,14 +61,7 @@ void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int3
 
 void lookup_push_item(Context* ctx, const Lookup_Item& item) {
     if (!ctx->lookup.active) return;
-    Rect r = item.rect;
-    if (!ctx->clip_stack.empty()) {
-        const Rect c = ctx->clip_stack.back();
-        const int32_t x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
-        const int32_t x1 = std::max(x0, std::min(r.x + r.w, c.x + c.w));
-        const int32_t y1 = std::max(y0, std::min(r.y + r.h, c.y + c.h));
-        r = {x0, y0, x1 - x0, y1 - y0};
-    }
+    const Rect r = ctx->clip_stack.empty() ? item.rect : rect_intersect(item.rect, ctx->clip_stack.back());
     if (r.w < 1 || r.h < 1) return;
     const int32_t z = current_z(ctx);
     if (z == TOOLTIP_Z_INDEX) return;

@@ -80,14 +80,11 @@ void push_clip_rect(Context* ctx, Rect rect, bool intersect, uint64_t options) {
     uint8_t mask = corner_mask(options);
     if (intersect && !ctx->clip_stack.empty()) {
         const Rect t = ctx->clip_stack.back();
-        const int32_t x0 = std::max(rect.x, t.x), y0 = std::max(rect.y, t.y);
-        const int32_t x1 = std::max(x0, std::min(rect.x + rect.w, t.x + t.w));
-        const int32_t y1 = std::max(y0, std::min(rect.y + rect.h, t.y + t.h));
         if (rect.x < t.x) mask &= 6;
         if (rect.y < t.y) mask &= 12;
         if (rect.x + rect.w > t.x + t.w) mask &= 9;
         if (rect.y + rect.h > t.y + t.h) mask &= 3;
-        rect = {x0, y0, x1 - x0, y1 - y0};
+        rect = rect_intersect(rect, t);
     }
     ctx->clip_stack.push_back(rect);
 

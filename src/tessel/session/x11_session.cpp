@@ -52,9 +52,9 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
     return uint8_t(((pixel & mask) >> shift) * 255 / max);
 }
 
-// The largest side a screenshot may have: far beyond any screen, small enough that the
-// byte count cannot overflow.
-constexpr int64_t MAX_SIDE = 1 << 15;
+// The largest side a screenshot may have: beyond any screen, small enough that the
+// buffer stays within 1 GiB.
+constexpr int64_t MAX_SIDE = 1 << 14;
 
 bool x11_screenshot(void* instance, std::array<int64_t, 2> position, std::array<int64_t, 2> size,
                     std::vector<uint8_t>& pixels) {
