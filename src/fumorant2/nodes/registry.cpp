@@ -1,5 +1,6 @@
 #include "fumorant2/nodes/registry.h"
 
+#include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "runtime/log.h"
 
@@ -15,6 +16,7 @@ void register_all_node_types(graph::Registry& registry) {
     // One line per type, in the program's fixed registration order; a new type goes into its
     // place in that order.
     add<Node_Simulation>(registry, simulation_node_info);
+    add<Node_Scene>(registry, scene_node_info);
 
     graph::check_registry_for_bad_parameter_names(registry);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
@@ -33,6 +34,7 @@ inline graph::Node_Info color_source_info(std::string_view label, std::string_vi
 inline void build_descriptions_once() {
     static const bool built = [] {
         nodes::init_node_type_lists();
+        nodes::init_scene_node_info();
         nodes::init_simulation_node_info();
         return true;
     }();
