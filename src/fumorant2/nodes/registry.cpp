@@ -1,6 +1,7 @@
 #include "fumorant2/nodes/registry.h"
 
 #include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "runtime/log.h"
 
@@ -16,6 +17,7 @@ void register_all_node_types(graph::Registry& registry) {
     // One line per type, in the program's fixed registration order; a new type goes into its
     // place in that order.
     add<Node_Simulation>(registry, simulation_node_info);
+    add<Node_Shading>(registry, shading_node_info);
     add<Node_Scene>(registry, scene_node_info);
 
     graph::check_registry_for_bad_parameter_names(registry);

@@ -1,6 +1,7 @@
 #include "fumorant2/startup/startup.h"
 
 #include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
@@ -35,6 +36,7 @@ void init_package_globals() {
     nodes::init_node_type_lists();
     // The simulation node types, each after the lists its pins copy.
     nodes::init_scene_node_info();
+    nodes::init_shading_node_info();
     nodes::init_simulation_node_info();
     init_package_variables();
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/graph.h"
@@ -35,12 +37,15 @@ inline void build_descriptions_once() {
     static const bool built = [] {
         nodes::init_node_type_lists();
         nodes::init_scene_node_info();
+        nodes::init_shading_node_info();
         nodes::init_simulation_node_info();
         return true;
     }();
     (void)built;
 }
 
+// The node type descriptions are the program's own globals and registration completes
+// them for one registry: one Project at a time.
 struct Project {
     graph::Node_Info gradient_info = color_source_info("Color: Gradient", "position");
     graph::Node_Info color_info = color_source_info("Color: Constant", "level");
