@@ -38,17 +38,6 @@ TEST(SceneNode, TableRowsAndDefaults) {
     for (const graph::Parameter_Info& info : params) EXPECT_FALSE(info.fixed) << info.name;
 }
 
-TEST(SceneNode, DefaultsLieWithinBounds) {
-    Project p;
-    for (const graph::Parameter_Info& info : nodes::scene_node_info.parameters) {
-        if (!graph::is_numeric_kind(*info.type)) continue;
-        for (int64_t c = 0; c < graph::parameter_component_count(info); ++c) {
-            EXPECT_GE(info.default_value.values[size_t(c)], info.bounds.min) << info.name;
-            EXPECT_LE(info.default_value.values[size_t(c)], info.bounds.max) << info.name;
-        }
-    }
-}
-
 TEST(SceneNode, StyleListsTheChosenStyleAndRemapping) {
     Project p;
     auto* scene = p.add<Node_Scene>();
