@@ -179,6 +179,14 @@ TEST(SimulationNode, ValuesOutsideTheBoundsAreHandled) {
     EXPECT_EQ(entries(sim, "Particles").size(), 3u);
 }
 
+TEST(SimulationNode, ProjectionQualityPresets) {
+    using nodes::Projection_Quality;
+    const nodes::Projection_Controls extreme = nodes::projection_quality_preset(Projection_Quality::Extreme);
+    EXPECT_EQ(extreme, (nodes::Projection_Controls{1, 4, 36, 32, 4, 120, 170, 180}));
+    EXPECT_EQ(nodes::projection_quality_preset(Projection_Quality::Balanced).sor_iterations, 8);
+    EXPECT_EQ(nodes::projection_quality_preset(Projection_Quality(9)), extreme);  // no member: the last preset
+}
+
 TEST(SimulationNode, OneEnabledSimulationPerProject) {
     Project p;
     p.add<Node_Simulation>();
