@@ -1,5 +1,8 @@
 #include "fumorant2/startup/startup.h"
 
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
@@ -31,6 +34,10 @@ void init_package_globals() {
     init_node_categories();
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
+    // The simulation node types, each after the lists its pins copy.
+    nodes::init_scene_node_info();
+    nodes::init_shading_node_info();
+    nodes::init_simulation_node_info();
     init_package_variables();
 }
 
