@@ -1,8 +1,21 @@
 #include "fumorant2/startup/startup.h"
 
+#include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
+#include "graph/node_adsr.h"
+#include "graph/node_color.h"
+#include "graph/node_color_gradient.h"
+#include "graph/node_color_selector.h"
+#include "graph/node_combine.h"
+#include "graph/node_constant.h"
+#include "graph/node_cycle.h"
+#include "graph/node_math.h"
+#include "graph/node_midi.h"
+#include "graph/node_oscillator.h"
+#include "graph/node_time_shift.h"
 #include "runtime/log.h"
 
 namespace fumorant2 {
@@ -32,6 +45,23 @@ void init_package_globals() {
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
     init_package_variables();
+    // The generic node descriptions. The simulation node types are built among them: the
+    // comments mark where the generic ones fall in that order.
+    color_node_info = graph::node_color_info();
+    combine_node_info = graph::node_combine_info(modulator_node_types);
+    constant_node_info = graph::node_constant_info();
+    time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
+    // After "Skybox":
+    color_selector_node_info = graph::node_color_selector_info();
+    math_node_info = graph::node_math_info();
+    // After "Volume Processing":
+    adsr_node_info = graph::node_adsr_info();
+    color_gradient_node_info = graph::node_color_gradient_info();
+    cycle_node_info = graph::node_cycle_info();
+    // After "Shading":
+    midi_node_info = graph::node_midi_info();
+    // After "Shape: Particles":
+    oscillator_node_info = graph::node_oscillator_info();
 }
 
 }  // namespace fumorant2
