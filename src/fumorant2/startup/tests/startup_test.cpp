@@ -1,5 +1,5 @@
 // What holds after the start-up initialiser: the viewport's quality and camera defaults,
-// the node type lists, and the number converters the widgets use.
+// the node type lists and generic node descriptions, and the number converters the widgets use.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
 #include "fumorant2/startup/startup.h"
@@ -43,6 +44,11 @@ TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
     EXPECT_EQ(nodes::shading_node_info.parameters.size(), 88u);
     EXPECT_EQ(nodes::scene_node_info.parameters.size(), 55u);
     EXPECT_EQ(nodes::shading_node_info.input_pins[0].compatible_types.size(), 4u);
+    // Generic node descriptions, built after the lists they view.
+    EXPECT_EQ(fumorant2::oscillator_node_info.label, "Mod: Oscillator");
+    EXPECT_EQ(fumorant2::color_node_info.label, "Color: Constant");
+    EXPECT_EQ(fumorant2::time_shift_node_info.input_pins.at(0).compatible_types.data(),
+              fumorant2::modulator_node_types.data());
 
     // A second run would undo what the configuration has set since.
     fumorant2::pan_sensitivity = 3;
