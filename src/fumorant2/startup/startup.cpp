@@ -1,24 +1,10 @@
 #include "fumorant2/startup/startup.h"
 
 #include "fumorant2/nodes/modulator_lists.h"
-#include "fumorant2/nodes/node_scene.h"
-#include "fumorant2/nodes/node_shading.h"
-#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_descriptions.h"
 #include "fumorant2/nodes/node_type_lists.h"
-#include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
-#include "graph/node_adsr.h"
-#include "graph/node_color.h"
-#include "graph/node_color_gradient.h"
-#include "graph/node_color_selector.h"
-#include "graph/node_combine.h"
-#include "graph/node_constant.h"
-#include "graph/node_cycle.h"
-#include "graph/node_math.h"
-#include "graph/node_midi.h"
-#include "graph/node_oscillator.h"
-#include "graph/node_time_shift.h"
 #include "runtime/log.h"
 
 namespace fumorant2 {
@@ -48,25 +34,7 @@ void init_package_globals() {
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
     init_package_variables();
-    // The node descriptions, after the lists their pins copy: the generic ones first, then
-    // the simulation node types with the generic ones that fall among them.
-    color_node_info = graph::node_color_info();
-    combine_node_info = graph::node_combine_info(modulator_node_types);
-    constant_node_info = graph::node_constant_info();
-    time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
-    nodes::init_scene_node_info();
-    // After "Skybox":
-    color_selector_node_info = graph::node_color_selector_info();
-    math_node_info = graph::node_math_info();
-    // After "Volume Processing":
-    adsr_node_info = graph::node_adsr_info();
-    color_gradient_node_info = graph::node_color_gradient_info();
-    cycle_node_info = graph::node_cycle_info();
-    nodes::init_shading_node_info();
-    midi_node_info = graph::node_midi_info();
-    nodes::init_simulation_node_info();
-    // After "Shape: Particles":
-    oscillator_node_info = graph::node_oscillator_info();
+    nodes::init_node_descriptions();
 }
 
 }  // namespace fumorant2

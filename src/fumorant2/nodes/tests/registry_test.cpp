@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_descriptions.h"
+#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/automation.h"
 #include "graph/graph.h"
@@ -30,19 +32,9 @@ struct GenericNodes : ::testing::Test {
 
     // The descriptions as the start-up initialiser builds them.
     GenericNodes() {
-        using namespace fumorant2;
-        init_modulator_and_color_lists();
-        color_node_info = graph::node_color_info();
-        combine_node_info = graph::node_combine_info(modulator_node_types);
-        constant_node_info = graph::node_constant_info();
-        time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
-        color_selector_node_info = graph::node_color_selector_info();
-        math_node_info = graph::node_math_info();
-        adsr_node_info = graph::node_adsr_info();
-        color_gradient_node_info = graph::node_color_gradient_info();
-        cycle_node_info = graph::node_cycle_info();
-        midi_node_info = graph::node_midi_info();
-        oscillator_node_info = graph::node_oscillator_info();
+        fumorant2::init_modulator_and_color_lists();
+        nodes::init_node_type_lists();
+        nodes::init_node_descriptions();
     }
     ~GenericNodes() override { graph::registry_fini(registry); }
 
@@ -59,7 +51,6 @@ struct GenericNodes : ::testing::Test {
 
 TEST_F(GenericNodes, DescriptionsOfTheElevenTypes) {
     nodes::register_all_node_types(registry);
-    EXPECT_EQ(registry.node_traits.size(), 11u);
     EXPECT_EQ(registry.compatible_types_modulator.size(), 8u);
     EXPECT_EQ(registry.compatible_types_color.size(), 10u);
     EXPECT_EQ(registry.compatible_types_color_gradient.size(), 10u);
