@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/graph.h"
@@ -34,6 +43,15 @@ inline void build_descriptions_once() {
     static const bool built = [] {
         nodes::init_node_type_lists();
         nodes::init_simulation_node_info();
+        nodes::init_volume_node_info();
+        nodes::init_emitter_node_info();
+        nodes::init_shape_primitive_node_info();
+        nodes::init_shape_burst_node_info();
+        nodes::init_shape_noise_node_info();
+        nodes::init_shape_blend_node_info();
+        nodes::init_shape_modifier_node_info();
+        nodes::init_shape_transform_node_info();
+        nodes::init_collider_node_info();
         return true;
     }();
     (void)built;
