@@ -3,6 +3,8 @@
 
 #include "fumorant2/nodes/node_simulation.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "fumorant2/nodes/node_type_lists.h"
@@ -13,18 +15,12 @@ namespace nodes {
 graph::Node_Info simulation_node_info;
 
 Projection_Controls projection_quality_preset(Projection_Quality quality) {
-    Projection_Controls c{.projection_iterations = 1, .smooth_omega = 120, .solve_omega = 170, .sor_omega = 180};
-    switch (quality) {
-        case Projection_Quality::Fast: c.multigrid_iterations = 1, c.solve_iterations = 24, c.sor_iterations = 4,
-                                       c.correction_iterations = 2; break;
-        case Projection_Quality::Balanced: c.multigrid_iterations = 2, c.solve_iterations = 28, c.sor_iterations = 8,
-                                           c.correction_iterations = 3; break;
-        case Projection_Quality::Accurate: c.multigrid_iterations = 3, c.solve_iterations = 32,
-                                           c.sor_iterations = 16, c.correction_iterations = 4; break;
-        case Projection_Quality::Extreme: c.multigrid_iterations = 4, c.solve_iterations = 36, c.sor_iterations = 32,
-                                          c.correction_iterations = 4; break;
-    }
-    return c;
+    // Multigrid cycles, solve, SOR and correction iterations by quality; the rest is shared.
+    static constexpr graph::Integer counts[4][4] = {{1, 24, 4, 2}, {2, 28, 8, 3}, {3, 32, 16, 4}, {4, 36, 32, 4}};
+    const auto& c = counts[std::clamp<int64_t>(int64_t(quality), 0, 3)];
+    return {.projection_iterations = 1, .multigrid_iterations = c[0], .solve_iterations = c[1],
+            .sor_iterations = c[2], .correction_iterations = c[3], .smooth_omega = 120, .solve_omega = 170,
+            .sor_omega = 180};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_shape_blend.h"
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
@@ -60,7 +62,9 @@ void register_all_node_types(graph::Registry& registry) {
     add<graph::Node_Color_Gradient>(registry, color_gradient_node_info);
     add<graph::Node_Color_Selector>(registry, color_selector_node_info);
     add<Node_Simulation>(registry, simulation_node_info);
+    add<Node_Shading>(registry, shading_node_info);
     add<Node_Volume>(registry, volume_node_info);
+    add<Node_Scene>(registry, scene_node_info);
     add<Node_Emitter>(registry, emitter_node_info);
     add<Node_Shape_Primitive>(registry, shape_primitive_node_info);
     add<Node_Shape_Burst>(registry, shape_burst_node_info);

@@ -3,6 +3,8 @@
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_shape_blend.h"
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
@@ -10,8 +12,8 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
@@ -61,6 +63,7 @@ void init_package_globals() {
     combine_node_info = graph::node_combine_info(modulator_node_types);
     constant_node_info = graph::node_constant_info();
     time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
+    nodes::init_scene_node_info();
     nodes::init_shape_blend_node_info();
     nodes::init_shape_modifier_node_info();
     // After "Skybox":
@@ -74,7 +77,7 @@ void init_package_globals() {
     nodes::init_emitter_node_info();
     nodes::init_shape_burst_node_info();
     nodes::init_shape_transform_node_info();
-    // After "Shading":
+    nodes::init_shading_node_info();
     midi_node_info = graph::node_midi_info();
     nodes::init_simulation_node_info();
     nodes::init_collider_node_info();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_shape_blend.h"
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
@@ -13,35 +16,29 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/graph.h"
+#include "graph/node_color.h"
+#include "graph/node_color_gradient.h"
 #include "graph/parameter.h"
 
 namespace test_nodes {
 
-// Stand-ins with the persistent names of the colour nodes: a gradient and a constant colour.
-struct Node_Color_Gradient : graph::Node {
-    double position = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Color_Gradient, position)
-struct Node_Color : graph::Node {
-    double level = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Color, level)
-
-inline graph::Node_Info color_source_info(std::string_view label, std::string_view key) {
-    graph::Node_Info info;
-    info.label = label;
-    info.parameters = {{.name = key, .default_value = graph::default_value(graph::kind_f64, {0})}};
-    info.output_pins = {{.label = "Color"}};
-    return info;
-}
+// The colour nodes that feed colour pins.
+using graph::Node_Color;
+using graph::Node_Color_Gradient;
 
 inline void build_descriptions_once() {
     static const bool built = [] {
         nodes::init_node_type_lists();
+        fumorant2::init_modulator_and_color_lists();
+        fumorant2::color_node_info = graph::node_color_info();
+        fumorant2::color_gradient_node_info = graph::node_color_gradient_info();
+        nodes::init_scene_node_info();
+        nodes::init_shading_node_info();
         nodes::init_simulation_node_info();
         nodes::init_volume_node_info();
         nodes::init_emitter_node_info();
@@ -57,17 +54,15 @@ inline void build_descriptions_once() {
     (void)built;
 }
 
+// The node type descriptions are the program's own globals and registration completes
+// them for one registry: one Project at a time.
 struct Project {
-    graph::Node_Info gradient_info = color_source_info("Color: Gradient", "position");
-    graph::Node_Info color_info = color_source_info("Color: Constant", "level");
     graph::Registry registry;
     graph::Context* ctx = nullptr;
 
     Project() {
         build_descriptions_once();
         nodes::register_all_node_types(registry);
-        EXPECT_TRUE(graph::registry_add_node<Node_Color_Gradient>(registry, &gradient_info).ok);
-        EXPECT_TRUE(graph::registry_add_node<Node_Color>(registry, &color_info).ok);
         ctx = graph::new_context(&registry);
     }
     ~Project() {

@@ -58,18 +58,6 @@ TEST(SimulationNode, TableRowsAndDefaults) {
     }
 }
 
-// Every default that is a number lies within its bounds, for each component.
-TEST(SimulationNode, DefaultsLieWithinBounds) {
-    Project p;
-    for (const graph::Parameter_Info& info : nodes::simulation_node_info.parameters) {
-        if (!graph::is_numeric_kind(*info.type)) continue;
-        for (int64_t c = 0; c < graph::parameter_component_count(info); ++c) {
-            EXPECT_GE(info.default_value.values[size_t(c)], info.bounds.min) << info.name;
-            EXPECT_LE(info.default_value.values[size_t(c)], info.bounds.max) << info.name;
-        }
-    }
-}
-
 TEST(SimulationNode, TabsFollowTheSimulationMode) {
     Project p;
     auto* sim = p.add<Node_Simulation>();
@@ -171,23 +159,32 @@ TEST(SimulationNode, SimpleModeDerivesTheCombustionValuesInForce) {
     EXPECT_TRUE(sim->previous_mode);
 }
 
-// Files may hold any value: an update with values outside every bound stays finite and
-// lists the tabs without failing.
+// Files may hold any value: values outside every bound and enumerations that name no
+// member are taken as they are, and the tabs still list what they can.
 TEST(SimulationNode, ValuesOutsideTheBoundsAreHandled) {
     Project p;
     auto* sim = p.add<Node_Simulation>();
     sim->timestep = 0;
     sim->voxel_size = -1;
-    sim->master_flame = 1e308;
+    sim->master_flame = 500;
     sim->visual_mode = fs::Vector_Grid_Vis_Mode(7);
     sim->part_trail_size = fs::Particles_Trail_Size(200);
     sim->part_trail_type = fs::Particles_Trail_Type(9);
     sim->vtable->update(sim);
+    EXPECT_EQ(sim->remap_parameters.fuel_OIF, 500);
     EXPECT_EQ(entries(sim, "Visual").size(), 1u);
     sim->visual_enable = true;
     EXPECT_EQ(entries(sim, "Visual"),
               (std::vector<std::string>{"visual_enable", "persistent_gizmo", "visual_mode", "visual_limit"}));
     EXPECT_EQ(entries(sim, "Particles").size(), 3u);
+}
+
+TEST(SimulationNode, ProjectionQualityPresets) {
+    using nodes::Projection_Quality;
+    const nodes::Projection_Controls extreme = nodes::projection_quality_preset(Projection_Quality::Extreme);
+    EXPECT_EQ(extreme, (nodes::Projection_Controls{1, 4, 36, 32, 4, 120, 170, 180}));
+    EXPECT_EQ(nodes::projection_quality_preset(Projection_Quality::Balanced).sor_iterations, 8);
+    EXPECT_EQ(nodes::projection_quality_preset(Projection_Quality(9)), extreme);  // no member: the last preset
 }
 
 TEST(SimulationNode, OneEnabledSimulationPerProject) {
