@@ -42,7 +42,7 @@ constexpr Component_Keys smoke_keys = {"smoke_emission_type", "simple_smoke", "s
 
 // Without a Simulation node downstream every group is offered, as the mode is unknown.
 void append_emission(Node_Emitter* emitter, Entries* res) {
-    const auto* sim = find_connected_node<Node_Simulation>(emitter, Search_Direction::Downstream);
+    const auto* sim = find_connected_simulation_node(emitter, Search_Direction::Downstream);
     const std::optional<Simulation_Mode> mode = sim ? std::optional(sim->simulation_mode) : std::nullopt;
     const bool combustion = !mode || *mode == Simulation_Mode::Combustion;
     const bool colored_smoke = !mode || *mode == Simulation_Mode::Colored_Smoke;

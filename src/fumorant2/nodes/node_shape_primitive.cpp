@@ -135,7 +135,7 @@ bool is_animated(const graph::Node* node, int64_t id) {
 // The parts that are not animated keep what the frame loop shifted in.
 void primitive_update_from_time(graph::Node* node, double t) {
     auto* primitive = graph::node_as<Node_Shape_Primitive>(node);
-    const auto* sim = find_connected_node<Node_Simulation>(node, Search_Direction::Downstream);
+    const auto* sim = find_connected_simulation_node(node, Search_Direction::Downstream);
     if (sim == nullptr) return;
     // Without a positive, finite step there is nothing to look ahead to.
     const double dt = 1.0 / sim->timestep;

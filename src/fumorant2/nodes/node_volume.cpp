@@ -104,7 +104,7 @@ std::optional<size_t> modulation_of_tab(std::string_view tab) {
 void volume_get_parameters(graph::Node* node, std::string_view tab, Entries* res) {
     auto* volume = graph::node_as<Node_Volume>(node);
     // Without a Simulation node upstream the lists are those of combustion.
-    const auto* sim = find_connected_node<Node_Simulation>(volume, Search_Direction::Upstream);
+    const auto* sim = find_connected_simulation_node(volume, Search_Direction::Upstream);
     const Simulation_Mode mode = sim ? sim->simulation_mode : Simulation_Mode::Combustion;
     if (tab == "Post Process") {
         append_post_process(volume, mode, res);
