@@ -86,6 +86,15 @@ struct Project {
     }
 };
 
+// The value a parameter widget keeps when a user types `v`: Both, Min and Max hold it at
+// their ends of the bounds, None keeps it.
+inline double held_to_enforced_bounds(const graph::Parameter_Info& info, double v) {
+    using E = graph::Bounds_Enforcement;
+    if ((info.enforced == E::Both || info.enforced == E::Max) && v > info.bounds.max) v = info.bounds.max;
+    if ((info.enforced == E::Both || info.enforced == E::Min) && v < info.bounds.min) v = info.bounds.min;
+    return v;
+}
+
 inline std::vector<std::string> tabs(graph::Node* node) {
     std::vector<std::string> res;
     node->vtable->get_tabs(node, &res);
