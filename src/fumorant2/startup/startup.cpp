@@ -57,8 +57,8 @@ void init_package_globals() {
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
     init_package_variables();
-    // The generic node descriptions, then the simulation node types, each after the lists
-    // its pins copy, in the program's order with the generic ones among them.
+    // The node descriptions, after the lists their pins copy: the generic ones first, then
+    // the simulation node types with the generic ones that fall among them.
     color_node_info = graph::node_color_info();
     combine_node_info = graph::node_combine_info(modulator_node_types);
     constant_node_info = graph::node_constant_info();
