@@ -142,8 +142,9 @@ void primitive_update_from_time(graph::Node* node, double t) {
     if (!(sim->timestep > 0) || !std::isfinite(sim->timestep) || !std::isfinite(dt)) return;
 
     const auto& names = node->info->parameter_name_map;
-    const int64_t position_id = names.at("position");
-    const int64_t rotation_id = names.at("rotation");
+    const auto position_entry = names.find("position"), rotation_entry = names.find("rotation");
+    if (position_entry == names.end() || rotation_entry == names.end()) return;
+    const int64_t position_id = position_entry->second, rotation_id = rotation_entry->second;
     const bool position_animated = is_animated(node, position_id);
     const bool rotation_animated = is_animated(node, rotation_id);
     if (!position_animated && !rotation_animated) return;
