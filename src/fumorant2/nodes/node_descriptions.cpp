@@ -1,6 +1,15 @@
 #include "fumorant2/nodes/node_descriptions.h"
 
 #include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -26,16 +35,24 @@ void init_node_descriptions() {
     constant_node_info = graph::node_constant_info();
     time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
     init_scene_node_info();
+    init_shape_blend_node_info();
+    init_shape_modifier_node_info();
     // After "Skybox":
     color_selector_node_info = graph::node_color_selector_info();
     math_node_info = graph::node_math_info();
-    // After "Volume Processing":
+    init_shape_noise_node_info();
+    init_volume_node_info();
     adsr_node_info = graph::node_adsr_info();
     color_gradient_node_info = graph::node_color_gradient_info();
     cycle_node_info = graph::node_cycle_info();
+    init_emitter_node_info();
+    init_shape_burst_node_info();
+    init_shape_transform_node_info();
     init_shading_node_info();
     midi_node_info = graph::node_midi_info();
     init_simulation_node_info();
+    init_collider_node_info();
+    init_shape_primitive_node_info();
     // After "Shape: Particles":
     oscillator_node_info = graph::node_oscillator_info();
 }

@@ -1,9 +1,18 @@
 #include "fumorant2/nodes/registry.h"
 
 #include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
 #include "graph/node_color_gradient.h"
@@ -54,7 +63,16 @@ void register_all_node_types(graph::Registry& registry) {
     add<graph::Node_Color_Selector>(registry, color_selector_node_info);
     add<Node_Simulation>(registry, simulation_node_info);
     add<Node_Shading>(registry, shading_node_info);
+    add<Node_Volume>(registry, volume_node_info);
     add<Node_Scene>(registry, scene_node_info);
+    add<Node_Emitter>(registry, emitter_node_info);
+    add<Node_Shape_Primitive>(registry, shape_primitive_node_info);
+    add<Node_Shape_Burst>(registry, shape_burst_node_info);
+    add<Node_Shape_Noise>(registry, shape_noise_node_info);
+    add<Node_Shape_Blend>(registry, shape_blend_node_info);
+    add<Node_Shape_Modifier>(registry, shape_modifier_node_info);
+    add<Node_Shape_Transform>(registry, shape_transform_node_info);
+    add<Node_Collider>(registry, collider_node_info);
     add<graph::Node_Oscillator>(registry, oscillator_node_info);
     add<graph::Node_Adsr>(registry, adsr_node_info);
     add<graph::Node_Midi>(registry, midi_node_info);

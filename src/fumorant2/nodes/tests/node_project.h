@@ -6,11 +6,20 @@
 
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_descriptions.h"
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/graph.h"
 #include "graph/node_color.h"
@@ -18,6 +27,10 @@
 #include "graph/parameter.h"
 
 namespace test_nodes {
+
+// The colour nodes that feed colour pins.
+using graph::Node_Color;
+using graph::Node_Color_Gradient;
 
 inline void build_descriptions_once() {
     static const bool built = [] {
@@ -60,6 +73,15 @@ struct Project {
         return it == node->info->parameter_name_map.end() ? -1 : it->second;
     }
 };
+
+// The value a parameter widget keeps when a user types `v`: Both, Min and Max hold it at
+// their ends of the bounds, None keeps it.
+inline double held_to_enforced_bounds(const graph::Parameter_Info& info, double v) {
+    using E = graph::Bounds_Enforcement;
+    if ((info.enforced == E::Both || info.enforced == E::Max) && v > info.bounds.max) v = info.bounds.max;
+    if ((info.enforced == E::Both || info.enforced == E::Min) && v < info.bounds.min) v = info.bounds.min;
+    return v;
+}
 
 inline std::vector<std::string> tabs(graph::Node* node) {
     std::vector<std::string> res;

@@ -51,6 +51,8 @@ struct GenericNodes : ::testing::Test {
 
 TEST_F(GenericNodes, DescriptionsOfTheElevenTypes) {
     nodes::register_all_node_types(registry);
+    // The simulation node types register beside them.
+    EXPECT_GE(registry.node_traits.size(), 11u);
     EXPECT_EQ(registry.compatible_types_modulator.size(), 8u);
     EXPECT_EQ(registry.compatible_types_color.size(), 10u);
     EXPECT_EQ(registry.compatible_types_color_gradient.size(), 10u);
