@@ -63,4 +63,15 @@ void init_icons(Context* ctx);
 // to scale 1, the x250 set above it. All zero when the name is unknown.
 Icon find_icon(const Context* ctx, std::string_view name);
 
+// The icon of each node type, by type id: filled by the UI node registry.
+struct Type_Icon {
+    std::string icon;  // base name, without the size suffix
+};
+using Type_Icon_Map = std::unordered_map<uint64_t, Type_Icon>;
+
+// "<base>_large" or "<base>_small".
+std::string format_icon_size_name(std::string_view base, bool large);
+// The size variant of the type's icon; a type without an entry gives "_large" or "_small".
+std::string icon_name_for_type(const Type_Icon_Map& types, uint64_t type, bool large);
+
 }  // namespace tessel

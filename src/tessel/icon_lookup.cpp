@@ -17,4 +17,13 @@ Icon find_icon(const Context* ctx, std::string_view name) {
     return icon;
 }
 
+std::string format_icon_size_name(std::string_view base, bool large) {
+    return std::string(base) + (large ? "_large" : "_small");
+}
+
+std::string icon_name_for_type(const Type_Icon_Map& types, uint64_t type, bool large) {
+    auto it = types.find(type);
+    return format_icon_size_name(it == types.end() ? std::string_view() : std::string_view(it->second.icon), large);
+}
+
 }  // namespace tessel
