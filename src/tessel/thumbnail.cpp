@@ -9,7 +9,6 @@
 namespace tessel {
 
 void insert_texture(Context* ctx, Rect dest, const tessel_atlas::Thumbnail& thumbnail, int32_t frame, double opacity) {
-    ctx->atlas.render = &ctx->renderer;
     std::optional<tessel_atlas::Placed_Frame> placed = tessel_atlas::blit_frame(&ctx->atlas, thumbnail, frame, {dest.w, dest.h});
     if (!placed) return;
     tessel_renderer::Renderer& r = ctx->renderer;
