@@ -42,7 +42,11 @@ void add_vertex_quad(tessel_renderer::Renderer* renderer, Rect r, const std::arr
     const uint32_t clip = current_clip_offset(list);
     for (int i = 0; i < 4; ++i)
         *record_at<Vertex_Record>(list, offset + i * int64_t(sizeof(Vertex_Record))) = {corners[i], in_order[i], clip};
-    push_quad(list, offset, Prim_Kind::Vertex);
+    // Each corner's code names that corner's own record.
+    Vertex codes[6];
+    for (int i = 0; i < 6; ++i)
+        codes[i] = vertex_code(offset + QUAD_CORNERS[i] * int64_t(sizeof(Vertex_Record)), QUAD_CORNERS[i], Prim_Kind::Vertex);
+    push_vertices(list, codes);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/harness/harness.h"
@@ -139,6 +141,48 @@ TEST_F(Draw_Helpers_Test, BorderStripsMeetWithoutOverlap) {
         area += int64_t(r.size.x) * int64_t(r.size.y);
     }
     EXPECT_EQ(area, 10 * 6 - 6 * 2);  // the frame exactly, each pixel once
+}
+
+TEST_F(Draw_Helpers_Test, FlowingWordsWrapAtTheSpanWidth) {
+    std::vector<Rect> words;
+    Flow_Text_State state{.color = {255, 255, 255, 255}, .on_word = [&](Rect r) { words.push_back(r); }};
+    const Flow_Text_Span span{100, 200, 50};
+    for (std::string_view word : {"abc", "de", "", "fgh"}) flow_text_span(ctx, &state, span, word);
+    const int32_t height = int32_t(ctx->style.font(Font_Id::Font)->character_height);
+    const int32_t line = int32_t(height * ctx->style.line_height);
+    ASSERT_EQ(words.size(), 3u);  // the empty word is skipped
+    EXPECT_EQ(words[0], (Rect{100, 200, 30, height}));
+    EXPECT_EQ(words[1], (Rect{130, 200, 20, height}));  // ends exactly at the width: same line
+    EXPECT_EQ(words[2], (Rect{100, 200 + line, 30, height}));
+    EXPECT_EQ(state.block_height, height + line);
+}
+
+TEST_F(Draw_Helpers_Test, TheAttentionFrameFadesItsCornersIndependently) {
+    ctx->current_time = 0;
+    draw_attention_rect(ctx, {0, 0, 40, 20}, {200, 100, 50, 255}, 1.0);
+    std::vector<Decoded_Primitive> p = prims();
+    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(p[0].kind, Prim_Kind::Vertex);
+    for (int corner = 0; corner < 4; ++corner) {
+        const auto& v = tessel_harness::record_of<tessel_renderer::Vertex_Record>(
+            *h.draw_list(), {p[0].kind, p[0].offset + corner * int64_t(sizeof(tessel_renderer::Vertex_Record))});
+        EXPECT_EQ(v.color.a, 126);  // floor(255 x 0.333) x 1.5 while every cosine is 1
+        EXPECT_EQ(v.color.r, 200);
+    }
+    EXPECT_EQ(p[1].kind, Prim_Kind::Rect_Rounded_Outline);
+    // Each of the quad's six codes names the record of its own corner.
+    const tessel_renderer::Draw_List& list = *h.draw_list();
+    auto first_run = std::find_if(list.commands.begin(), list.commands.end(), [](const auto& c) { return c.vertex_count > 0; });
+    ASSERT_NE(first_run, list.commands.end());
+    for (int i = 0; i < 6; ++i) {
+        const tessel_renderer::Vertex code = list.vertex_buffer[first_run->vertex_offset + i];
+        const uint32_t corner = tessel_renderer::QUAD_CORNERS[i];
+        EXPECT_EQ(int64_t(code >> 8) * 4, p[0].offset + corner * int64_t(sizeof(tessel_renderer::Vertex_Record)));
+    }
+    const auto& bottom_right = tessel_harness::record_of<tessel_renderer::Vertex_Record>(
+        list, {p[0].kind, p[0].offset + 2 * int64_t(sizeof(tessel_renderer::Vertex_Record))});
+    EXPECT_EQ(bottom_right.position.x, 40);
+    EXPECT_EQ(bottom_right.position.y, 20);
 }
 
 }  // namespace
