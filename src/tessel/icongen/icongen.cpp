@@ -13,6 +13,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -65,7 +66,11 @@ std::map<std::string, uint32_t> parse_codepoints(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         size_t open = line.find('"'), close = line.find("\":");
         if (open == std::string::npos || close == std::string::npos || close <= open) continue;
-        codepoints[line.substr(open + 1, close - open - 1)] = uint32_t(std::stoul(line.substr(close + 2), nullptr, 16));
+        const size_t value = line.find_first_not_of(" \t", close + 2);
+        if (value == std::string::npos) continue;
+        uint32_t codepoint = 0;
+        if (std::from_chars(line.data() + value, line.data() + line.size(), codepoint, 16).ec != std::errc()) continue;
+        codepoints[line.substr(open + 1, close - open - 1)] = codepoint;
     }
     return codepoints;
 }
@@ -222,7 +227,8 @@ int main(int argc, char** argv) {
     tessel::Icons icons;
     if (std::optional<std::string> error = tessel::register_icon_table(&icons, table)) return fail(*error);
 
-    std::optional<Picture> icon = app_icon(face, codepoints.at("local_fire_department"));
+    auto flame = codepoints.find("local_fire_department");
+    std::optional<Picture> icon = flame == codepoints.end() ? std::nullopt : app_icon(face, flame->second);
     if (!icon) return fail("the app icon does not render");
     files.emplace_back("tessel_placeholder.png", encode_png(placeholder()));
     files.emplace_back("tessel_shadow.png", encode_png(shadow()));
