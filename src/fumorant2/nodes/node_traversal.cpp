@@ -2,6 +2,9 @@
 
 #include <unordered_set>
 
+#include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_skybox.h"
+
 namespace nodes {
 
 using Visited = std::unordered_set<const graph::Node*>;
@@ -25,6 +28,18 @@ static graph::Node* find_connected(graph::Node* node, Search_Direction direction
 graph::Node* find_connected_node(graph::Node* node, Search_Direction direction, graph::Type_Id target) {
     Visited visited;
     return find_connected(node, direction, target, visited);
+}
+
+Node_Camera* find_connected_camera_node(graph::Node* node) {
+    return find_connected_node<Node_Camera>(node, Search_Direction::Upstream);
+}
+
+graph::Node* find_connected_render_node(graph::Node* node) {
+    return find_connected_node(node, Search_Direction::Downstream, graph::type_id_from_name("Node_Render"));
+}
+
+Node_Skybox* find_connected_skybox_node(graph::Node* node) {
+    return find_connected_node<Node_Skybox>(node, Search_Direction::Upstream);
 }
 
 graph::Pin* first_linked_pin(graph::Pin* pin) {

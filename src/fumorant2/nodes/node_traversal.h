@@ -24,6 +24,14 @@ T* find_connected_node(graph::Node* node, Search_Direction direction) {
     return static_cast<T*>(find_connected_node(node, direction, graph::type_id_of<T>));
 }
 
+struct Node_Camera;
+struct Node_Skybox;
+// The camera upstream of a node (a Render or export node's), the Render node downstream of
+// a camera, the skybox upstream of a node.
+Node_Camera* find_connected_camera_node(graph::Node* node);
+graph::Node* find_connected_render_node(graph::Node* node);
+Node_Skybox* find_connected_skybox_node(graph::Node* node);
+
 // The first real pin the pin is linked to; nullptr when no link leads to one.
 graph::Pin* first_linked_pin(graph::Pin* pin);
 
