@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "fumorant2/nodes/node_camera_look_at.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "graph/pin.h"
 
 namespace nodes {
@@ -110,11 +111,8 @@ static Camera_Exposed effective_as_exposed(const Node_Camera* c) {
 
 // The node at the far end of the first link of "Control" that leads to a real pin.
 static graph::Node* controller_of(const Node_Camera* c) {
-    graph::Input_Pin* control = graph::find_input_pin_by_label(c, "Control");
-    if (control == nullptr) return nullptr;
-    for (graph::Pin* linked : control->raw_links)
-        if (graph::Pin* real = graph::resolve_passthrough_pin(linked, true)) return real->parent;
-    return nullptr;
+    graph::Pin* far = first_linked_pin(graph::find_input_pin_by_label(c, "Control"));
+    return far != nullptr ? far->parent : nullptr;
 }
 
 static void follow_look_at(Node_Camera* c, Node_Camera_Utility_Look_At* look_at) {
