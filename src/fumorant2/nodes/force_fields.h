@@ -18,6 +18,20 @@
 #include "graph/node.h"
 
 // clang-format off
+// Activity and pose of the forces that turn (all but Force: Point), in record order.
+#define FUMO_FORCE_ACTIVITY_AND_POSE_FIELDS                                            \
+    bool force_active = false;                                                       \
+    bool tether_shape = false;                                                       \
+    Volume_Particle_Mode mode{};                                                     \
+    std::array<double, 3> position{};                                                \
+    std::array<double, 3> rotation{};                                                \
+    bool parent_control = false;                                                     \
+    std::array<double, 3> position_offset{};                                         \
+    std::array<double, 3> rotation_offset{};                                         \
+    FUMO_FORCE_INHERIT_FIELDS
+#define FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES                                       \
+    force_active, tether_shape, mode, position, rotation, parent_control, position_offset, rotation_offset,           \
+    position_inherit, rotation_inherit, scale_inherit
 #define FUMO_FORCE_INHERIT_FIELDS                                                      \
     std::array<bool, 3> position_inherit{};                                          \
     std::array<bool, 3> rotation_inherit{};                                          \

@@ -315,8 +315,10 @@ graph::Node_Info node_camera_info() {
          .fixed = true, .bounds = {1, 120}, .default_value = default_value(graph::kind_integer, {24})},
         {.name = "backplate_first_frame", .label = "First frame", .description = "Backplate starting frame.",
          .fixed = true, .bounds = {0, 500}, .default_value = default_value(graph::kind_integer, {0})},
-        {.name = "backplate_filename", .label = "Filename", .fixed = true, .default_value = graph::default_text("")},
-        {.name = "backplate_blend_mode", .label = "Blend mode", .fixed = true,
+        {.name = "backplate_filename", .label = "Filename",
+         .description = "The backplate image, or the first image of the sequence.", .fixed = true, .default_value = graph::default_text("")},
+        {.name = "backplate_blend_mode", .label = "Blend mode",
+         .description = "How the backplate image's alpha is combined with the render.", .fixed = true,
          .default_value = graph::default_enum(fumorant_simulator::Blend_Mode::Straight_Alpha)},
     };
     info.input_pins = {{.label = "Control", .description = "External control for camera, such as look at.",

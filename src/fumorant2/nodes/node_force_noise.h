@@ -7,15 +7,7 @@
 namespace nodes {
 
 struct Node_Force_Noise : graph::Node {
-    bool force_active = false;
-    bool tether_shape = false;
-    Volume_Particle_Mode mode{};
-    std::array<double, 3> position{};
-    std::array<double, 3> rotation{};
-    bool parent_control = false;
-    std::array<double, 3> position_offset{};
-    std::array<double, 3> rotation_offset{};
-    FUMO_FORCE_INHERIT_FIELDS
+    FUMO_FORCE_ACTIVITY_AND_POSE_FIELDS
     double scale = 0;
     graph::Integer seed = 0;
     graph::Integer octaves = 0;
@@ -33,8 +25,7 @@ struct Node_Force_Noise : graph::Node {
     Node_Transform transform{};
     graph::Input_Pin* control_pin = nullptr;
 };
-FUMO_DERIVED_RECORD_FIELDS(Node_Force_Noise, force_active, tether_shape, mode, position, rotation, parent_control,
-                           position_offset, rotation_offset, position_inherit, rotation_inherit, scale_inherit, scale,
+FUMO_DERIVED_RECORD_FIELDS(Node_Force_Noise, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES, scale,
                            seed, octaves, lacunarity, gain, amplitude, bias, animation_speed, curl_noise,
                            FUMO_FORCE_MASKING_FIELD_NAMES, FUMO_FORCE_VISUAL_FIELD_NAMES, visual_voxels_per_arrow,
                            active_part, show_mask, transform, control_pin)

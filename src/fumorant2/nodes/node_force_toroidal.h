@@ -7,15 +7,7 @@
 namespace nodes {
 
 struct Node_Force_Toroidal : graph::Node {
-    bool force_active = false;
-    bool tether_shape = false;
-    Volume_Particle_Mode mode{};
-    std::array<double, 3> position{};
-    std::array<double, 3> rotation{};
-    bool parent_control = false;
-    std::array<double, 3> position_offset{};
-    std::array<double, 3> rotation_offset{};
-    FUMO_FORCE_INHERIT_FIELDS
+    FUMO_FORCE_ACTIVITY_AND_POSE_FIELDS
     double push_strength = 0;
     double twist_strength = 0;
     double repel_strength = 0;
@@ -30,8 +22,7 @@ struct Node_Force_Toroidal : graph::Node {
     Node_Transform transform{};
     graph::Input_Pin* control_pin = nullptr;
 };
-FUMO_DERIVED_RECORD_FIELDS(Node_Force_Toroidal, force_active, tether_shape, mode, position, rotation, parent_control,
-                           position_offset, rotation_offset, position_inherit, rotation_inherit, scale_inherit,
+FUMO_DERIVED_RECORD_FIELDS(Node_Force_Toroidal, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES,
                            push_strength, twist_strength, repel_strength, divergence_rate,
                            FUMO_FORCE_FALLOFF_FIELD_NAMES, radius, FUMO_FORCE_CHAOS_FIELD_NAMES,
                            FUMO_FORCE_MASKING_FIELD_NAMES, show_mask, FUMO_FORCE_VISUAL_FIELD_NAMES,

@@ -11,15 +11,7 @@ namespace nodes {
 
 struct Node_Force_Vector_Field : graph::Node {
     std::string filename;  // the loaded file; empty when none is
-    bool force_active = false;
-    bool tether_shape = false;
-    Volume_Particle_Mode mode{};
-    std::array<double, 3> position{};
-    std::array<double, 3> rotation{};
-    bool parent_control = false;
-    std::array<double, 3> position_offset{};
-    std::array<double, 3> rotation_offset{};
-    FUMO_FORCE_INHERIT_FIELDS
+    FUMO_FORCE_ACTIVITY_AND_POSE_FIELDS
     double scale = 0;
     double strength = 0;  // percent of the stored vectors
     std::array<double, 3> size{};
@@ -37,10 +29,8 @@ struct Node_Force_Vector_Field : graph::Node {
     Node_Transform transform{};
     graph::Input_Pin* control_pin = nullptr;
 };
-FUMO_DERIVED_RECORD_FIELDS(Node_Force_Vector_Field, filename, force_active, tether_shape, mode, position, rotation,
-                           parent_control, position_offset, rotation_offset, position_inherit, rotation_inherit,
-                           scale_inherit, scale, strength, size, num, min_bounds, max_bounds, vectors, vectors_hash,
-                           max_magnitude, FUMO_FORCE_CHAOS_FIELD_NAMES, FUMO_FORCE_MASKING_FIELD_NAMES,
+FUMO_DERIVED_RECORD_FIELDS(Node_Force_Vector_Field, filename, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES, scale,
+                           strength, size, num, min_bounds, max_bounds, vectors, vectors_hash, max_magnitude, FUMO_FORCE_CHAOS_FIELD_NAMES, FUMO_FORCE_MASKING_FIELD_NAMES,
                            FUMO_FORCE_VISUAL_FIELD_NAMES, active_part, show_mask, transform, control_pin)
 
 // The description and parameter table; the type's procedures come with the file loading.
