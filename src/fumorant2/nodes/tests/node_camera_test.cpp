@@ -161,6 +161,18 @@ TEST(Camera, EndOfControlKeepsTheControlledPose) {
     EXPECT_EQ(camera->position, (V3{10, 0, 0}));
 }
 
+// A link whose relay leads nowhere is no control: the camera keeps its own pose.
+TEST(Camera, RelayThatLeadsNowhereIsNoControl) {
+    Cameras g;
+    auto* camera = g.add<Node_Camera>();
+    auto* relay = g.add<Node_Camera>();
+    relay->outputs[0]->passthrough = relay->inputs[0];  // stands for its unlinked input
+    node_test::link(relay, 0, camera, "Control");
+    camera->vtable->update(camera);
+    EXPECT_FALSE(camera->had_camera_control);
+    EXPECT_EQ(camera->position, camera->exposed.position);
+}
+
 TEST(Camera, CopyCameraTakesTheEffectivePoseAndItsListOnly) {
     Cameras g;
     auto* src = g.add<Node_Camera>();
