@@ -11,6 +11,7 @@
 namespace nodes {
 
 using fumorant_simulator::Camera_Projection;
+using graph::Bounds_Enforcement;
 using graph::default_value;
 using graph::kind_bool;
 using graph::kind_f64;
@@ -241,9 +242,11 @@ static void camera_get_parameters(graph::Node* node, std::string_view tab, std::
 
 static constexpr graph::Type_Id controller_types[] = {graph::type_id_of<Node_Camera_Utility_Look_At>, import_type};
 
-graph::Node_Info node_camera_info() {
-    using graph::Bounds_Enforcement;
-    graph::Node_Info info;
+graph::Node_Info camera_node_info;
+
+void init_camera_node_info() {
+    graph::Node_Info& info = camera_node_info;
+    info = {};
     info.label = "Camera";
     info.description =
         "This node represents a camera that can be used to render images from a specific vantage point. Cameras can "
@@ -324,7 +327,6 @@ graph::Node_Info node_camera_info() {
     info.input_pins = {{.label = "Control", .description = "External control for camera, such as look at.",
                         .singleton = true, .compatible_types = controller_types}};
     info.output_pins = {{.label = "Camera", .description = "Represents camera data."}};
-    return info;
 }
 
 }  // namespace nodes

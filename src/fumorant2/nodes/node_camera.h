@@ -76,7 +76,8 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Camera, locked, exposed, projection, position, f
                            animated_backplate, backplate_filename, backplate_frame_rate, backplate_first_frame,
                            backplate_blend_mode)
 
-graph::Node_Info node_camera_info();
+extern graph::Node_Info camera_node_info;  // complete once init_camera_node_info has run
+void init_camera_node_info();
 
 // Wraps the effective angles into their ranges and recomputes forward, right and up.
 void camera_update_axes(Node_Camera* camera);

@@ -19,8 +19,11 @@ static void look_at_get_parameters(graph::Node* node, std::string_view, std::vec
 
 static constexpr graph::Type_Id camera_types[] = {graph::type_id_of<Node_Camera>};
 
-graph::Node_Info node_camera_look_at_info() {
-    graph::Node_Info info;
+graph::Node_Info camera_look_at_node_info;
+
+void init_camera_look_at_node_info() {
+    graph::Node_Info& info = camera_look_at_node_info;
+    info = {};
     info.label = "Camera: Look At";
     info.description =
         "This node plugs into a camera to set a specific look at position and is great for achieving smooth panning "
@@ -49,7 +52,6 @@ graph::Node_Info node_camera_look_at_info() {
     };
     info.output_pins = {{.label = "Camera Control", .description = "Connects to camera data.",
                          .compatible_types = camera_types}};
-    return info;
 }
 
 }  // namespace nodes

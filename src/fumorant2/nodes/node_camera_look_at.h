@@ -25,6 +25,7 @@ struct Node_Camera_Utility_Look_At : graph::Node {
 FUMO_DERIVED_RECORD_FIELDS(Node_Camera_Utility_Look_At, focus_position, field_of_view, coordinate_space,
                            camera_position, camera_radius, yaw, pitch)
 
-graph::Node_Info node_camera_look_at_info();
+extern graph::Node_Info camera_look_at_node_info;  // complete once init_camera_look_at_node_info has run
+void init_camera_look_at_node_info();
 
 }  // namespace nodes

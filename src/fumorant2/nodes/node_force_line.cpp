@@ -15,8 +15,11 @@ static void line_general(const Node_Force_Line* f, std::vector<std::string>* res
     append_falloff_params(f, res);
 }
 
-graph::Node_Info node_force_line_info() {
-    graph::Node_Info info;
+graph::Node_Info force_line_node_info;
+
+void init_force_line_node_info() {
+    graph::Node_Info& info = force_line_node_info;
+    info = {};
     info.label = "Force: Line";
     info.description =
         "This node represents a force that is generated around a line and can be used to inject custom velocities "
@@ -61,7 +64,6 @@ graph::Node_Info node_force_line_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents force data.")};
-    return info;
 }
 
 }  // namespace nodes

@@ -29,6 +29,7 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Force_Line, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_N
                            FUMO_FORCE_MASKING_FIELD_NAMES, show_mask, FUMO_FORCE_VISUAL_FIELD_NAMES,
                            visual_voxels_per_arrow, transform, control_pin)
 
-graph::Node_Info node_force_line_info();
+extern graph::Node_Info force_line_node_info;  // complete once init_force_line_node_info has run
+void init_force_line_node_info();
 
 }  // namespace nodes

@@ -12,8 +12,11 @@ static void noise_general(const Node_Force_Noise*, std::vector<std::string>* res
                              "#noise_force_preview"});
 }
 
-graph::Node_Info node_force_noise_info() {
-    graph::Node_Info info;
+graph::Node_Info force_noise_node_info;
+
+void init_force_noise_node_info() {
+    graph::Node_Info& info = force_noise_node_info;
+    info = {};
     info.label = "Force: Noise";
     info.description =
         "This node represents a force comprised of random noise that can be used to inject random velocities into the "
@@ -80,7 +83,6 @@ graph::Node_Info node_force_noise_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents force data.")};
-    return info;
 }
 
 }  // namespace nodes

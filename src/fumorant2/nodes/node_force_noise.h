@@ -30,6 +30,7 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Force_Noise, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_
                            FUMO_FORCE_MASKING_FIELD_NAMES, FUMO_FORCE_VISUAL_FIELD_NAMES, visual_voxels_per_arrow,
                            active_part, show_mask, transform, control_pin)
 
-graph::Node_Info node_force_noise_info();
+extern graph::Node_Info force_noise_node_info;  // complete once init_force_noise_node_info has run
+void init_force_noise_node_info();
 
 }  // namespace nodes

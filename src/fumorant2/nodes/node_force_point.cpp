@@ -8,8 +8,11 @@ static void point_general(const Node_Force_Point* f, std::vector<std::string>* r
     if (f->falloff_type != fumorant_simulator::Falloff_Type::None) append_falloff_params(f, res);
 }
 
-graph::Node_Info node_force_point_info() {
-    graph::Node_Info info;
+graph::Node_Info force_point_node_info;
+
+void init_force_point_node_info() {
+    graph::Node_Info& info = force_point_node_info;
+    info = {};
     info.label = "Force: Point";
     info.description =
         "This node represents a force that is generated around a point and can be used to inject custom velocities "
@@ -40,7 +43,6 @@ graph::Node_Info node_force_point_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents force data.")};
-    return info;
 }
 
 }  // namespace nodes

@@ -11,8 +11,11 @@ static void toroidal_general(const Node_Force_Toroidal* f, std::vector<std::stri
     if (f->falloff_type != fumorant_simulator::Falloff_Type::None) append_falloff_params(f, res);
 }
 
-graph::Node_Info node_force_toroidal_info() {
-    graph::Node_Info info;
+graph::Node_Info force_toroidal_node_info;
+
+void init_force_toroidal_node_info() {
+    graph::Node_Info& info = force_toroidal_node_info;
+    info = {};
     info.label = "Force: Toroidal";
     info.description =
         "This node represents a toroidal force and can be used to inject custom velocities into the simulation and "
@@ -54,7 +57,6 @@ graph::Node_Info node_force_toroidal_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents force data.")};
-    return info;
 }
 
 }  // namespace nodes

@@ -6,8 +6,11 @@ using graph::default_value;
 using graph::kind_f64;
 using graph::kind_f64x3;
 
-graph::Node_Info node_force_vector_field_info() {
-    graph::Node_Info info;
+graph::Node_Info force_vector_field_node_info;
+
+void init_force_vector_field_node_info() {
+    graph::Node_Info& info = force_vector_field_node_info;
+    info = {};
     info.label = "Force: Vector Field";
     info.description =
         "This node represents an imported .fga vector field that can be used to inject custom velocities into the "
@@ -54,7 +57,6 @@ graph::Node_Info node_force_vector_field_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents vector field data.")};
-    return info;
 }
 
 }  // namespace nodes

@@ -21,8 +21,11 @@ static void ground_get_parameters(graph::Node* node, std::string_view, std::vect
     }
 }
 
-graph::Node_Info node_ground_info() {
-    graph::Node_Info info;
+graph::Node_Info ground_node_info;
+
+void init_ground_node_info() {
+    graph::Node_Info& info = ground_node_info;
+    info = {};
     info.label = "Ground";
     info.description =
         "This node represents a visual representation of a ground plane. It contains no collision data.";
@@ -51,7 +54,6 @@ graph::Node_Info node_ground_info() {
          .bounds = {0, 1}, .default_value = default_value(kind_color_rgb, {0.4, 0.4, 0.4})},
     };
     info.output_pins = {{.label = "Ground", .description = "Represents data for a ground plane.", .singleton = true}};
-    return info;
 }
 
 }  // namespace nodes

@@ -19,6 +19,7 @@ struct Node_Ground : graph::Node {
 FUMO_DERIVED_RECORD_FIELDS(Node_Ground, ground_style, ground_distance, ground_lit_radius, ground_shadow, ground_scale,
                            ground_primary, ground_secondary)
 
-graph::Node_Info node_ground_info();
+extern graph::Node_Info ground_node_info;  // complete once init_ground_node_info has run
+void init_ground_node_info();
 
 }  // namespace nodes

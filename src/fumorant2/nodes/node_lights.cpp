@@ -125,18 +125,23 @@ static void spot_get_parameters(graph::Node* node, std::string_view, std::vector
 // ---------------------------------------------------------------------------------------
 // Descriptions
 
-Node_Info node_light_point_info() {
-    Node_Info info;
+graph::Node_Info light_point_node_info;
+
+void init_light_point_node_info() {
+    graph::Node_Info& info = light_point_node_info;
+    info = {};
     info.label = "Light: Point";
     info.description = "This node represents a point light.";
     info.toggleable = true;
     info.parameters = {active_row(), position_row(), intensity_row(), color_row(), bulb_size_row(100)};
     info.output_pins = {light_output("Represents point light data.")};
-    return info;
 }
 
-Node_Info node_light_directional_info() {
-    Node_Info info;
+graph::Node_Info light_directional_node_info;
+
+void init_light_directional_node_info() {
+    graph::Node_Info& info = light_directional_node_info;
+    info = {};
     info.label = "Light: Directional";
     info.description = "This node represent a directional light. This light type mimics the sun.";
     info.toggleable = true;
@@ -166,11 +171,13 @@ Node_Info node_light_directional_info() {
          .default_value = default_value(kind_f64, {50})},
     };
     info.output_pins = {light_output("Represents directional light data.")};
-    return info;
 }
 
-Node_Info node_light_ambient_info() {
-    Node_Info info;
+graph::Node_Info light_ambient_node_info;
+
+void init_light_ambient_node_info() {
+    graph::Node_Info& info = light_ambient_node_info;
+    info = {};
     info.label = "Light: Ambient";
     info.description =
         "This node represents an ambient light. Ambient light can help lighten or darken areas not affected by light, "
@@ -198,11 +205,13 @@ Node_Info node_light_ambient_info() {
          .unit = "m", .bounds = {-50, 50}, .default_value = default_value(kind_f64x3, {0, 0, -2.5})},
     };
     info.output_pins = {light_output("Represents ambient light data.")};
-    return info;
 }
 
-Node_Info node_light_spot_info() {
-    Node_Info info;
+graph::Node_Info light_spot_node_info;
+
+void init_light_spot_node_info() {
+    graph::Node_Info& info = light_spot_node_info;
+    info = {};
     info.label = "Light: Spot";
     info.description = "This node represent a spot light.";
     info.toggleable = true;
@@ -231,7 +240,6 @@ Node_Info node_light_spot_info() {
         bulb_size_row(50),
     };
     info.output_pins = {light_output("Represents spot light data.")};
-    return info;
 }
 
 }  // namespace nodes

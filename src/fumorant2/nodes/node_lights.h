@@ -76,10 +76,14 @@ struct Node_Light_Point : graph::Node {
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Light_Point, active, light_position, light_intensity, light_color, light_bulb_size)
 
-graph::Node_Info node_light_point_info();
-graph::Node_Info node_light_directional_info();
-graph::Node_Info node_light_ambient_info();
-graph::Node_Info node_light_spot_info();
+extern graph::Node_Info light_point_node_info;  // complete once init_light_point_node_info has run
+void init_light_point_node_info();
+extern graph::Node_Info light_directional_node_info;  // complete once init_light_directional_node_info has run
+void init_light_directional_node_info();
+extern graph::Node_Info light_ambient_node_info;  // complete once init_light_ambient_node_info has run
+void init_light_ambient_node_info();
+extern graph::Node_Info light_spot_node_info;  // complete once init_light_spot_node_info has run
+void init_light_spot_node_info();
 
 // The direction a light with these angles (degrees) shines along.
 std::array<double, 3> light_direction_from_angles(double azimuth, double elevation);

@@ -28,8 +28,11 @@ static void skybox_get_parameters(graph::Node* node, std::string_view, std::vect
 
 static constexpr graph::Type_Id sun_types[] = {graph::type_id_of<Node_Light_Directional>};
 
-graph::Node_Info node_skybox_info() {
-    graph::Node_Info info;
+graph::Node_Info skybox_node_info;
+
+void init_skybox_node_info() {
+    graph::Node_Info& info = skybox_node_info;
+    info = {};
     info.label = "Skybox";
     info.description =
         "This node represents a skybox. This can shade the viewport background as a gradient, solid color, or an "
@@ -64,7 +67,6 @@ graph::Node_Info node_skybox_info() {
     info.input_pins = {{.label = "Sun", .description = "Represents data from a directional light.",
                         .compatible_types = sun_types}};
     info.output_pins = {{.label = "Skybox", .description = "Represents skybox data.", .singleton = true}};
-    return info;
 }
 
 }  // namespace nodes

@@ -22,6 +22,7 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Skybox, background_style, background_color, back
                            background_intensity, background_atm_MIE, background_atm_RAYLEIGH, background_atm_color,
                            background_shade_min, background_shade_max)
 
-graph::Node_Info node_skybox_info();
+extern graph::Node_Info skybox_node_info;  // complete once init_skybox_node_info has run
+void init_skybox_node_info();
 
 }  // namespace nodes

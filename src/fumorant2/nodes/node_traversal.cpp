@@ -3,6 +3,8 @@
 #include <unordered_set>
 
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
 
 namespace nodes {
@@ -28,6 +30,18 @@ static graph::Node* find_connected(graph::Node* node, Search_Direction direction
 graph::Node* find_connected_node(graph::Node* node, Search_Direction direction, graph::Type_Id target) {
     Visited visited;
     return find_connected(node, direction, target, visited);
+}
+
+Node_Simulation* find_connected_simulation_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node<Node_Simulation>(node, direction);
+}
+
+Node_Scene* find_connected_scene_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node<Node_Scene>(node, direction);
+}
+
+graph::Node* find_connected_volume_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node(node, direction, graph::type_id_from_name("Node_Volume"));
 }
 
 Node_Camera* find_connected_camera_node(graph::Node* node) {

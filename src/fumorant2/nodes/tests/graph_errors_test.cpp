@@ -47,7 +47,7 @@ struct Errors : node_test::Graph {
                                       {{.label = "Scene"}}));
         add_type<Node_Shading>(stand_in("Shading", {{.label = "Lights"}}, {{.label = "Shading"}}));
         add_type<Node_Relay>(stand_in("Relay", {{.label = "In"}}, {{.label = "Out"}}));
-        add_type<nodes::Node_Light_Point>(nodes::node_light_point_info());
+        add_type<nodes::Node_Light_Point>(nodes::init_light_point_node_info, nodes::light_point_node_info);
     }
     // Simulation, Scene and Shading, with the scene shaded and lit; the volume not linked.
     struct Parts {

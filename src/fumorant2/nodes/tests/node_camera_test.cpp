@@ -14,8 +14,8 @@ using V3 = std::array<double, 3>;
 
 struct Cameras : node_test::Graph {
     Cameras() {
-        add_type<Node_Camera>(node_camera_info());
-        add_type<Node_Camera_Utility_Look_At>(node_camera_look_at_info());
+        add_type<Node_Camera>(nodes::init_camera_node_info, nodes::camera_node_info);
+        add_type<Node_Camera_Utility_Look_At>(nodes::init_camera_look_at_node_info, nodes::camera_look_at_node_info);
     }
     // A camera driven by a new Look At node.
     std::pair<Node_Camera*, Node_Camera_Utility_Look_At*> controlled() {

@@ -25,6 +25,12 @@ struct Graph {
         graph::registry_fini(registry);
     }
 
+    // A copy of the description that `init` builds.
+    template <typename T>
+    graph::Node_Info& add_type(void (*init)(), const graph::Node_Info& info) {
+        init();
+        return add_type<T>(info);
+    }
     template <typename T>
     graph::Node_Info& add_type(graph::Node_Info info) {
         infos.push_back(std::move(info));

@@ -19,11 +19,11 @@ using L = std::vector<std::string>;
 struct Forces : node_test::Graph {
     Forces() {
         nodes::init_node_type_lists();
-        add_type<Node_Force_Point>(node_force_point_info());
-        add_type<Node_Force_Line>(node_force_line_info());
-        add_type<Node_Force_Toroidal>(node_force_toroidal_info());
-        add_type<Node_Force_Noise>(node_force_noise_info());
-        add_type<Node_Force_Vector_Field>(node_force_vector_field_info());
+        add_type<Node_Force_Point>(nodes::init_force_point_node_info, nodes::force_point_node_info);
+        add_type<Node_Force_Line>(nodes::init_force_line_node_info, nodes::force_line_node_info);
+        add_type<Node_Force_Toroidal>(nodes::init_force_toroidal_node_info, nodes::force_toroidal_node_info);
+        add_type<Node_Force_Noise>(nodes::init_force_noise_node_info, nodes::force_noise_node_info);
+        add_type<Node_Force_Vector_Field>(nodes::init_force_vector_field_node_info, nodes::force_vector_field_node_info);
     }
 };
 

@@ -13,12 +13,12 @@ using V3 = std::array<double, 3>;
 
 struct Lights : node_test::Graph {
     Lights() {
-        add_type<Node_Light_Point>(node_light_point_info());
-        add_type<Node_Light_Directional>(node_light_directional_info());
-        add_type<Node_Light_Ambient>(node_light_ambient_info());
-        add_type<Node_Light_Spot>(node_light_spot_info());
-        add_type<Node_Ground>(node_ground_info());
-        add_type<Node_Skybox>(node_skybox_info());
+        add_type<Node_Light_Point>(nodes::init_light_point_node_info, nodes::light_point_node_info);
+        add_type<Node_Light_Directional>(nodes::init_light_directional_node_info, nodes::light_directional_node_info);
+        add_type<Node_Light_Ambient>(nodes::init_light_ambient_node_info, nodes::light_ambient_node_info);
+        add_type<Node_Light_Spot>(nodes::init_light_spot_node_info, nodes::light_spot_node_info);
+        add_type<Node_Ground>(nodes::init_ground_node_info, nodes::ground_node_info);
+        add_type<Node_Skybox>(nodes::init_skybox_node_info, nodes::skybox_node_info);
     }
 };
 

@@ -23,19 +23,19 @@ using V3 = std::array<double, 3>;
 struct Tables : node_test::Graph {
     Tables() {
         nodes::init_node_type_lists();
-        add_type<Node_Force_Point>(node_force_point_info());
-        add_type<Node_Force_Line>(node_force_line_info());
-        add_type<Node_Force_Toroidal>(node_force_toroidal_info());
-        add_type<Node_Force_Vector_Field>(node_force_vector_field_info());
-        add_type<Node_Force_Noise>(node_force_noise_info());
-        add_type<Node_Light_Ambient>(node_light_ambient_info());
-        add_type<Node_Light_Point>(node_light_point_info());
-        add_type<Node_Light_Directional>(node_light_directional_info());
-        add_type<Node_Light_Spot>(node_light_spot_info());
-        add_type<Node_Camera_Utility_Look_At>(node_camera_look_at_info());
-        add_type<Node_Camera>(node_camera_info());
-        add_type<Node_Ground>(node_ground_info());
-        add_type<Node_Skybox>(node_skybox_info());
+        add_type<Node_Force_Point>(nodes::init_force_point_node_info, nodes::force_point_node_info);
+        add_type<Node_Force_Line>(nodes::init_force_line_node_info, nodes::force_line_node_info);
+        add_type<Node_Force_Toroidal>(nodes::init_force_toroidal_node_info, nodes::force_toroidal_node_info);
+        add_type<Node_Force_Vector_Field>(nodes::init_force_vector_field_node_info, nodes::force_vector_field_node_info);
+        add_type<Node_Force_Noise>(nodes::init_force_noise_node_info, nodes::force_noise_node_info);
+        add_type<Node_Light_Ambient>(nodes::init_light_ambient_node_info, nodes::light_ambient_node_info);
+        add_type<Node_Light_Point>(nodes::init_light_point_node_info, nodes::light_point_node_info);
+        add_type<Node_Light_Directional>(nodes::init_light_directional_node_info, nodes::light_directional_node_info);
+        add_type<Node_Light_Spot>(nodes::init_light_spot_node_info, nodes::light_spot_node_info);
+        add_type<Node_Camera_Utility_Look_At>(nodes::init_camera_look_at_node_info, nodes::camera_look_at_node_info);
+        add_type<Node_Camera>(nodes::init_camera_node_info, nodes::camera_node_info);
+        add_type<Node_Ground>(nodes::init_ground_node_info, nodes::ground_node_info);
+        add_type<Node_Skybox>(nodes::init_skybox_node_info, nodes::skybox_node_info);
     }
     const graph::Node_Info& info(std::string_view label) const {
         for (const graph::Node_Info& i : infos)

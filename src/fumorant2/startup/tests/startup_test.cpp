@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
@@ -35,6 +38,11 @@ TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
     EXPECT_EQ(fumorant2::node_categories.size(), 16u);
     EXPECT_EQ(fumorant2::color_gradient_compatible_node_types.size(), 10u);
     EXPECT_EQ(nodes::import_transform_output_node_types.size(), 16u);
+    // Node type descriptions, with pins that copied the lists built before them.
+    EXPECT_EQ(nodes::simulation_node_info.parameters.size(), 131u);
+    EXPECT_EQ(nodes::shading_node_info.parameters.size(), 88u);
+    EXPECT_EQ(nodes::scene_node_info.parameters.size(), 55u);
+    EXPECT_EQ(nodes::shading_node_info.input_pins[0].compatible_types.size(), 4u);
 
     // A second run would undo what the configuration has set since.
     fumorant2::pan_sensitivity = 3;
