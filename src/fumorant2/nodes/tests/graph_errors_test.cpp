@@ -4,6 +4,7 @@
 #include "fumorant2/nodes/graph_errors.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/tests/node_fixture.h"
+#include "fumorant2/nodes/tests/node_project.h"
 
 namespace {
 
@@ -115,6 +116,30 @@ TEST(GraphErrors, LightsMustLeadToARealPin) {
     EXPECT_EQ(g.errors(true), want);
     node_test::link(g.add<nodes::Node_Light_Point>(), 0, relay, "In");
     EXPECT_EQ(g.errors(), Texts{});
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own node types, registered as at start-up: a lit, shaded scene that the
+// Simulation feeds directly is complete.
+TEST(GraphErrors, ProgramNodeTypesMakeACompleteGraph) {
+    test_nodes::Project p;
+    auto* sim = p.add<nodes::Node_Simulation>();
+    auto* scene = p.add<nodes::Node_Scene>();
+    auto* shading = p.add<nodes::Node_Shading>();
+    auto* spot = p.add<nodes::Node_Light_Spot>();
+    for (graph::Node* n : std::initializer_list<graph::Node*>{sim, scene, shading, spot}) n->on = true;
+    graph::Input_Pin* lights = graph::find_input_pin_by_label(shading, "Lights");
+    ASSERT_TRUE(graph::validate_link(spot->outputs[0], lights, false).ok);
+    ASSERT_FALSE(graph::validate_link(spot->outputs[0], graph::find_input_pin_by_label(scene, "Volume"), false).ok);
+    graph::link_pin(spot->outputs[0], lights);
+    graph::link_pin(shading->outputs[0], graph::find_input_pin_by_label(scene, "Shading"));
+    EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false),
+              Texts{"No \"Volume\" no \"Particles\" connected to \"Scene\""});
+    graph::link_pin(sim->outputs[0], graph::find_input_pin_by_label(scene, "Volume"));
+    EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false), Texts{});
 }
 
 }  // namespace
