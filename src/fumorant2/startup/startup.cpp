@@ -1,18 +1,7 @@
 #include "fumorant2/startup/startup.h"
 
-#include "fumorant2/nodes/node_camera.h"
-#include "fumorant2/nodes/node_camera_look_at.h"
-#include "fumorant2/nodes/node_force_line.h"
-#include "fumorant2/nodes/node_force_noise.h"
-#include "fumorant2/nodes/node_force_point.h"
-#include "fumorant2/nodes/node_force_toroidal.h"
-#include "fumorant2/nodes/node_force_vector_field.h"
-#include "fumorant2/nodes/node_ground.h"
-#include "fumorant2/nodes/node_lights.h"
-#include "fumorant2/nodes/node_scene.h"
-#include "fumorant2/nodes/node_shading.h"
-#include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_skybox.h"
+#include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_descriptions.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
@@ -44,24 +33,8 @@ void init_package_globals() {
     init_node_categories();
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
-    // The simulation node types, each after the lists its pins copy.
-    nodes::init_camera_node_info();
-    nodes::init_light_point_node_info();
-    nodes::init_light_directional_node_info();
-    nodes::init_light_ambient_node_info();
-    nodes::init_light_spot_node_info();
-    nodes::init_scene_node_info();
-    nodes::init_shading_node_info();
-    nodes::init_simulation_node_info();
-    nodes::init_ground_node_info();
-    nodes::init_skybox_node_info();
-    nodes::init_force_point_node_info();
-    nodes::init_force_line_node_info();
-    nodes::init_force_toroidal_node_info();
-    nodes::init_force_vector_field_node_info();
-    nodes::init_force_noise_node_info();
-    nodes::init_camera_look_at_node_info();
     init_package_variables();
+    nodes::init_node_descriptions();
 }
 
 }  // namespace fumorant2

@@ -12,8 +12,11 @@ using test_nodes::Project;
 
 TEST(NodeParameters, DefaultsLieWithinBounds) {
     Project p;
-    for (const graph::Node_Info* info : {&nodes::simulation_node_info, &nodes::shading_node_info,
-                                         &nodes::scene_node_info}) {
+    for (const graph::Node_Info* info :
+         {&nodes::simulation_node_info, &nodes::shading_node_info, &nodes::scene_node_info, &nodes::volume_node_info,
+          &nodes::emitter_node_info, &nodes::shape_primitive_node_info, &nodes::shape_burst_node_info,
+          &nodes::shape_noise_node_info, &nodes::shape_blend_node_info, &nodes::shape_modifier_node_info,
+          &nodes::shape_transform_node_info, &nodes::collider_node_info}) {
         for (const graph::Parameter_Info& param : info->parameters) {
             if (!graph::is_numeric_kind(*param.type)) continue;
             for (int64_t c = 0; c < graph::parameter_component_count(param); ++c) {
@@ -32,11 +35,7 @@ TEST(NodeParameters, EnteredValuesHeldToTheEnforcedBounds) {
         for (graph::Node* node : nodes_by_type) {
             auto it = node->info->parameter_name_map.find(key);
             if (it == node->info->parameter_name_map.end()) continue;
-            const graph::Parameter_Info& info = node->info->parameters[size_t(it->second)];
-            using E = graph::Bounds_Enforcement;
-            if ((info.enforced == E::Both || info.enforced == E::Max) && v > info.bounds.max) v = info.bounds.max;
-            if ((info.enforced == E::Both || info.enforced == E::Min) && v < info.bounds.min) v = info.bounds.min;
-            return v;
+            return test_nodes::held_to_enforced_bounds(node->info->parameters[size_t(it->second)], v);
         }
         ADD_FAILURE() << key;
         return v;

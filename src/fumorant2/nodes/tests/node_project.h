@@ -1,67 +1,43 @@
 #pragma once
 // A graph in a registry that holds the application's node types, as the program sets
-// them up at start-up, plus stand-ins for the colour nodes that feed colour pins.
+// them up at start-up.
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_descriptions.h"
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
-#include "fumorant2/nodes/node_camera.h"
-#include "fumorant2/nodes/node_camera_look_at.h"
-#include "fumorant2/nodes/node_force_line.h"
-#include "fumorant2/nodes/node_force_noise.h"
-#include "fumorant2/nodes/node_force_point.h"
-#include "fumorant2/nodes/node_force_toroidal.h"
-#include "fumorant2/nodes/node_force_vector_field.h"
-#include "fumorant2/nodes/node_ground.h"
-#include "fumorant2/nodes/node_lights.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/graph.h"
+#include "graph/node_color.h"
+#include "graph/node_color_gradient.h"
 #include "graph/parameter.h"
 
 namespace test_nodes {
 
-// Stand-ins with the persistent names of the colour nodes: a gradient and a constant colour.
-struct Node_Color_Gradient : graph::Node {
-    double position = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Color_Gradient, position)
-struct Node_Color : graph::Node {
-    double level = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Color, level)
-
-inline graph::Node_Info color_source_info(std::string_view label, std::string_view key) {
-    graph::Node_Info info;
-    info.label = label;
-    info.parameters = {{.name = key, .default_value = graph::default_value(graph::kind_f64, {0})}};
-    info.output_pins = {{.label = "Color"}};
-    return info;
-}
+// The colour nodes that feed colour pins.
+using graph::Node_Color;
+using graph::Node_Color_Gradient;
 
 inline void build_descriptions_once() {
     static const bool built = [] {
+        fumorant2::init_modulator_and_color_lists();
         nodes::init_node_type_lists();
-        nodes::init_camera_node_info();
-        nodes::init_light_point_node_info();
-        nodes::init_light_directional_node_info();
-        nodes::init_light_ambient_node_info();
-        nodes::init_light_spot_node_info();
-        nodes::init_scene_node_info();
-        nodes::init_shading_node_info();
-        nodes::init_simulation_node_info();
-        nodes::init_ground_node_info();
-        nodes::init_skybox_node_info();
-        nodes::init_force_point_node_info();
-        nodes::init_force_line_node_info();
-        nodes::init_force_toroidal_node_info();
-        nodes::init_force_vector_field_node_info();
-        nodes::init_force_noise_node_info();
-        nodes::init_camera_look_at_node_info();
+        nodes::init_node_descriptions();
         return true;
     }();
     (void)built;
@@ -70,16 +46,12 @@ inline void build_descriptions_once() {
 // The node type descriptions are the program's own globals and registration completes
 // them for one registry: one Project at a time.
 struct Project {
-    graph::Node_Info gradient_info = color_source_info("Color: Gradient", "position");
-    graph::Node_Info color_info = color_source_info("Color: Constant", "level");
     graph::Registry registry;
     graph::Context* ctx = nullptr;
 
     Project() {
         build_descriptions_once();
         nodes::register_all_node_types(registry);
-        EXPECT_TRUE(graph::registry_add_node<Node_Color_Gradient>(registry, &gradient_info).ok);
-        EXPECT_TRUE(graph::registry_add_node<Node_Color>(registry, &color_info).ok);
         ctx = graph::new_context(&registry);
     }
     ~Project() {
@@ -102,6 +74,15 @@ struct Project {
         return it == node->info->parameter_name_map.end() ? -1 : it->second;
     }
 };
+
+// The value a parameter widget keeps when a user types `v`: Both, Min and Max hold it at
+// their ends of the bounds, None keeps it.
+inline double held_to_enforced_bounds(const graph::Parameter_Info& info, double v) {
+    using E = graph::Bounds_Enforcement;
+    if ((info.enforced == E::Both || info.enforced == E::Max) && v > info.bounds.max) v = info.bounds.max;
+    if ((info.enforced == E::Both || info.enforced == E::Min) && v < info.bounds.min) v = info.bounds.min;
+    return v;
+}
 
 inline std::vector<std::string> tabs(graph::Node* node) {
     std::vector<std::string> res;

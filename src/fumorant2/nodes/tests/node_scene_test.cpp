@@ -75,10 +75,10 @@ TEST(SceneNode, ColorRampWarnsUntilAGradientDrivesIt) {
     graph::Input_Pin* ramp = graph::add_parameter_pin(scene, p.id(scene, "remap_color"));
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(tail()[0], "#attention remap_color Connect the Color ramp pin to a gradient node");
-    auto* constant = p.add<test_nodes::Node_Color>();
+    auto* constant = p.add<graph::Node_Color>();
     test_nodes::link(constant, 0, ramp);
     EXPECT_EQ(tail()[0], "#attention remap_color Connect the Color ramp pin to a gradient node");
-    auto* gradient = p.add<test_nodes::Node_Color_Gradient>();
+    auto* gradient = p.add<graph::Node_Color_Gradient>();
     test_nodes::link(gradient, 0, ramp);  // the ramp pin takes one link
     EXPECT_EQ(tail()[0], "remap_color");
 }

@@ -129,7 +129,7 @@ TEST(ShadingNode, ColourEntriesFollowTheColourPins) {
     w.shading->vtable->update(w.shading);
     EXPECT_EQ(flame_color_entry(),
               "#attention flames_Ramp_color Connect the fire color pin to a gradient, color or modulator node");
-    auto* gradient = w.add<test_nodes::Node_Color_Gradient>();
+    auto* gradient = w.add<graph::Node_Color_Gradient>();
     test_nodes::link(gradient, 0, graph::find_input_pin_by_label(w.shading, "Fire color"));
     EXPECT_EQ(flame_color_entry(), "flames_Ramp_color");
 
