@@ -9,7 +9,6 @@ using fumorant_simulator::Falloff_Type;
 using graph::default_enum;
 using graph::default_value;
 using graph::kind_bool;
-using graph::kind_bool3;
 using graph::kind_f64;
 using graph::kind_f64x3;
 using graph::kind_min_max_float;
@@ -45,32 +44,9 @@ Parameter_Info force_mode_row() {
             .default_value = default_enum(Volume_Particle_Mode::Volume_And_Particles)};
 }
 
-Rows force_transform_rows(std::string_view position_description, std::string_view rotation_description,
-                          bool with_rotation) {
-    Rows rows = {
-        {.name = "position", .label = "Position", .description = position_description, .unit = "m",
-         .bounds = {-50, 50}, .default_value = default_value(kind_f64x3, {0, 0, 0})},
-        {.name = "rotation", .label = "Rotation", .description = rotation_description, .unit = "°",
-         .bounds = {-360, 360}, .default_value = default_value(kind_f64x3, {0, 0, 0})},
-        {.name = "parent_control", .label = "Import control",
-         .description =
-             "If checked, this node's transform can be controlled by another node (for example by an Import node).",
-         .default_value = default_value(kind_bool, {0})},
-        {.name = "position_offset", .label = "Position offset",
-         .description = "Additional world space position offset to the position from the control pin.", .unit = "m",
-         .bounds = {-50, 50}, .default_value = default_value(kind_f64x3, {0, 0, 0})},
-        {.name = "rotation_offset", .label = "Rotation offset",
-         .description = "Additional world space rotation offset to the rotation from the control pin.", .unit = "°",
-         .bounds = {-360, 360}, .default_value = default_value(kind_f64x3, {0, 0, 0})},
-        {.name = "position_inherit", .label = "Position Inherit",
-         .description = "Specify which position components to inherit.",
-         .default_value = default_value(kind_bool3, {1, 1, 1})},
-        {.name = "rotation_inherit", .label = "Rotation Inherit",
-         .description = "Specify which rotation components to inherit.",
-         .default_value = default_value(kind_bool3, {1, 1, 1})},
-        {.name = "scale_inherit", .label = "Scale Inherit", .description = "Specify which scale components to inherit.",
-         .default_value = default_value(kind_bool3, {1, 1, 1})},
-    };
+Rows force_transform_rows(const Transform_Block_Texts& texts, bool with_rotation) {
+    Rows rows;
+    append_transform_block(&rows, texts);
     if (!with_rotation)
         std::erase_if(rows, [](const Parameter_Info& r) { return r.name == "rotation" || r.name == "rotation_offset"; });
     return rows;

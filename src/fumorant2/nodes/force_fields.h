@@ -11,31 +11,21 @@
 #include <vector>
 
 #include "fumorant2/nodes/node_transform.h"
-#include "fumorant2/nodes/transform_params.h"
+#include "fumorant2/nodes/transform_control.h"
+#include "fumorant2/nodes/transform_parameters.h"
 #include "fumorant2/nodes/volume_particle_mode.h"
 #include "fumorant2/simulator/falloff_type.h"
 #include "fumorant2/simulator/types_enums.h"
 #include "graph/node.h"
 
 // clang-format off
-// Activity and pose of the forces that turn (all but Force: Point), in record order.
+// Activity and the transform block of the forces that turn (all but Force: Point).
 #define FUMO_FORCE_ACTIVITY_AND_POSE_FIELDS                                            \
     bool force_active = false;                                                       \
     bool tether_shape = false;                                                       \
     Volume_Particle_Mode mode{};                                                     \
-    std::array<double, 3> position{};                                                \
-    std::array<double, 3> rotation{};                                                \
-    bool parent_control = false;                                                     \
-    std::array<double, 3> position_offset{};                                         \
-    std::array<double, 3> rotation_offset{};                                         \
-    FUMO_FORCE_INHERIT_FIELDS
-#define FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES                                       \
-    force_active, tether_shape, mode, position, rotation, parent_control, position_offset, rotation_offset,           \
-    position_inherit, rotation_inherit, scale_inherit
-#define FUMO_FORCE_INHERIT_FIELDS                                                      \
-    std::array<bool, 3> position_inherit{};                                          \
-    std::array<bool, 3> rotation_inherit{};                                          \
-    std::array<bool, 3> scale_inherit{};
+    NODES_TRANSFORM_BLOCK_FIELDS
+#define FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES force_active, tether_shape, mode, NODES_TRANSFORM_BLOCK_FIELD_NAMES
 #define FUMO_FORCE_FALLOFF_FIELDS                                                      \
     fumorant_simulator::Falloff_Type falloff_type{};                                 \
     bool falloff_inverse = false;                                                    \
@@ -92,9 +82,8 @@ using Rows = std::vector<graph::Parameter_Info>;
 Rows force_chaos_rows();
 graph::Parameter_Info force_active_row();
 graph::Parameter_Info force_mode_row();
-// The eight transform rows; Force: Point has no rotation rows.
-Rows force_transform_rows(std::string_view position_description, std::string_view rotation_description,
-                          bool with_rotation);
+// The transform block with the force's own wording; Force: Point has no rotation rows.
+Rows force_transform_rows(const Transform_Block_Texts& texts, bool with_rotation);
 graph::Parameter_Info force_divergence_row();
 // The falloff rows; the descriptions of `falloff_inverse` and `falloff_start` name the
 // force's own shape.
@@ -157,7 +146,10 @@ void force_get_parameters(graph::Node* node, std::string_view tab, std::vector<s
     if (tab == "General") {
         general(f, res);
     } else if (tab == "Transform") {
-        append_transform_params(f, res);
+        if constexpr (requires { f->rotation; })
+            append_transform_params(f, res);
+        else
+            append_position_transform_params(f, res);
     } else if (tab == "Chaos") {
         if constexpr (Has_Chaos<Force>) append_chaos_params(res);
     } else if (tab == "Masking") {
@@ -165,12 +157,6 @@ void force_get_parameters(graph::Node* node, std::string_view tab, std::vector<s
     } else if (tab == "Visual") {
         append_visual_params(f, res);
     }
-}
-
-// The update slot of a force: the effective transform.
-template <typename Force>
-void force_update(graph::Node* node) {
-    update_own_transform(graph::node_as<Force>(node));
 }
 
 }  // namespace nodes

@@ -15,6 +15,10 @@ static void line_general(const Node_Force_Line* f, std::vector<std::string>* res
     append_falloff_params(f, res);
 }
 
+constexpr Transform_Block_Texts line_transform_texts = {
+    .position_description = "The position of the line force in world space.",
+    .rotation_description = "The world space orientation and direction of the force, in degrees, per axis of rotation."};
+
 graph::Node_Info force_line_node_info;
 
 void init_force_line_node_info() {
@@ -27,15 +31,12 @@ void init_force_line_node_info() {
         "shears, rotating portals, and other various phenomenon.";
     info.toggleable = true;
     info.tabs = {"General", "Transform", "Chaos", "Masking", "Visual"};
-    info.vtable.update = force_update<Node_Force_Line>;
+    info.vtable.update = update_transform_control<Node_Force_Line>;
     info.vtable.get_parameters = force_get_parameters<Node_Force_Line, line_general>;
     info.parameters = concat({
         force_chaos_rows(),
         {force_active_row(), force_mode_row()},
-        force_transform_rows("The position of the line force in world space.",
-                             "The world space orientation and direction of the force, in degrees, per axis of "
-                             "rotation.",
-                             true),
+        force_transform_rows(line_transform_texts, true),
         {{.name = "push_strength", .label = "Push strength",
           .description = "How strongly to push along the line. Negative values will reverse the direction.",
           .bounds = {-5, 5}, .default_value = default_value(kind_f64, {1})},

@@ -12,6 +12,12 @@ static void noise_general(const Node_Force_Noise*, std::vector<std::string>* res
                              "#noise_force_preview"});
 }
 
+constexpr Transform_Block_Texts noise_transform_texts = {
+    .position_description =
+        "The relative position of the noise force. Changing the position will pan the entire force field as a whole.",
+    .rotation_description = "The relative orientation of the noise force. Changing the rotation will rotate the entire "
+                            "force field as a whole."};
+
 graph::Node_Info force_noise_node_info;
 
 void init_force_noise_node_info() {
@@ -23,7 +29,7 @@ void init_force_noise_node_info() {
         "simulation and apply forces to particles. This is very useful for adding detail or chaos to any simulation.";
     info.toggleable = true;
     info.tabs = {"General", "Transform", "Masking", "Visual"};
-    info.vtable.update = force_update<Node_Force_Noise>;
+    info.vtable.update = update_transform_control<Node_Force_Noise>;
     info.vtable.get_parameters = force_get_parameters<Node_Force_Noise, noise_general>;
     Rows weightings = force_weighting_rows();
     set_description(weightings, "weighting_constant",
@@ -32,12 +38,7 @@ void init_force_noise_node_info() {
     set_description(visual, "visual_axis", "Determines the axis to which the visualization plane should be aligned to.");
     info.parameters = concat({
         {force_active_row(), force_mode_row()},
-        force_transform_rows(
-            "The relative position of the noise force. Changing the position will pan the entire force field as a "
-            "whole.",
-            "The relative orientation of the noise force. Changing the rotation will rotate the entire force field as "
-            "a whole.",
-            true),
+        force_transform_rows(noise_transform_texts, true),
         {
             {.name = "scale", .label = "Scale",
              .description = "The relative scale of the noise force. A bigger scale makes for lower frequency noise, "

@@ -19,12 +19,14 @@ void init_force_point_node_info() {
         "into the simulation and apply forces to particles.";
     info.toggleable = true;
     info.tabs = {"General", "Transform", "Chaos", "Masking", "Visual"};
-    info.vtable.update = force_update<Node_Force_Point>;
+    info.vtable.update = update_position_transform_control<Node_Force_Point>;
     info.vtable.get_parameters = force_get_parameters<Node_Force_Point, point_general>;
     info.parameters = concat({
         force_chaos_rows(),
         {force_active_row(), force_masking_row("tether_shape"), force_mode_row()},
-        force_transform_rows("The position of the point force in world space.", "", false),
+        force_transform_rows({.position_description = "The position of the point force in world space.",
+                              .rotation_description = {}},
+                             false),
         {{.name = "repel_strength", .label = "Repel Strength",
           .description = "How strongly to repel away from or attract towards the point. Positive values will push "
                          "away from the point. Negative values will pull towards the point.",

@@ -12,7 +12,9 @@ struct Node_Force_Point : graph::Node {
     std::array<double, 3> position{};
     bool parent_control = false;
     std::array<double, 3> position_offset{};
-    FUMO_FORCE_INHERIT_FIELDS
+    std::array<bool, 3> position_inherit{};
+    std::array<bool, 3> rotation_inherit{};
+    std::array<bool, 3> scale_inherit{};
     double repel_strength = 0;
     double divergence_rate = 0;
     FUMO_FORCE_FALLOFF_FIELDS

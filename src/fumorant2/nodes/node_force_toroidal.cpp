@@ -11,6 +11,10 @@ static void toroidal_general(const Node_Force_Toroidal* f, std::vector<std::stri
     if (f->falloff_type != fumorant_simulator::Falloff_Type::None) append_falloff_params(f, res);
 }
 
+constexpr Transform_Block_Texts toroidal_transform_texts = {
+    .position_description = "The position of the toroidal force in world space.",
+    .rotation_description = "The world space orientation and direction of the force, in degrees, per axis of rotation."};
+
 graph::Node_Info force_toroidal_node_info;
 
 void init_force_toroidal_node_info() {
@@ -22,15 +26,12 @@ void init_force_toroidal_node_info() {
         "apply forces to particles. This emulates something akin to a magnetic field.";
     info.toggleable = true;
     info.tabs = {"General", "Transform", "Chaos", "Masking", "Visual"};
-    info.vtable.update = force_update<Node_Force_Toroidal>;
+    info.vtable.update = update_transform_control<Node_Force_Toroidal>;
     info.vtable.get_parameters = force_get_parameters<Node_Force_Toroidal, toroidal_general>;
     info.parameters = concat({
         force_chaos_rows(),
         {force_active_row(), force_mode_row()},
-        force_transform_rows("The position of the toroidal force in world space.",
-                             "The world space orientation and direction of the force, in degrees, per axis of "
-                             "rotation.",
-                             true),
+        force_transform_rows(toroidal_transform_texts, true),
         {{.name = "push_strength", .label = "Push strength",
           .description = "How strongly to be pushed through and around the circle in a toroid shape. Negative values "
                          "will reverse the direction.",

@@ -6,6 +6,11 @@ using graph::default_value;
 using graph::kind_f64;
 using graph::kind_f64x3;
 
+constexpr Transform_Block_Texts vector_field_transform_texts = {
+    .position_description = "The position of the center of the vector field bounding box in world space. Note that the "
+                            "original bounds are ignored.",
+    .rotation_description = "The world space orientation of the vector field, in degrees, per axis of rotation."};
+
 graph::Node_Info force_vector_field_node_info;
 
 void init_force_vector_field_node_info() {
@@ -18,10 +23,7 @@ void init_force_vector_field_node_info() {
     info.max_instances = 1;
     info.toggleable = true;
     info.tabs = {"Asset", "Transform", "Chaos", "Masking", "Info", "Visual"};
-    const Rows transform = force_transform_rows(
-        "The position of the center of the vector field bounding box in world space. Note that the original bounds "
-        "are ignored.",
-        "The world space orientation of the vector field, in degrees, per axis of rotation.", true);
+    const Rows transform = force_transform_rows(vector_field_transform_texts, true);
     Rows visual = force_visual_rows(false);
     set_description(visual, "visual_enable",
                     "If checked, this shows the force gizmo. This is useful for debugging and understanding what the "

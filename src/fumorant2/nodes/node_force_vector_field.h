@@ -30,7 +30,8 @@ struct Node_Force_Vector_Field : graph::Node {
     graph::Input_Pin* control_pin = nullptr;
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Force_Vector_Field, filename, FUMO_FORCE_ACTIVITY_AND_POSE_FIELD_NAMES, scale,
-                           strength, size, num, min_bounds, max_bounds, vectors, vectors_hash, max_magnitude, FUMO_FORCE_CHAOS_FIELD_NAMES, FUMO_FORCE_MASKING_FIELD_NAMES,
+                           strength, size, num, min_bounds, max_bounds, vectors, vectors_hash, max_magnitude,
+                           FUMO_FORCE_CHAOS_FIELD_NAMES, FUMO_FORCE_MASKING_FIELD_NAMES,
                            FUMO_FORCE_VISUAL_FIELD_NAMES, active_part, show_mask, transform, control_pin)
 
 // The description and parameter table; the type's procedures come with the file loading.

@@ -28,7 +28,8 @@ static Parameter_Info active_row() {
             .default_value = default_value(kind_bool, {1})};
 }
 static Parameter_Info position_row() {
-    return {.name = "light_position", .label = "Position", .description = "The position of the light in world space.", .unit = "m",
+    return {.name = "light_position", .label = "Position", .description = "The position of the light in world space.",
+            .unit = "m",
             .bounds = {-50, 50}, .default_value = default_value(kind_f64x3, {0, 0, 5})};
 }
 static Parameter_Info intensity_row() {
