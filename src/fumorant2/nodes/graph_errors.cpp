@@ -1,12 +1,14 @@
 #include "fumorant2/nodes/graph_errors.h"
 
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_traversal.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "graph/pin.h"
 #include "graph/walks.h"
 
 namespace nodes {
-
-using graph::type_id_from_name;
 
 namespace {
 
@@ -38,10 +40,10 @@ bool has_light(const graph::Node* shading) {
 }  // namespace
 
 std::vector<std::string_view> get_all_graph_errors(graph::Context* ctx, bool fix) {
-    graph::Node* sim = graph::find_unique_node_of_type(ctx, type_id_from_name("Node_Simulation"));
-    graph::Node* vol = graph::find_unique_node_of_type(ctx, type_id_from_name("Node_Volume"));
-    graph::Node* scene = graph::find_unique_node_of_type(ctx, type_id_from_name("Node_Scene"));
-    graph::Node* shading = graph::find_unique_node_of_type(ctx, type_id_from_name("Node_Shading"));
+    const graph::Node* sim = graph::find_unique_node_of_type<Node_Simulation>(ctx);
+    const graph::Node* vol = graph::find_unique_node_of_type<Node_Volume>(ctx);
+    const graph::Node* scene = graph::find_unique_node_of_type<Node_Scene>(ctx);
+    const graph::Node* shading = graph::find_unique_node_of_type<Node_Shading>(ctx);
 
     std::vector<std::string_view> errors;
     errors.reserve(8);

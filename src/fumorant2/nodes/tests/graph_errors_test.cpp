@@ -138,7 +138,10 @@ TEST(GraphErrors, ProgramNodeTypesMakeACompleteGraph) {
     graph::link_pin(shading->outputs[0], graph::find_input_pin_by_label(scene, "Shading"));
     EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false),
               Texts{"No \"Volume\" no \"Particles\" connected to \"Scene\""});
-    graph::link_pin(sim->outputs[0], graph::find_input_pin_by_label(scene, "Volume"));
+    auto* vol = p.add<nodes::Node_Volume>();
+    vol->on = true;
+    graph::link_pin(sim->outputs[0], graph::find_input_pin_by_label(vol, "Volume"));
+    graph::link_pin(vol->outputs[0], graph::find_input_pin_by_label(scene, "Volume"));
     EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false), Texts{});
 }
 
