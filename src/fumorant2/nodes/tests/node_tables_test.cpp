@@ -1,5 +1,5 @@
-// The parameter tables of the forces, lights, cameras, ground and skybox: sizes, order,
-// defaults against bounds, and which rows clamp.
+// The parameter tables of the forces, lights, cameras, ground and skybox as registered:
+// sizes, order, start values, and which rows clamp.
 
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
@@ -11,8 +11,8 @@
 #include "fumorant2/nodes/node_ground.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_skybox.h"
-#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/tests/node_fixture.h"
+#include "fumorant2/nodes/tests/node_project.h"
 
 namespace {
 
@@ -20,28 +20,13 @@ using namespace nodes;
 using graph::Bounds_Enforcement;
 using V3 = std::array<double, 3>;
 
-struct Tables : node_test::Graph {
-    Tables() {
-        nodes::init_node_type_lists();
-        add_type<Node_Force_Point>(nodes::init_force_point_node_info, nodes::force_point_node_info);
-        add_type<Node_Force_Line>(nodes::init_force_line_node_info, nodes::force_line_node_info);
-        add_type<Node_Force_Toroidal>(nodes::init_force_toroidal_node_info, nodes::force_toroidal_node_info);
-        add_type<Node_Force_Vector_Field>(nodes::init_force_vector_field_node_info, nodes::force_vector_field_node_info);
-        add_type<Node_Force_Noise>(nodes::init_force_noise_node_info, nodes::force_noise_node_info);
-        add_type<Node_Light_Ambient>(nodes::init_light_ambient_node_info, nodes::light_ambient_node_info);
-        add_type<Node_Light_Point>(nodes::init_light_point_node_info, nodes::light_point_node_info);
-        add_type<Node_Light_Directional>(nodes::init_light_directional_node_info, nodes::light_directional_node_info);
-        add_type<Node_Light_Spot>(nodes::init_light_spot_node_info, nodes::light_spot_node_info);
-        add_type<Node_Camera_Utility_Look_At>(nodes::init_camera_look_at_node_info, nodes::camera_look_at_node_info);
-        add_type<Node_Camera>(nodes::init_camera_node_info, nodes::camera_node_info);
-        add_type<Node_Ground>(nodes::init_ground_node_info, nodes::ground_node_info);
-        add_type<Node_Skybox>(nodes::init_skybox_node_info, nodes::skybox_node_info);
-    }
+// The program's registry, with the descriptions looked up by label.
+struct Tables : test_nodes::Project {
     const graph::Node_Info& info(std::string_view label) const {
-        for (const graph::Node_Info& i : infos)
-            if (i.label == label) return i;
+        for (const auto& [type, traits] : registry.node_traits)
+            if (traits.info->label == label) return *traits.info;
         ADD_FAILURE() << "no type " << label;
-        return infos.front();
+        return *registry.node_traits.begin()->second.info;
     }
 };
 
@@ -68,37 +53,32 @@ TEST(NodeTables, RowCountsAndPlaces) {
     for (auto [label, index, name] : places) EXPECT_EQ(g.info(label).parameters[index].name, name) << label;
 }
 
-// Every component of a numeric default lies within its row's bounds (rows without bounds,
-// both ends 0, are skipped).
-TEST(NodeTables, DefaultsLieWithinBounds) {
+// What a typed value becomes under each row's enforced bounds.
+TEST(NodeTables, EnteredValuesHeldToTheEnforcedBounds) {
     Tables g;
-    for (const graph::Node_Info& info : g.infos)
-        for (const graph::Parameter_Info& row : info.parameters) {
-            if (row.bounds.min == 0 && row.bounds.max == 0) continue;
-            if (!graph::is_numeric_kind(*row.type)) continue;
-            const int64_t n = graph::parameter_component_count(row);
-            for (int64_t i = 0; i < n; i++) {
-                EXPECT_GE(row.default_value.values[i], row.bounds.min) << info.label << " " << row.name;
-                EXPECT_LE(row.default_value.values[i], row.bounds.max) << info.label << " " << row.name;
-            }
-        }
-}
-
-TEST(NodeTables, ClampingRows) {
-    Tables g;
-    const std::tuple<std::string_view, std::string_view, Bounds_Enforcement> clamps[] = {
-        {"Force: Noise", "octaves", Bounds_Enforcement::Both},
-        {"Force: Noise", "bias", Bounds_Enforcement::Both},
-        {"Force: Noise", "seed", Bounds_Enforcement::Min},
-        {"Camera", "exposed.near_plane", Bounds_Enforcement::Min},
-        {"Camera", "exposed.far_plane", Bounds_Enforcement::None},
-        {"Camera", "display_resolution", Bounds_Enforcement::Min},
-        {"Light: Spot", "light_cone_angle", Bounds_Enforcement::Both},
-        {"Light: Spot", "light_penumbra_angle", Bounds_Enforcement::Both},
-        {"Light: Directional", "light_inherit_sun", Bounds_Enforcement::Min},
+    const std::tuple<std::string_view, std::string_view, double, double> cases[] = {
+        {"Force: Noise", "octaves", 0, 1},
+        {"Force: Noise", "octaves", 9, 8},
+        {"Force: Noise", "bias", -11, -10},
+        {"Force: Noise", "bias", 11, 10},
+        {"Force: Noise", "seed", -1, 0},
+        {"Force: Noise", "seed", 5000, 5000},
+        {"Force: Point", "chaos_intensity", 400, 400},
+        {"Force: Line", "falloff_distance", 80, 80},
+        {"Camera", "exposed.near_plane", 0, 0.001},
+        {"Camera", "exposed.far_plane", 1, 1},
+        {"Camera", "exposed.far_plane", 1e6, 1e6},
+        {"Camera", "display_resolution", 4, 8},
+        {"Camera", "display_resolution", 9000, 9000},
+        {"Light: Spot", "light_cone_angle", -1, 0},
+        {"Light: Spot", "light_cone_angle", 200, 180},
+        {"Light: Spot", "light_penumbra_angle", 200, 180},
+        {"Light: Directional", "light_inherit_sun", -200, -100},
+        {"Light: Directional", "light_inherit_sun", 500, 500},
     };
-    for (auto [label, name, enforced] : clamps)
-        EXPECT_EQ(node_test::row(g.info(label), name).enforced, enforced) << label << " " << name;
+    for (auto [label, name, typed, kept] : cases)
+        EXPECT_EQ(test_nodes::held_to_enforced_bounds(node_test::row(g.info(label), name), typed), kept)
+            << label << " " << name << " " << typed;
 
     // No row of the forces' shared blocks clamps.
     for (std::string_view label :
