@@ -1,11 +1,12 @@
 #pragma once
-// The graph's own generic node types (modulators and colour nodes) in one registry, with a
-// graph that frees its nodes when the test ends.
+// The graph's own generic node types (modulators and colour nodes) in one registry beside
+// the driven target, with a graph that frees its nodes when the test ends.
 
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "driven_nodes.h"
 #include "graph/graph.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
@@ -36,6 +37,7 @@ struct Generic_Graph {
     graph::Node_Info color = graph::node_color_info();
     graph::Node_Info gradient = graph::node_color_gradient_info();
     graph::Node_Info selector = graph::node_color_selector_info();
+    graph::Node_Info target = driven::target_info();
     graph::Registry registry;
     graph::Context* ctx = nullptr;
 
@@ -51,6 +53,7 @@ struct Generic_Graph {
         EXPECT_TRUE(graph::registry_add_node<graph::Node_Color>(registry, &color).ok);
         EXPECT_TRUE(graph::registry_add_node<graph::Node_Color_Gradient>(registry, &gradient).ok);
         EXPECT_TRUE(graph::registry_add_node<graph::Node_Color_Selector>(registry, &selector).ok);
+        EXPECT_TRUE(graph::registry_add_node<driven::Node_Target>(registry, &target).ok);
         ctx = graph::new_context(&registry);
     }
     ~Generic_Graph() {
