@@ -15,6 +15,20 @@ static double attack_exponent(double slope) { return slope >= 0 ? slope + 1 : 1 
 // Exponent of the decay and release curves: a positive slope holds high longer.
 static double fall_exponent(double slope) { return slope > 0 ? 1 / (1 + slope) : 1 - slope; }
 
+// Decay and release: from `top` down to `bottom` over `duration`, then the next stage at
+// `bottom`.
+static void fall_step(Node_Adsr* self, double duration, double slope, double top, double bottom,
+                      Node_Adsr_State next) {
+    if (self->elapsed >= duration) {
+        self->state = next;
+        self->value = bottom;
+        self->elapsed = 0;
+        return;
+    }
+    self->value = bottom + (top - bottom) * std::pow(1 - self->elapsed / duration, fall_exponent(slope));
+    self->elapsed += adsr_step;
+}
+
 static void adsr_update(Node* node) {
     node->info->registry->node_default_vtable.update(node);
     auto* self = node_as<Node_Adsr>(node);
@@ -42,27 +56,11 @@ static void adsr_update(Node* node) {
             }
             break;
         case Node_Adsr_State::Decay:
-            if (self->elapsed >= self->decay) {
-                self->state = Node_Adsr_State::Sustain;
-                self->value = self->sustain;
-                self->elapsed = 0;
-            } else {
-                self->value = self->sustain + (1 - self->sustain) * std::pow(1 - self->elapsed / self->decay,
-                                                                              fall_exponent(self->slopes[1]));
-                self->elapsed += adsr_step;
-            }
+            fall_step(self, self->decay, self->slopes[1], 1, self->sustain, Node_Adsr_State::Sustain);
             break;
         case Node_Adsr_State::Sustain: self->value = self->sustain; break;
         case Node_Adsr_State::Release:
-            if (self->elapsed >= self->release) {
-                self->state = Node_Adsr_State::None;
-                self->value = 0;
-                self->elapsed = 0;
-            } else {
-                self->value =
-                    self->release_value * std::pow(1 - self->elapsed / self->release, fall_exponent(self->slopes[2]));
-                self->elapsed += adsr_step;
-            }
+            fall_step(self, self->release, self->slopes[2], self->release_value, 0, Node_Adsr_State::None);
             break;
         default: self->value = 0; break;
     }

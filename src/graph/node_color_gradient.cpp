@@ -40,7 +40,9 @@ static void gradient_read_data(Node* node, binser::Reader* reader, binser::Objec
             self->color_gradient = std::move(loaded);
             continue;
         }
-        runtime::log_warn("Color: Gradient: skipped: {}", std::string_view(reader->log).substr(logged));
+        std::string_view reason = std::string_view(reader->log).substr(logged);
+        while (!reason.empty() && reason.back() == '\n') reason.remove_suffix(1);
+        runtime::log_warn("Color: Gradient: skipped: {}", reason);
     }
 }
 

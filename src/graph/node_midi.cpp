@@ -8,11 +8,12 @@
 
 namespace graph {
 
-// A whole-number parameter as a table index, halves away from zero; -1 for what no index
-// can be (the lookups read -1 as "not held" for notes and "any" for channels).
+// A whole-number parameter as a table index, halves away from zero; -1 for a number the
+// table has no entry for, which the lookups read as "any" channel and as no note or
+// controller.
 static int64_t midi_number(Integer value) {
     const double rounded = std::round(value);
-    if (!(rounded >= -1 && rounded <= 1000)) return -1;
+    if (!(rounded >= 0 && rounded < double(midi_number_count))) return -1;
     return int64_t(rounded);
 }
 

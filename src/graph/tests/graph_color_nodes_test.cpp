@@ -6,10 +6,13 @@
 #include "binser/binser.h"
 #include "generic_nodes.h"
 #include "graph/metadata.h"
+#include "node_data.h"
 #include "graph/parameter.h"
 #include "testsupport/log_capture.h"
 
 namespace {
+
+using node_data::read_object;
 
 using namespace generic;
 using color_gradient::Color_Space;
@@ -89,19 +92,6 @@ TEST(ColorSelector, UnexpectedTargetsAreSkipped) {
     graph::link_pin(selector->outputs[0], g.pin(target, driven::P_Rgba));
     selector->vtable->update(selector);
     EXPECT_EQ(target->rgba.rgba, (std::array<double, 4>{0, 0, 0, 0}));
-}
-
-// The node data object that `write` makes, read back into `node`.
-template <typename Write>
-void read_object(graph::Node* node, Write&& write) {
-    binser::Writer w = binser::make_writer();
-    binser::write_marker(w, binser::Value_Tag::Object);
-    write(w);
-    binser::write_marker(w, binser::Value_Tag::End);
-    binser::Reader r = binser::make_memory_reader(w.data);
-    const auto object = std::get<binser::Object>(binser::read_value(r));
-    node->vtable->read_data(node, &r, object);
-    binser::destroy_writer(w);
 }
 
 TEST(ColorGradientNode, DataRoundTripAndOlderKeyName) {
