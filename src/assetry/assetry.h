@@ -179,6 +179,10 @@ void fini(Context* ctx);
 bool register_reader(Context* ctx, const Reader& reader);
 bool register_writer(Context* ctx, const Writer& writer);
 bool register_reader_unlocked(Context* ctx, const Reader& reader);
+// Inserts a reader right after the one named `earlier` (at the end when there is none),
+// so that a format of a package built on this one takes its place in the probe order.
+// False when one of its name is registered already.
+bool register_reader_after(Context* ctx, const Reader& reader, std::string_view earlier);
 bool register_writer_unlocked(Context* ctx, const Writer& writer);
 
 // The request's path belongs to the registry from the call on. nullptr when no record

@@ -13,9 +13,13 @@ namespace assetry {
 namespace {
 
 template <typename Entry>
+bool is_registered(const std::vector<Entry>& entries, std::string_view name) {
+    return std::any_of(entries.begin(), entries.end(), [name](const Entry& e) { return e.name == name; });
+}
+
+template <typename Entry>
 bool register_unique(std::vector<Entry>& entries, const Entry& entry) {
-    for (const Entry& e : entries)
-        if (e.name == entry.name) return false;
+    if (is_registered(entries, entry.name)) return false;
     entries.push_back(entry);
     return true;
 }
@@ -44,6 +48,15 @@ bool register_reader(Context* ctx, const Reader& reader) {
 bool register_writer(Context* ctx, const Writer& writer) {
     taskpool::Lock_Guard guard(ctx->rw_mutex);
     return register_writer_unlocked(ctx, writer);
+}
+
+bool register_reader_after(Context* ctx, const Reader& reader, std::string_view earlier) {
+    taskpool::Lock_Guard guard(ctx->rw_mutex);
+    std::vector<Reader>& readers = ctx->readers;
+    if (is_registered(readers, reader.name)) return false;
+    auto at = std::find_if(readers.begin(), readers.end(), [earlier](const Reader& r) { return r.name == earlier; });
+    readers.insert(at == readers.end() ? at : at + 1, reader);
+    return true;
 }
 
 bool init(Context* ctx, taskpool::Context* taskpool_ctx, vfsys::Context* vfsys_ctx) {

@@ -1,7 +1,12 @@
 #include "assetry/abc/particles.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "runtime/log.h"
 
 namespace alembic {
 
@@ -161,6 +166,51 @@ bool write_frame(Particles_Writer* pw, const Particles_Writer_Properties& p, con
     return true;
 }
 
+// "0-2, 5, 7": the frame numbers, ascending, with runs joined.
+std::string frame_ranges(const std::vector<uint32_t>& frames) {
+    std::string text;
+    for (size_t i = 0; i < frames.size();) {
+        size_t end = i + 1;
+        while (end < frames.size() && frames[end] == frames[end - 1] + 1) ++end;
+        if (!text.empty()) text += ", ";
+        text += end - i == 1 ? fmt::format("{}", frames[i]) : fmt::format("{}-{}", frames[i], frames[end - 1]);
+        i = end;
+    }
+    return text;
+}
+
+// Frames never written (an export cancelled half-way) would leave null slots, which
+// other readers crash on; each gets the sample of a frame without particles instead.
+bool write_missing_frames(Particles_Writer* pw) {
+    std::vector<std::string_view> systems;
+    for (const auto& [name, handles] : pw->particles) systems.push_back(name);
+    std::sort(systems.begin(), systems.end());
+    const std::array<double, 6> no_bounds = particles_bounds({});
+    for (std::string_view name : systems) {
+        const Particles_Writer_Properties& p = pw->particles.at(std::string(name));
+        std::vector<uint32_t> missing;
+        uint64_t frame_count = 0;
+        for (Writer_Property* property : {p.bounds_prop, p.ids_prop, p.positions_prop, p.velocities_prop,
+                                          p.colors_prop, p.densities_prop, p.ages_prop, p.sizes_prop}) {
+            if (property == nullptr) continue;
+            frame_count = property->written.size();
+            const std::span<const uint8_t> empty =
+                property == p.bounds_prop ? bytes_of(no_bounds) : std::span<const uint8_t>{};
+            for (uint32_t frame : unwritten_samples(*property)) {
+                if (!writer_write_sample(&pw->writer, property, empty, frame)) return false;
+                missing.push_back(frame);
+            }
+        }
+        if (missing.empty()) continue;
+        std::sort(missing.begin(), missing.end());
+        missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+        runtime::log_warn("Alembic particle system '{}' was closed without frames {} of {}; they are stored "
+                          "without particles",
+                          name, frame_ranges(missing), frame_count);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool particles_open_writer(Particles_Writer* pw, vfsys::Context* ctx, std::string_view path, double frame_rate,
@@ -211,6 +261,7 @@ std::array<double, 6> particles_bounds(std::span<const Float3> positions) {
 }
 
 void particles_close_writer(Particles_Writer* pw) {
+    if (pw->stream != nullptr && pw->complete) pw->complete = write_missing_frames(pw);
     if (pw->stream != nullptr && !pw->complete) {
         // An incomplete archive is neither stamped nor kept.
         pw->writer.target = {};

@@ -93,8 +93,9 @@ bool particles_write_frame(Particles_Writer* writer, std::string_view system,
 std::array<double, 6> particles_bounds(std::span<const Float3> positions);
 
 // Stamps a complete archive, closes the stream (removing the file of a writer that
-// failed), releases everything and leaves the writer closed. A closed writer is left
-// as it is.
+// failed), releases everything and leaves the writer closed. Frames never written
+// are first stored as frames without particles, with a warning naming them. A closed
+// writer is left as it is.
 void particles_close_writer(Particles_Writer* writer);
 
 // Sets ids, positions, velocities and the lists of the sample's attributes to `count`

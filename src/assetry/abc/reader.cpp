@@ -153,7 +153,7 @@ Error read_time_samples_and_max(std::span<const uint8_t> bytes,
         out_max_samples->push_back(load<uint32_t>(p + pos));
         Time_Sampling& sampling = out_time_samplings->emplace_back();
         sampling.type.num_samples_per_cycle =
-            time_per_cycle == acyclic_time_per_cycle ? 0xFFFFFFFFu : count;
+            time_per_cycle == acyclic_time_per_cycle ? acyclic_samples_per_cycle : count;
         sampling.type.time_per_cycle = time_per_cycle;
         sampling.sample_times.resize(count);
         if (count > 0) std::memcpy(sampling.sample_times.data(), p + pos + 16, 8 * uint64_t(count));

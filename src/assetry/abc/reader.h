@@ -54,7 +54,7 @@ using Archive_Metadata = std::unordered_map<std::string_view, std::string_view>;
 using Chrono = double;
 
 struct Time_Sampling_Type {
-    uint32_t num_samples_per_cycle = 0;  // 0xFFFFFFFF: acyclic
+    uint32_t num_samples_per_cycle = 0;  // acyclic_samples_per_cycle: acyclic
     Chrono time_per_cycle = 0;
 };
 
@@ -187,7 +187,9 @@ Error read_time_samples_and_max(std::span<const uint8_t> bytes,
                                 std::vector<Time_Sampling>* out_time_samplings,
                                 std::vector<int64_t>* out_max_samples);
 
-// The value a time per cycle takes to mark acyclic sampling.
+// The value a time per cycle takes to mark acyclic sampling, and the samples per cycle
+// the reader gives such a sampling.
 inline constexpr double acyclic_time_per_cycle = 5.6177910464447366e306;
+inline constexpr uint32_t acyclic_samples_per_cycle = 0xFFFFFFFF;
 
 }  // namespace alembic

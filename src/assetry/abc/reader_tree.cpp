@@ -161,9 +161,18 @@ uint64_t sample_slot(const Property_Features& f, uint64_t s) {
     return std::min(s, last) + 1 - first;
 }
 
+// A sample's data and dimensions are data blocks (the empty one included); a slot
+// holding a group reference, most often the 0 of a slot never written, has no sample.
+Error check_sample_reference(const Property& property, uint64_t s, uint64_t reference) {
+    if (is_data_reference(reference)) return Error::None;
+    return corrupted(fmt::format("sample {} of '{}' has no data block (slot holds {})", s,
+                                 property.header.name, reference));
+}
+
 // The key and bytes of one sample block; an empty block is a sample with a zero key.
 Error read_sample_block(const Archive* archive, uint64_t reference, const Property& property,
                         uint64_t s, Sample_Key* key, std::span<const uint8_t>* data) {
+    if (Error e = check_sample_reference(property, s, reference); e != Error::None) return e;
     std::span<const uint8_t> block;
     if (Error e = get_data_from_offset(archive->data, reference, &block); e != Error::None) return e;
     key->num_bytes = 16;
@@ -235,6 +244,8 @@ Error read_array_property_data(Archive* archive, const Property& property, U64_L
             e != Error::None)
             return e;
         std::span<const uint8_t> dims_block;
+        if (Error e = check_sample_reference(property, s, group[2 * slot + 1]); e != Error::None)
+            return e;
         if (Error e = get_data_from_offset(archive->data, group[2 * slot + 1], &dims_block);
             e != Error::None)
             return e;

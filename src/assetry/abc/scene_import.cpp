@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -14,8 +15,21 @@ namespace alembic {
 
 namespace {
 
+// Frames per second of acyclic sample times: one over the median step between them, 1
+// when they never advance.
+double median_step_rate(const std::vector<Chrono>& times) {
+    std::vector<double> steps;
+    for (size_t i = 1; i < times.size(); ++i) steps.push_back(times[i] - times[i - 1]);
+    if (steps.empty()) return 1;
+    std::sort(steps.begin(), steps.end());
+    const size_t middle = steps.size() / 2;
+    const double median = steps.size() % 2 == 1 ? steps[middle] : (steps[middle - 1] + steps[middle]) / 2;
+    return median > 0 ? 1 / median : 1;
+}
+
 // One take per time sampling from index 1 on; the map says which take a sampling is.
-std::vector<assetry::FBX_Animation> find_all_animations(const Archive& archive, Import_State* state) {
+std::vector<assetry::FBX_Animation> find_all_animations(const Archive& archive, double frame_rate,
+                                                        Import_State* state) {
     std::vector<assetry::FBX_Animation> takes;
     for (size_t k = 1; k < archive.time_samplings.size(); ++k) {
         const Time_Sampling& sampling = archive.time_samplings[k];
@@ -26,12 +40,19 @@ std::vector<assetry::FBX_Animation> find_all_animations(const Archive& archive, 
 
         assetry::FBX_Animation take;
         take.name = make_string(fmt::format("animation{}", k));
-        take.frame_rate = float(time_per_cycle > 0 ? per_cycle / time_per_cycle : 1);
         take.frame_count = uint32_t(archive.max_samples[k]);
         take.time_range.beg = float(first);
-        take.time_range.end = sampling.type.num_samples_per_cycle == 1
-                                  ? float(take.frame_count / take.frame_rate + first)
-                                  : float(1 / take.frame_rate + last);
+        if (sampling.type.num_samples_per_cycle == acyclic_samples_per_cycle) {
+            // No cycle to take a rate from (samples per cycle over the acyclic marker is
+            // 0): the stored times give the range.
+            take.frame_rate = float(frame_rate > 0 ? frame_rate : median_step_rate(sampling.sample_times));
+            take.time_range.end = float(last);
+        } else {
+            take.frame_rate = float(time_per_cycle > 0 ? per_cycle / time_per_cycle : 1);
+            take.time_range.end = sampling.type.num_samples_per_cycle == 1
+                                      ? float(take.frame_count / take.frame_rate + first)
+                                      : float(1 / take.frame_rate + last);
+        }
         take.duration = take.time_range.end - float(first);
         state->takes[&sampling] = k - 1;
         takes.push_back(take);
@@ -70,7 +91,7 @@ bool abc_test(assetry::Context*, vfsys::Stream stream) {
     return magic && std::memcmp(magic->data(), "Ogawa", 5) == 0;
 }
 
-assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file) {
+assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file, double frame_rate) {
     Archive archive;
     if (Error e = load_ogawa_archive_from_data(file, &archive); e != Error::None) {
         runtime::log_error("Failed to load Ogawa archive {}", error_name(e));
@@ -81,7 +102,7 @@ assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file) {
 
     Import_State state;
     state.archive = &archive;
-    scene->animations = make_slice(find_all_animations(archive, &state));
+    scene->animations = make_slice(find_all_animations(archive, frame_rate, &state));
     scene->cameras = make_slice(find_all_cameras(state));
 
     assetry::FBX_Model model;
@@ -94,9 +115,11 @@ bool abc_read(assetry::Context*, vfsys::Stream stream, uint64_t, void** data) {
     *data = nullptr;
     std::optional<std::vector<uint8_t>> bytes = vfsys::stream_read_all(stream);
     if (!bytes) return false;
-    *data = abc_import_scene(*bytes);
+    *data = abc_import_scene(*bytes, 0);
     return *data != nullptr;
 }
+
+bool register_abc_reader(assetry::Context* ctx) { return assetry::register_reader_after(ctx, abc_reader, "VDB"); }
 
 void abc_free(assetry::Context*, void* data) { abc_free_scene(static_cast<assetry::FBX_Scene*>(data)); }
 

@@ -18,12 +18,17 @@ bool abc_test(assetry::Context* ctx, vfsys::Stream stream);
 bool abc_read(assetry::Context* ctx, vfsys::Stream stream, uint64_t flags, void** data);
 void abc_free(assetry::Context* ctx, void* data);
 
-// The entry to register (after "VDB", before "FBX" in probe order).
 inline constexpr assetry::Reader abc_reader = {"ABC", abc_test, abc_read, abc_free};
 
+// Registers the "ABC" reader with a registry that init has set up, in its place in the
+// probe order: after "VDB", before the scene formats "FBX" and "OBJ". False when an
+// "ABC" reader is registered already.
+bool register_abc_reader(assetry::Context* ctx);
+
 // The scene of an archive held whole in memory; nullptr (after an error-level log line)
-// when the archive cannot be loaded.
-assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file);
+// when the archive cannot be loaded. Takes of acyclic time samplings play at
+// `frame_rate`, or, when it is not above 0, at the median step between their times.
+assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file, double frame_rate);
 
 // Releases a scene made by abc_import_scene; nullptr does nothing.
 void abc_free_scene(assetry::FBX_Scene* scene);

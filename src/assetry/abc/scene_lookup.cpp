@@ -65,15 +65,35 @@ Geo_Scope get_geo_scope(const Archive_Metadata* metadata, std::string_view* text
     return Geo_Scope::Unsupported;
 }
 
+const Property* indexed_values(const Compound_Property_Data* compound) {
+    if (compound == nullptr) return nullptr;
+    auto it = compound->property_map.find(".vals");
+    if (it == compound->property_map.end()) return nullptr;
+    const Property& values = compound->properties[it->second];
+    return std::holds_alternative<Array_Property_Data>(values.data) ? &values : nullptr;
+}
+
+const Archive_Metadata* attribute_metadata(const Property& attribute) {
+    const Property* values = indexed_values(std::get_if<Compound_Property_Data>(&attribute.data));
+    if (values == nullptr || !metadata_value(attribute.header.metadata, "geoScope").empty())
+        return attribute.header.metadata;
+    return values->header.metadata;
+}
+
 const Property* find_color_property(const Compound_Property_Data* compound) {
     if (compound == nullptr) return nullptr;
     for (const Property& property : compound->properties) {
-        if (const auto* nested = std::get_if<Compound_Property_Data>(&property.data)) {
+        const auto* nested = std::get_if<Compound_Property_Data>(&property.data);
+        const Property* values = indexed_values(nested);
+        if (nested != nullptr && values == nullptr) {
             if (const Property* found = find_color_property(nested)) return found;
             continue;
         }
-        if (!std::holds_alternative<Array_Property_Data>(property.data)) continue;
+        if (nested == nullptr && !std::holds_alternative<Array_Property_Data>(property.data)) continue;
+        // Exporters put the interpretation of an indexed attribute on its ".vals".
         std::string_view interpretation = metadata_value(property.header.metadata, "interpretation");
+        if (interpretation.empty() && values != nullptr)
+            interpretation = metadata_value(values->header.metadata, "interpretation");
         if (interpretation == "rgba" || interpretation == "rgb") return &property;
     }
     return nullptr;

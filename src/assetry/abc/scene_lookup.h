@@ -33,8 +33,17 @@ enum class Geo_Scope {
 // when there is none).
 Geo_Scope get_geo_scope(const Archive_Metadata* metadata, std::string_view* text);
 
-// The first array property, in order and through nested compounds, whose
-// "interpretation" is "rgba" or "rgb"; null when there is none.
+// The ".vals" array of an indexed geometry attribute, which is stored as a compound
+// of ".vals" and ".indices"; null for any other compound (or null).
+const Property* indexed_values(const Compound_Property_Data* compound);
+
+// The metadata that describes a geometry attribute: the property's own, or for an
+// indexed attribute without a "geoScope" of its own that of its ".vals".
+const Archive_Metadata* attribute_metadata(const Property& attribute);
+
+// The first colour attribute, in order and through nested compounds: an array property,
+// or an indexed attribute, whose "interpretation" is "rgba" or "rgb"; null when there is
+// none.
 const Property* find_color_property(const Compound_Property_Data* compound);
 
 // The value of a metadata key, empty when absent.

@@ -33,10 +33,16 @@ FBX_Vector converted(std::span<const uint8_t> xyz, size_t i, float w) {
 
 // An optional per-vertex or per-corner attribute (normals, colours).
 struct Attribute {
-    const Array_Property_Data* data = nullptr;  // null: not used
+    const Array_Property_Data* data = nullptr;  // the values; null: not used
+    const Array_Property_Data* indices = nullptr;  // of an indexed attribute: which value each one takes
     Geo_Scope scope = Geo_Scope::Unsupported;
     Data_Type type;
 };
+
+// Which stored value attribute entry i of a sample takes.
+size_t value_index(const Attribute& a, size_t sample, size_t i) {
+    return a.indices == nullptr ? i : element<uint32_t>(a.indices->samples[sample].data, i);
+}
 
 struct Mesh_Properties {
     const Array_Property_Data* counts = nullptr;
@@ -109,16 +115,47 @@ bool validate(const Compound_Property_Data* geom, Mesh_Properties* m) {
     return true;
 }
 
-// Normals or colours when their scope, type and sample count can be used; a warning
-// naming the attribute otherwise.
+// The ".indices" of an indexed attribute when they can be used; a warning naming the
+// attribute otherwise.
+bool usable_indices(const Array_Property_Data* indices, std::string_view what, size_t position_samples) {
+    if (indices == nullptr) {
+        runtime::log_warn("Mesh {} have '.vals' but no '.indices' array. Ignoring {}...", what, what);
+        return false;
+    }
+    const Data_Type type = type_of(indices);
+    if ((type.pod != POD::Uint32 && type.pod != POD::Int32) || type.extent != 1) {
+        runtime::log_warn("Unsupported mesh {} indices data type: {} x {}. Ignoring {}...", what,
+                          pod_name(type.pod), type.extent, what);
+        return false;
+    }
+    if (indices->samples.size() != position_samples) {
+        runtime::log_warn("Mesh {} indices and positions samples do not match in size: {} != {}. Ignoring {}...",
+                          what, indices->samples.size(), position_samples, what);
+        return false;
+    }
+    return true;
+}
+
+// Normals or colours, stored as an array or indexed (a compound of ".vals" and
+// ".indices"), when their scope, type and sample count can be used; a warning naming
+// the attribute otherwise.
 Attribute usable_attribute(const Property* property, std::string_view what, std::span<const POD> pods,
                            std::span<const uint8_t> extents, size_t position_samples) {
     Attribute a;
-    const auto* data = property ? std::get_if<Array_Property_Data>(&property->data) : nullptr;
+    if (property == nullptr) return a;
+    const Property* values = property;
+    const Array_Property_Data* indices = nullptr;
+    if (const auto* indexed = std::get_if<Compound_Property_Data>(&property->data)) {
+        values = indexed_values(indexed);
+        if (values == nullptr) return a;
+        indices = get_array_property(indexed, ".indices");
+        if (!usable_indices(indices, what, position_samples)) return a;
+    }
+    const auto* data = std::get_if<Array_Property_Data>(&values->data);
     if (data == nullptr) return a;
     std::string_view scope_text;
-    Geo_Scope scope = get_geo_scope(property->header.metadata, &scope_text);
-    Data_Type type = property->header.data_type;
+    Geo_Scope scope = get_geo_scope(attribute_metadata(*property), &scope_text);
+    Data_Type type = values->header.data_type;
     if (scope == Geo_Scope::Unsupported) {
         runtime::log_warn("Unsupported mesh {} geoScope '{}'. Ignoring {}...", what, scope_text, what);
         return a;
@@ -136,7 +173,7 @@ Attribute usable_attribute(const Property* property, std::string_view what, std:
                           data->samples.size(), position_samples, what);
         return a;
     }
-    return {data, scope, type};
+    return {data, indices, scope, type};
 }
 
 // The corners of one sample's triangles: the position index and the face-corner
@@ -184,17 +221,29 @@ uint64_t needed_values(const Mesh_Properties& m, Geo_Scope scope, size_t sample)
                                           : m.indices->samples[sample].data.size() / 4;
 }
 
-// Drops an attribute whose samples hold another number of values than its scope needs.
+// Drops an attribute whose samples hold another number of values (or indices) than its
+// scope needs, or whose indices point past its values.
 void check_counts(const Mesh_Properties& m, Attribute* a, std::string_view what, size_t first, size_t end) {
     if (a->data == nullptr) return;
     const uint64_t element_bytes = element_size(a->type);
     for (size_t s = first; s < end; ++s) {
-        uint64_t held = a->data->samples[s].data.size() / element_bytes;
-        uint64_t needed = needed_values(m, a->scope, s);
+        const uint64_t stored = a->data->samples[s].data.size() / element_bytes;
+        const uint64_t held = a->indices == nullptr ? stored : a->indices->samples[s].data.size() / 4;
+        const uint64_t needed = needed_values(m, a->scope, s);
         if (held != needed) {
             runtime::log_warn("Mesh {} hold {} values where {} are needed. Ignoring {}...", what, held, needed, what);
             *a = {};
             return;
+        }
+        if (a->indices == nullptr) continue;
+        for (uint64_t i = 0; i < held; ++i) {
+            const uint64_t index = value_index(*a, s, i);
+            if (index >= stored) {
+                runtime::log_warn("Mesh {} index {} is outside the {} values stored. Ignoring {}...", what, index,
+                                  stored, what);
+                *a = {};
+                return;
+            }
         }
     }
 }
@@ -240,8 +289,8 @@ FBX_Vertices deindexed(const Mesh_Properties& m, const Topology& t, size_t sampl
     const size_t n = t.positions.size();
     std::vector<FBX_Vector> positions(n), normals(n), colors(n, FBX_Vector{{1, 1, 1, 1}});
     for (size_t c = 0; c < n; ++c) positions[c] = converted(points, t.positions[c], 1);
-    auto source = [&t](const Attribute& a, size_t c) {
-        return a.scope == Geo_Scope::Per_Vertex ? t.positions[c] : t.corners[c];
+    auto source = [&t, sample](const Attribute& a, size_t c) {
+        return value_index(a, sample, a.scope == Geo_Scope::Per_Vertex ? t.positions[c] : t.corners[c]);
     };
     if (m.normals.data != nullptr) {
         std::span<const uint8_t> data = m.normals.data->samples[sample].data;
@@ -267,8 +316,8 @@ FBX_Vertices indexed(const Mesh_Properties& m) {
     std::vector<FBX_Vector> positions(n), normals(n), colors(n);
     for (size_t i = 0; i < n; ++i) {
         positions[i] = converted(points, i, 1);
-        normals[i] = converted(normal_data, i, 0);
-        colors[i] = color_at(m.colors, color_data, i);
+        normals[i] = converted(normal_data, value_index(m.normals, 0, i), 0);
+        colors[i] = color_at(m.colors, color_data, value_index(m.colors, 0, i));
     }
     return vertices_of(positions, normals, colors);
 }

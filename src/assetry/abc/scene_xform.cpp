@@ -1,5 +1,6 @@
 #include "assetry/abc/scene_xform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +114,22 @@ std::array<double, 4> quaternion_of(const double r[3][3]) {
     return {x, y, z, w};
 }
 
+// Per ".inherits" sample of the object's transform: whether that sample is placed
+// under the parent's. Empty when the transform does not say (it inherits).
+std::vector<bool> read_inherits(const Object* object) {
+    const Compound_Property_Data* xform = get_compound_property(&object->properties, ".xform");
+    const Scalar_Property_Data* inherits = get_scalar_property(xform, ".inherits");
+    std::vector<bool> values;
+    if (inherits == nullptr) return values;
+    for (const Scalar_Sample& sample : inherits->samples) values.push_back(sample.data.empty() || sample.data[0] != 0);
+    return values;
+}
+
+// Sample i, or sample 0 when there are fewer (as for ".ops").
+bool inherits_at(const std::vector<bool>& inherits, size_t i) {
+    return inherits.empty() || inherits[i < inherits.size() ? i : 0];
+}
+
 }  // namespace
 
 Matrix44 multiply(const Matrix44& a, const Matrix44& b) {
@@ -154,22 +171,30 @@ std::vector<Matrix44> read_local_xform(const Object* object) {
 std::vector<Matrix44> read_global_xform(const Object* object) {
     std::vector<Matrix44> local = read_local_xform(object);
     if (object->parent == nullptr) return local;
+    const std::vector<bool> inherits = read_inherits(object);
+    if (std::find(inherits.begin(), inherits.end(), true) == inherits.end() && !inherits.empty())
+        return local;  // placed in world space: no transform, or its own only
     std::vector<Matrix44> parent = read_global_xform(object->parent);
-    if (local.empty()) return parent;
     if (parent.empty()) return local;
+    if (local.empty()) local = {identity};
+
+    size_t count = 0;
     if (local.size() == parent.size() || parent.size() == 1) {
-        for (size_t i = 0; i < local.size(); ++i)
-            local[i] = multiply(local[i], parent[parent.size() == 1 ? 0 : i]);
+        count = local.size();
+    } else if (local.size() == 1) {
+        count = parent.size();
+    } else {
+        runtime::log_warn("Alembic Cameras Global Transform Read: parent and child transform lengths are "
+                          "non-congruent: parent {} != child {}",
+                          parent.size(), local.size());
         return local;
     }
-    if (local.size() == 1) {
-        for (Matrix44& m : parent) m = multiply(local[0], m);
-        return parent;
+    std::vector<Matrix44> global(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Matrix44& own = local[local.size() == 1 ? 0 : i];
+        global[i] = inherits_at(inherits, i) ? multiply(own, parent[parent.size() == 1 ? 0 : i]) : own;
     }
-    runtime::log_warn("Alembic Cameras Global Transform Read: parent and child transform lengths are "
-                      "non-congruent: parent {} != child {}",
-                      parent.size(), local.size());
-    return local;
+    return global;
 }
 
 assetry::FBX_Transform decompose_matrix(const Matrix44& m, bool camera) {

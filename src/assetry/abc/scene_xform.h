@@ -21,7 +21,8 @@ Matrix44 multiply(const Matrix44& a, const Matrix44& b);
 // when its samples cannot be read (logged).
 std::vector<Matrix44> read_local_xform(const Object* object);
 
-// The local matrices combined with every ancestor's, per sample.
+// The local matrices combined with every ancestor's, per sample; a sample whose
+// ".inherits" is false keeps its own matrix.
 std::vector<Matrix44> read_global_xform(const Object* object);
 
 // Translation, rotation and scale of a matrix, converted from Alembic's Y-up axes.

@@ -18,6 +18,9 @@ static_assert(std::endian::native == std::endian::little,
 constexpr uint32_t archive_version = 0;
 constexpr uint32_t library_version = 10716;
 constexpr size_t initial_header_buffer_capacity = 16384;
+// Property header bit: every sample equals the first (the first and last changed
+// index are both 0).
+constexpr uint32_t constant_bit = 1u << 11;
 
 template <typename T>
 bool write_value(Writer* w, const T& value, uint64_t offset) {
@@ -76,6 +79,9 @@ uint32_t property_info(const Writer_Property& p) {
     if (p.type != Property_Type::Compound) {
         info |= uint32_t(p.data_type.pod) << 4;
         info |= 1u << 8;
+        // A single sample is all samples the same: without the flag other readers take
+        // a static transform or mesh for an animated one.
+        if (reserved_sample_count(p) == 1) info |= constant_bit;
         info |= uint32_t(p.data_type.extent) << 12;
     }
     return info;
@@ -219,6 +225,7 @@ bool write_properties(Writer* w, std::span<Writer_Property* const> properties,
             uint32_t samples = reserved_sample_count(*p);
             int64_t slots = p->type == Property_Type::Array ? 2 * int64_t(samples) : samples;
             if (!write_group(w, slots, &p->group_offset)) return false;
+            p->written.assign(samples, false);
             for (uint32_t s = 0; s < p->samples.size(); ++s)
                 if (!writer_write_sample(w, p, p->samples[s], s)) return false;
             reference = p->group_offset;
@@ -344,8 +351,8 @@ bool writer_set_top_object(Writer* w, uint64_t top_group_offset) {
 
 bool writer_write_sample(Writer* w, Writer_Property* p, std::span<const uint8_t> data,
                          uint32_t index) {
-    if (p->type == Property_Type::Compound || p->group_offset == 0 ||
-        index >= reserved_sample_count(*p))
+    // `written` has one entry per slot reserved when the property was written.
+    if (p->type == Property_Type::Compound || p->group_offset == 0 || index >= p->written.size())
         return false;
     uint64_t element = element_size(p->data_type);
     if (p->type == Property_Type::Array && element == 0) return false;
@@ -354,13 +361,25 @@ bool writer_write_sample(Writer* w, Writer_Property* p, std::span<const uint8_t>
     if (!begin_data(w) || !write_sample_key(w, data) || !append(w, data.data(), data.size()) ||
         !end_data(w, &reference))
         return false;
-    if (p->type == Property_Type::Scalar) return write_value(w, reference, slot_offset(p->group_offset, index));
+    if (p->type == Property_Type::Scalar) {
+        if (!write_value(w, reference, slot_offset(p->group_offset, index))) return false;
+    } else {
+        if (!write_value(w, reference, slot_offset(p->group_offset, 2 * uint64_t(index)))) return false;
+        uint64_t element_count = data.size() / element;
+        uint64_t dims_reference = 0;
+        if (!begin_data(w) || !append_value(w, element_count) || !end_data(w, &dims_reference) ||
+            !write_value(w, dims_reference, slot_offset(p->group_offset, 2 * uint64_t(index) + 1)))
+            return false;
+    }
+    p->written[index] = true;
+    return true;
+}
 
-    if (!write_value(w, reference, slot_offset(p->group_offset, 2 * uint64_t(index)))) return false;
-    uint64_t element_count = data.size() / element;
-    uint64_t dims_reference = 0;
-    return begin_data(w) && append_value(w, element_count) && end_data(w, &dims_reference) &&
-           write_value(w, dims_reference, slot_offset(p->group_offset, 2 * uint64_t(index) + 1));
+std::vector<uint32_t> unwritten_samples(const Writer_Property& p) {
+    std::vector<uint32_t> missing;
+    for (uint32_t i = 0; i < p.written.size(); ++i)
+        if (!p.written[i]) missing.push_back(i);
+    return missing;
 }
 
 void writer_destroy(Writer* w) {

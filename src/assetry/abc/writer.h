@@ -40,6 +40,7 @@ struct Writer_Property {
     uint32_t next_sample_index = 0;  // samples this property will hold
     std::vector<std::vector<uint8_t>> samples;  // given up front, written with the hierarchy
     uint64_t group_offset = 0;  // the sample group, once written
+    std::vector<bool> written;  // per reserved slot: its sample is in the file
 };
 
 struct Writer_Object {
@@ -99,6 +100,10 @@ bool writer_set_top_object(Writer* writer, uint64_t top_group_offset);
 // slots (nothing is written then) or a failed write.
 bool writer_write_sample(Writer* writer, Writer_Property* property, std::span<const uint8_t> data,
                          uint32_t index);
+
+// Indices of the property's reserved samples that were never written; their slots
+// still hold 0, which no reader takes for a sample.
+std::vector<uint32_t> unwritten_samples(const Writer_Property& property);
 
 // Stamps the archive complete (frozen byte 0xFF) when it has a target, then releases
 // everything; the writer is empty afterwards.

@@ -1,5 +1,6 @@
-// The "ABC" entry in a running asset registry: probing by the "Ogawa" signature and a
-// scene read end to end through a file.
+// The "ABC" entry in a running asset registry, registered as the program's start-up
+// does: probing by the "Ogawa" signature, its place in the probe order and a scene read
+// end to end through a file.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,14 @@ protected:
     void SetUp() override {
         Registry_Test::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(assetry::register_reader(&assets, abc_reader));
+        ASSERT_TRUE(register_abc_reader(&assets));
     }
+
+    // A file holding an archive of one triangle named "tri".
+    std::string triangle_file();
 };
 
-TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
+std::string Abc_Registry_Test::triangle_file() {
     Test_Property geom{.name = ".geom"};
     auto constant_array = [](std::string name, POD pod, uint8_t extent, std::vector<uint8_t> data) {
         return Test_Property{.name = std::move(name),
@@ -37,16 +41,35 @@ TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
     Test_Object mesh{.name = "tri", .metadata = "schema=AbcGeom_PolyMesh_v1", .properties = {geom}};
     std::vector<uint8_t> archive = Scene_Builder().build({.children = {mesh}}, {{1, 1.0, {1.0 / 24}}});
     const std::string path = dir.file("scene.abc");
-    ASSERT_TRUE(testsupport::write_file(path, std::string(archive.begin(), archive.end())));
+    EXPECT_TRUE(testsupport::write_file(path, std::string(archive.begin(), archive.end())));
+    return path;
+}
 
-    assetry::Resource* r = read(path);
-    auto* scene = static_cast<assetry::FBX_Scene*>(assetry::wait(r));
-    ASSERT_EQ(assetry::poll(r), assetry::Status::COMPLETED);
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->models[0].meshes.size(), 1u);
-    EXPECT_EQ(scene->models[0].meshes[0].name.view(), "tri");
-    EXPECT_EQ(scene->models[0].meshes[0].vertices->positions.size(), 3u);
-    assetry::dispose(r);
+TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
+    // Probing comes first, so a request naming "OBJ" (registered after "ABC") still
+    // gets the archive read as one.
+    for (std::string_view handler : {"", "OBJ"}) {
+        assetry::Resource* r = read(triangle_file(), 0, handler);
+        auto* scene = static_cast<assetry::FBX_Scene*>(assetry::wait(r));
+        ASSERT_EQ(assetry::poll(r), assetry::Status::COMPLETED) << handler;
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->models[0].meshes.size(), 1u);
+        EXPECT_EQ(scene->models[0].meshes[0].name.view(), "tri");
+        EXPECT_EQ(scene->models[0].meshes[0].vertices->positions.size(), 3u);
+        assetry::dispose(r);
+    }
+}
+
+TEST_F(Abc_Registry_Test, ReaderTakesItsPlaceInTheProbeOrderOnce) {
+    std::vector<std::string_view> names;
+    for (const assetry::Reader& reader : assets.readers) names.push_back(reader.name);
+    auto abc = std::find(names.begin(), names.end(), "ABC");
+    ASSERT_NE(abc, names.end());
+    ASSERT_NE(abc, names.begin());
+    EXPECT_EQ(abc[-1], "VDB");
+    EXPECT_LT(abc, std::find(names.begin(), names.end(), "OBJ"));
+    EXPECT_FALSE(register_abc_reader(&assets));
+    EXPECT_EQ(assets.readers.size(), names.size());
 }
 
 TEST_F(Abc_Registry_Test, OtherBytesAreNotTakenForAnArchive) {

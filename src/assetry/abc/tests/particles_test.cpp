@@ -8,6 +8,7 @@
 
 #include "assetry/abc/reader.h"
 #include "assetry/abc/spooky_hash.h"
+#include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/mount_kinds.h"
 
@@ -159,14 +160,54 @@ TEST_F(Particles_Test, ThreeFrameCacheWithColoursAndSizesReadsBack) {
     }
 }
 
-TEST_F(Particles_Test, ArchiveWithoutFramesHasDefaultNamesAndEmptySlots) {
+TEST_F(Particles_Test, FramesNeverWrittenReadBackEmptyAndAreLogged) {
+    const std::string path = dir.file("cancelled.abc");
+    const Particles_System systems[] = {{.name = "smoke", .properties = {Particles_Property::SIZES}}};
+    Particles_Sample first = frame(2, 1);
+    first.properties = {Particles_Property::SIZES};
+    Particles_Writer pw;
+    ASSERT_TRUE(particles_open_writer(&pw, &fs, path, 24, 3, systems));
+    ASSERT_TRUE(particles_write_frame(&pw, "smoke", first, 0));
+    {
+        testsupport::Log_Capture log;
+        particles_close_writer(&pw);
+        EXPECT_TRUE(log.has(runtime::Log_Level::Warning,
+                            "Alembic particle system 'smoke' was closed without frames 1-2 of 3; they are "
+                            "stored without particles"))
+            << log.all();
+    }
+
+    Archive archive;
+    load(path, &archive);
+    EXPECT_EQ(file_bytes[5], 0xFF);
+    const Object* points = archive.top->children.at(0).object->children.at(0).object;
+    const Compound_Property_Data& geom = compound(points->properties, ".geom");
+    const auto& bounds = std::get<Scalar_Property_Data>(property(geom, ".selfBnds").data);
+    const auto& ids = std::get<Array_Property_Data>(property(geom, ".pointIds").data);
+    const auto& positions = std::get<Array_Property_Data>(property(geom, "P").data);
+    const auto& sizes = std::get<Array_Property_Data>(property(compound(geom, ".arbGeomParams"), "size").data);
+    EXPECT_EQ(values_of<float>(positions.samples.at(0).data), flat(first.positions));
+    for (size_t f : {1, 2}) {
+        EXPECT_EQ(values_of<double>(bounds.samples.at(f).data), std::vector<double>(6, 0.0)) << f;
+        for (const Array_Property_Data* a : {&ids, &positions, &sizes}) {
+            EXPECT_TRUE(a->samples.at(f).data.empty()) << f;
+            EXPECT_EQ(a->samples.at(f).dims[0], 0u) << f;
+        }
+    }
+}
+
+TEST_F(Particles_Test, ArchiveWithoutFramesHasDefaultNamesAndEmptyFrames) {
     const std::string path = dir.file("empty.abc");
     Particles_System all{.name = "s"};
     all.properties = {Particles_Property::COLORS, Particles_Property::DENSITIES, Particles_Property::AGES,
                       Particles_Property::SIZES};
     Particles_Writer pw;
     ASSERT_TRUE(particles_open_writer(&pw, &fs, path, 60, 4, std::span(&all, 1)));
-    particles_close_writer(&pw);
+    {
+        testsupport::Log_Capture log;
+        particles_close_writer(&pw);
+        EXPECT_TRUE(log.contains("'s' was closed without frames 0-3 of 4")) << log.all();
+    }
 
     Archive archive;
     load(path, &archive);
@@ -184,7 +225,8 @@ TEST_F(Particles_Test, ArchiveWithoutFramesHasDefaultNamesAndEmptySlots) {
             U64_List slots;
             ASSERT_EQ(get_group_from_offset(file_bytes, c->group.children[i], &slots), Error::None);
             ASSERT_GT(slots.size(), 0u);
-            for (uint64_t k = 0; k < slots.size(); ++k) EXPECT_EQ(slots[k], 0u) << c->properties[i].header.name;
+            for (uint64_t k = 0; k < slots.size(); ++k)
+                EXPECT_NE(slots[k] & data_reference_bit, 0u) << c->properties[i].header.name;
         }
 }
 

@@ -115,6 +115,7 @@ TEST(AlembicReader, ReadsBackWhatTheWriterWrote) {
     const auto& v_data = std::get<Scalar_Property_Data>(v.data);
     EXPECT_EQ(v_data.header, &v);
     EXPECT_EQ(v_data.num_samples, 1u);
+    EXPECT_TRUE(v_data.is_constant);  // a single sample is stored as all samples the same
     ASSERT_EQ(v_data.samples.size(), 1u);
     EXPECT_EQ(text_of(v_data.samples[0].data), text_of(bytes_of(identity)));
     auto digest = spooky_hash128(bytes_of(identity), 0, 0);
@@ -357,6 +358,20 @@ TEST(AlembicReader, DamagedTreesFailWithTheirReason) {
         cases.push_back({"fewer samples than declared",
                          archive_with_properties(b, b.group({b.group({s0}), b.data(Byte_List().add(scalar_i32 | (1 << 9)).add(uint32_t(3)).add(uint32_t(0)).add(uint32_t(2)).add(uint32_t(1)).text("a").add(uint32_t(0)).bytes)})),
                          "sample 0 of 'a' needs group child 1 of 1"});
+    }
+    {
+        // Slots of samples never written hold 0, the empty group.
+        Ogawa_Builder b;
+        cases.push_back({"null sample slot",
+                         archive_with_properties(b, b.group({b.group({0}), b.data(header(scalar_i32, 1, "a").bytes)})),
+                         "sample 0 of 'a' has no data block (slot holds 0)"});
+    }
+    {
+        Ogawa_Builder b;
+        uint64_t s0 = b.data(Byte_List().text(key).add(1.0f).add(2.0f).add(3.0f).bytes);
+        cases.push_back({"null dimensions slot",
+                         archive_with_properties(b, b.group({b.group({s0, 0}), b.data(header(array_f32x3, 1, "P").bytes)})),
+                         "sample 0 of 'P' has no data block (slot holds 0)"});
     }
     {
         Ogawa_Builder b;

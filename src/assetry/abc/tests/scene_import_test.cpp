@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "assetry/abc/reader.h"
 #include "assetry/abc/writer.h"
 #include "memory_file.h"
 #include "scene_builder.h"
@@ -25,7 +26,9 @@ struct Scene_Deleter {
 };
 using Scene_Ptr = std::unique_ptr<FBX_Scene, Scene_Deleter>;
 
-Scene_Ptr import(const std::vector<uint8_t>& file) { return Scene_Ptr(abc_import_scene(file)); }
+Scene_Ptr import(const std::vector<uint8_t>& file, double frame_rate = 0) {
+    return Scene_Ptr(abc_import_scene(file, frame_rate));
+}
 
 const std::vector<Test_Time_Sampling> only_sampling_0 = {{1, 1.0, {1.0 / 24}}};
 const std::vector<Test_Time_Sampling> three_frames = {{1, 1.0, {1.0 / 24}}, {3, 1.0 / 24, {1.0 / 24}}};
@@ -166,6 +169,56 @@ TEST(AlembicSceneImport, PerCornerAttributesFollowTheFaceCorners) {
     }
 }
 
+// An indexed attribute as exporters store it: a compound of the values and, per entry
+// of its scope, the index of the value it takes.
+Test_Property indexed(std::string name, std::string metadata, Test_Property values, std::vector<uint32_t> indices) {
+    values.name = ".vals";
+    std::vector<uint8_t> index_bytes(indices.size() * 4);
+    std::memcpy(index_bytes.data(), indices.data(), index_bytes.size());
+    return {.name = std::move(name),
+            .metadata = std::move(metadata),
+            .properties = {std::move(values), array(".indices", POD::Uint32, 1, {index_bytes})}};
+}
+
+TEST(AlembicSceneImport, IndexedNormalsAndColoursAreExpandedThroughTheirIndices) {
+    // Normals per face corner (scope given on the values only): up for odd corners,
+    // down for even ones. Colours per vertex (interpretation on the values only): red
+    // for vertices 0 and 3, blue for 1 and 2.
+    Test_Property normals = indexed("N", "isGeomParam=true",
+                                    array("", POD::Float32, 3, {values<float>({0, 1, 0, 0, -1, 0})},
+                                          "geoScope=fvr;interpretation=normal"),
+                                    {1, 0, 1, 0});
+    Test_Property colours = indexed("Cd", "geoScope=vtx;isGeomParam=true",
+                                    array("", POD::Float32, 3, {values<float>({1, 0, 0, 0, 0, 1})},
+                                          "interpretation=rgb"),
+                                    {0, 1, 1, 0});
+    Scene_Ptr scene = import(
+        archive_of({poly_mesh("quad", quad_geom({normals, compound(".arbGeomParams", {colours})}))}));
+    ASSERT_TRUE(scene);
+    const FBX_Mesh& mesh = scene->models[0].meshes[0];
+    ASSERT_EQ(mesh.vertices->normals.size(), 6u);
+    const int corner[6] = {2, 1, 0, 3, 2, 0};
+    const int vertex[6] = {2, 3, 0, 1, 2, 0};
+    for (int c = 0; c < 6; ++c) {
+        expect_vector(mesh.vertices->normals[c], {0, 0, corner[c] % 2 == 1 ? 1.0f : -1.0f, 0}, "normal");
+        const bool red = vertex[c] == 0 || vertex[c] == 3;
+        expect_vector(mesh.vertices->colors[c], {red ? 1.0f : 0, 0, red ? 0 : 1.0f, 1}, "colour");
+    }
+
+    // Normals per vertex too: the mesh stays indexed, one expanded value per vertex.
+    normals.properties[0].metadata = "geoScope=vtx";
+    scene = import(archive_of({poly_mesh("quad", quad_geom({normals, compound(".arbGeomParams", {colours})}))}));
+    ASSERT_TRUE(scene);
+    const FBX_Mesh& indexed_mesh = scene->models[0].meshes[0];
+    ASSERT_EQ(indexed_mesh.indices.size(), 6u);
+    ASSERT_EQ(indexed_mesh.vertices->normals.size(), 4u);
+    for (int v = 0; v < 4; ++v) {
+        expect_vector(indexed_mesh.vertices->normals[v], {0, 0, v % 2 == 1 ? 1.0f : -1.0f, 0}, "vertex normal");
+        const bool red = v == 0 || v == 3;
+        expect_vector(indexed_mesh.vertices->colors[v], {red ? 1.0f : 0, 0, red ? 0 : 1.0f, 1}, "vertex colour");
+    }
+}
+
 TEST(AlembicSceneImport, AnimatedMeshAndTransformsBecomeTakes) {
     std::vector<std::vector<uint8_t>> frames, moves;
     for (float f = 0; f < 3; ++f) {
@@ -202,6 +255,27 @@ TEST(AlembicSceneImport, AnimatedMeshAndTransformsBecomeTakes) {
     ASSERT_EQ(mesh.keyframe_animations[0].frames.size(), 3u);
     for (int f = 0; f < 3; ++f)
         expect_vector(mesh.keyframe_animations[0].frames[f].translation, {0, 0, float(f), 1}, "keyframe");
+}
+
+TEST(AlembicSceneImport, AcyclicSamplingTakesItsRangeFromTheStoredTimes) {
+    const std::vector<Test_Time_Sampling> acyclic = {{1, 1.0, {1.0 / 24}},
+                                                     {3, acyclic_time_per_cycle, {0, 0.1, 0.35}}};
+    struct Case {
+        double asked_rate;
+        float frame_rate;
+    };
+    // Steps 0.1 and 0.25: the median step is 0.175.
+    for (const Case& c : {Case{0, float(1 / 0.175)}, Case{30, 30}}) {
+        Scene_Ptr scene = import(archive_of({poly_mesh("m", quad_geom())}, acyclic), c.asked_rate);
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->animations.size(), 1u);
+        const assetry::FBX_Animation& take = scene->animations[0];
+        EXPECT_FLOAT_EQ(take.frame_rate, c.frame_rate) << c.asked_rate;
+        EXPECT_EQ(take.frame_count, 3u);
+        EXPECT_FLOAT_EQ(take.time_range.beg, 0);
+        EXPECT_FLOAT_EQ(take.time_range.end, 0.35f);
+        EXPECT_FLOAT_EQ(take.duration, 0.35f);
+    }
 }
 
 TEST(AlembicSceneImport, CameraLensAndPlacement) {
@@ -327,6 +401,17 @@ TEST(AlembicSceneImport, UnusableAttributesAndTransformsAreDroppedWithAWarning) 
                                             {array("c", POD::Float64, 3, {std::vector<uint8_t>(96)},
                                                    "interpretation=rgb;geoScope=vtx")})))},
          "Unsupported mesh colors data type: Float64. Ignoring colors..."},
+        {"indexed normals pointing past their values",
+         {poly_mesh("m", geom_with(indexed("N", "geoScope=vtx",
+                                           array("", POD::Float32, 3, {values<float>({0, 1, 0, 0, 1, 0})}),
+                                           {0, 1, 2, 0})))},
+         "Mesh normals index 2 is outside the 2 values stored. Ignoring normals..."},
+        {"indexed normals without indices",
+         {poly_mesh("m", geom_with(Test_Property{
+                             .name = "N",
+                             .metadata = "geoScope=vtx",
+                             .properties = {array(".vals", POD::Float32, 3, {four_normals})}}))},
+         "Mesh normals have '.vals' but no '.indices' array. Ignoring normals..."},
         {"transform short of values",
          {xform("x", {0x10}, {values<double>({1, 2})}, 2, {poly_mesh("m", quad_geom())})},
          "Alembic transform sample 0 needs more values than its 16 bytes hold; ignoring the transform"},
@@ -342,6 +427,31 @@ TEST(AlembicSceneImport, UnusableAttributesAndTransformsAreDroppedWithAWarning) 
         expect_vector(mesh.vertices->colors[0], {1, 1, 1, 1}, c.what);
         expect_vector(mesh.transform.translation, {0, 0, 0, 1}, c.what);
         EXPECT_TRUE(log.has(Log_Level::Warning, c.message)) << c.what;
+    }
+}
+
+TEST(AlembicSceneImport, TransformThatDoesNotInheritIgnoresItsParent) {
+    struct Case {
+        const char* what;
+        std::vector<Test_Property> xform;  // of the mesh's own transform object
+        std::array<float, 4> translation;
+    };
+    auto inherits = [](uint8_t flag) { return scalar(".inherits", POD::Boolean, 1, {values<uint8_t>({flag})}); };
+    const Test_Property ops = scalar(".ops", POD::Uint8, 1, {values<uint8_t>({0x10})});
+    const Test_Property vals = scalar(".vals", POD::Float64, 3, {values<double>({1, 2, 3})});
+    const Case cases[] = {
+        {"inherits", {ops, vals, inherits(1)}, {6, -3, 2, 1}},
+        {"does not inherit", {ops, vals, inherits(0)}, {1, -3, 2, 1}},
+        {"identity that does not inherit", {inherits(0)}, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Test_Object own{.name = "own",
+                        .metadata = "schema=AbcGeom_Xform_v3",
+                        .properties = {compound(".xform", c.xform)},
+                        .children = {poly_mesh("m", quad_geom())}};
+        Scene_Ptr scene = import(archive_of({xform("parent", {0x10}, {values<double>({5, 0, 0})}, 3, {own})}));
+        ASSERT_TRUE(scene) << c.what;
+        expect_vector(scene->models[0].meshes[0].transform.translation, c.translation, c.what);
     }
 }
 
