@@ -1,5 +1,5 @@
-// Any file through the registry's probing, as the program reads an image whose format
-// it does not know: PNG, JPG, HDR, BMP, EXR, LRX, RAW, TGA (and VDB by its signature).
+// Any file through the registry's probing, as the program reads a file whose format it
+// does not know: PNG, JPG, HDR, BMP, EXR, LRX, TGA, and VDB and ABC by their signatures.
 
 #include "support/fuzz_env.h"
 

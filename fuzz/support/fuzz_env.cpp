@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "assetry/abc/scene_import.h"
 #include "vfsys/mount_kinds.h"
 
 namespace fuzz {
@@ -17,7 +18,8 @@ Env* make_env() {
     e->fs.mem_mount = vfsys::mount(&e->fs, "mem", rw, &vfsys::mem_operations, {});
     // Without these nothing can be fuzzed: stop at once rather than pass every input.
     if (e->fs.sys_mount == nullptr || e->fs.mem_mount == nullptr) std::abort();
-    if (!assetry::init(&e->assets, &e->pool, &e->fs)) std::abort();
+    // The registry as the program's start-up makes it: the built-in formats and "ABC".
+    if (!assetry::init(&e->assets, &e->pool, &e->fs) || !alembic::register_abc_reader(&e->assets)) std::abort();
     return e;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the fuzz targets share: one job system, file system (with "sys" and "mem") and
-// asset registry per process, made on first use and never finished, since libFuzzer
+// asset registry (with every reader the program registers) per process, made on first use and never finished, since libFuzzer
 // ends the process without telling the target.
 
 #include <cstddef>
