@@ -1,8 +1,7 @@
-// Raster images through stb: probes, the common reader and the 8-bit writers.
+// Raster images through stb: probes and writers (the common reader is in image_stb_read.cpp).
 
 #include "assetry/image_stb.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -10,13 +9,14 @@
 #include <cstring>
 
 #include "assetry/image.h"
+#include "assetry/png_chunks.h"
 #include "assetry/stream_io.h"
 
 namespace assetry {
 
 namespace {
 
-bool probe_magic(vfsys::Stream stream, const char* magic, uint64_t n) {
+bool probe_magic(vfsys::Stream stream, const void* magic, uint64_t n) {
     uint8_t bytes[16];
     return stream_read_here(stream, bytes, n) && std::memcmp(bytes, magic, n) == 0;
 }
@@ -74,7 +74,7 @@ bool write_unorm8(vfsys::Stream stream, void* data, Stb_Format format, uint64_t 
 
 }  // namespace
 
-bool png_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "\x89PNG\r\n\x1a\n", 8); }
+bool png_test(Context*, vfsys::Stream stream) { return probe_magic(stream, PNG_SIGNATURE, sizeof PNG_SIGNATURE); }
 bool jpg_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "\xFF\xD8\xFF", 3); }
 bool hdr_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "#?RADIANCE", 10); }
 bool bmp_test(Context*, vfsys::Stream stream) { return probe_magic(stream, "BM", 2); }
@@ -99,49 +99,6 @@ bool tga_test(Context*, vfsys::Stream stream) {
     if (!probe_u8(stream, &bits)) return false;
     if (map_type == 1) return bits == 8 || bits == 16;
     return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
-}
-
-bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data) {
-    *data = nullptr;
-    std::optional<std::vector<uint8_t>> bytes = vfsys::stream_read_all(stream);
-    if (!bytes || bytes->size() > INT_MAX) return false;
-    Image* image = image_new("");
-    if (image == nullptr) return false;
-
-    const stbi_uc* file = bytes->data();
-    int length = int(bytes->size());
-    int w = 0, h = 0, n = 0;
-    void* decoded = nullptr;
-    Image_Format format{};
-    int component_size = 1;
-    if (stbi_is_hdr_from_memory(file, length)) {
-        decoded = stbi_loadf_from_memory(file, length, &w, &h, &n, 0);
-        format = Image_Format(uint16_t(Image_Format::R_F32) + n - 1);
-        component_size = 4;
-    } else if (stbi_is_16_bit_from_memory(file, length)) {
-        decoded = stbi_load_16_from_memory(file, length, &w, &h, &n, 0);
-        format = Image_Format(uint16_t(Image_Format::R_UNORM16) + n - 1);
-        component_size = 2;
-    } else {
-        decoded = stbi_load_from_memory(file, length, &w, &h, &n, 0);
-        static constexpr Image_Format eight_bit[] = {Image_Format::R_UNORM8, Image_Format::RG_UNORM8,
-                                                     Image_Format::SRGB, Image_Format::SRGBA};
-        if (n >= 1 && n <= 4) format = eight_bit[n - 1];
-    }
-    bool ok = decoded != nullptr && n >= 1 && n <= 4 && w > 0 && h > 0;
-    if (ok) {
-        std::span<uint8_t> pixels(static_cast<uint8_t*>(decoded),
-                                  uint64_t(w) * uint64_t(h) * uint64_t(n) * uint64_t(component_size));
-        ok = image_add_layer(image, "main", format, uint32_t(w), uint32_t(h), pixels, Pixel_Mode::COPY);
-    }
-    stbi_image_free(decoded);
-    ok = ok && image_apply_read_flags(ctx, image, flags);
-    if (!ok) {
-        image_free(image);
-        return false;
-    }
-    *data = image;
-    return true;
 }
 
 bool image_write_jpg(Context*, vfsys::Stream stream, void* image, uint64_t flags) {

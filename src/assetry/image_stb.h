@@ -15,7 +15,9 @@ bool hdr_test(Context* ctx, vfsys::Stream stream);
 bool bmp_test(Context* ctx, vfsys::Stream stream);
 bool tga_test(Context* ctx, vfsys::Stream stream);
 
-// Decodes whatever of the five formats the bytes are, under any of the five names.
+// Decodes whatever of the five formats the bytes are, under any of the five names. Refuses
+// (and logs why) a PNG chunk failing its CRC-32, a header claiming more pixels than the
+// file can hold or than the cap allows, and a file that ends before its pixels do.
 bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data);
 
 bool image_write_jpg(Context* ctx, vfsys::Stream stream, void* image, uint64_t flags);

@@ -13,6 +13,7 @@
 
 #include "assetry/image.h"
 #include "assetry/image_stb.h"
+#include "assetry/png_chunks.h"
 #include "assetry/stream_io.h"
 
 namespace assetry {
@@ -89,8 +90,7 @@ bool write_png16(vfsys::Stream stream, const Image_Layer* layer) {
 
     Png_Writer state;
     state.stream = stream;
-    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!stream_write_here(stream, signature, 8)) return false;
+    if (!stream_write_here(stream, PNG_SIGNATURE, sizeof PNG_SIGNATURE)) return false;
 
     uint8_t header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 16, colour_types[n - 1], 0, 0, 0};
     put_u32(header, uint32_t(w));

@@ -13,6 +13,7 @@
 //   binser::enum_name(Tangent_Mode::Bezier)            -> "Bezier"
 //   binser::enum_from_name<Tangent_Mode>("Linear")     -> Tangent_Mode::Linear
 //   binser::for_each_field(key, [](std::string_view name, auto& field) { ... });
+//   binser::type_info<Key>().fields[1]    -> {"value", 8, &binser::type_info<double>()}
 //
 // The macros define a function that argument-dependent lookup finds, so they stand in the
 // namespace of the type (inside a class, for a nested type, put `friend` before them).
@@ -20,10 +21,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 #include <type_traits>
+#include <utility>
 
 // Calls macro(context, x) for every further argument (up to 256 of them).
 #define FUMO_FOR_EACH(macro, context, ...) \
@@ -37,17 +42,26 @@
 #define FUMO_EXPAND2_(...) FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(__VA_ARGS__))))
 #define FUMO_EXPAND1_(...) __VA_ARGS__
 
-// The member table of an enumeration, in declaration order.
-#define FUMO_ENUM_NAMES(Enum, ...)                                              \
-    constexpr auto fumo_enum_members(Enum*) {                                   \
-        return std::array{FUMO_FOR_EACH(FUMO_ENUM_MEMBER_, Enum, __VA_ARGS__)}; \
+// The member table of an enumeration, in declaration order, with the enumeration's name.
+#define FUMO_ENUM_NAMES(Enum, ...)                                                           \
+    constexpr auto fumo_enum_members(Enum*) {                                                \
+        return ::binser::Enum_Table{#Enum, std::array{FUMO_FOR_EACH(FUMO_ENUM_MEMBER_, Enum, __VA_ARGS__)}}; \
     }
 #define FUMO_ENUM_MEMBER_(Enum, member) ::binser::Enum_Member<Enum>{#member, Enum::member},
 
-// The field table of a record, in declaration order.
-#define FUMO_RECORD_FIELDS(Record, ...)                                            \
-    constexpr auto fumo_record_fields(Record*) {                                   \
-        return std::tuple{FUMO_FOR_EACH(FUMO_RECORD_FIELD_, Record, __VA_ARGS__)}; \
+// The field table of a record, in declaration order, with the record's name. A record
+// that is an aggregate must list every field: the compiler counts them.
+#define FUMO_RECORD_FIELDS(Record, ...) FUMO_RECORD_TABLE_(Record, 0, __VA_ARGS__)
+// The same for a record that derives from one base record; the table lists the record's
+// own fields, the base keeps its own table.
+#define FUMO_DERIVED_RECORD_FIELDS(Record, ...) FUMO_RECORD_TABLE_(Record, 1, __VA_ARGS__)
+
+#define FUMO_RECORD_TABLE_(Record, bases, ...)                                                    \
+    constexpr auto fumo_record_fields(Record*) {                                                  \
+        constexpr auto fields = std::tuple{FUMO_FOR_EACH(FUMO_RECORD_FIELD_, Record, __VA_ARGS__)}; \
+        static_assert(::binser::lists_every_field<Record, std::tuple_size_v<decltype(fields)> + bases>, \
+                      "the field table of " #Record " misses a field (or a C array: use std::array)"); \
+        return ::binser::Record_Table{#Record, fields};                                           \
     }
 #define FUMO_RECORD_FIELD_(Record, field) \
     ::binser::Field<Record, decltype(Record::field)>{#field, &Record::field},
@@ -67,6 +81,36 @@ struct Field {
     T R::*member;
 };
 
+template <typename E, size_t N>
+struct Enum_Table {
+    std::string_view name;
+    std::array<Enum_Member<E>, N> members;
+};
+
+template <typename Fields>
+struct Record_Table {
+    std::string_view name;
+    Fields fields;  // a tuple of Field
+};
+
+// Whether an aggregate has exactly `count` elements (fields and bases): it can be
+// brace-initialised from `count` values of any type but not from one more.
+namespace detail {
+struct Any_Value {
+    template <typename T>
+    operator T() const;
+};
+template <typename R, size_t... I>
+constexpr bool brace_initialisable(std::index_sequence<I...>) {
+    return requires { R{(void(I), Any_Value{})...}; };
+}
+}  // namespace detail
+
+template <typename R, size_t count>
+inline constexpr bool lists_every_field =
+    !std::is_aggregate_v<R> || (detail::brace_initialisable<R>(std::make_index_sequence<count>{}) &&
+                                !detail::brace_initialisable<R>(std::make_index_sequence<count + 1>{}));
+
 template <typename E>
 concept Named_Enum = std::is_enum_v<E> && requires { fumo_enum_members(static_cast<E*>(nullptr)); };
 
@@ -74,10 +118,17 @@ template <typename R>
 concept Named_Record = requires { fumo_record_fields(static_cast<R*>(nullptr)); };
 
 template <Named_Enum E>
-inline constexpr auto enum_members = fumo_enum_members(static_cast<E*>(nullptr));
+inline constexpr auto enum_members = fumo_enum_members(static_cast<E*>(nullptr)).members;
+
+template <Named_Enum E>
+inline constexpr std::string_view enum_type_name = fumo_enum_members(static_cast<E*>(nullptr)).name;
 
 template <Named_Record R>
-inline constexpr auto record_fields = fumo_record_fields(static_cast<R*>(nullptr));
+inline constexpr auto record_fields = fumo_record_fields(static_cast<R*>(nullptr)).fields;
+
+// The record's name as written in its table ("Node_Simulation"); files name types by it.
+template <Named_Record R>
+inline constexpr std::string_view record_name = fumo_record_fields(static_cast<R*>(nullptr)).name;
 
 // The member's name; empty for a value that is no member.
 template <Named_Enum E>
@@ -102,6 +153,116 @@ template <typename R, typename Visit>
 constexpr void for_each_field(R& record, Visit&& visit) {
     std::apply([&](const auto&... field) { (visit(field.name, record.*(field.member)), ...); },
                record_fields<std::remove_const_t<R>>);
+}
+
+// ---------------------------------------------------------------------------------------
+// The same tables at run time, for code that walks types it does not know at compile time
+// (parameter keys such as "mask_modes.2" resolved to a byte offset, enumerations read by
+// width). Built on first use from the tables above; one description per C++ type, so two
+// descriptions are the same type exactly when their addresses are equal.
+
+enum class Type_Kind : uint8_t { Other, Bool, Signed, Unsigned, Float, String, Enum, Array, Record };
+
+struct Type_Info;
+
+struct Field_Info {
+    std::string_view name;
+    size_t offset = 0;  // from the start of the record
+    const Type_Info* type = nullptr;
+};
+
+struct Enum_Member_Info {
+    std::string_view name;
+    int64_t value = 0;
+};
+
+struct Type_Info {
+    std::string_view name;  // records and enumerations: as in their table; empty for others
+    Type_Kind kind = Type_Kind::Other;
+    size_t size = 0;  // bytes; an enumeration's width
+    size_t align = 0;
+    size_t extent = 0;                  // arrays: element count
+    const Type_Info* element = nullptr;  // arrays: element type
+    std::vector<Field_Info> fields;      // records with a table, in declaration order
+    std::vector<Enum_Member_Info> members;  // enumerations with a table, in declaration order
+};
+
+template <typename T>
+const Type_Info& type_info();
+
+// The field of that exact name; nullptr when the record has none.
+const Field_Info* find_field(const Type_Info& record, std::string_view name);
+
+namespace detail {
+
+template <typename T>
+struct Array_Traits {
+    static constexpr bool is_array = false;
+};
+template <typename T, size_t N>
+struct Array_Traits<std::array<T, N>> {
+    static constexpr bool is_array = true;
+    using Element = T;
+    static constexpr size_t extent = N;
+};
+template <typename T, size_t N>
+struct Array_Traits<T[N]> {
+    static constexpr bool is_array = true;
+    using Element = T;
+    static constexpr size_t extent = N;
+};
+
+// The member's distance from the start of its record, measured on storage that never
+// holds a constructed record (offsetof is not defined for records that are not
+// standard-layout, which node records deriving from a common part are not).
+template <typename R, typename T>
+size_t member_offset(T R::*member) {
+    alignas(R) static unsigned char storage[sizeof(R)];
+    const R* record = reinterpret_cast<const R*>(storage);
+    return size_t(reinterpret_cast<const unsigned char*>(&(record->*member)) - storage);
+}
+
+template <typename T>
+Type_Info make_type_info() {
+    Type_Info info;
+    info.size = sizeof(T);
+    info.align = alignof(T);
+    if constexpr (std::is_same_v<T, bool>) {
+        info.kind = Type_Kind::Bool;
+    } else if constexpr (std::is_enum_v<T>) {
+        info.kind = Type_Kind::Enum;
+        if constexpr (Named_Enum<T>) {
+            info.name = enum_type_name<T>;
+            for (const auto& m : enum_members<T>) info.members.push_back({m.name, int64_t(m.value)});
+        }
+    } else if constexpr (std::is_integral_v<T>) {
+        info.kind = std::is_signed_v<T> ? Type_Kind::Signed : Type_Kind::Unsigned;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        info.kind = Type_Kind::Float;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        info.kind = Type_Kind::String;
+    } else if constexpr (Array_Traits<T>::is_array) {
+        info.kind = Type_Kind::Array;
+        info.extent = Array_Traits<T>::extent;
+        info.element = &type_info<typename Array_Traits<T>::Element>();
+    } else if constexpr (Named_Record<T>) {
+        info.kind = Type_Kind::Record;
+        info.name = record_name<T>;
+        std::apply([&](const auto&... field) {
+            (info.fields.push_back({field.name, member_offset(field.member),
+                                    &type_info<typename std::decay_t<decltype(field)>::Type>()}),
+             ...);
+        }, record_fields<T>);
+    }
+    return info;
+}
+
+}  // namespace detail
+
+template <typename T>
+const Type_Info& type_info() {
+    static const Type_Info info = detail::make_type_info<std::remove_cv_t<T>>();
+    return info;
 }
 
 }  // namespace binser

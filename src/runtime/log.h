@@ -40,4 +40,9 @@ FUMO_DEFINE_LOG_CALL(log_fatal, Log_Level::Fatal)
 
 #undef FUMO_DEFINE_LOG_CALL
 
+// A programming error that must not go on: logs the message as Fatal, writes it to
+// standard error as well (the logger may not have started yet) and aborts.
+[[noreturn]] void fatal_stop(std::string_view message,
+                             const std::source_location& location = std::source_location::current());
+
 }  // namespace runtime

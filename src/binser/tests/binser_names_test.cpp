@@ -23,6 +23,22 @@ struct Key {
 };
 FUMO_RECORD_FIELDS(Key, position, count, label)
 
+struct Mask {
+    Handle handle = Handle::Free;
+    std::array<double, 3> weights{};
+};
+FUMO_RECORD_FIELDS(Mask, handle, weights)
+
+struct Base {
+    int64_t id = 0;
+};
+struct Layered : Base {
+    bool on = false;
+    std::array<Mask, 4> masks{};
+    Level level = Debug;
+};
+FUMO_DERIVED_RECORD_FIELDS(Layered, on, masks, level)
+
 struct Holder {
     enum class Inner : uint8_t { A = 3, B = 7 };
     friend FUMO_ENUM_NAMES(Inner, A, B)
@@ -36,6 +52,11 @@ static_assert(binser::enum_name(demo::Handle::Auto_Clamped) == "Auto_Clamped");
 static_assert(binser::enum_from_name<demo::Level>("Warning") == demo::Warning);
 static_assert(binser::enum_from_name<demo::Holder::Inner>("B") == demo::Holder::Inner::B);
 static_assert(binser::enum_members<demo::Handle>.size() == 4);
+static_assert(binser::record_name<demo::Layered> == "Layered");
+// A table that leaves out a field is refused at compile time.
+static_assert(binser::lists_every_field<demo::Key, 3>);
+static_assert(!binser::lists_every_field<demo::Key, 2>);
+static_assert(!binser::lists_every_field<demo::Layered, 3>);
 
 TEST(BinserNames, EnumerationReadBackByExactName) {
     binser::Writer w = binser::make_writer();
@@ -79,6 +100,40 @@ TEST(BinserNames, RecordFieldsAreVisitedInOrderWithTheirNames) {
         if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) text = std::string(name) + "=" + field;
     });
     EXPECT_EQ(text, "label=x");
+}
+
+TEST(BinserNames, RunTimeTableGivesOffsetsKindsAndNestedTables) {
+    const binser::Type_Info& layered = binser::type_info<demo::Layered>();
+    ASSERT_EQ(layered.kind, binser::Type_Kind::Record);
+    EXPECT_EQ(layered.size, sizeof(demo::Layered));
+    ASSERT_EQ(layered.fields.size(), 3u);
+
+    demo::Layered probe;
+    auto offset_of = [&](const void* field) { return size_t((const char*)field - (const char*)&probe); };
+    const binser::Field_Info* masks = binser::find_field(layered, "masks");
+    ASSERT_NE(masks, nullptr);
+    EXPECT_EQ(masks->offset, offset_of(&probe.masks));
+    EXPECT_EQ(binser::find_field(layered, "level")->offset, offset_of(&probe.level));
+    EXPECT_EQ(binser::find_field(layered, "id"), nullptr);  // the base keeps its own table
+
+    const binser::Type_Info& array = *masks->type;
+    ASSERT_EQ(array.kind, binser::Type_Kind::Array);
+    EXPECT_EQ(array.extent, 4u);
+    EXPECT_EQ(array.element, &binser::type_info<demo::Mask>());
+    const binser::Field_Info* weights = binser::find_field(*array.element, "weights");
+    EXPECT_EQ(weights->offset, size_t((const char*)&probe.masks[0].weights - (const char*)&probe.masks[0]));
+    EXPECT_EQ(weights->type->element, &binser::type_info<double>());
+    EXPECT_EQ(weights->type->element->kind, binser::Type_Kind::Float);
+
+    const binser::Type_Info& level = *binser::find_field(layered, "level")->type;
+    EXPECT_EQ(level.kind, binser::Type_Kind::Enum);
+    EXPECT_EQ(level.name, "Level");
+    EXPECT_EQ(level.size, 4u);
+    ASSERT_EQ(level.members.size(), 3u);
+    EXPECT_EQ(level.members[2].name, "Warning");
+    EXPECT_EQ(level.members[2].value, 20);
+    EXPECT_EQ(binser::type_info<demo::Holder::Inner>().size, 1u);
+    EXPECT_EQ(binser::type_info<std::string>().kind, binser::Type_Kind::String);
 }
 
 }  // namespace

@@ -108,6 +108,42 @@ TEST(Stream, CacheAgreesWithPlainFile) {
     EXPECT_EQ(testsupport::read_file(path), as_text(model));
 }
 
+// Large transfers of whole pages the cache does not hold go straight between the file and
+// the caller's buffer, loading no page; a held page still answers for its bytes.
+TEST(Stream, WholePagesTheCacheDoesNotHoldBypassIt) {
+    testsupport::Temp_Dir dir;
+    Test_Context t;
+    const std::string path = dir.file("direct.bin");
+    std::vector<uint8_t> model = pattern(16 * 4096, 3);
+    ASSERT_TRUE(testsupport::write_file(path, as_text(model)));
+    const auto& stats = t->sys_mount->statistics;
+
+    Stream s = stream_open_file(t.get(), path, {Stream_Flag::READ, Stream_Flag::WRITE}, Cache_Policy{4096, 4});
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(stream_write_at(s, "Z", 1, 2 * 4096 + 5), 1u);  // page 2 held, changed, not yet on the file
+    model[2 * 4096 + 5] = 'Z';
+    ASSERT_EQ(s->cache.count, 1u);
+
+    uint64_t read_before = stats.rd_bytes.load();
+    std::vector<uint8_t> back(model.size());
+    ASSERT_EQ(stream_read_at(s, back.data(), back.size(), 0), back.size());
+    EXPECT_EQ(back, model);
+    EXPECT_EQ(s->cache.count, 1u);
+    EXPECT_EQ(stats.rd_bytes.load() - read_before, 15u * 4096);  // every page but the held one, once
+
+    // A write of pages 4 to 11 reaches the file before any flush.
+    std::vector<uint8_t> fresh = pattern(8 * 4096, 9);
+    ASSERT_EQ(stream_write_at(s, fresh.data(), fresh.size(), 4 * 4096), fresh.size());
+    std::copy(fresh.begin(), fresh.end(), model.begin() + 4 * 4096);
+    EXPECT_EQ(s->cache.count, 1u);
+    std::string on_file = testsupport::read_file(path);
+    EXPECT_EQ(on_file.substr(4 * 4096, fresh.size()), as_text(fresh));
+    EXPECT_EQ(on_file[2 * 4096 + 5], char(pattern(16 * 4096, 3)[2 * 4096 + 5]));
+
+    EXPECT_TRUE(stream_close(s));
+    EXPECT_EQ(testsupport::read_file(path), as_text(model));
+}
+
 TEST(Stream, TruncateThenGrowLeavesZeros) {
     testsupport::Temp_Dir dir;
     Test_Context t;

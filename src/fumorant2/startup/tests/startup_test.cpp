@@ -1,0 +1,66 @@
+// What holds after the start-up initialiser: the viewport's quality and camera defaults,
+// and the number converters the widgets use.
+
+#include <gtest/gtest.h>
+
+#include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/startup/startup.h"
+#include "tessel/string_conversion/string_conversion.h"
+#include "testsupport/log_capture.h"
+
+namespace {
+
+TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
+    EXPECT_EQ(fumorant2::viewport_rect, (std::array<int32_t, 4>{0, 0, 0, 0}));  // zero before
+    fumorant2::init_package_globals();
+
+    const fumorant2::Render_Quality_Settings& q = fumorant2::viewport_render_quality;
+    EXPECT_EQ(q.lighting_quality, 1);
+    EXPECT_TRUE(q.checkerboard_rendering);
+    EXPECT_TRUE(q.disable_checkerboard_part);
+    EXPECT_FALSE(q.raymarch_tricubic || q.raymarch_tricubic_smoke || q.raymarch_tricubic_shadows ||
+                 q.raymarch_tricubic_ambient || q.raymarch_HQgradients);
+    EXPECT_EQ(q.raymarch_tricubic_intensity, 1.0);
+    EXPECT_EQ(q.raymarch_step_len, 1.5);
+    EXPECT_TRUE(q.raymarch_dithering);
+    EXPECT_EQ(q.raymarch_dithering_intensity, 1.0);
+    EXPECT_EQ(q.SDF_aa, fumorant2::SDF_Aa_Mode::FXAA);
+    EXPECT_EQ(q.SOIT_quality, fumorant2::SOIT_Quality::Low);
+    EXPECT_EQ(fumorant2::orbit_sensitivity_degrees, 0.4);
+    EXPECT_EQ(fumorant2::pan_sensitivity, 10.0);
+    EXPECT_EQ(fumorant2::viewport_rect, (std::array<int32_t, 4>{0, 0, 4, 4}));
+    EXPECT_EQ(fumorant2::viewport_rect_id, 0u);
+
+    // A second run would undo what the configuration has set since.
+    fumorant2::pan_sensitivity = 3;
+    testsupport::Log_Capture log;
+    fumorant2::init_package_globals();
+    EXPECT_EQ(fumorant2::pan_sensitivity, 3);
+    EXPECT_TRUE(log.contains("second time"));
+}
+
+TEST(Startup, RenderQualityFieldsAreNamedForTheConfiguration) {
+    const binser::Type_Info& t = binser::type_info<fumorant2::Render_Quality_Settings>();
+    ASSERT_EQ(t.fields.size(), 14u);
+    EXPECT_EQ(t.fields.front().name, "lighting_quality");
+    EXPECT_EQ(t.fields[8].name, "raymarch_HQgradients");
+    EXPECT_EQ(t.fields.back().name, "SOIT_quality");
+    EXPECT_EQ(binser::enum_name(fumorant2::SDF_Aa_Mode::FXAA), "FXAA");
+}
+
+TEST(Startup, NumberConvertersReadTypedExpressions) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"12 per second", 12}, {"12 of 20", 12}, {"(1+2)*3 m", 9}};
+    for (const auto* converter : {&string_conversion::float_converter, &string_conversion::integer_converter}) {
+        for (const Case& c : cases) {
+            const string_conversion::Parse_Result r = converter->parse(converter->data, c.text);
+            EXPECT_TRUE(r.ok) << c.text;
+            EXPECT_EQ(r.value, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace
