@@ -126,6 +126,23 @@ std::vector<uint8_t> attribute_bytes(const FBX_Slice<T>& list, size_t count, con
     return bytes;
 }
 
+// The scene is Z-up and glTF is Y-up: points and directions turn as the OBJ writer turns
+// them, (x, y, z) to (x, z, -y). Elements are four floats; the fourth stays.
+void turn_to_y_up(std::vector<uint8_t>& bytes) {
+    for (size_t at = 0; at + sizeof(FBX_Vector) <= bytes.size(); at += sizeof(FBX_Vector)) {
+        float v[4];
+        std::memcpy(v, bytes.data() + at, sizeof v);
+        const float turned[4] = {v[0], v[2], -v[1], v[3]};
+        std::memcpy(bytes.data() + at, turned, sizeof turned);
+    }
+}
+
+std::vector<uint8_t> y_up_bytes(const FBX_Slice<FBX_Vector>& list, size_t count, const char* name) {
+    std::vector<uint8_t> bytes = attribute_bytes(list, count, name);
+    turn_to_y_up(bytes);
+    return bytes;
+}
+
 struct Attribute {
     const char* name;
     const char* type;
@@ -171,31 +188,34 @@ void add_mesh(Document& doc, const FBX_Mesh& mesh) {
     }
 
     // glTF asks POSITION accessors for their bounds.
+    const std::vector<uint8_t> positions = y_up_bytes(v->positions, P, "positions");
     float min[3], max[3];
     for (int c = 0; c < 3; ++c) {
         min[c] = std::numeric_limits<float>::max();
         max[c] = std::numeric_limits<float>::lowest();
     }
-    for (const FBX_Vector& p : v->positions)
+    for (size_t k = 0; k < P; ++k) {
+        float p[3];
+        std::memcpy(p, positions.data() + k * sizeof(FBX_Vector), sizeof p);
         for (int c = 0; c < 3; ++c)
-            if (std::isfinite(p.v[c])) {
-                min[c] = std::min(min[c], p.v[c]);
-                max[c] = std::max(max[c], p.v[c]);
+            if (std::isfinite(p[c])) {
+                min[c] = std::min(min[c], p[c]);
+                max[c] = std::max(max[c], p[c]);
             }
+    }
     for (int c = 0; c < 3; ++c)
         if (min[c] > max[c]) min[c] = max[c] = 0;
-    add_attribute(doc, attributes, {"POSITION", "VEC3", 3, 16},
-                  attribute_bytes(v->positions, P, "positions"), P, min, max);
+    add_attribute(doc, attributes, {"POSITION", "VEC3", 3, 16}, positions, P, min, max);
 
     if (!v->normals.empty())
-        add_attribute(doc, attributes, {"NORMAL", "VEC3", 3, 16}, attribute_bytes(v->normals, P, "normals"), P);
+        add_attribute(doc, attributes, {"NORMAL", "VEC3", 3, 16}, y_up_bytes(v->normals, P, "normals"), P);
     if (!v->uvs[0].empty())
         add_attribute(doc, attributes, {"TEXCOORD_0", "VEC2", 2, 8}, attribute_bytes(v->uvs[0], P, "UVs"), P);
     if (!v->uvs[1].empty())
         add_attribute(doc, attributes, {"TEXCOORD_1", "VEC2", 2, 8}, attribute_bytes(v->uvs[1], P, "UVs"), P);
     if (!v->tangents.empty()) {
         // The fourth component is the bitangent's sign, which glTF wants as exactly 1 or -1.
-        std::vector<uint8_t> bytes = attribute_bytes(v->tangents, P, "tangents");
+        std::vector<uint8_t> bytes = y_up_bytes(v->tangents, P, "tangents");
         for (size_t k = 0; k < P; ++k) {
             float w;
             std::memcpy(&w, bytes.data() + k * 16 + 12, 4);

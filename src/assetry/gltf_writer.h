@@ -5,9 +5,10 @@
 // Per mesh, in model and mesh order: one node (no name, no transform) and one mesh of
 // one primitive: triangles over an index accessor, or points when the mesh has no
 // indices. Attributes, each with its own accessor, buffer view and buffer: POSITION
-// (with min and max), NORMAL, TEXCOORD_0, TEXCOORD_1, TANGENT, COLOR_0. UV channels 2
-// and 3, skinning, animations, cameras and lights are not written; neither is the
-// mesh transform.
+// (with min and max), NORMAL, TEXCOORD_0, TEXCOORD_1, TANGENT, COLOR_0. Positions,
+// normals and tangents turn from the scene's Z-up to glTF's Y-up, (x, y, z) to
+// (x, z, -y), as the OBJ writer turns them. UV channels 2 and 3, skinning, animations,
+// cameras and lights are not written; neither is the mesh transform.
 
 #include <string>
 

@@ -99,8 +99,9 @@ std::optional<float> parse_float(std::string_view line, size_t& pos) {
 }
 
 // Base-10 integer with optional sign and "_" separators; nullopt when there are no
-// digits or the value is far beyond any list an index could address.
+// digits. Values far beyond any list an index could address stop growing there.
 std::optional<int64_t> parse_index(std::string_view line, size_t& pos) {
+    constexpr int64_t beyond_any_list = int64_t(1) << 40;
     size_t p = pos;
     bool negative = false;
     if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
@@ -108,8 +109,7 @@ std::optional<int64_t> parse_index(std::string_view line, size_t& pos) {
     bool any_digit = false;
     for (; p < line.size() && (is_digit(line[p]) || line[p] == '_'); ++p) {
         if (line[p] == '_') continue;
-        value = value * 10 + (line[p] - '0');
-        if (value > (int64_t(1) << 40)) return std::nullopt;
+        value = std::min(value * 10 + (line[p] - '0'), beyond_any_list);
         any_digit = true;
     }
     if (!any_digit) return std::nullopt;
@@ -167,15 +167,21 @@ bool Parser::read_attribute(std::string_view line, size_t letters, Attribute_Kin
     return true;
 }
 
+// An index that names no element leaves its attribute missing for that corner: one bad
+// corner should not cost the rest of the file.
 bool Parser::resolve(std::optional<int64_t> value, Attribute_Kind kind, uint32_t& index) {
     const std::string_view what = ATTRIBUTE_NAMES[size_t(kind)];
     const int64_t n = int64_t(lists[size_t(kind)].size());
     if (!value) return fail("malformed index of {}", what);
-    if (*value == 0) return fail("index 0 of {} (indices start at 1)", what);
     const int64_t resolved = *value > 0 ? *value - 1 : n + *value;
-    if (resolved < 0 || resolved >= n)
-        return fail("index {} is outside the {} {} read so far", *value, n, what);
-    index = uint32_t(resolved);
+    if (*value == 0) {
+        runtime::log_warn("OBJ line {}: index 0 of {} (indices start at 1); the corner has none", line_number, what);
+    } else if (resolved < 0 || resolved >= n) {
+        runtime::log_warn("OBJ line {}: index {} is outside the {} {} read so far; the corner has none",
+                          line_number, *value, n, what);
+    } else {
+        index = uint32_t(resolved);
+    }
     return true;
 }
 
@@ -218,9 +224,14 @@ bool Parser::add_corner(const Corner_Key& key, uint32_t& vertex) {
     vertex = uint32_t(m.positions.size());
     m.vertex_of.emplace(key, vertex);
 
-    const Attribute& p = lists[size_t(Attribute_Kind::POSITION)][key.position];
-    m.positions.push_back({{p[0], p[1], p[2], 1}});
-    m.colors.push_back({{p[3], p[4], p[5], 1}});
+    if (key.position != MISSING) {
+        const Attribute& p = lists[size_t(Attribute_Kind::POSITION)][key.position];
+        m.positions.push_back({{p[0], p[1], p[2], 1}});
+        m.colors.push_back({{p[3], p[4], p[5], 1}});
+    } else {
+        m.positions.push_back({});
+        m.colors.push_back({});
+    }
     if (key.coordinate != MISSING) {
         const Attribute& t = lists[size_t(Attribute_Kind::COORDINATE)][key.coordinate];
         m.uvs.push_back({{t[0], t[1]}});

@@ -2,8 +2,10 @@
 // Wavefront OBJ text to the shared scene records: one scene with one model whose meshes
 // are the file's groups and objects. Positions (with optional vertex colours), texture
 // coordinates, normals, faces, groups and objects are read; every other statement is
-// skipped. Files are outside data: every index and number is checked, and a failure
-// names the line and what was wrong with it.
+// skipped. Files are outside data: every index and number is checked. An index that
+// names no element (0 or past either end of its list) leaves that attribute missing for
+// its corner and is logged with its line; any other fault fails the read, naming the
+// line and what was wrong with it.
 
 #include <string>
 #include <string_view>

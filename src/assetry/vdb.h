@@ -6,8 +6,10 @@
 // set of per-grid metadata and an affine or scale-and-translate transform. The reader
 // accepts those plus Blosc-compressed values, active-mask compression with the two
 // simplest inactive-value modes, four transform kinds and tiles below the top level
-// (expanded into leaves). It reads sequentially and treats the file as untrusted: node
-// origins outside [0, 8192), overlapping masks and tiles that would expand past a voxel
+// (expanded into leaves). Each grid's index space moves by a multiple of 4096 per axis
+// into the domain [0, 8192), and its transform the opposite way, so voxels keep their
+// world places. It reads sequentially and treats the file as untrusted: nodes further
+// apart than the domain, overlapping masks and tiles that would expand past a byte
 // budget are rejected with a logged error.
 
 #include <cstdint>
@@ -20,9 +22,9 @@ namespace assetry {
 constexpr uint64_t VDB_MAGIC = 0x56444220;
 constexpr uint32_t VDB_FILE_VERSION = 224;
 
-// Voxels that active tiles of one file may expand into: tiles are a few bytes each in
-// the file but 512 or 2,097,152 voxels in memory.
-constexpr uint64_t VDB_TILE_VOXEL_BUDGET = uint64_t{1} << 28;
+// Bytes that the active tiles of one file, all grids together, may expand into: tiles
+// are a few bytes each in the file but 512 or 2,097,152 voxels in memory.
+constexpr uint64_t VDB_TILE_BYTE_BUDGET = uint64_t{1} << 30;
 
 // Registry entries.
 bool vdb_test(Context* ctx, vfsys::Stream stream);

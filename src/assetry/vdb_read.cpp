@@ -35,13 +35,21 @@ constexpr std::string_view mask_compression_names[] = {
 
 constexpr uint64_t SCRATCH_CAPACITY = 65536;
 
+// A grid's upper nodes in file order. Its active tiles are expanded only once every grid
+// of the file has been read and the cost of all of them together is known.
+struct Grid_Nodes {
+    Grid* grid = nullptr;
+    Upper_Node* uppers[8] = {};
+    uint32_t count = 0;
+};
+
 struct Vdb_Reader {
     Vdb_Input in;
     Volume* volume = nullptr;
     Grid* grid = nullptr;
     uint64_t s = 0;  // bytes per value of the grid being read
     bool blosc = false;
-    uint64_t tile_voxels = 0;  // voxels that tiles of the volume expand into
+    std::vector<Grid_Nodes> read_grids;
 };
 
 bool out_of_memory() {
@@ -62,6 +70,29 @@ bool skip_metadata(Vdb_Input* in) {
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t size = 0;
         if (!skip_string(in) || !skip_string(in) || !vdb_read_value(in, &size) || !vdb_skip(in, size)) return false;
+    }
+    return true;
+}
+
+// The grid's metadata; only its class is kept.
+bool read_grid_metadata(Vdb_Input* in, uint8_t* grid_class) {
+    constexpr uint32_t longest_class_name = 64;
+    uint32_t count = 0;
+    if (!vdb_read_value(in, &count)) return false;
+    std::string name, type, value;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t size = 0;
+        if (!vdb_read_string(in, &name) || !vdb_read_string(in, &type) || !vdb_read_value(in, &size)) return false;
+        if (name != "class" || type != "string" || size > longest_class_name) {
+            if (!vdb_skip(in, size)) return false;
+            continue;
+        }
+        value.resize(size);
+        if (!vdb_read_bytes(in, value.data(), size)) return false;
+        *grid_class = GRID_CLASS_UNKNOWN;
+        for (uint8_t c = 0; !grid_class_name(c).empty(); ++c) {
+            if (grid_class_name(c) == value) *grid_class = c;
+        }
     }
     return true;
 }
@@ -284,21 +315,25 @@ bool fill_tile_leaf(Vdb_Reader* r, Lower_Node* lower, uint32_t j, const int64_t 
     return true;
 }
 
-bool densify_tiles(Vdb_Reader* r, std::span<Upper_Node* const> uppers) {
-    uint64_t voxels = 0;
-    for (const Upper_Node* upper : uppers) {
-        voxels += mask_count(upper->value_mask) * uint64_t{LOWER_CHILDREN} * LEAF_VOXELS;
+// Bytes that a grid's active tiles take once they are leaves: the leaf records and
+// their values, and a lower node for every tile of an upper node.
+uint64_t tile_bytes(const Grid_Nodes& nodes) {
+    const uint64_t leaf = sizeof(Leaf) + grid_leaf_value_bytes(nodes.grid->type);
+    uint64_t bytes = 0;
+    for (uint32_t c = 0; c < nodes.count; ++c) {
+        const Upper_Node* upper = nodes.uppers[c];
+        bytes += mask_count(upper->value_mask) * (sizeof(Lower_Node) + LOWER_CHILDREN * leaf);
         mask_for_each(upper->child_mask, [&](uint32_t i) {
-            voxels += mask_count(upper->children[i]->value_mask) * LEAF_VOXELS;
+            bytes += mask_count(upper->children[i]->value_mask) * leaf;
         });
     }
-    r->tile_voxels += voxels;
-    if (r->tile_voxels > VDB_TILE_VOXEL_BUDGET) {
-        runtime::log_error("Active tiles expand to {} voxels, more than the {} voxels a volume may hold",
-                           r->tile_voxels, VDB_TILE_VOXEL_BUDGET);
-        return false;
-    }
+    return bytes;
+}
 
+bool densify_tiles(Vdb_Reader* r, const Grid_Nodes& nodes) {
+    r->grid = nodes.grid;
+    r->s = grid_value_bytes(nodes.grid->type);
+    std::span<Upper_Node* const> uppers(nodes.uppers, nodes.count);
     bool ok = true;
     for (Upper_Node* upper : uppers) {
         mask_for_each(upper->child_mask, [&](uint32_t i) {
@@ -330,6 +365,75 @@ bool densify_tiles(Vdb_Reader* r, std::span<Upper_Node* const> uppers) {
     return ok;
 }
 
+// ---- Placing the file's index space ----------------------------------------------
+//
+// OpenVDB's index space is unbounded, and files often centre their voxels on the
+// origin; the volume's domain is [0, 8192). The upper nodes are read in file
+// coordinates into the grid's first slots, and once all are known the grid moves by a
+// multiple of 4096 on each axis where they do not fit, so that its lowest node sits at
+// 0. The transform takes the opposite move, so every voxel keeps its place in the
+// world. Only nodes that lie further apart than the domain is wide cannot be placed.
+
+constexpr std::string_view axis_names[3] = {"x", "y", "z"};
+
+// Takes a node at a file origin, checking it against the nodes read before.
+bool place_upper_node(Vdb_Reader* r, Grid_Nodes* nodes, const int32_t (&origin)[3], int64_t (&low)[3],
+                      int64_t (&high)[3]) {
+    const int64_t x = origin[0], y = origin[1], z = origin[2];
+    if (x % UPPER_SPAN || y % UPPER_SPAN || z % UPPER_SPAN) {
+        runtime::log_error("Grid node at ({}, {}, {}) is not a multiple of 4096, which is not supported", x, y, z);
+        return false;
+    }
+    for (uint32_t c = 0; c < nodes->count; ++c) {
+        if (std::equal(origin, origin + 3, nodes->uppers[c]->origin)) {
+            runtime::log_error("Grid has two nodes at ({}, {}, {})", x, y, z);
+            return false;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        low[a] = nodes->count == 0 ? origin[a] : std::min<int64_t>(low[a], origin[a]);
+        high[a] = nodes->count == 0 ? origin[a] : std::max<int64_t>(high[a], origin[a]);
+        if (high[a] + UPPER_SPAN - low[a] > GRID_DOMAIN) {
+            runtime::log_error("Grid nodes span {} to {} on the {} axis, more than the {} voxels a volume holds",
+                               low[a], high[a] + UPPER_SPAN - 1, axis_names[a], GRID_DOMAIN);
+            return false;
+        }
+    }
+    // At most two distinct origins per axis fit, so at most eight nodes get here.
+    auto* upper = new (std::nothrow) Upper_Node();
+    if (!upper) return out_of_memory();
+    std::copy(origin, origin + 3, upper->origin);
+    r->grid->nodes[nodes->count] = upper;
+    nodes->uppers[nodes->count++] = upper;
+    return true;
+}
+
+// Moves the nodes into their slots: on an axis where some lie outside the domain, by
+// -low; the grid's box and transform move with them.
+void move_into_domain(Grid* grid, Grid_Nodes* nodes, const int64_t (&low)[3], const int64_t (&high)[3]) {
+    int64_t move[3];
+    for (int a = 0; a < 3; ++a) move[a] = low[a] >= 0 && high[a] < GRID_DOMAIN ? 0 : -low[a];
+    std::fill(std::begin(grid->nodes), std::end(grid->nodes), nullptr);
+    for (uint32_t c = 0; c < nodes->count; ++c) {
+        Upper_Node* upper = nodes->uppers[c];
+        for (int a = 0; a < 3; ++a) upper->origin[a] = static_cast<int32_t>(upper->origin[a] + move[a]);
+        grid->nodes[grid_slot(upper->origin[0], upper->origin[1], upper->origin[2])] = upper;
+    }
+    if (move[0] == 0 && move[1] == 0 && move[2] == 0) return;
+    runtime::log_info("Grid index space moved by ({}, {}, {}) voxels into [0, 8192)", move[0], move[1], move[2]);
+    if (grid->bbox_min[0] <= grid->bbox_max[0]) {
+        for (int a = 0; a < 3; ++a) {
+            grid->bbox_min[a] = static_cast<int32_t>(grid->bbox_min[a] + move[a]);
+            grid->bbox_max[a] = static_cast<int32_t>(grid->bbox_max[a] + move[a]);
+        }
+    }
+    // World = index * M with the translation in row 3: index + move keeps its place in
+    // the world when row 3 loses move * M.
+    for (int c = 0; c < 3; ++c) {
+        for (int a = 0; a < 3; ++a) grid->transform[3][c] -= static_cast<double>(move[a]) * grid->transform[a][c];
+    }
+}
+
 bool read_tree(Vdb_Reader* r) {
     uint32_t buffer_count = 0;
     if (!vdb_read_value(&r->in, &buffer_count)) return false;
@@ -347,31 +451,21 @@ bool read_tree(Vdb_Reader* r) {
     }
     if (!vdb_read_value(&r->in, &child_count)) return false;
 
-    Upper_Node* uppers[8];
-    uint32_t upper_count = 0;
+    Grid_Nodes nodes;
+    nodes.grid = r->grid;
+    int64_t low[3] = {}, high[3] = {};
     for (uint32_t c = 0; c < child_count; ++c) {
         int32_t origin[3];
         if (!vdb_read_value(&r->in, &origin)) return false;
-        const int64_t x = origin[0], y = origin[1], z = origin[2];
-        if (!grid_contains(x, y, z) || x % UPPER_SPAN || y % UPPER_SPAN || z % UPPER_SPAN) {
-            runtime::log_error("Grid node at ({}, {}, {}) is not a multiple of 4096 inside [0, 8192), which is "
-                               "not supported",
-                               x, y, z);
-            return false;
-        }
-        if (r->grid->nodes[grid_slot(x, y, z)]) {
-            runtime::log_error("Grid has two nodes at ({}, {}, {})", x, y, z);
-            return false;
-        }
-        Upper_Node* upper = grid_find_node(r->grid, x, y, z);
-        if (!upper) return out_of_memory();
-        uppers[upper_count++] = upper;
-        if (!read_upper_topology(r, upper)) return false;
+        if (!place_upper_node(r, &nodes, origin, low, high)) return false;
+        if (!read_upper_topology(r, nodes.uppers[c])) return false;
     }
-    for (uint32_t c = 0; c < upper_count; ++c) {
-        if (!read_buffers(r, uppers[c])) return false;
+    if (nodes.count > 0) move_into_domain(r->grid, &nodes, low, high);
+    for (uint32_t c = 0; c < nodes.count; ++c) {
+        if (!read_buffers(r, nodes.uppers[c])) return false;
     }
-    return densify_tiles(r, {uppers, upper_count});
+    r->read_grids.push_back(nodes);
+    return true;
 }
 
 // ---- Grids and the file -----------------------------------------------------------
@@ -403,7 +497,8 @@ bool read_grid(Vdb_Reader* r) {
         return false;
     }
     double transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    if (!skip_metadata(in) || !read_transform(in, transform)) return false;
+    uint8_t grid_class = GRID_CLASS_UNKNOWN;
+    if (!read_grid_metadata(in, &grid_class) || !read_transform(in, transform)) return false;
     Grid_Value_Type type{};
     if (!value_type_from_name(type_name, &type)) {
         runtime::log_error("Unknown grid type: {}", type_name);
@@ -414,7 +509,7 @@ bool read_grid(Vdb_Reader* r) {
     if (!grid) return out_of_memory();
     const int32_t dims[3] = {0, 0, 0};
     const auto compression = static_cast<uint8_t>((flags & 0x2) | ((flags >> 2) & 1));
-    grid_init(grid, name, type, GRID_CLASS_UNKNOWN, dims, transform, compression);
+    grid_init(grid, name, type, grid_class, dims, transform, compression);
     // Listed at once so that a failure further on releases it with the volume.
     r->volume->grids.push_back(grid);
     r->grid = grid;
@@ -448,6 +543,19 @@ bool read_volume(Vdb_Reader* r) {
     r->volume->values_scratch.reserve(SCRATCH_CAPACITY);
     for (uint32_t g = 0; g < grid_count; ++g) {
         if (!read_grid(r)) return false;
+    }
+    uint64_t bytes = 0;
+    for (const Grid_Nodes& nodes : r->read_grids) {
+        bytes += tile_bytes(nodes);
+        if (bytes > VDB_TILE_BYTE_BUDGET) {
+            runtime::log_error("Active tiles expand to {} bytes by grid \"{}\", more than the {} bytes a volume may "
+                               "hold",
+                               bytes, nodes.grid->name, VDB_TILE_BYTE_BUDGET);
+            return false;
+        }
+    }
+    for (const Grid_Nodes& nodes : r->read_grids) {
+        if (!densify_tiles(r, nodes)) return false;
     }
     return true;
 }

@@ -30,14 +30,15 @@
 #include <type_traits>
 #include <utility>
 
-// Calls macro(context, x) for every further argument (up to 256 of them).
+// Calls macro(context, x) for every further argument (up to 1024 of them).
 #define FUMO_FOR_EACH(macro, context, ...) \
     __VA_OPT__(FUMO_EXPAND_(FUMO_FOR_EACH_STEP_(macro, context, __VA_ARGS__)))
 #define FUMO_FOR_EACH_STEP_(macro, context, first, ...) \
     macro(context, first) __VA_OPT__(FUMO_FOR_EACH_AGAIN_ FUMO_PARENS_(macro, context, __VA_ARGS__))
 #define FUMO_FOR_EACH_AGAIN_() FUMO_FOR_EACH_STEP_
 #define FUMO_PARENS_ ()
-#define FUMO_EXPAND_(...) FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(__VA_ARGS__))))
+#define FUMO_EXPAND_(...) FUMO_EXPAND4_(FUMO_EXPAND4_(FUMO_EXPAND4_(FUMO_EXPAND4_(__VA_ARGS__))))
+#define FUMO_EXPAND4_(...) FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(FUMO_EXPAND3_(__VA_ARGS__))))
 #define FUMO_EXPAND3_(...) FUMO_EXPAND2_(FUMO_EXPAND2_(FUMO_EXPAND2_(FUMO_EXPAND2_(__VA_ARGS__))))
 #define FUMO_EXPAND2_(...) FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(FUMO_EXPAND1_(__VA_ARGS__))))
 #define FUMO_EXPAND1_(...) __VA_ARGS__
@@ -66,6 +67,18 @@
 #define FUMO_RECORD_FIELD_(Record, field) \
     ::binser::Field<Record, decltype(Record::field)>{#field, &Record::field},
 
+// Tags fields of a record with one word that their users act on (the setup hash leaves
+// out the fields tagged "no_hash"); written below the field table:
+//
+//   FUMO_FIELD_TAG(Settings, "no_hash", window_handle, scratch)
+//
+// A record has at most one tag; a name that is no field fails to compile.
+#define FUMO_FIELD_TAG(Record, tag, ...)                                                         \
+    constexpr auto fumo_field_tags(Record*) {                                                    \
+        return ::binser::Field_Tags{tag, std::array{FUMO_FOR_EACH(FUMO_TAGGED_FIELD_, Record, __VA_ARGS__)}}; \
+    }
+#define FUMO_TAGGED_FIELD_(Record, field) (void(&Record::field), std::string_view(#field)),
+
 namespace binser {
 
 template <typename E>
@@ -85,6 +98,12 @@ template <typename E, size_t N>
 struct Enum_Table {
     std::string_view name;
     std::array<Enum_Member<E>, N> members;
+};
+
+template <size_t N>
+struct Field_Tags {
+    std::string_view tag;
+    std::array<std::string_view, N> fields;
 };
 
 template <typename Fields>
@@ -130,6 +149,20 @@ inline constexpr auto record_fields = fumo_record_fields(static_cast<R*>(nullptr
 template <Named_Record R>
 inline constexpr std::string_view record_name = fumo_record_fields(static_cast<R*>(nullptr)).name;
 
+template <typename R>
+concept Tagged_Record = requires { fumo_field_tags(static_cast<R*>(nullptr)); };
+
+// The tag of the record's field of that name; empty for an untagged field.
+template <Named_Record R>
+constexpr std::string_view field_tag(std::string_view field) {
+    if constexpr (Tagged_Record<R>) {
+        constexpr auto tags = fumo_field_tags(static_cast<R*>(nullptr));
+        for (std::string_view f : tags.fields)
+            if (f == field) return tags.tag;
+    }
+    return {};
+}
+
 // The member's name; empty for a value that is no member.
 template <Named_Enum E>
 constexpr std::string_view enum_name(E value) {
@@ -169,6 +202,7 @@ struct Field_Info {
     std::string_view name;
     size_t offset = 0;  // from the start of the record
     const Type_Info* type = nullptr;
+    std::string_view tag;  // FUMO_FIELD_TAG; empty when untagged
 };
 
 struct Enum_Member_Info {
@@ -250,7 +284,8 @@ Type_Info make_type_info() {
         info.name = record_name<T>;
         std::apply([&](const auto&... field) {
             (info.fields.push_back({field.name, member_offset(field.member),
-                                    &type_info<typename std::decay_t<decltype(field)>::Type>()}),
+                                    &type_info<typename std::decay_t<decltype(field)>::Type>(),
+                                    field_tag<T>(field.name)}),
              ...);
         }, record_fields<T>);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,9 @@ std::span<Key> get_keys_sorted_by_saturation(const Color_Gradient& gradient);
 // little-endian, at most 1,024 keys. False, leaving the gradient as it was, for text that
 // is not Base64, too short for its key count, or holding more keys than the form allows.
 bool from_string(Color_Gradient& gradient, std::string_view text);
+// The text form of the gradient, each value rounded to the nearest half float; nothing
+// for a gradient with more keys than the form holds.
+std::optional<std::string> to_string(const Color_Gradient& gradient);
 
 // Make the key array as long as the slice (new keys zero) and copy in order.
 void set_positions(Color_Gradient& gradient, std::span<const double> positions);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -66,6 +68,28 @@ double half_to_double(uint16_t h) {
 
 uint16_t read_u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+void append_u16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+// Through single precision, then to the nearest half float (ties to even).
+uint16_t double_to_half(double value) { return std::bit_cast<uint16_t>(static_cast<_Float16>(float(value))); }
+
+std::string encode_base64(const std::vector<uint8_t>& bytes) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = uint32_t(bytes[i]) << 16;
+        if (n > 1) group |= uint32_t(bytes[i + 1]) << 8;
+        if (n > 2) group |= bytes[i + 2];
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
 }  // namespace
 
 bool from_string(Color_Gradient& gradient, std::string_view text) {
@@ -85,6 +109,17 @@ bool from_string(Color_Gradient& gradient, std::string_view text) {
         gradient.keys.push_back(key);
     }
     return true;
+}
+
+std::optional<std::string> to_string(const Color_Gradient& gradient) {
+    if (gradient.keys.size() > max_keys) return std::nullopt;
+    std::vector<uint8_t> bytes = {uint8_t(gradient.color_space), 0};
+    append_u16(bytes, uint16_t(gradient.keys.size()));
+    for (const Key& key : gradient.keys) {
+        append_u16(bytes, double_to_half(key.position));
+        for (double channel : key.color) append_u16(bytes, double_to_half(channel));
+    }
+    return encode_base64(bytes);
 }
 
 }  // namespace color_gradient

@@ -103,15 +103,6 @@ void assign_new_node_id(Node* node) {
         for (Node* inner : nested->nodes) assign_new_node_id(inner);
 }
 
-int64_t count_nodes_of_type(const Context* ctx, Type_Id type) {
-    int64_t count = 0;
-    for (Node* node : ctx->nodes) {
-        if (node->info->type == type && node_enabled(*node)) ++count;
-        if (Context* nested = nested_graph(node)) count += count_nodes_of_type(nested, type);
-    }
-    return count;
-}
-
 Can_Add can_add_node_of_type(const Context* ctx, Type_Id type) {
     const Node_Traits* traits = find_node_traits(*ctx->registry, type);
     if (traits == nullptr || traits->info->max_instances <= 0) return {};

@@ -14,9 +14,10 @@ namespace {
 taskpool::Mutex curl_global_mutex;
 int64_t curl_global_refs = 0;
 
-void finish_job(Context* ctx) {
+void finish_job(Context* ctx, bool served) {
     taskpool::Lock_Guard held(ctx->count_event.mutex);
-    --ctx->pending_count;
+    if (served) --ctx->pending_count;
+    --ctx->job_count;
     ctx->count_event.cond.signal();
 }
 
@@ -45,7 +46,7 @@ void request_worker_proc(void* data, int64_t) {
         if (orphaned) delete future;
     }
     // The last touch of the context: fini returns only once every job got here.
-    finish_job(ctx);
+    finish_job(ctx, future != nullptr);
 }
 
 }  // namespace
@@ -57,6 +58,7 @@ void init(Context* ctx, const Options& options) {
     ctx->taskpool_ctx = options.taskpool_ctx;
     ctx->count_event.ctx = options.taskpool_ctx;
     ctx->pending_count = 0;
+    ctx->job_count = 0;
     taskpool::Lock_Guard held(curl_global_mutex);
     if (curl_global_refs > 0) {
         ++curl_global_refs;
@@ -71,7 +73,7 @@ void fini(Context* ctx) {
     {
         // Waiting helps the queue, so the transfers finish even without free workers.
         taskpool::Lock_Guard held(ctx->count_event.mutex);
-        while (ctx->pending_count != 0) taskpool::event_wait(&ctx->count_event);
+        while (ctx->pending_count != 0 || ctx->job_count != 0) taskpool::event_wait(&ctx->count_event);
     }
     ctx->pending.clear();
     ctx->user_agent.clear();
@@ -98,6 +100,7 @@ Future* request(Context* ctx, const Request& request) {
     {
         taskpool::Lock_Guard held(ctx->count_event.mutex);
         ++ctx->pending_count;
+        ++ctx->job_count;
     }
     taskpool::queue(ctx->taskpool_ctx, request_worker_proc, ctx);
     return future;
@@ -121,6 +124,9 @@ void dispose(Future* future) {
         if (it != ctx->pending.end()) {
             ctx->pending.erase(it);
             was_pending = true;
+            taskpool::Lock_Guard counted(ctx->count_event.mutex);
+            --ctx->pending_count;
+            ctx->count_event.cond.signal();
         }
     }
     if (!was_pending) {

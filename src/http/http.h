@@ -83,9 +83,12 @@ struct Context {
     taskpool::Context* taskpool_ctx = nullptr;
     taskpool::Mutex pending_mutex;
     std::deque<Future*> pending;  // oldest first
-    // Its mutex guards pending_count; fini waits on it, running queued jobs meanwhile.
+    // Its mutex guards both counts; fini waits on it, running queued jobs meanwhile.
     taskpool::Event count_event;
     int64_t pending_count = 0;  // requests queued or running
+    // Jobs queued or running. A disposed request leaves the count above at once, but its
+    // job still runs (and finds the queue shorter); fini waits for that too.
+    int64_t job_count = 0;
     bool curl_initialised = false;
 };
 

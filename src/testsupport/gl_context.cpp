@@ -1,6 +1,7 @@
 #include "testsupport/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <stdlib.h>
 
 #include <cstring>
@@ -32,10 +33,7 @@ Gl_Context* make_gl_context() {
     }
     ctx.window_ = window;
     ctx.context_ = gl;
-    using Get_String = const unsigned char* (*)(unsigned);
-    auto get_string = reinterpret_cast<Get_String>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned GL_RENDERER_ = 0x1F01;
-    const unsigned char* r = get_string ? get_string(GL_RENDERER_) : nullptr;
+    const GLubyte* r = glGetString(GL_RENDERER);
     ctx.renderer_ = r ? reinterpret_cast<const char*>(r) : "";
     return &ctx;
 }
@@ -50,8 +48,6 @@ Gl_Context* made() {
 Gl_Context* Gl_Context::get() { return made()->context_ ? made() : nullptr; }
 
 const std::string& Gl_Context::failure() { return made()->error_; }
-
-void* gl_proc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 void Gl_Test::SetUp() {
     if (Gl_Context::get() != nullptr) return;

@@ -2,7 +2,7 @@
 // A hidden SDL window with an OpenGL 4.5 core context for tests that run real GL.
 //
 //   class My_Test : public testsupport::Gl_Test {};
-//   TEST_F(My_Test, Draws) { ... GL calls through testsupport::gl_proc ... }
+//   TEST_F(My_Test, Draws) { ... GL calls through libepoxy (<epoxy/gl.h>) ... }
 //
 // Without a context the test is skipped, except under CI (CI=true), where it fails:
 // a CI run that silently skipped every GL test would prove nothing.
@@ -27,14 +27,6 @@ private:
     std::string error_;
     friend Gl_Context* make_gl_context();
 };
-
-// The address of a GL entry point of the current context.
-void* gl_proc(const char* name);
-
-template <typename Fn>
-Fn gl(const char* name) {
-    return reinterpret_cast<Fn>(gl_proc(name));
-}
 
 class Gl_Test : public ::testing::Test {
 protected:

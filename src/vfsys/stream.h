@@ -111,6 +111,12 @@ bool stream_write_value(Stream stream, const T& value) {
 std::optional<std::vector<uint8_t>> read_entire_file(Context* ctx, std::string_view path);
 // False also when the bytes could not be written back to the medium at close.
 bool write_entire_file(Context* ctx, std::string_view path, std::span<const uint8_t> bytes);
+// Replaces the file in one step: the bytes go to a new file beside it, are flushed to the
+// medium and renamed over the target through the mount's rename slot, so a reader sees
+// the old file or the new one, never a part. On failure the target is untouched and the
+// new file is removed. Mounts whose rename will not replace a file (mem) fail when the
+// target exists.
+bool write_entire_file_atomic(Context* ctx, std::string_view path, std::span<const uint8_t> bytes);
 
 // The read callback for libraries that may call from several threads: the mutex
 // serialises them and the caller's logger is restored for the call. Returns the count

@@ -1,4 +1,6 @@
-// Removing and renaming entries, and the directories that live only in the tree.
+// Removing and renaming entries, and directories: on an archive mounted for writing a
+// folder made by mkdir is stored as a record whose name ends in "/", so that it is there
+// when the archive is mounted again; on one mounted for reading it lives in the tree only.
 //
 // A removal rebuilds the working copy without the name in a sibling ".tmp" file on the
 // same mount, moves that over the working copy in one rename, and reads the directory
@@ -8,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/duration.h"
 #include "runtime/log.h"
 #include "vfsys/zip_internal.h"
 
@@ -70,7 +73,7 @@ bool rebuild_without(Zip_Mount* zip, std::string_view name, Stream out) {
         entry_name.resize(lh.name_length);
         if (!zip_read_exact(archive, entry_name.data(), entry_name.size(), position + sizeof lh))
             return fail(zip, name, "the name of local entry {} cannot be read", i);
-        if (entry_name != name) {
+        if (zip_normalize_path(entry_name) != name) {
             new_offsets.insert_or_assign(entry_name, out_position);
             if (!copy_range(archive, position, out, out_position, next - position, buffer))
                 return fail(zip, name, "local entry {} cannot be copied", i);
@@ -95,7 +98,7 @@ bool rebuild_without(Zip_Mount* zip, std::string_view name, Stream out) {
         entry_name.resize(ch.name_length);
         if (!zip_read_exact(archive, entry_name.data(), entry_name.size(), position + sizeof ch))
             return fail(zip, name, "the name of central record {} cannot be read", i);
-        if (entry_name == name) {
+        if (zip_normalize_path(entry_name) == name) {
             position = next;
             continue;
         }
@@ -142,6 +145,8 @@ bool adopt_rebuilt(Zip_Mount* zip, std::string_view name, const std::string& tmp
     zip->stream = archive;
     return true;
 }
+
+bool archive_is_writable(const Zip_Mount* zip) { return zip->stream && zip->stream->flags.has(Stream_Flag::WRITE); }
 
 }  // namespace
 
@@ -198,8 +203,24 @@ bool zip_mkdir(Mount mount, std::string_view path) {
     Zip_Mount* zip = instance(mount);
     const std::string name = zip_normalize_path(path);
     Guard guard(zip->lock);
-    if (path_tree_find(&zip->tree, name) != nullptr) return false;
-    return path_tree_add(&zip->tree, name, true) != nullptr;
+    if (const Path_Node* node = path_tree_find(&zip->tree, name)) return node->is_dir;
+    if (zip_name_climbs(name)) return false;
+    // Every folder made here gets its own record, parents first, so that a parent stays
+    // when its last child is removed.
+    size_t end = 0;
+    do {
+        end = name.find('/', end + 1);
+        const std::string folder = name.substr(0, end);
+        if (const Path_Node* node = path_tree_find(&zip->tree, folder)) {
+            if (!node->is_dir) return false;
+            continue;
+        }
+        Zip_Entry stored;
+        if (archive_is_writable(zip) && !zip_store_unlocked(zip, folder + "/", nullptr, runtime::now_ns(), &stored))
+            return false;
+        if (path_tree_add(&zip->tree, folder, true) == nullptr) return false;
+    } while (end != std::string::npos);
+    return true;
 }
 
 bool zip_rmdir(Mount mount, std::string_view path) {
@@ -208,6 +229,8 @@ bool zip_rmdir(Mount mount, std::string_view path) {
     Guard guard(zip->lock);
     const Path_Node* node = path_tree_find(&zip->tree, name);
     if (node == nullptr || node == zip->tree.root || !node->is_dir || node->child != nullptr) return false;
+    // The folder's record goes with it, or the folder would come back at the next mount.
+    if (archive_is_writable(zip)) return zip_remove_unlocked(zip, name);
     return path_tree_remove(&zip->tree, name);
 }
 

@@ -45,7 +45,7 @@ bool zip_write_exact(Stream stream, const void* data, uint64_t size, uint64_t of
     return true;
 }
 
-std::string zip_normalize_path(std::string_view path) { return path_clean(path); }
+std::string zip_normalize_path(std::string_view path) { return path_clean(path_to_forward_slashes(path)); }
 
 std::optional<Zip_End> zip_find_end_record(Stream archive) {
     const std::optional<uint64_t> size = stream_size(archive);
@@ -132,8 +132,16 @@ bool zip_read_directory(Zip_Mount* zip, Stream archive) {
             return fail(zip, "the data of '{}' ({} bytes at offset {}) runs past the end of the archive", name,
                         ch.compressed_size, data);
 
-        if (name.back() == '/') {
-            path_tree_add(&zip->tree, std::string_view(name).substr(0, name.size() - 1), true);
+        // Names are kept as lookups spell them, so that "a//b", "a/./b" and "a\\b" are
+        // the file "a/b", and no folder of the tree is named "", "." or "\\".
+        const bool is_dir = name.back() == '/' || name.back() == '\\';
+        const std::string clean = zip_normalize_path(name);
+        if (zip_name_climbs(clean))
+            return fail(zip, "entry '{}' lies outside the archive's root", name);
+        if (clean == "." || clean == "/") {
+            if (!is_dir) return fail(zip, "entry '{}' names the archive's root, not a file", name);
+        } else if (is_dir) {
+            path_tree_add(&zip->tree, clean, true);
         } else {
             Zip_Entry entry;
             entry.offset = int64_t(data);
@@ -143,8 +151,8 @@ bool zip_read_directory(Zip_Mount* zip, Stream archive) {
             entry.encrypted = (ch.flags & (zip_flag_encrypted | zip_flag_strong_encryption)) != 0;
             entry.crc32 = ch.crc32;
             entry.mtime = zip_time_from_dos(ch.dos_date, ch.dos_time);
-            zip->entries.insert_or_assign(name, entry);  // a later record of a name wins
-            path_tree_add(&zip->tree, name, false);
+            zip->entries.insert_or_assign(clean, entry);  // a later record of a name wins
+            path_tree_add(&zip->tree, clean, false);
         }
         position = next;
     }

@@ -19,6 +19,12 @@ constexpr uint16_t zip_method_deflated = 8;
 constexpr uint16_t zip_flag_encrypted = 0x0001;
 constexpr uint16_t zip_flag_strong_encryption = 0x0040;
 
+// "Version made by" and "version needed to extract" of what is written: 2.0 (MS-DOS
+// attributes), as other tools write for stored and deflated entries.
+constexpr uint16_t zip_version_written = 20;
+// The MS-DOS directory bit of the external attributes, set on a folder's record.
+constexpr uint32_t zip_attribute_directory = 0x10;
+
 // Names longer than this are neither read nor stored.
 constexpr uint64_t zip_max_name_length = 4096;
 

@@ -55,6 +55,8 @@ struct Zip_File {
 };
 
 std::string zip_normalize_path(std::string_view path);
+// Whether a normalised name lies above the archive's root ("..", "../x").
+inline bool zip_name_climbs(std::string_view clean) { return clean == ".." || clean.starts_with("../"); }
 
 struct Zip_End {
     Zip_End_Record record;
@@ -79,6 +81,9 @@ bool zip_move_on(Mount mount, std::string_view from, std::string_view to);
 
 // Extracts an entry into `content`, verifying its size and CRC-32.
 bool zip_read_unlocked(Zip_Mount* zip, std::string_view name, const Zip_Entry& entry, Stream content);
+// Appends one entry: `content`'s bytes, or with no content an empty folder's record (its
+// name ends in "/"). On success `stored` describes it; entries and tree are the caller's.
+bool zip_store_unlocked(Zip_Mount* zip, std::string_view name, Stream content, int64_t mtime, Zip_Entry* stored);
 bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file);
 bool zip_remove_unlocked(Zip_Mount* zip, std::string_view path);
 

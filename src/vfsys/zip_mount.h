@@ -1,14 +1,15 @@
 #pragma once
 // The "zip" mount kind: one zip archive presented as files and folders. Stored and
 // deflated entries are read; files written through the mount are stored uncompressed
-// when they are closed. An archive mounted for writing is worked on as the sibling
-// "<archive>.pending", which replaces the archive when the mount is released, and only
-// when it is whole.
+// when they are closed, and folders made by mkdir as records whose names end in "/".
+// Entry names are cleaned as lookups clean paths. An archive mounted for writing is
+// worked on as the sibling "<archive>.pending", which replaces the archive when the mount
+// is released, and only when it is whole.
 //
 // Archives are untrusted input: every count, offset and size is checked before use, each
 // entry's CRC-32 is verified when it is opened, deflated data may not inflate beyond the
-// entry's stated size, and encrypted entries are refused. What went wrong is logged as an
-// error naming the archive and the entry.
+// entry's stated size, and encrypted entries and names above the root are refused. What
+// went wrong is logged as an error naming the archive and the entry.
 
 #include <span>
 #include <string_view>

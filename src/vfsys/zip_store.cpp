@@ -1,5 +1,6 @@
-// Storing a file when it is closed after writing: its content becomes a new stored entry
-// behind the last one, and the central directory, one record longer, moves behind it.
+// Storing a file when it is closed after writing, or a folder made by mkdir: its content
+// (none for a folder) becomes a new stored entry behind the last one, and the central
+// directory, one record longer, moves behind it.
 // The bytes from the old directory to the end of the archive are kept in memory until
 // the store is complete, so a store that fails half-way puts them back: the working copy
 // is either the old archive or the new one, never a mix. Only when that fails too is it
@@ -49,18 +50,16 @@ std::optional<uint64_t> directory_end(Zip_Mount* zip, const Zip_End& end) {
 
 }  // namespace
 
-bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
-    const std::string& name = file->name;
+bool zip_store_unlocked(Zip_Mount* zip, std::string_view name, Stream content, int64_t mtime, Zip_Entry* stored) {
     Stream archive = zip->stream;
     if (archive == nullptr || !archive->flags.has(Stream_Flag::WRITE))
         return fail(zip, name, "the archive is not mounted for writing");
     if (zip->damaged) return fail(zip, name, "the working copy is damaged");
     if (name.size() > zip_max_name_length)
         return fail(zip, name, "the name is longer than {} bytes", zip_max_name_length);
-    if (file->content->failed) return fail(zip, name, "writing its content failed");
 
     stream_reset(archive);
-    stream_reset(file->content);
+    if (content) stream_reset(content);
     const std::optional<uint64_t> archive_size = stream_size(archive);
     const std::optional<Zip_End> end = zip_find_end_record(archive);
     if (!archive_size || !end) return fail(zip, name, "the archive's end record cannot be found");
@@ -77,8 +76,8 @@ bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
     const uint64_t directory_size = *directory_stop - w;
     const uint64_t comment_offset = end->position + sizeof(Zip_End_Record) - w;
 
-    const std::optional<uint64_t> size = stream_size(file->content);
-    const std::optional<uint32_t> crc = stream_crc32(file->content);
+    const std::optional<uint64_t> size = content ? stream_size(content) : 0;
+    const std::optional<uint32_t> crc = content ? stream_crc32(content) : 0;
     if (!size || !crc) return fail(zip, name, "its content cannot be read");
     const uint64_t data = w + sizeof(Zip_Local_Header) + name.size();
     const uint64_t directory = data + *size;
@@ -87,30 +86,34 @@ bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
     if (*size > std::numeric_limits<uint32_t>::max() || total > std::numeric_limits<uint32_t>::max())
         return fail(zip, name, "the archive would reach 4 GiB, more than a zip archive without ZIP64 can hold");
 
-    const uint32_t dos = zip_dos_time(file->mtime);
+    const uint32_t dos = zip_dos_time(mtime);
     Zip_Local_Header lh;
+    lh.version_needed = zip_version_written;
     lh.dos_time = uint16_t(dos >> 16);
     lh.dos_date = uint16_t(dos);
     lh.crc32 = *crc;
     lh.compressed_size = lh.size = uint32_t(*size);
     lh.name_length = uint16_t(name.size());
     Zip_Central_Header ch;
+    ch.version_made_by = ch.version_needed = zip_version_written;
     ch.dos_time = lh.dos_time;
     ch.dos_date = lh.dos_date;
     ch.crc32 = lh.crc32;
     ch.compressed_size = ch.size = lh.size;
     ch.name_length = lh.name_length;
+    if (!content) ch.external_attributes = zip_attribute_directory;
     ch.local_header_offset = uint32_t(w);
     Zip_End_Record er = end->record;
     er.disk_records = er.total_records = uint16_t(er.total_records + 1);
     er.directory_size = uint32_t(directory_size + sizeof ch + name.size());
     er.directory_offset = uint32_t(directory);
 
-    file->content->position = 0;
     archive->position = data;
+    if (content) content->position = 0;
     const bool written =
         zip_write_exact(archive, &lh, sizeof lh, w) && zip_write_exact(archive, name.data(), name.size(), w + sizeof lh) &&
-        stream_copy(archive, file->content, *size) && zip_write_exact(archive, tail.data(), directory_size, directory) &&
+        (!content || stream_copy(archive, content, *size)) &&
+        zip_write_exact(archive, tail.data(), directory_size, directory) &&
         zip_write_exact(archive, &ch, sizeof ch, directory + directory_size) &&
         zip_write_exact(archive, name.data(), name.size(), directory + directory_size + sizeof ch) &&
         zip_write_exact(archive, &er, sizeof er, new_end) &&
@@ -125,13 +128,20 @@ bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
         return fail(zip, name, "writing failed; the archive was restored");
     }
 
+    *stored = Zip_Entry{};
+    stored->offset = int64_t(data);
+    stored->compressed_size = stored->size = int64_t(*size);
+    stored->crc32 = *crc;
+    stored->mtime = mtime;
+    return true;
+}
+
+bool zip_write_unlocked(Zip_Mount* zip, Zip_File* file) {
+    if (file->content->failed) return fail(zip, file->name, "writing its content failed");
     Zip_Entry entry;
-    entry.offset = int64_t(data);
-    entry.compressed_size = entry.size = int64_t(*size);
-    entry.crc32 = *crc;
-    entry.mtime = file->mtime;
-    zip->entries.insert_or_assign(name, entry);
-    path_tree_add(&zip->tree, name, false);
+    if (!zip_store_unlocked(zip, file->name, file->content, file->mtime, &entry)) return false;
+    zip->entries.insert_or_assign(file->name, entry);
+    path_tree_add(&zip->tree, file->name, false);
     return true;
 }
 

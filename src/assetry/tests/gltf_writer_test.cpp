@@ -1,4 +1,5 @@
 #include "assetry/gltf_writer.h"
+#include "assetry/obj_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,13 @@ std::vector<uint8_t> first_floats(const std::vector<T>& list, size_t count) {
     return out;
 }
 
+// The scene's Z-up points and directions as glTF's Y-up ones.
+std::vector<FBX_Vector> y_up(const std::vector<FBX_Vector>& list) {
+    std::vector<FBX_Vector> out;
+    for (const FBX_Vector& e : list) out.push_back({{e.v[0], e.v[2], -e.v[1], e.v[3]}});
+    return out;
+}
+
 TEST(GltfWriter, EveryAttributeLoadsWithItsData) {
     Mesh_Fixture cube = test::cube();
     Scene_Fixture s({{cube}});
@@ -81,11 +89,11 @@ TEST(GltfWriter, EveryAttributeLoadsWithItsData) {
         int type;
         std::vector<uint8_t> bytes;
     } expected[] = {
-        {"POSITION", TINYGLTF_TYPE_VEC3, first_floats(cube.positions, 3)},
-        {"NORMAL", TINYGLTF_TYPE_VEC3, first_floats(cube.normals, 3)},
+        {"POSITION", TINYGLTF_TYPE_VEC3, first_floats(y_up(cube.positions), 3)},
+        {"NORMAL", TINYGLTF_TYPE_VEC3, first_floats(y_up(cube.normals), 3)},
         {"TEXCOORD_0", TINYGLTF_TYPE_VEC2, first_floats(cube.uvs[0], 2)},
         {"TEXCOORD_1", TINYGLTF_TYPE_VEC2, first_floats(cube.uvs[1], 2)},
-        {"TANGENT", TINYGLTF_TYPE_VEC4, first_floats(cube.tangents, 4)},
+        {"TANGENT", TINYGLTF_TYPE_VEC4, first_floats(y_up(cube.tangents), 4)},
         {"COLOR_0", TINYGLTF_TYPE_VEC4, first_floats(cube.colors, 4)},
     };
     for (const Expected& e : expected) {
@@ -97,8 +105,8 @@ TEST(GltfWriter, EveryAttributeLoadsWithItsData) {
         EXPECT_EQ(gltf.elements(p.attributes.at(e.name)), e.bytes) << e.name;
     }
     const tinygltf::Accessor& position = m.accessors[p.attributes.at("POSITION")];
-    EXPECT_EQ(position.minValues, (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(position.maxValues, (std::vector<double>{1, 1, 1}));
+    EXPECT_EQ(position.minValues, (std::vector<double>{0, 0, -1}));
+    EXPECT_EQ(position.maxValues, (std::vector<double>{1, 1, 0}));
     EXPECT_EQ(m.bufferViews[position.bufferView].byteStride, 16u);
 
     const tinygltf::Accessor& indices = m.accessors[p.indices];
@@ -159,8 +167,8 @@ TEST(GltfWriter, OneNodePerMeshAllInTheDefaultScene) {
         EXPECT_TRUE(m.nodes[i].children.empty());
     }
     const tinygltf::Accessor& second = m.accessors[m.meshes[1].primitives[0].attributes.at("POSITION")];
-    EXPECT_EQ(second.minValues, (std::vector<double>{-1, -2, -3}));
-    EXPECT_EQ(second.maxValues, (std::vector<double>{1, 4, 0}));
+    EXPECT_EQ(second.minValues, (std::vector<double>{-1, -3, -4}));  // Y-up
+    EXPECT_EQ(second.maxValues, (std::vector<double>{1, 0, 2}));
 }
 
 TEST(GltfWriter, EmptySceneIsStillADocument) {
@@ -193,7 +201,7 @@ TEST(GltfWriter, AttributesAreFittedToThePositions) {
         std::memcpy(out.data(), bytes.data(), bytes.size());
         return out;
     };
-    EXPECT_EQ(floats("NORMAL"), (std::vector<float>{0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(floats("NORMAL"), (std::vector<float>{0, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(floats("COLOR_0"), (std::vector<float>{1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1}));
     EXPECT_EQ(floats("TANGENT"), (std::vector<float>{1, 0, 0, 1, 1, 0, 0, -1, 1, 0, 0, 1}));
 }
@@ -216,6 +224,31 @@ TEST(GltfWriterPeer, GltfpackAndAssimpAcceptTheFile) {
     const auto info = testsupport::run_command("assimp info '" + path + "' 2>&1");
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Meshes:             3"), std::string::npos) << info.output;
+}
+
+// assimp's "Minimum point" and "Maximum point" lines for a file.
+std::string assimp_bounds(const std::string& path) {
+    const auto info = testsupport::run_command("assimp info '" + path + "' 2>&1");
+    EXPECT_EQ(info.status, 0) << info.output;
+    std::string bounds;
+    for (const char* key : {"Minimum point", "Maximum point"}) {
+        const size_t at = info.output.find(key);
+        if (at == std::string::npos) return info.output;
+        bounds += info.output.substr(at, info.output.find('\n', at) - at) + "\n";
+    }
+    return bounds;
+}
+
+TEST(GltfWriterPeer, ObjAndGltfOfOneMeshStandTheSameWayUp) {
+    Scene_Fixture s({{test::triangle({{1, 2, 3}}, {{4, -5, 6}}, {{-7, 8, 9}})}});
+    testsupport::Temp_Dir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file("mesh.gltf"), gltf_document(s.scene)));
+    ASSERT_TRUE(testsupport::write_file(dir.file("mesh.obj"), obj_write_text(s.scene)));
+    const std::string obj = assimp_bounds(dir.file("mesh.obj"));
+    EXPECT_EQ(obj,
+              "Minimum point      (-7.000000 3.000000 -8.000000)\n"
+              "Maximum point      (4.000000 9.000000 5.000000)\n");
+    EXPECT_EQ(assimp_bounds(dir.file("mesh.gltf")), obj);
 }
 
 }  // namespace

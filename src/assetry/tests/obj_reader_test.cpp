@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 
 namespace assetry {
@@ -183,8 +184,33 @@ TEST(ObjReader, TabsSeparateStatementsToo) {
     EXPECT_EQ(xyz(p.mesh().vertices->normals[0]), (std::vector<float>{0, 0, 1}));
 }
 
-// Files come from outside: every bad index, number or statement fails the read and says
-// on which line and why.
+// An index that names no element (0, or past either end of its list) leaves that
+// attribute missing for its corner; the rest of the file is kept and the line is logged.
+TEST(ObjReader, BadIndicesLeaveTheirAttributeMissing) {
+    testsupport::Log_Capture log;
+    Parsed p(std::string(TRIANGLE) + "vt 0.5 0.5\nvn 0 0 1\n"
+             "f 1/1/1 2/1/1 3/1/1\n"
+             "f 0/1/1 2/2/1 3/1/-2\n"
+             "f 1/1/1 -4/1/1 99999999999999999999/1/1\n");
+    ASSERT_NE(p.scene, nullptr) << p.error;
+    const FBX_Vertices& v = *p.mesh().vertices;
+    EXPECT_EQ(p.mesh().indices.size(), 9u);
+    ASSERT_EQ(v.positions.size(), 6u);  // three whole corners, then three with a hole each
+    const std::vector<float> none = {0, 0, 0, 0};
+    EXPECT_EQ(std::vector<float>(v.positions[3].v, v.positions[3].v + 4), none);  // index 0
+    EXPECT_EQ(std::vector<float>(v.colors[3].v, v.colors[3].v + 4), none);
+    EXPECT_EQ(v.uvs[0][4].v[0], 0.0f);                                        // vt 2 of 1
+    EXPECT_EQ(xyz(v.positions[4]), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(xyz(v.positions[5]), (std::vector<float>{0, 1, 0}));            // vn -2 of 1
+    EXPECT_TRUE(log.contains("OBJ line 7: index 0 of positions (indices start at 1)")) << log.all();
+    EXPECT_TRUE(log.contains("OBJ line 7: index 2 is outside the 1 texture coordinates read so far")) << log.all();
+    EXPECT_TRUE(log.contains("OBJ line 7: index -2 is outside the 1 normals read so far")) << log.all();
+    EXPECT_TRUE(log.contains("OBJ line 8: index -4 is outside the 3 positions read so far")) << log.all();
+    EXPECT_TRUE(log.contains("OBJ line 8: index 1099511627776 is outside the 3 positions")) << log.all();
+}
+
+// Files come from outside: every malformed number, index or statement fails the read
+// and says on which line and why.
 TEST(ObjReader, MalformedFilesFailWithTheLineAndReason) {
     struct Case {
         std::string text;
@@ -203,12 +229,6 @@ TEST(ObjReader, MalformedFilesFailWithTheLineAndReason) {
         {"v 1-2 3\n", "malformed number \"1-2\""},
         {"v +-1 2 3\n", "malformed number \"+-1\""},
         {"v 1e39 0 0\n", "malformed number \"1e39\""},
-        {std::string(TRIANGLE) + "f 1 2 4\n", "line 4: index 4 is outside the 3 positions read so far"},
-        {std::string(TRIANGLE) + "f 1 2 -4\n", "index -4 is outside the 3 positions"},
-        {std::string(TRIANGLE) + "f 0 1 2\n", "index 0 of positions"},
-        {std::string(TRIANGLE) + "vt 0 0\nf 1/2 2/1 3/1\n", "index 2 is outside the 1 texture coordinates"},
-        {std::string(TRIANGLE) + "f 1//1 2//1 3//1\n", "index 1 is outside the 0 normals"},
-        {std::string(TRIANGLE) + "f 1 2 99999999999999999999\n", "malformed index of positions"},
         {std::string(TRIANGLE) + "f 1 2 x\n", "unexpected 'x' in a face"},
         {std::string(TRIANGLE) + "f 1 2 3x\n", "unexpected 'x' in a face"},
         {std::string(TRIANGLE) + "vt 0 0\nvn 0 0 1\nf 1/1/1/1 2 3\n", "unexpected '/' in a face"},
@@ -228,7 +248,7 @@ TEST(ObjReader, MalformedFilesFailWithTheLineAndReason) {
 TEST(ObjReader, FailureAfterSomeMeshesReleasesThem) {
     // Leak checkers see this one: two meshes are made before line 8 fails.
     std::string error;
-    FBX_Scene* scene = obj_parse(std::string(TRIANGLE) + "f 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 9\n", error);
+    FBX_Scene* scene = obj_parse(std::string(TRIANGLE) + "f 1 2 3\ng b\nf 1 2 3\ng c\nf 1 2 9x\n", error);
     EXPECT_EQ(scene, nullptr);
     EXPECT_NE(error.find("line 8"), std::string::npos) << error;
 }

@@ -60,7 +60,7 @@ TEST_F(Obj_Requests, ReadNamedAsObjGivesAScene) {
 
 TEST_F(Obj_Requests, MalformedFileIsReportedWithItsLine) {
     const std::string path = dir.file("bad.obj");
-    ASSERT_TRUE(testsupport::write_file(path, "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 7\n"));
+    ASSERT_TRUE(testsupport::write_file(path, "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 7x\n"));
     Resource* r = read(path, 0, "OBJ");
     EXPECT_EQ(finish(r), Status::MALFORMED);
     EXPECT_EQ(wait(r), nullptr);
@@ -69,7 +69,7 @@ TEST_F(Obj_Requests, MalformedFileIsReportedWithItsLine) {
     for (const std::string& line : log_lines())
         if (line.starts_with("Failed to read OBJ")) failures.push_back(line);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].ends_with("bad.obj: line 4: index 7 is outside the 3 positions read so far"))
+    EXPECT_TRUE(failures[0].ends_with("bad.obj: line 4: unexpected 'x' in a face"))
         << failures[0];
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <utility>
 
 #include "vdb_fixture.h"
 
@@ -30,8 +32,11 @@ json load_json(const std::string& path) {
     return json::parse(in, nullptr, /*allow_exceptions=*/false);
 }
 
+// 21 bits per axis, negative coordinates included.
 uint64_t key(int64_t x, int64_t y, int64_t z) {
-    return static_cast<uint64_t>(x) << 42 | static_cast<uint64_t>(y) << 21 | static_cast<uint64_t>(z);
+    constexpr uint64_t bits = (uint64_t{1} << 21) - 1;
+    return (static_cast<uint64_t>(x) & bits) << 42 | (static_cast<uint64_t>(y) & bits) << 21 |
+           (static_cast<uint64_t>(z) & bits);
 }
 
 struct Value3 {
@@ -51,10 +56,9 @@ std::unordered_map<uint64_t, Value3> peer_voxels(const json& boxes, bool vec3) {
     return out;
 }
 
-void expect_same_values(const Grid* grid, const json& boxes) {
+void expect_same_values(const Grid* grid, const json& boxes, std::vector<Voxel> ours) {
     const bool vec3 = grid_type_is_vec3(grid->type);
     std::unordered_map<uint64_t, Value3> peer = peer_voxels(boxes, vec3);
-    std::vector<Voxel> ours = active_voxels(grid);
     ASSERT_EQ(ours.size(), peer.size()) << grid->name;
     int mismatches = 0;
     for (const Voxel& v : ours) {
@@ -66,6 +70,8 @@ void expect_same_values(const Grid* grid, const json& boxes) {
         }
     }
 }
+
+void expect_same_values(const Grid* grid, const json& boxes) { expect_same_values(grid, boxes, active_voxels(grid)); }
 
 TEST(VdbOpenvdb, OpenvdbReadsOurGridsValuesTransformsAndMetadata) {
     Vdb_Files files;
@@ -115,25 +121,73 @@ TEST(VdbOpenvdb, OpenvdbReadsOurGridsValuesTransformsAndMetadata) {
     }
 }
 
+// Runs a peer command that writes a file of one grid and OpenVDB's dump of it, then
+// reads the file. The volume, nullptr when anything failed, holds that one grid.
+Volume* read_peer_file(Vdb_Files& files, const std::string& command, json* peer) {
+    const std::string vdb = files.path(command + ".vdb"), dump = files.path(command + ".json");
+    if (!run_peer(command + " " + vdb + " " + dump, files.path("peer.log"))) return nullptr;
+    json grids = load_json(dump);
+    if (!grids.is_array() || grids.size() != 1) {
+        ADD_FAILURE() << "OpenVDB's dump: " << grids;
+        return nullptr;
+    }
+    *peer = grids[0];
+    Log_Capture log;
+    Volume* volume = files.read(vdb);
+    if (!volume || volume->grids.size() != 1) ADD_FAILURE() << "our read:\n" << log.all();
+    if (volume && volume->grids.size() != 1) volume_free(std::exchange(volume, nullptr));
+    return volume;
+}
+
 TEST(VdbOpenvdb, WeReadOpenvdbsBloscHalfFloatFogVolume) {
     Vdb_Files files;
-    ASSERT_TRUE(run_peer("fog " + files.path("fog.vdb") + " " + files.path("fog.json"), files.path("peer.log")));
-    json grids = load_json(files.path("fog.json"));
-    ASSERT_TRUE(grids.is_array());
-    ASSERT_EQ(grids.size(), 1u);
-
-    Log_Capture log;
-    Owned_Volume volume(files.read(files.path("fog.vdb")));
-    ASSERT_NE(volume.v, nullptr) << log.all();
-    ASSERT_EQ(volume->grids.size(), 1u);
+    json peer;
+    Owned_Volume volume(read_peer_file(files, "fog", &peer));
+    ASSERT_NE(volume.v, nullptr);
     const Grid* grid = volume->grids[0];
     EXPECT_EQ(grid->name, "density");
     EXPECT_EQ(grid->type, Grid_Value_Type::FLOAT_HALF);
-    EXPECT_TRUE(grid->compression & GRID_COMPRESSION_BLOSC) << log.all();
+    EXPECT_EQ(grid->grid_class, GRID_CLASS_FOG_VOLUME);
+    EXPECT_TRUE(grid->compression & GRID_COMPRESSION_BLOSC);
     EXPECT_EQ(grid->transform[1][1], 0.25);
-    EXPECT_EQ(grid->active_voxel_count, grids[0]["active"].get<uint64_t>());
+    EXPECT_EQ(grid->active_voxel_count, peer["active"].get<uint64_t>());
     EXPECT_GT(grid->active_voxel_count, 128u * 128u * 128u);  // the tile is in
-    expect_same_values(grid, grids[0]["voxels"]);
+    expect_same_values(grid, peer["voxels"]);
+}
+
+// Our voxels at the places in OpenVDB's index space that their world positions take
+// there; the peer's transform is a scale on the diagonal and a translation.
+std::vector<Voxel> in_peer_index_space(const Grid* grid, const json& transform) {
+    std::vector<Voxel> voxels = active_voxels(grid);
+    for (Voxel& v : voxels) {
+        const double index[3] = {double(v.x), double(v.y), double(v.z)};
+        int64_t* peer[3] = {&v.x, &v.y, &v.z};
+        for (int c = 0; c < 3; ++c) {
+            double world = grid->transform[3][c];
+            for (int a = 0; a < 3; ++a) world += index[a] * grid->transform[a][c];
+            const double there =
+                (world - transform["translation"][c].get<double>()) / transform["rows"][c][c].get<double>();
+            *peer[c] = std::llround(there);
+            EXPECT_NEAR(there, double(*peer[c]), 1e-9);
+        }
+    }
+    return voxels;
+}
+
+TEST(VdbOpenvdb, WeReadOpenvdbsVoxelsAroundTheOriginInTheirWorldPlaces) {
+    Vdb_Files files;
+    json peer;
+    Owned_Volume volume(read_peer_file(files, "centred", &peer));
+    ASSERT_NE(volume.v, nullptr);
+    const Grid* grid = volume->grids[0];
+    EXPECT_EQ(grid->grid_class, GRID_CLASS_FOG_VOLUME);
+    EXPECT_EQ(peer["class"], "fog volume");
+    EXPECT_EQ(grid->active_voxel_count, peer["active"].get<uint64_t>());
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_GE(grid->bbox_min[a], 0) << a;
+        EXPECT_LT(grid->bbox_max[a], GRID_DOMAIN) << a;
+    }
+    expect_same_values(grid, peer["voxels"], in_peer_index_space(grid, peer["transform"]));
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ TEST(VdbRoundTrip, OurFilesReadBackWhole) {
         const Grid* b = read->grids[g];
         EXPECT_EQ(b->name, a->name);
         EXPECT_EQ(b->type, a->type);
-        EXPECT_EQ(b->grid_class, 0);
+        // A class without a name is written as an empty one and reads back unknown.
+        EXPECT_EQ(b->grid_class, grid_class_name(a->grid_class).empty() ? uint8_t{GRID_CLASS_UNKNOWN} : a->grid_class);
         EXPECT_EQ(b->compression, 0);
         EXPECT_EQ(b->dims[0], 0);
         EXPECT_EQ(b->active_voxel_count, a->active_voxel_count) << a->name;
@@ -210,17 +211,18 @@ TEST(VdbReader, TestAnswersForTheMagicAlone) {
 
 // ---- Hand-made files --------------------------------------------------------------
 
-// One half-float grid whose single upper node at `origin` has no children; `tweak`
-// may change the node before its values.
-std::string one_node_file(std::array<int32_t, 3> origin, uint8_t flag = 6, int children = 1) {
+// One half-float grid of upper nodes at `origins`, in that order, without children.
+std::string nodes_file(std::vector<std::array<int32_t, 3>> origins, uint8_t flag = 6) {
     Bytes f = vdb_header(1);
     vdb_grid_prologue(f, "g", "Tree_float_5_4_3_HalfFloat", 0);
-    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t(children));
-    for (int c = 0; c < children; ++c) {
+    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t(origins.size()));
+    for (const auto& origin : origins) {
         f.put(origin).zeros(4096 + 4096).put(flag).zeros(32768 * 2);
     }
     return f.b;
 }
+
+std::string one_node_file(std::array<int32_t, 3> origin, uint8_t flag = 6) { return nodes_file({origin}, flag); }
 
 std::string with_u32(std::string bytes, size_t offset, uint32_t value) {
     std::memcpy(bytes.data() + offset, &value, 4);
@@ -261,13 +263,11 @@ TEST(VdbReader, RejectsWhatItCannotReadWithAMessage) {
         {"type", type.b, "Unknown grid type: Tree_int32_5_4_3"},
         {"buffers", with_u32(good, tree, 2), "Expected to read a 1 at the start of a tree"},
         {"root tiles", with_u32(good, tree + 8, 1), "File has top-level tiles, which are not supported"},
-        {"negative origin", one_node_file({-4096, 0, 0}),
-         "Grid node at (-4096, 0, 0) is not a multiple of 4096 inside [0, 8192), which is not supported"},
-        {"far origin", one_node_file({0, 0, 8192}),
-         "Grid node at (0, 0, 8192) is not a multiple of 4096 inside [0, 8192), which is not supported"},
         {"unaligned origin", one_node_file({8, 0, 0}),
-         "Grid node at (8, 0, 0) is not a multiple of 4096 inside [0, 8192), which is not supported"},
-        {"two nodes in one slot", one_node_file({4096, 0, 0}, 6, 2), "Grid has two nodes at (4096, 0, 0)"},
+         "Grid node at (8, 0, 0) is not a multiple of 4096, which is not supported"},
+        {"nodes too far apart", nodes_file({{-4096, 0, 0}, {4096, 0, 0}}),
+         "Grid nodes span -4096 to 8191 on the x axis, more than the 8192 voxels a volume holds"},
+        {"two nodes at one place", nodes_file({{4096, 0, 0}, {4096, 0, 0}}), "Grid has two nodes at (4096, 0, 0)"},
         {"mask flag 1", one_node_file({0, 0, 0}, 1), "Unsupported mask compression flag: NO_MASK_AND_MINUS_BG"},
         {"mask flag 5", one_node_file({0, 0, 0}, 5), "Unsupported mask compression flag: MASK_AND_TWO_INACTIVE_VALS"},
         {"mask flag 7", one_node_file({0, 0, 0}, 7), "Unknown mask compression flag: 7"},
@@ -281,11 +281,35 @@ TEST(VdbReader, RejectsWhatItCannotReadWithAMessage) {
     Owned_Volume fine(files.read_bytes(good));
     ASSERT_NE(fine.v, nullptr);
     EXPECT_EQ(fine->grids[0]->nodes[2]->origin[1], 4096);
+    EXPECT_EQ(fine->grids[0]->transform[3][1], 0);
     for (const Case& c : cases) {
         Log_Capture log;
         EXPECT_EQ(files.read_bytes(c.bytes), nullptr) << c.what;
         EXPECT_TRUE(log.has(c.message)) << c.what << ":\n" << log.all();
     }
+}
+
+// The domain is [0, 8192): a file's nodes move there by multiples of 4096, and the
+// transform moves the other way.
+TEST(VdbReader, NodesOutsideTheDomainMoveInWithTheirTransform) {
+    Vdb_Files files;
+    Log_Capture log;
+    Owned_Volume volume(files.read_bytes(nodes_file({{-4096, 12288, 4096}, {0, 8192, 4096}, {0, 8192, 8192}})));
+    ASSERT_NE(volume.v, nullptr) << log.all();
+    EXPECT_TRUE(log.has("Grid index space moved by (4096, -8192, -4096) voxels into [0, 8192)")) << log.all();
+    const Grid* g = volume->grids[0];
+    const int slots[] = {2, 4, 5};
+    const int32_t origins[][3] = {{0, 4096, 0}, {4096, 0, 0}, {4096, 0, 4096}};
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_NE(g->nodes[slots[n]], nullptr) << n;
+        EXPECT_EQ(std::vector<int32_t>(g->nodes[slots[n]]->origin, g->nodes[slots[n]]->origin + 3),
+                  std::vector<int32_t>(origins[n], origins[n] + 3));
+    }
+    // Index (0, 0, 0) is where the file's (-4096, 8192, 4096) was, at scale 0.5.
+    EXPECT_EQ(g->transform[3][0], -2048);
+    EXPECT_EQ(g->transform[3][1], 4096);
+    EXPECT_EQ(g->transform[3][2], 2048);
+    EXPECT_EQ(g->transform[0][0], 0.5);
 }
 
 TEST(VdbReader, TruncatedFilesFailAtEveryLength) {
@@ -379,17 +403,36 @@ TEST(VdbReader, ActiveTilesBecomeLeavesAndBloscBlocksDecode) {
     EXPECT_TRUE(std::isnan(value_at(4096 + 128, 0, 48)));
 }
 
-TEST(VdbReader, TilesPastTheVoxelBudgetAreRefused) {
-    // Every tile of an upper node active: a 70 KB file asking for 4096^3 voxels.
-    Bytes f = vdb_header(1);
-    vdb_grid_prologue(f, "g", "Tree_float_5_4_3_HalfFloat", 0);
-    f.put(uint32_t{1}).put(0.0f).put(uint32_t{0}).put(uint32_t{1}).put(std::array<int32_t, 3>{0, 0, 0});
-    f.zeros(4096).raw(std::string(4096, '\xff')).put(uint8_t{6}).zeros(32768 * 2);
-    Vdb_Files files;
-    Log_Capture log;
-    EXPECT_EQ(files.read_bytes(f.b), nullptr);
-    EXPECT_TRUE(log.has("Active tiles expand to 68719476736 voxels, more than the 268435456 voxels a volume may hold"))
-        << log.all();
+// A grid of one upper node at the origin whose first `tiles` tiles (128^3 voxels each)
+// are active.
+void tile_grid(Bytes& f, std::string_view name, Grid_Value_Type type, uint32_t tiles) {
+    vdb_grid_prologue(f, name, grid_tree_type_name(type), 0);
+    f.put(uint32_t{1}).zeros(grid_type_is_vec3(type) ? 12 : 4).put(uint32_t{0}).put(uint32_t{1});
+    f.put(std::array<int32_t, 3>{0, 0, 0}).zeros(4096);
+    std::string value_mask(4096, '\0');
+    for (uint32_t t = 0; t < tiles; ++t) value_mask[t / 8] = char(value_mask[t / 8] | 1 << (t % 8));
+    f.raw(value_mask).put(uint8_t{0}).zeros(tiles * grid_value_bytes(type));
+}
+
+TEST(VdbReader, TilesPastTheByteBudgetAreRefusedBeforeAnyIsExpanded) {
+    // Every tile of a half-float upper node: a 12 KB file asking for 4096^3 voxels.
+    Bytes all = vdb_header(1);
+    tile_grid(all, "g", Grid_Value_Type::FLOAT_HALF, UPPER_CHILDREN);
+    // Three grids of 16 three-float tiles, 400 MB each: each fits, the third together
+    // with the two before it does not.
+    Bytes three = vdb_header(3);
+    for (const char* name : {"a", "b", "c"}) tile_grid(three, name, Grid_Value_Type::VEC3, 16);
+    struct Case {
+        std::string bytes;
+        std::string grid;
+    };
+    for (const Case& c : {Case{all.b, "g"}, Case{three.b, "c"}}) {
+        Vdb_Files files;
+        Log_Capture log;
+        EXPECT_EQ(files.read_bytes(c.bytes), nullptr) << c.grid;
+        EXPECT_TRUE(log.contains("by grid \"" + c.grid + "\", more than the 1073741824 bytes a volume may hold"))
+            << log.all();
+    }
 }
 
 // A Blosc half-float grid with one leaf at the origin whose value block is `block`,

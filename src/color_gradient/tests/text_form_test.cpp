@@ -108,3 +108,37 @@ TEST(ColorGradientText, RejectsTextsThatDoNotHoldTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace color_gradient;
+
+TEST(ColorGradientText, EncodesWhatTheDecoderReadsBack) {
+    // Values a half float holds exactly come back unchanged; others round to the nearest.
+    const Color_Gradient gradient{Color_Space::OKLab,
+                                  {{{1, 0.5, 0, 1}, 0}, {{0.25, -2, 65504, 0.1}, 0.75}, {{0, 0, 0, 0}, 1}}};
+    const std::optional<std::string> text = to_string(gradient);
+    ASSERT_TRUE(text);
+    Color_Gradient back;
+    ASSERT_TRUE(from_string(back, *text));
+    EXPECT_EQ(back.color_space, Color_Space::OKLab);
+    ASSERT_EQ(back.keys.size(), 3u);
+    EXPECT_EQ(back.keys[0].color, (RGBA{1, 0.5, 0, 1}));
+    EXPECT_EQ(back.keys[1].position, 0.75);
+    EXPECT_EQ(back.keys[1].color[2], 65504);
+    EXPECT_NEAR(back.keys[1].color[3], 0.1, 1e-4);
+    EXPECT_EQ(back.keys[1].color[3], 0.0999755859375);  // the half nearest to 0.1
+    EXPECT_EQ(back.keys[2].position, 1);
+
+    EXPECT_EQ(to_string(Color_Gradient{Color_Space::HSV, {}}), "AgAAAA==");
+}
+
+TEST(ColorGradientText, RefusesMoreKeysThanTheFormHolds) {
+    Color_Gradient gradient;
+    gradient.keys.resize(1024);
+    EXPECT_TRUE(to_string(gradient));
+    gradient.keys.resize(1025);
+    EXPECT_FALSE(to_string(gradient));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "fumorant2/startup/startup.h"
 
+#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/startup/node_categories.h"
 #include "runtime/log.h"
 
 namespace fumorant2 {
@@ -26,6 +28,9 @@ void init_package_globals() {
         return;
     }
     done = true;
+    init_node_categories();
+    init_modulator_and_color_lists();
+    nodes::init_node_type_lists();
     init_package_variables();
 }
 

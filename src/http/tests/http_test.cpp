@@ -194,7 +194,13 @@ TEST_F(Http, DisposeDropsPendingRequestsAndFiniWaitsForRunningOnes) {
     http::Future* running = http::request(&client, get(server.url("/slow")));
     while (!running->busy.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     http::Future* waiting = http::request(&client, get(server.url("/never")));
+    auto pending = [&] {
+        taskpool::Lock_Guard held(client.count_event.mutex);
+        return client.pending_count;
+    };
+    EXPECT_EQ(pending(), 2);
     http::dispose(waiting);
+    EXPECT_EQ(pending(), 1);  // at once, not when its job comes round
     http::Future* kept = http::request(&client, get(server.url("/kept")));
     http::dispose(running);  // freed by its worker once the transfer ends
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -153,6 +154,12 @@ TEST_F(Zip_Read, UntrustedArchivesAreRefusedWithClearErrors) {
                  testing::poke<uint32_t>(b, at, 0x7FFFFFFFu);
          }),
          "runs past the end of the archive"},
+        {"name above the root", testing::build_zip({{.name = "../evil", .content = bytes_of("x")}}).bytes,
+         "entry '../evil' lies outside the archive's root"},
+        {"name that climbs back out", testing::build_zip({{.name = "a/..\\../evil", .content = {}}}).bytes,
+         "lies outside the archive's root"},
+        {"file named as the root", testing::build_zip({{.name = "a/..", .content = bytes_of("x")}}).bytes,
+         "entry 'a/..' names the archive's root, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,6 +282,37 @@ TEST_F(Zip_Read, ListingQueriesAndPaths) {
     EXPECT_EQ(read_text(t.get(), "z://d/../a.txt"), "alpha");
     EXPECT_EQ(read_text(t.get(), "z:///a.txt"), std::nullopt);  // no name begins with "/"
     EXPECT_EQ(read_text(t.get(), "z://d"), std::nullopt);       // a directory
+    EXPECT_TRUE(unmount(t.get(), m));
+}
+
+// Entry names are cleaned as lookups clean paths: empty, "." and ".." elements and
+// backslashes make no folders of their own, and every entry opens by its clean name.
+TEST_F(Zip_Read, EntryNamesAreCleanedLikeLookups) {
+    const auto a = testing::build_zip({
+        {.name = "a//b", .content = bytes_of("1")},
+        {.name = "a/./c", .content = bytes_of("2")},
+        {.name = "a/\\/d", .content = bytes_of("3")},
+        {.name = "e/../x", .content = bytes_of("4")},
+        {.name = "./", .content = {}},
+        {.name = "f//g/", .content = {}},
+    });
+    Mount m = mount_zip(t.get(), "z", archive("n.zip", a.bytes), READ_ONLY);
+    ASSERT_NE(m, nullptr);
+    auto names = [&](const char* folder) {
+        std::vector<std::string> out;
+        if (std::optional<std::vector<Ent>> ents = list(t.get(), folder))
+            for (const Ent& e : *ents) out.push_back(e.name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("z://"), (std::vector<std::string>{"a", "f", "x"}));
+    EXPECT_EQ(names("z://a"), (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(names("z://f"), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(query(t.get(), "z://f/g"), Ent_Kind::DIRECTORY);
+    EXPECT_EQ(read_text(t.get(), "z://a/b"), "1");
+    EXPECT_EQ(read_text(t.get(), "z://a/c"), "2");
+    EXPECT_EQ(read_text(t.get(), "z://a/d"), "3");
+    EXPECT_EQ(read_text(t.get(), "z://x"), "4");
     EXPECT_TRUE(unmount(t.get(), m));
 }
 

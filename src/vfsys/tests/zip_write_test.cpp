@@ -196,6 +196,9 @@ TEST_F(Zip_Write, OtherToolsReadOurArchives) {
     EXPECT_NE(info.find("2023 Dec 31 23:59:58"), std::string::npos) << info;
     EXPECT_NE(info.find("2024 Jan 1 00:00:00"), std::string::npos) << info;
     EXPECT_NE(info.find("none (stored)"), std::string::npos);
+    EXPECT_NE(info.find("minimum software version required to extract:   2.0"), std::string::npos) << info;
+    EXPECT_EQ(info.find("version required to extract:   0.0"), std::string::npos) << info;
+    EXPECT_EQ(info.find("software:                     0.0"), std::string::npos) << info;
     EXPECT_NE(info.find("kept comment"), std::string::npos);
 
     const std::string py_check =
@@ -205,36 +208,45 @@ TEST_F(Zip_Write, OtherToolsReadOurArchives) {
         "    last = {i.filename: i for i in z.infolist()}\n"
         "    print(last['old.txt'].date_time, last['old.txt'].compress_type, z.read('old.txt').decode())\n"
         "    print(last['a.txt'].date_time, last['a.txt'].compress_type, z.read('a.txt').decode())\n"
-        "    print(len(z.read('d/big.bin')), len(z.read('empty.txt')), z.comment.decode())\n";
+        "    print(len(z.read('d/big.bin')), len(z.read('empty.txt')), z.comment.decode())\n"
+        "    print(z.getinfo('d/').is_dir(), z.getinfo('d/').file_size)\n";
     ASSERT_TRUE(testsupport::write_file(dir.file("check.py"), py_check));
     EXPECT_EQ(run_output("/usr/bin/python3 '" + dir.file("check.py") + "' '" + archive + "' 2>&1"),
               "(2023, 12, 31, 23, 59, 58) 0 old text\n"
               "(2024, 1, 1, 0, 0, 0) 0 alpha\n"
-              "204803 0 kept comment\n");
+              "204803 0 kept comment\n"
+              "True 0\n");
 }
 
-TEST_F(Zip_Write, DirectoriesLiveInTheTreeOnly) {
+// A folder made by mkdir is stored as a record ending in "/", as other tools store
+// them, so that it is still there when the archive is mounted again; rmdir drops it.
+TEST_F(Zip_Write, FoldersAreStoredAndSurviveARemount) {
     Mount m = mount_rw(CREATE_NEW);
     EXPECT_EQ(mkdir(m, "d"), true);
-    EXPECT_EQ(mkdir(m, "d"), false);  // exists
-    EXPECT_EQ(mkdir(m, "."), false);
+    EXPECT_EQ(mkdir(m, "d"), true);  // an existing folder is success
+    EXPECT_EQ(mkdir(m, "."), true);
     EXPECT_EQ(mkdir(m, "e/f"), true);  // with its parent
     EXPECT_EQ(query(t.get(), "z://e"), Ent_Kind::DIRECTORY);
+    ASSERT_TRUE(write_text(t.get(), "z://x", "x"));
+    EXPECT_EQ(mkdir(m, "x"), false);  // a file
+    EXPECT_EQ(mkdir(m, "x/y"), false);  // in a file
+    EXPECT_EQ(mkdir(m, "../up"), false);
     ASSERT_TRUE(unmount(t.get(), m));
     m = mount_rw();
-    EXPECT_EQ(query(t.get(), "z://d"), std::nullopt);  // nothing was stored in it
+    for (const char* folder : {"z://d", "z://e", "z://e/f"})
+        EXPECT_EQ(query(t.get(), folder), Ent_Kind::DIRECTORY) << folder;
 
-    EXPECT_EQ(mkdir(m, "d"), true);
     ASSERT_TRUE(write_text(t.get(), "z://d/x", "x"));
     EXPECT_EQ(rmdir(m, "d"), false);  // holds a file
-    EXPECT_EQ(mkdir(m, "empty"), true);
-    EXPECT_EQ(rmdir(m, "empty"), true);
-    EXPECT_EQ(query(t.get(), "z://empty"), std::nullopt);
+    EXPECT_EQ(rmdir(m, "e/f"), true);
+    EXPECT_EQ(query(t.get(), "z://e/f"), std::nullopt);
     EXPECT_EQ(rmdir(m, "d/x"), false);  // a file
     EXPECT_EQ(rmdir(m, "."), false);
     ASSERT_TRUE(unmount(t.get(), m));
     m = mount_rw();
     EXPECT_EQ(query(t.get(), "z://d"), Ent_Kind::DIRECTORY);
+    EXPECT_EQ(query(t.get(), "z://e"), Ent_Kind::DIRECTORY);
+    EXPECT_EQ(query(t.get(), "z://e/f"), std::nullopt);
     ASSERT_TRUE(unmount(t.get(), m));
 }
 
@@ -263,7 +275,8 @@ TEST_F(Zip_Write, RenameCopiesThenRemoves) {
 // A removal drops every copy of the name and keeps everything else, comment included.
 TEST_F(Zip_Write, RemoveDropsEveryCopyOfTheName) {
     const auto built = testing::build_zip(
-        {{.name = "a.txt", .content = bytes_of("first")}, {.name = "b.txt", .content = bytes_of("beta"), .deflate = true}},
+        {{.name = ".//a.txt", .content = bytes_of("first")},  // another spelling of the same name
+         {.name = "b.txt", .content = bytes_of("beta"), .deflate = true}},
         "the comment");
     ASSERT_TRUE(testsupport::write_file(archive, testing::text_of(built.bytes)));
     Mount m = mount_rw();

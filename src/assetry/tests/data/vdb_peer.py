@@ -2,6 +2,8 @@
 
   vdb_peer.py dump IN.vdb OUT.json   what OpenVDB reads from a file
   vdb_peer.py fog OUT.vdb OUT.json   writes a half-float fog volume (Blosc), then dumps it
+  vdb_peer.py centred OUT.vdb OUT.json  writes a fog volume around the index origin, with
+                                     voxels at negative coordinates, then dumps it
   vdb_peer.py bench IN.vdb OUT.vdb N loads IN, then times writing its grids to OUT and
                                      reading OUT back
 """
@@ -71,6 +73,28 @@ def fog(vdb_path, json_path):
     dump(grids, json_path)
 
 
+def centred(vdb_path, json_path):
+    # Voxels on both sides of the origin, as OpenVDB's own tools place them: a small
+    # ramp, single voxels, a leaf-sized tile and one voxel far out along +x.
+    n = 12
+    ramp = numpy.arange(n * n * n, dtype=numpy.float32).reshape((n, n, n)) / 100.0 + 0.25
+    grid = vdb.FloatGrid()
+    grid.copyFromArray(ramp, ijk=(-6, -20, -5))
+    access = grid.getAccessor()
+    access.setValueOn((-1, 0, 0), 2.0)
+    access.setValueOn((-4096, -1, -4096), 3.0)
+    access.setValueOn((4000, 10, 10), 1.5)
+    grid.fill((-16, -8, 0), (-9, -1, 7), 0.5)
+    grid.name = "density"
+    grid.gridClass = vdb.GridClass.FOG_VOLUME
+    transform = vdb.createLinearTransform(0.25)
+    transform.translate((1.0, -2.0, 0.5))
+    grid.transform = transform
+    vdb.write(vdb_path, grids=[grid])
+    grids, _ = vdb.readAll(vdb_path)
+    dump(grids, json_path)
+
+
 def bench(in_path, out_path, rounds):
     grids, _ = vdb.readAll(in_path)
     write = read = math.inf
@@ -92,6 +116,8 @@ if __name__ == "__main__":
         dump(grids, sys.argv[3])
     elif command == "fog":
         fog(sys.argv[2], sys.argv[3])
+    elif command == "centred":
+        centred(sys.argv[2], sys.argv[3])
     elif command == "bench":
         bench(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     else:

@@ -1,9 +1,11 @@
 // What holds after the start-up initialiser: the viewport's quality and camera defaults,
-// and the number converters the widgets use.
+// the node type lists, and the number converters the widgets use.
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/startup/node_categories.h"
 #include "fumorant2/startup/startup.h"
 #include "tessel/string_conversion/string_conversion.h"
 #include "testsupport/log_capture.h"
@@ -30,6 +32,9 @@ TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
     EXPECT_EQ(fumorant2::pan_sensitivity, 10.0);
     EXPECT_EQ(fumorant2::viewport_rect, (std::array<int32_t, 4>{0, 0, 4, 4}));
     EXPECT_EQ(fumorant2::viewport_rect_id, 0u);
+    EXPECT_EQ(fumorant2::node_categories.size(), 16u);
+    EXPECT_EQ(fumorant2::color_gradient_compatible_node_types.size(), 10u);
+    EXPECT_EQ(nodes::import_transform_output_node_types.size(), 16u);
 
     // A second run would undo what the configuration has set since.
     fumorant2::pan_sensitivity = 3;

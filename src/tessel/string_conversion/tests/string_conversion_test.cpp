@@ -2,6 +2,7 @@
 
 #include "runtime/context.h"
 #include "tessel/string_conversion/string_conversion.h"
+#include "tessel/string_conversion/value_format.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ TEST_F(StringConversion, RuntimeConverterPrintsTheUnitLiterally) {
     const Parse_Result r = percent.parse(percent.data, percent.format(percent.data, 33.25));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.value, 33.25);
+}
+
+TEST_F(StringConversion, HugeWidthsAndPrecisionsAreBounded) {
+    // Each field is cut to a thousand characters; the text stays about that long.
+    for (const char* format : {"%9999999999f", "%-4294967297f", "%.9999999999f", "%111111111g", "%1000.1000e"}) {
+        const size_t length = format_value(format, 1.0).size();
+        EXPECT_GE(length, 1000u) << format;
+        EXPECT_LE(length, 1010u) << format;
+    }
 }
 
 TEST_F(StringConversion, RuntimeConverterDoesNotKeepTheCallersText) {

@@ -1,0 +1,93 @@
+#pragma once
+// The simulator context: the one record that owns every GPU resource of the simulator
+// (texture chains, programs, samplers, framebuffers, storage buffers) and hands them to
+// every simulator operation. One instance lives for the whole program; start-up fills it
+// (check_and_fix_textures, resources.h) and shutdown empties it. Main thread only.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "fumorant2/simulator/model_arena.h"
+#include "fumorant2/simulator/program_table.h"
+#include "fumorant2/simulator/shader_preprocess.h"
+#include "fumorant2/simulator/simulation_context.h"
+#include "fumorant2/simulator/texture_chain.h"
+
+namespace vfsys {
+struct Context;
+}
+namespace assetry {
+struct Context;
+}
+
+namespace fumorant_simulator {
+
+// Start-up progress shared with the splash screen's thread: the fraction of programs
+// built, and a flag raised after every update.
+struct Splash_Progress {
+    std::atomic<double> progress = 0.0;
+    std::atomic<bool> present = false;
+};
+
+inline void publish_splash_progress(Splash_Progress* splash, double progress) {
+    if (splash == nullptr) return;
+    splash->progress.exchange(progress);
+    splash->present.exchange(true);
+}
+
+// The simulator's storage buffers and their sizes in bytes.
+struct Simulation_Buffers {
+    uint32_t ssbo_debug = 0;
+    uint32_t ssbo_particles = 0;
+    uint32_t ssbo_particles_feedback = 0;
+    uint32_t ssbo_distance_fields = 0;
+    uint32_t ssbo_distance_fields_collider = 0;
+    uint32_t ssbo_distance_fields_particles = 0;
+    uint32_t ssbo_distance_fields_masks = 0;
+    uint32_t ssbo_bounds_reduction = 0;
+    uint32_t ssbo_forces = 0;
+    uint32_t ssbo_voxelization_vertices = 0;
+    uint32_t ssbo_vorticles = 0;
+    Model_Storage model;
+    uint32_t ssbo_transformed_vertices = 0;
+    uint64_t ssbo_transformed_vertices_size = 0;
+    uint32_t ssbo_soit_volume = 0;
+    uint64_t ssbo_soit_volume_size = 0;
+    uint32_t ssbo_vector_grid = 0;
+    int64_t ssbo_vector_grid_size = 0;
+};
+
+inline constexpr int64_t vorticles_pool_size = 512;
+
+struct Framebuffer {
+    uint32_t handle = 0;
+};
+
+struct Context {
+    std::array<Texture_Swap_Chain, texture_name_count> textures = {};
+    // Called between long passes so that the UI can keep drawing; does nothing until the
+    // application installs its pump.
+    void (*yield)() = nullptr;
+    Handle current_bound_program = 0;
+    std::array<Program, program_type_count> programs = {};
+    std::array<Handle, sampler_mode_count> sampler_handles = {};
+    Simulation_Buffers buffers;
+    uint32_t framebuffer = 0;   // one colour draw buffer
+    uint32_t framebuffer5 = 0;  // five colour draw buffers, for particle rendering
+    uint32_t depthbuffer = 0;   // follows the render size
+    std::unique_ptr<Framebuffer> voxelization_multiview_framebuffer;
+    // The setup records, rewritten by the setup every frame.
+    Simulation_Context sim_ctx;
+    Shading_Context shading_ctx;
+    // The setup hash: [0] the running hash of this frame, [1] the previous frame's.
+    std::array<uint64_t, 2> hashes = {};
+    vfsys::Context* vfsys_ctx = nullptr;
+    assetry::Context* assetry_ctx = nullptr;
+    Splash_Progress* splash_ctx = nullptr;
+    // Where program sources come from: the built-in texts unless a test says otherwise.
+    const Shader_Library* shader_library = nullptr;
+};
+
+}  // namespace fumorant_simulator

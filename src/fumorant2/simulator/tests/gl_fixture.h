@@ -1,0 +1,29 @@
+#pragma once
+// GL tests of the simulator: the shared hidden context with the debug-output callback
+// installed, and a context whose program array holds only the programs a test needs.
+
+#include <initializer_list>
+
+#include "fumorant2/simulator/context.h"
+#include "gl_debug/gl_debug.h"
+#include "fumorant2/simulator/program_build.h"
+#include "testsupport/gl_context.h"
+
+namespace fumorant_simulator {
+
+class Simulator_Gl_Test : public testsupport::Gl_Test {
+protected:
+    void SetUp() override {
+        testsupport::Gl_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        gl_debug::enable();
+    }
+};
+
+// Fills the slots of `types` from the built-in table and builds them; the others stay empty.
+inline bool build_only(Context& ctx, std::initializer_list<Program_Type> types) {
+    for (Program_Type t : types) ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
+    return compile_programs(ctx, false);
+}
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,191 @@
+#include "fumorant2/simulator/program_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/shader_preprocess.h"
+#include "testsupport/command.h"
+#include "testsupport/temp_dir.h"
+
+namespace fumorant_simulator {
+namespace {
+
+// Programs whose sources are not written yet. Each change that adds sources shortens
+// this list; the test fails on any difference, in either direction.
+const std::vector<std::string> rows_without_sources = {
+    "Advect_Linear_Linear_First_NoUpscale", "Advect_Linear_Linear_First_Upscale",
+    "Advect_Linear_Linear_Second_NoUpscale", "Advect_Linear_Linear_Second_Upscale",
+    "Advect_Linear_Linear_Fourth_NoUpscale", "Advect_Linear_Linear_Fourth_Upscale",
+    "Advect_Cubic_Linear_First_NoUpscale", "Advect_Cubic_Linear_First_Upscale",
+    "Advect_Cubic_Linear_Second_NoUpscale", "Advect_Cubic_Linear_Second_Upscale",
+    "Advect_Cubic_Linear_Fourth_NoUpscale", "Advect_Cubic_Linear_Fourth_Upscale",
+    "Advect_Linear_Cubic_First_NoUpscale", "Advect_Linear_Cubic_First_Upscale",
+    "Advect_Linear_Cubic_Second_NoUpscale", "Advect_Linear_Cubic_Second_Upscale",
+    "Advect_Linear_Cubic_Fourth_NoUpscale", "Advect_Linear_Cubic_Fourth_Upscale",
+    "Advect_Cubic_Cubic_First_NoUpscale", "Advect_Cubic_Cubic_First_Upscale",
+    "Advect_Cubic_Cubic_Second_NoUpscale", "Advect_Cubic_Cubic_Second_Upscale",
+    "Advect_Cubic_Cubic_Fourth_NoUpscale", "Advect_Cubic_Cubic_Fourth_Upscale", "Inject_Combustion_2",
+    "Inject_Combustion_4", "Inject_Combustion_8", "Inject_Combustion_16", "Inject_Colored_Smoke_2",
+    "Inject_Colored_Smoke_4", "Inject_Colored_Smoke_8", "Inject_Colored_Smoke_16",
+    "Workgroup_Collision_Mask", "Prepare_Collision", "Prepare_Collisions_Boundaries",
+    "Extrapolate_Collider_Voxels", "Divergence", "Hourglass_Filter", "Gradient", "Restrict_2x2x2",
+    "Prolongate_Single", "Iterate_Corner_Collision", "Iterate_Corner_Collision_SOR",
+    "Residual_Corner_Collision", "Iterate_Vertex_Collision", "Iterate_Vertex_Collision_SOR",
+    "Residual_Vertex_Collision", "Set", "Correct", "DiffusionX_4", "DiffusionX_8", "DiffusionX_12",
+    "DiffusionX_16", "DiffusionX_20", "DiffusionX_24", "DiffusionX_28", "DiffusionX_32", "DiffusionX_36",
+    "DiffusionX_40", "DiffusionY_4", "DiffusionY_8", "DiffusionY_12", "DiffusionY_16", "DiffusionY_20",
+    "DiffusionY_24", "DiffusionY_28", "DiffusionY_32", "DiffusionY_36", "DiffusionY_40", "DiffusionZ_4",
+    "DiffusionZ_8", "DiffusionZ_12", "DiffusionZ_16", "DiffusionZ_20", "DiffusionZ_24", "DiffusionZ_28",
+    "DiffusionZ_32", "DiffusionZ_36", "DiffusionZ_40", "Vorticity", "Vorticity_Confinement", "Mip_Reduction",
+    "Mip_Reduction_Convert_2", "Mip_Reduction_Convert_4", "Mip_Reduction_Convert_8",
+    "Mip_Reduction_Convert_16", "Mip_Fill_Accelerator", "Lighting_X_Blur", "Lighting_Y_Blur",
+    "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache", "Shapes_Particles_Collisions_2",
+    "Shapes_Particles_Collisions_4", "Shapes_Particles_Collisions_8", "Shapes_Particles_Collisions_16",
+    "Particles_Init", "Particles_Spawn_2", "Particles_Spawn_4", "Particles_Spawn_8", "Particles_Spawn_16",
+    "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
+    "Particles_Physics_2", "Particles_Physics_4", "Particles_Physics_8", "Particles_Physics_16",
+    "Particles_Compact", "Particles_Accumulate_Counter", "Particles_Write_Compacted",
+    "Particles_Compacted_Copy", "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
+    "Particles_Presort_Radix", "Particles_Radix_Sum_Indices", "Particles_Sort_Radix", "Particles_Soit_Merge",
+    "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
+    "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
+    "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
+    "Model_Render", "Vorticles_Init", "Vorticles_Update", "Vorticles_Injection", "Animation_Mip",
+    "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
+    "Animation_Blend_Vertex_Cache", "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke",
+    "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox",
+    "Render_Backplate", "Render_Backcolor", "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion",
+    "Raytrace_Raymarch_LW_Colored_Smoke", "Raytrace_Raymarch_LW_Combustion_SOIT",
+    "Raytrace_Raymarch_LW_Colored_Smoke_SOIT", "Raytrace_Raymarch_Unlit_LW_Combustion",
+    "Raytrace_Raymarch_Unlit_LW_Colored_Smoke", "Raytrace_Pre_Raymarch_SDF_2", "Raytrace_Pre_Raymarch_SDF_4",
+    "Raytrace_Pre_Raymarch_SDF_8", "Raytrace_Pre_Raymarch_SDF_16", "Raytrace_Raymarch_SDF_L0_2",
+    "Raytrace_Raymarch_SDF_L1_2", "Raytrace_Raymarch_SDF_L2_2", "Raytrace_Raymarch_SDF_L3_2",
+    "Raytrace_Raymarch_SDF_L0_4", "Raytrace_Raymarch_SDF_L1_4", "Raytrace_Raymarch_SDF_L2_4",
+    "Raytrace_Raymarch_SDF_L3_4", "Raytrace_Raymarch_SDF_L0_8", "Raytrace_Raymarch_SDF_L1_8",
+    "Raytrace_Raymarch_SDF_L2_8", "Raytrace_Raymarch_SDF_L3_8", "Raytrace_Raymarch_SDF_L0_16",
+    "Raytrace_Raymarch_SDF_L1_16", "Raytrace_Raymarch_SDF_L2_16", "Raytrace_Raymarch_SDF_L3_16",
+    "Raytrace_Pre_Raymarch", "Noise_Viewer", "Noise_Viewer2", "Noise_Force_Viewer", "Raytrace_Postprocess",
+    "Raytrace_Postprocess_FXAA", "Raytrace_Postprocess_Sec", "Compose_Shadow_RGB",
+    "Raytrace_Postprocess_Filter_Abstraction", "Raytrace_Postprocess_Filter_AKF",
+    "Raytrace_Postprocess_Filter_FDoG", "Raytrace_Postprocess_Filter_FXDoG",
+    "Raytrace_Postprocess_Filter_GAU_H", "Raytrace_Postprocess_Filter_GAU_V",
+    "Raytrace_Postprocess_Filter_LIC", "Raytrace_Postprocess_Filter_P_FDoG",
+    "Raytrace_Postprocess_Filter_P_FXDoG", "Raytrace_Postprocess_Filter_SST",
+    "Raytrace_Postprocess_Filter_TFM", "Raytrace_Postprocess_Filter_ChromaticAbberations",
+    "Raytrace_Postprocess_Filter_EdgeDetect", "Raytrace_Postprocess_Filter_Kuwahara", "Unmultiply_Alpha",
+    "Defringe", "Solidify", "Gamma_Compress", "Alpha_Only", "Capture", "Capture_Sequence",
+    "Bloom_Select_Color", "Bloom_H_Blur", "Bloom_V_Blur", "Assemble_Normal", "Assemble_SixPoints",
+    "Expand_Borders", "Expand_Borders2", "Masking_2", "Masking_4", "Masking_8", "Masking_16",
+    "Masking_Upscaled_2", "Masking_Upscaled_4", "Masking_Upscaled_8", "Masking_Upscaled_16",
+    "Masking_Minimal_2", "Masking_Minimal_4", "Masking_Minimal_8", "Masking_Minimal_16",
+    "Masking_Upscaled_Minimal_2", "Masking_Upscaled_Minimal_4", "Masking_Upscaled_Minimal_8",
+    "Masking_Upscaled_Minimal_16", "Histograms", "Histogram_Draw", "Debug_Stats", "Mip_Inject_Colliders_2",
+    "Mip_Inject_Colliders_4", "Mip_Inject_Colliders_8", "Mip_Inject_Colliders_16", "Mip_X_Blur",
+    "Mip_Y_Blur", "Mip_Z_Blur", "Mip_Mixing", "Fill_Vector_Grid", "Max_Vector_Grid", "VDB_Mask",
+    "VDB_Mask_Velocity", "VDB_Mask_Dilate", "Velocity_Reduction", "Voxelization_Multi_Viewport",
+    "JFA_Clear_Masked", "JFA", "JFA_8", "JFA_4", "JFA_2", "JFA_1_And_Apply", "Mask_Neighbors_To_U32",
+    "Reduce_Tile_Mask", "Reduce_Tile_Mask_2", "Dilate_Mask_3x3x3", "Dilate_3x3x3_Reduce_4x4x4",
+    "Voxelization_Mask_Expand",
+};
+
+TEST(ProgramTable, RowsSitAtTheirOwnIndex) {
+    for (size_t i = 0; i < default_programs.size(); ++i)
+        EXPECT_EQ(size_t(default_programs[i].type), i) << binser::enum_name(default_programs[i].type);
+    EXPECT_EQ(binser::enum_name(Program_Type::Voxelization_Mask_Expand), "Voxelization_Mask_Expand");
+    EXPECT_EQ(binser::enum_from_name<Program_Type>("Voxelization_Mask_Expand"), Program_Type::Voxelization_Mask_Expand);
+    EXPECT_EQ(default_programs[0].kind, Program_Kind::None);
+}
+
+TEST(ProgramTable, RowsCarryTheirSourcesAndConstants) {
+    const Program_Row& advect = default_programs[10];
+    EXPECT_EQ(advect.type, Program_Type::Advect_Cubic_Linear_Second_Upscale);
+    EXPECT_EQ(advect.first_file, "shaders/Simulation/cs_advect_only.glsl");
+    EXPECT_EQ(advect.consts_cnt, 4);
+    EXPECT_EQ(advect.consts, (std::array<int64_t, 4>{1, 0, 1, 1}));
+
+    struct Case {
+        Program_Type type;
+        std::string_view file;
+    } cases[] = {
+        {Program_Type::Prepare_Collision, "shaders/Simulation/cs_prepare_collision2.glsl"},
+        {Program_Type::Raytrace_Postprocess_Sec, "shaders/Rendering/cs_raytrace_postproc_secondary.glsl"},
+        {Program_Type::Lighting_X_Blur, "shaders/Rendering/cs_lighting_X_blur.glsl"},
+        {Program_Type::Hourglass_Filter, "shaders/Simulation/Multigrid/cs_hourglass_filter.glsl"},
+        {Program_Type::DiffusionZ_40, "shaders/Simulation/cs_diffuse_z.glsl"},
+        {Program_Type::Init2D, "shaders/Utils/cs_init2D.glsl"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(default_programs[size_t(c.type)].first_file, c.file);
+
+    const Program_Row& model = default_programs[size_t(Program_Type::Model_Render)];
+    EXPECT_EQ(model.kind, Program_Kind::Raster);
+    EXPECT_EQ(model.second_file, "shaders/Rendering/fs_model_render.glsl");
+    EXPECT_EQ(default_programs[size_t(Program_Type::DiffusionY_12)].consts[0], 12);
+}
+
+TEST(ProgramTable, TierSixteenHoldsTwentyOne) {
+    int tier16 = 0;
+    std::set<std::string_view> files;
+    int raster = 0;
+    for (const Program_Row& row : default_programs) {
+        std::string_view name = binser::enum_name(row.type);
+        if (row.kind == Program_Kind::Raster) ++raster;
+        if (!row.first_file.empty()) files.insert(row.first_file);
+        if (!row.second_file.empty()) files.insert(row.second_file);
+        if (!name.ends_with("_16") || name.starts_with("Diffusion")) continue;
+        ++tier16;
+        EXPECT_EQ(row.consts_cnt, 1) << name;
+        EXPECT_EQ(row.consts[0], 21) << name;
+    }
+    EXPECT_EQ(tier16, 17);
+    EXPECT_EQ(raster, 6);
+    EXPECT_EQ(files.size(), 169u);
+}
+
+TEST(ProgramTable, RowsStillWithoutSources) {
+    std::vector<std::string> missing;
+    for (const Program_Row& row : default_programs)
+        if (row.kind != Program_Kind::None && !program_sources_present(builtin_shader_library(), program_from_row(row)))
+            missing.emplace_back(binser::enum_name(row.type));
+    EXPECT_EQ(missing, rows_without_sources);
+}
+
+// Every stage that start-up builds passes the reference compiler after preprocessing.
+TEST(ProgramTable, PreprocessedStagesPassTheReferenceCompiler) {
+    testsupport::Temp_Dir dir;
+    int checked = 0;
+    for (const Program_Row& row : default_programs) {
+        Program program = program_from_row(row);
+        if (!program_sources_present(builtin_shader_library(), program)) continue;
+        struct Stage {
+            std::string_view file;
+            const char* extension;
+        };
+        std::vector<Stage> stages;
+        if (row.kind == Program_Kind::Compute) stages.push_back({program.filename_compute, "comp"});
+        if (row.kind == Program_Kind::Raster) {
+            stages.push_back({program.filename_vertex, "vert"});
+            stages.push_back({program.filename_fragment, "frag"});
+        }
+        for (const Stage& stage : stages) {
+            Include_Set includes;
+            Local_Size size;
+            Preprocessed pre = shader_preprocess(builtin_shader_library(), stage.file,
+                                                 std::span(program.consts.data(), size_t(program.consts_cnt)),
+                                                 includes, size);
+            ASSERT_TRUE(pre.ok) << stage.file;
+            std::string path = dir.file(std::string(binser::enum_name(row.type)) + "." + stage.extension);
+            ASSERT_TRUE(testsupport::write_file(path, pre.text));
+            testsupport::Command_Result r = testsupport::run_command("glslangValidator " + path + " 2>&1");
+            EXPECT_EQ(r.status, 0) << stage.file << "\n" << r.output;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace fumorant_simulator

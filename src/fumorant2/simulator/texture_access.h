@@ -1,0 +1,19 @@
+#pragma once
+// The chain operations by Texture_Name, on the context's table.
+
+#include <source_location>
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+// Nothing for Invalid.
+void texture_bind_texture(Context& ctx, Texture_Name name, uint32_t unit, int64_t offset);
+void texture_bind_image(Context& ctx, Texture_Name name, uint32_t unit, int64_t offset);
+// The whole extent of the source.
+void texture_chain_copy3D(Context& ctx, Texture_Name source, int64_t source_offset, Texture_Name destination,
+                          int64_t destination_offset);
+Size_Change texture_change_size(Context& ctx, Texture_Name name, uint32_t w, uint32_t h, uint32_t d,
+                                const std::source_location& caller = std::source_location::current());
+
+}  // namespace fumorant_simulator
