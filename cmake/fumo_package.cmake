@@ -1,12 +1,13 @@
 # One package = one static library built from the .cpp files of its folder,
 # plus one GoogleTest executable "<name>_tests" from its tests/ folder.
 #
-#   fumo_package(NAME taskpool DEPS runtime [SYSTEM_DEPS ...] [TEST_DEPS ...])
+#   fumo_package(NAME taskpool DEPS runtime [SYSTEM_DEPS ...] [TEST_DEPS ...]
+#                [TEST_PROPERTIES <ctest property> <value> ...])
 #
 # Sources are globbed so that adding a file needs no CMake edit; CONFIGURE_DEPENDS
 # makes the build notice new files.
 function(fumo_package)
-  cmake_parse_arguments(PKG "" "NAME" "DEPS;SYSTEM_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(PKG "" "NAME" "DEPS;SYSTEM_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${PKG_NAME} STATIC ${sources})
@@ -27,7 +28,7 @@ function(fumo_package)
       target_link_libraries(${PKG_NAME}_tests PRIVATE ${PKG_NAME} ${PKG_TEST_DEPS} testsupport GTest::gtest GTest::gtest_main)
       target_compile_definitions(${PKG_NAME}_tests PRIVATE
         FUMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      gtest_discover_tests(${PKG_NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+      gtest_discover_tests(${PKG_NAME}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${PKG_TEST_PROPERTIES})
     endif()
   endif()
 endfunction()

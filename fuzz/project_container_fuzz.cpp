@@ -1,0 +1,100 @@
+// Project containers from hostile bytes: the head checks, then every section, record and
+// reference the container offers, read the way the graph reader reads them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fumorant2/serialize/key_record.h"
+#include "fumorant2/serialize/reader.h"
+
+namespace {
+
+using namespace serialize;
+
+// Folds what was read into a value the optimiser cannot drop.
+struct Sink {
+    uint64_t sum = 0;
+    void take(std::span<const uint8_t> bytes) {
+        for (const uint8_t b : bytes) sum += b;
+    }
+    void take(std::string_view text) { take(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())); }
+};
+
+void read_metadata(const Reader& r, Array<Metadata_Entry> array, Sink& sink) {
+    const auto entries = read_array(r, array);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Metadata_Entry entry = entries[i];
+        sink.take(read_string(r, entry.key));
+        Array<uint8_t> reference;
+        std::memcpy(&reference, entry.value.payload.data(), sizeof reference);
+        if (entry.value.tag == Value_Tag::String) sink.take(read_string(r, {reference.offset, reference.length}));
+        if (entry.value.tag == Value_Tag::Bytes) sink.take(read_bytes(r, reference));
+    }
+}
+
+void read_keys(const Reader& r, Array<Key> array, Sink& sink) {
+    const auto keys = read_array(r, array);
+    for (size_t i = 0; i < keys.size(); ++i) sink.sum += uint64_t(convert_key(keys[i]).handle_type);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader r;
+    if (reader_init_from_bytes(r, {data, size}) != Reader_Error::None) return 0;
+    Sink sink;
+
+    const auto nodes = section_records<Node>(r);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node node = nodes[i];
+        sink.take(read_string(r, node.type));
+        for (const Array<Parameter_Index> list : {node.parameters, node.favorites}) {
+            const auto indices = read_array(r, list);
+            for (size_t j = 0; j < indices.size(); ++j) sink.sum += indices[j];
+        }
+        const auto bounds = read_array(r, node.bounds_overrides);
+        for (size_t j = 0; j < bounds.size(); ++j) sink.sum += bounds[j].parameter;
+        read_metadata(r, node.metadata, sink);
+    }
+    const auto parameters = section_records<Parameter>(r);
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const Parameter parameter = parameters[i];
+        sink.take(read_string(r, parameter.name));
+        read_metadata(r, parameter.metadata, sink);
+    }
+    const auto automations = section_records<Automation>(r);
+    for (size_t i = 0; i < automations.size(); ++i) {
+        const Automation automation = automations[i];
+        for (const Lane& lane : automation.lanes) read_keys(r, lane.keys, sink);
+        read_metadata(r, automation.metadata, sink);
+    }
+    const auto keys = section_records<Key>(r);
+    for (size_t i = 0; i < keys.size(); ++i) sink.sum += uint64_t(convert_key(keys[i]).tangents[1].mode);
+    const auto links = section_records<Link>(r);
+    for (size_t i = 0; i < links.size(); ++i) {
+        const Link link = links[i];
+        sink.take(read_string(r, link.from_name));
+        sink.take(read_string(r, link.to_name));
+        read_metadata(r, link.metadata, sink);
+    }
+    const auto groups = section_records<Group>(r);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const Group group = groups[i];
+        sink.take(read_string(r, group.comment));
+        read_metadata(r, group.metadata, sink);
+    }
+    const auto assets = section_records<Asset>(r);
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const Asset asset = assets[i];
+        sink.take(read_string(r, asset.name));
+        sink.take(read_bytes(r, asset.data));
+    }
+    read_metadata(r, r.header.project_metadata, sink);
+    sink.take(read_string(r, r.header.tags));
+    sink.take(read_bytes(r, r.header.notes));
+
+    volatile uint64_t kept = sink.sum;
+    (void)kept;
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "tessel/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/context.h"
+#include "tessel/renderer/primitives.h"
+
+namespace tessel {
+
+namespace {
+
+using tessel_renderer::Vec2;
+
+int32_t current_z(const Context* ctx) { return ctx->window_stack.empty() ? 0 : ctx->window_stack.back()->z_index; }
+
+// Opens a draw command for the current window's layer when the last one has another.
+tessel_renderer::Renderer* layer(Context* ctx) {
+    tessel_renderer::add_draw_command_on_change(ctx->renderer.draw_list.get(), current_z(ctx));
+    return &ctx->renderer;
+}
+
+Vec2 position(Rect r) { return {float(r.x), float(r.y)}; }
+Vec2 size(Rect r) { return {float(r.w), float(r.h)}; }
+
+float rounding(int32_t radius, Rect r) {
+    const int32_t shorter = std::min(r.w, r.h);
+    return shorter > 0 ? float(radius) / float(shorter) * 2.0f : 0.0f;
+}
+
+}  // namespace
+
+void draw_rect(Context* ctx, Rect rect, Color color) {
+    tessel_renderer::add_rect(layer(ctx), position(rect), size(rect), color);
+    lookup_push_item(ctx, {Lookup_Item_Type::Rect, rect, 0, {}});
+}
+
+void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
+    tessel_renderer::add_rect_rounded(layer(ctx), position(rect), size(rect), color, rounding(radius, rect), corners);
+    lookup_push_item(ctx, {Lookup_Item_Type::Rect, rect, 0, {}});
+}
+
+void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
+    tessel_renderer::add_rect_rounded_outline(layer(ctx), position(rect), size(rect), color,
+                                              rounding(std::max(radius, 1), rect), float(ctx->style.scale), corners);
+}
+
+void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,
+                  Color color) {
+    tessel_renderer::add_rect_textured(layer(ctx), texture, position(rect), size(rect),
+                                       {float(uv0[0]), float(uv0[1])}, {float(uv1[0]), float(uv1[1])}, color);
+}
+
+void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
+                      int32_t dash, int32_t gap) {
+    const double scale = ctx->style.scale;
+    tessel_renderer::add_dashed_line(layer(ctx), {float(from[0]), float(from[1])}, {float(to[0]), float(to[1])},
+                                     float(std::round(scale)), float(std::round(dash * scale)),
+                                     float(std::round(gap * scale)), color);
+}
+
+void lookup_push_item(Context* ctx, const Lookup_Item& item) {
+    if (!ctx->lookup.active) return;
+    const Rect r = ctx->clip_stack.empty() ? item.rect : rect_intersect(item.rect, ctx->clip_stack.back());
+    if (r.w < 1 || r.h < 1) return;
+    const int32_t z = current_z(ctx);
+    if (z == TOOLTIP_Z_INDEX) return;
+
+    std::vector<Lookup_Item>& items = ctx->lookup.items;
+    if (item.type == Lookup_Item_Type::Rect && z > 0) {
+        for (size_t i = items.size(); i-- > 0;) {
+            const Rect o = items[i].rect;
+            const bool covered = o.x >= r.x && o.y >= r.y && o.x + o.w <= r.x + r.w && o.y + o.h <= r.y + r.h;
+            if (items[i].zindex < z && covered) {
+                items[i] = items.back();
+                items.pop_back();
+            }
+        }
+    }
+    items.push_back({item.type, r, z, runtime::temp_allocator().copy(item.str)});
+}
+
+}  // namespace tessel

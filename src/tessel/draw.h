@@ -1,0 +1,36 @@
+#pragma once
+// Drawing wrappers: integer rectangles and style values in, draw-list primitives out. Each
+// puts its primitive on the layer of the window being built (a draw command with the
+// window's z-index), so windows paint in z order whatever order they were built in.
+// draw_rect and draw_rect_rounded also record what they drew in the lookup.
+
+#include <array>
+#include <cstdint>
+
+#include "tessel/context.h"
+
+namespace tessel {
+
+// The built-in textures, by renderer texture slot.
+enum class Texture_Id : uint32_t { White = 0, Error = 1, Icons = 2, Shadow = 3 };
+
+// Corner masks are tessel_renderer::Rounded_Corners bits; radius 0 or no corners: square.
+void draw_rect(Context* ctx, Rect rect, Color color);
+void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);
+// Always an outline: the radius is at least 1. Thickness is the style scale.
+void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);
+void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,
+                  Color color);
+// Dash and gap are logical pixels.
+void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
+                      int32_t dash, int32_t gap);
+
+// Records an item while the lookup is active: clipped to the top clip rectangle, dropped
+// when nothing of it is visible or it belongs to a tooltip. A rectangle removes the items
+// of lower windows that it covers entirely.
+void lookup_push_item(Context* ctx, const Lookup_Item& item);
+
+// The z-index of tooltip windows: their items are never recorded.
+inline constexpr int32_t TOOLTIP_Z_INDEX = 16777215;
+
+}  // namespace tessel
