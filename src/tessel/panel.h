@@ -16,18 +16,16 @@
 namespace tessel {
 
 // Panel option bits (the same bits as the window flags; options.h has the shared ones).
-enum Panel_Option : uint64_t {
-    No_Background = 0x10,
-    Auto_Size = 0x10000000,                         // no scroll bars unless the window is full height
-    No_Content_Padding = 0x20000000,
-    Middle_Drag_Scroll = 0x40000000,                // dragging with the middle button scrolls
-    Drag_Auto_Scroll = 0x80000000,                  // a left drag held outside scrolls towards the mouse
-    No_Horizontal_Scrollbar = uint64_t(1) << 33,
-    No_Vertical_Scrollbar = uint64_t(1) << 34,
-    Always_Horizontal_Scrollbar = uint64_t(1) << 35,
-    Always_Vertical_Scrollbar = uint64_t(1) << 36,
-    Compact_Scrollbars = uint64_t(1) << 37,         // a thin thumb only, no strip and no buttons
-};
+inline constexpr uint64_t No_Background = 0x10;
+inline constexpr uint64_t Auto_Size = 0x10000000;  // no scroll bars unless the window is full height
+inline constexpr uint64_t No_Content_Padding = 0x20000000;
+inline constexpr uint64_t Middle_Drag_Scroll = 0x40000000;  // dragging with the middle button scrolls
+inline constexpr uint64_t Drag_Auto_Scroll = 0x80000000;  // a left drag held outside scrolls towards the mouse
+inline constexpr uint64_t No_Horizontal_Scrollbar = uint64_t(1) << 33;
+inline constexpr uint64_t No_Vertical_Scrollbar = uint64_t(1) << 34;
+inline constexpr uint64_t Always_Horizontal_Scrollbar = uint64_t(1) << 35;
+inline constexpr uint64_t Always_Vertical_Scrollbar = uint64_t(1) << 36;
+inline constexpr uint64_t Compact_Scrollbars = uint64_t(1) << 37;  // a thin thumb only, no strip and no buttons
 // Any bit at or above this one switches off the scroll shadow end_panel draws.
 inline constexpr uint64_t NO_SCROLL_SHADOW_BITS = ~((uint64_t(1) << 38) - 1);
 
