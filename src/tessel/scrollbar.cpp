@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tessel/draw.h"
-#include "tessel/icon_image.h"
+#include "tessel/frame_draw.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/options.h"

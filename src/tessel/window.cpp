@@ -5,13 +5,12 @@
 #include <string>
 
 #include "tessel/draw.h"
-#include "tessel/icon_image.h"
+#include "tessel/frame_draw.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
-#include "tessel/renderer/font.h"
 #include "tessel/renderer/primitives.h"
 #include "tessel/state.h"
 #include "tessel/style_stack.h"
@@ -190,25 +189,14 @@ void offer_hover(Context* ctx, Window* w, Rect hovered_handle, uint64_t flags) {
     if (candidate == nullptr || modal || w->z_index > candidate->z_index) ctx->pending_hover_window = w;
 }
 
-// The title text, left-aligned with its baseline centred in the bar.
-void draw_title_text(Context* ctx, Rect r, std::string_view text) {
-    tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
-    if (font == nullptr) return;
-    const int32_t padding = scaled(ctx, 12);
-    const double line = ctx->style.line_height * font->character_height;
-    const double baseline = r.y + (r.h - line) / 2 + 0.8 * line;
-    tessel_renderer::add_draw_command_on_change(ctx->renderer.draw_list.get(), ctx->window_stack.back()->z_index);
-    tessel_renderer::add_text(&ctx->renderer, font, text, {float(r.x + padding), float(baseline)},
-                              ctx->style.color(Color_Id::Text));
-}
-
 // Returns the body rectangle.
 Rect title_bar(Context* ctx, Window* w, uint64_t window_id, std::string_view name, uint64_t flags) {
     const Rect r = w->rect;
     const int32_t th = ctx->style.size(Size_Id::Title_Height);
     const Rect title{r.x, r.y, r.w, th};
     draw_rect(ctx, title, ctx->style.color(Color_Id::Background2));
-    draw_title_text(ctx, {r.x, r.y, r.w - th, th}, label_display_text(name));
+    draw_text_left(ctx, {r.x, r.y, r.w - th, th}, label_display_text(name), ctx->style.color(Color_Id::Text),
+                   scaled(ctx, 12));
     const int32_t d = ctx->style.size(Size_Id::Divider);
     draw_rect(ctx, {r.x, r.y + th - d, r.w, d}, ctx->style.color(Color_Id::Divider));
     if (!(flags & No_Close_Button)) {
@@ -294,8 +282,9 @@ bool begin_window(Context* ctx, std::string_view name, Rect rect, uint64_t flags
 
     if ((flags & Auto_Size) && (w->panel.content_size[0] != 0 || w->panel.content_size[1] != 0)) {
         const Rect laid = ctx->layout_stack.back().body;
-        w->rect.w += w->panel.content_size[0] - laid.w;
-        w->rect.h = std::min(w->rect.h + w->panel.content_size[1] - laid.h, ctx->window_bounds.h);
+        // An empty body reports a negative extent: it shrinks the window to nothing, not below.
+        w->rect.w = std::max(0, w->rect.w + w->panel.content_size[0] - laid.w);
+        w->rect.h = std::clamp(w->rect.h + w->panel.content_size[1] - laid.h, 0, std::max(0, ctx->window_bounds.h));
         const Unit width[] = {Unit::px(125)};
         layout_row(ctx, width, {}, true);
     }

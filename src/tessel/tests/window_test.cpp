@@ -136,5 +136,18 @@ TEST(Window_Test, AutoSizeFollowsTheContent) {
     EXPECT_EQ(window_of(f, "Menu")->rect.h, 30 + spacing + 30);
 }
 
+TEST(Window_Test, AnEmptyAutoSizedWindowShrinksToNothingNotBelow) {
+    Window_Frames f;
+    for (int i = 0; i < 3; ++i) {
+        f.begin({});
+        ASSERT_TRUE(begin_window(f.ctx(), "Empty", {}, No_Title_Bar | Auto_Size | No_Content_Padding));
+        end_window(f.ctx());
+        f.end();
+    }
+    const Rect r = window_of(f, "Empty")->rect;
+    EXPECT_EQ(r.w, 0);
+    EXPECT_EQ(r.h, 0);
+}
+
 }  // namespace
 }  // namespace tessel
