@@ -31,6 +31,7 @@ struct Color_Gradient {
     Color_Space color_space = Color_Space::sRGB;
     std::vector<Key> keys;  // in no particular order
 };
+FUMO_RECORD_FIELDS(Color_Gradient, color_space, keys)
 
 // The colour at x. Pass the keys sorted by position when sampling many times; otherwise a
 // sorted copy is made. No keys: (x, x, x, 1).

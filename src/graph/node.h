@@ -22,6 +22,7 @@
 
 #include "binser/binser.h"
 #include "graph/automation.h"
+#include "graph/curve_data.h"
 #include "graph/common.h"
 #include "graph/parameter_info.h"
 #include "graph/pin.h"

@@ -88,13 +88,17 @@ void select_node(Context* ctx, Node* node) {
     if (node != nullptr && node->z_index != ctx->top_z_index) node->z_index = ++ctx->top_z_index;
 }
 
-Context* nested_graph(Node* node) {
+Subgraph* subgraph_of(Node* node) {
     const auto& names = node->info->parameter_name_map;
     if (!names.contains("subgraph_sentinel")) return nullptr;
     const Parameter_Info* sentinel = node->info->registry->get_parameter_info(node->info, 0);
     if (sentinel == nullptr) return nullptr;
-    auto* subgraph = reinterpret_cast<Subgraph*>(reinterpret_cast<char*>(node) + sentinel->offset + 8);
-    return subgraph->nested_graph;
+    return reinterpret_cast<Subgraph*>(reinterpret_cast<char*>(node) + sentinel->offset + 8);
+}
+
+Context* nested_graph(Node* node) {
+    Subgraph* subgraph = subgraph_of(node);
+    return subgraph != nullptr ? subgraph->nested_graph : nullptr;
 }
 
 void assign_new_node_id(Node* node) {

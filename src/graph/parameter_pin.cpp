@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graph/automation.h"
 #include "graph/parameter.h"
 #include "graph/pin.h"
 #include "graph/registry.h"
@@ -24,7 +25,7 @@ static Parameter_Pin_Kind parameter_pin_kind(const Registry& registry, const Val
 
 Input_Pin* add_parameter_pin(Node* node, int64_t id) {
     auto ref = resolve_parameter(node, id);
-    if (!ref) return nullptr;
+    if (!ref || !is_parameter_drivable(node, id)) return nullptr;
     const Parameter_Pin_Kind kind = parameter_pin_kind(*node->info->registry, *ref->info->type);
     Owned_Pin_Info* info = new_pin_info(ref->info->label, "Parameter override", kind.types, kind.singleton);
     info->param_idx = id + 1;

@@ -107,7 +107,7 @@ bool is_control_pin_linked(const Node* node);
 
 // Gives the parameter an input pin that modulator or colour nodes can drive, and moves the
 // node's parameter pins behind its other inputs, in parameter id order. nullptr for an id
-// that names no parameter.
+// that names no parameter, or one that cannot be driven (`is_parameter_drivable`).
 Input_Pin* add_parameter_pin(Node* node, int64_t id);
 
 // The registered node types with a pin that could be linked to the pin, sorted by

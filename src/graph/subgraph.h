@@ -25,4 +25,7 @@ struct Subgraph {
     graph_signal::Context signals{};
 };
 
+// The subgraph record of a subgraph node; nullptr for a node of another type.
+Subgraph* subgraph_of(Node* node);
+
 }  // namespace graph

@@ -2,6 +2,9 @@
 
 #include <unordered_set>
 
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_simulation.h"
+
 namespace nodes {
 
 using Visited = std::unordered_set<const graph::Node*>;
@@ -25,6 +28,18 @@ static graph::Node* find_connected(graph::Node* node, Search_Direction direction
 graph::Node* find_connected_node(graph::Node* node, Search_Direction direction, graph::Type_Id target) {
     Visited visited;
     return find_connected(node, direction, target, visited);
+}
+
+Node_Simulation* find_connected_simulation_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node<Node_Simulation>(node, direction);
+}
+
+Node_Scene* find_connected_scene_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node<Node_Scene>(node, direction);
+}
+
+graph::Node* find_connected_volume_node(graph::Node* node, Search_Direction direction) {
+    return find_connected_node(node, direction, graph::type_id_from_name("Node_Volume"));
 }
 
 graph::Pin* first_linked_pin(graph::Pin* pin) {

@@ -24,6 +24,15 @@ T* find_connected_node(graph::Node* node, Search_Direction direction) {
     return static_cast<T*>(find_connected_node(node, direction, graph::type_id_of<T>));
 }
 
+struct Node_Simulation;
+struct Node_Scene;
+
+// The searches the node types and the simulation setup use, one per target type.
+Node_Simulation* find_connected_simulation_node(graph::Node* node, Search_Direction direction);
+Node_Scene* find_connected_scene_node(graph::Node* node, Search_Direction direction);
+// The Volume Processing node, as the generic node: take its record with graph::node_as.
+graph::Node* find_connected_volume_node(graph::Node* node, Search_Direction direction);
+
 // The first real pin the pin is linked to; nullptr when no link leads to one.
 graph::Pin* first_linked_pin(graph::Pin* pin);
 

@@ -1,5 +1,7 @@
 #include "fumorant2/startup/startup.h"
 
+#include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_descriptions.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
@@ -32,6 +34,7 @@ void init_package_globals() {
     init_modulator_and_color_lists();
     nodes::init_node_type_lists();
     init_package_variables();
+    nodes::init_node_descriptions();
 }
 
 }  // namespace fumorant2

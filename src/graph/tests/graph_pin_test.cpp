@@ -120,7 +120,7 @@ TEST(GraphParameterPins, KindsAndOrder) {
     EXPECT_TRUE(ramp->info->singleton);
     graph::Input_Pin* amount = graph::add_parameter_pin(paint, P_Amount);
     EXPECT_TRUE(std::ranges::equal(amount->info->compatible_types, w.registry.compatible_types_modulator));
-    EXPECT_TRUE(graph::add_parameter_pin(paint, P_Name)->info->compatible_types.empty());
+    EXPECT_EQ(graph::add_parameter_pin(paint, P_Name), nullptr);  // a text cannot be driven
     EXPECT_EQ(graph::add_parameter_pin(paint, 99), nullptr);
     EXPECT_EQ(paint->parameter_pins.at(P_Amount), amount);
 

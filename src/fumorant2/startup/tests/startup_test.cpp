@@ -1,9 +1,15 @@
 // What holds after the start-up initialiser: the viewport's quality and camera defaults,
-// the node type lists, and the number converters the widgets use.
+// the node type lists and generic node descriptions, and the number converters the widgets use.
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
 #include "fumorant2/startup/startup.h"
@@ -35,6 +41,18 @@ TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
     EXPECT_EQ(fumorant2::node_categories.size(), 16u);
     EXPECT_EQ(fumorant2::color_gradient_compatible_node_types.size(), 10u);
     EXPECT_EQ(nodes::import_transform_output_node_types.size(), 16u);
+    // Generic node descriptions, built after the lists they view.
+    EXPECT_EQ(fumorant2::oscillator_node_info.label, "Mod: Oscillator");
+    EXPECT_EQ(fumorant2::color_node_info.label, "Color: Constant");
+    EXPECT_EQ(fumorant2::time_shift_node_info.input_pins.at(0).compatible_types.data(),
+              fumorant2::modulator_node_types.data());
+    // Node type descriptions, with pins that copied the lists built before them.
+    EXPECT_EQ(nodes::simulation_node_info.parameters.size(), 131u);
+    EXPECT_EQ(nodes::shading_node_info.parameters.size(), 88u);
+    EXPECT_EQ(nodes::scene_node_info.parameters.size(), 55u);
+    EXPECT_EQ(nodes::shading_node_info.input_pins[0].compatible_types.size(), 4u);
+    EXPECT_EQ(nodes::volume_node_info.parameters.size(), 104u);
+    EXPECT_EQ(nodes::emitter_node_info.input_pins[0].compatible_types.data(), nodes::shape_source_node_types.data());
 
     // A second run would undo what the configuration has set since.
     fumorant2::pan_sensitivity = 3;

@@ -1,0 +1,60 @@
+#include "fumorant2/nodes/node_descriptions.h"
+
+#include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_shape_blend.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_modifier.h"
+#include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
+#include "fumorant2/nodes/node_shape_transform.h"
+#include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
+#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/registry.h"
+#include "graph/node_adsr.h"
+#include "graph/node_color.h"
+#include "graph/node_color_gradient.h"
+#include "graph/node_color_selector.h"
+#include "graph/node_combine.h"
+#include "graph/node_constant.h"
+#include "graph/node_cycle.h"
+#include "graph/node_math.h"
+#include "graph/node_midi.h"
+#include "graph/node_oscillator.h"
+#include "graph/node_time_shift.h"
+
+namespace nodes {
+
+void init_node_descriptions() {
+    using namespace fumorant2;
+    color_node_info = graph::node_color_info();
+    combine_node_info = graph::node_combine_info(modulator_node_types);
+    constant_node_info = graph::node_constant_info();
+    time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
+    init_scene_node_info();
+    init_shape_blend_node_info();
+    init_shape_modifier_node_info();
+    // After "Skybox":
+    color_selector_node_info = graph::node_color_selector_info();
+    math_node_info = graph::node_math_info();
+    init_shape_noise_node_info();
+    init_volume_node_info();
+    adsr_node_info = graph::node_adsr_info();
+    color_gradient_node_info = graph::node_color_gradient_info();
+    cycle_node_info = graph::node_cycle_info();
+    init_emitter_node_info();
+    init_shape_burst_node_info();
+    init_shape_transform_node_info();
+    init_shading_node_info();
+    midi_node_info = graph::node_midi_info();
+    init_simulation_node_info();
+    init_collider_node_info();
+    init_shape_primitive_node_info();
+    // After "Shape: Particles":
+    oscillator_node_info = graph::node_oscillator_info();
+}
+
+}  // namespace nodes

@@ -1,0 +1,27 @@
+// "Shape: Transform": its description, parameter table and pins.
+
+#include "fumorant2/nodes/node_shape_transform.h"
+
+#include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/shape_parameters.h"
+
+namespace nodes {
+
+graph::Node_Info shape_transform_node_info;
+
+void init_shape_transform_node_info() {
+    graph::Node_Info& info = shape_transform_node_info;
+    info = {};
+    info.label = "Shape: Transform";
+    info.description = "This node represents a shape transform. It can optionally combine several input shapes by "
+                       "plugging them all into the single pin, which is equivalent to chaining multiple Union blend "
+                       "nodes.";
+    info.toggleable = true;
+    info.parameters = {shape_active_row("Shape Activity")};
+    append_transform_block(&info.parameters, shape_transform_texts);
+    info.input_pins = {{.label = "Shapes", .description = "Source shapes before transformation.",
+                        .compatible_types = shape_source_node_types}};
+    info.output_pins = {shape_output_pin("Shape after transformation.")};
+}
+
+}  // namespace nodes
