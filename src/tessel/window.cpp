@@ -11,7 +11,6 @@
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
-#include "tessel/renderer/primitives.h"
 #include "tessel/state.h"
 #include "tessel/style_stack.h"
 
