@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/frame_draw.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -50,15 +51,15 @@ void claim_hover(Context* ctx, uint64_t id, Rect cell) {
 void draw_submenu_entry(Context* ctx, uint64_t id, Rect cell, std::string_view label, std::string_view icon) {
     const bool hovered = ctx->hover_id == id;
     draw_rect(ctx, cell, ctx->style.color(hovered ? Color_Id::Selected : Color_Id::Widget));
-    draw_icon_centered(ctx, {cell.x + cell.w - cell.h, cell.y, cell.h, cell.h}, "scroll_right",
-                       ctx->style.color(Color_Id::Text));
+    draw_icon(ctx, id, {cell.x + cell.w - cell.h, cell.y, cell.h, cell.h}, "scroll_right", 0);
     int32_t text_x = 0;
     if (!icon.empty()) {
-        draw_icon_centered(ctx, {cell.x, cell.y, cell.h, cell.h}, icon, ctx->style.color(Color_Id::Text));
+        draw_icon(ctx, id, {cell.x, cell.y, cell.h, cell.h}, icon, 0);
         text_x = cell.h;
     }
     draw_text_left(ctx, {cell.x + text_x, cell.y, cell.w - cell.h - text_x, cell.h}, label_display_text(label),
                    ctx->style.color(Color_Id::Text), ctx->style.size(Size_Id::Padding_X));
+    draw_control_highlight(ctx, id, cell, Square_Corners);
 }
 
 void pop_tooltip_style(Context* ctx) {

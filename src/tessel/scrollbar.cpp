@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tessel/draw.h"
-#include "tessel/frame_draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/options.h"
@@ -139,12 +139,13 @@ void scrollbar(Context* ctx, Panel* panel, std::array<int32_t, 2> body_pos, std:
                                 : Rect{r.thumb.x, r.thumb.y + inset, r.thumb.w, r.thumb.h - 2 * inset};
     draw_rect_rounded(ctx, thumb, ctx->style.color(Color_Id::Widget), ctx->style.size(Size_Id::Corner_Radius),
                       tessel_renderer::ALL_CORNERS);
+    draw_control_highlight(ctx, thumb_id, thumb, 0);
     const auto arrow_color = [&](uint64_t id) {
         return ctx->style.color(ctx->hover_id == id ? Color_Id::Text : Color_Id::Text_Dim);
     };
     if (!(flags & Compact_Scrollbars)) {
-        draw_icon_centered(ctx, r.button_1, vertical ? "scroll_up" : "scroll_left", arrow_color(button_1));
-        draw_icon_centered(ctx, r.button_2, vertical ? "scroll_down" : "scroll_right", arrow_color(button_2));
+        draw_icon_image(ctx, r.button_1, vertical ? "scroll_up" : "scroll_left", arrow_color(button_1));
+        draw_icon_image(ctx, r.button_2, vertical ? "scroll_down" : "scroll_right", arrow_color(button_2));
     }
 
     // The last claim of the frame stands and inner panels begin after outer ones, so the
@@ -194,8 +195,9 @@ void range_handle(Context* ctx, uint64_t id, Rect bar, Rect anchor, std::array<d
             v[0] = std::min(v[1], std::max(v[0], 0.0));
     }
 
-    draw_icon_centered(ctx, handle, me == 0 ? "range_handle_left" : "range_handle_right",
-                       ctx->style.color(Color_Id::Accent));
+    push_color(ctx, Color_Id::Text, ctx->style.color(Color_Id::Accent));
+    draw_icon(ctx, id, handle, me == 0 ? "range_handle_left" : "range_handle_right", 0);
+    pop_color(ctx);
 }
 
 }  // namespace tessel

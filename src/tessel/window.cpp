@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/frame_draw.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -174,8 +175,8 @@ void draw_callout(Context* ctx, const Window* w, uint64_t flags) {
         at = {r.x + s, r.y + r.h / 2};
     else
         at = {r.x + r.w - s, r.y + r.h / 2};
-    draw_icon_centered(ctx, {at[0] - 100, at[1] - 100, 200, 200}, "keyframe_active",
-                       ctx->style.color(Color_Id::Background));
+    draw_icon_image(ctx, {at[0] - 100, at[1] - 100, 200, 200}, "keyframe_active",
+                    ctx->style.color(Color_Id::Background));
     pop_draw_clip(ctx);
 }
 
@@ -202,8 +203,7 @@ Rect title_bar(Context* ctx, Window* w, uint64_t window_id, std::string_view nam
         const uint64_t close_id = hash_label(window_id, "#close");
         const Rect button{r.x + r.w - th, r.y, th, th};
         if (update_control(ctx, close_id, button, High_Priority | Hand_Cursor) & Clicked) w->open = false;
-        const bool lit = ctx->hover_id == close_id || ctx->active_id == close_id;
-        draw_icon_centered(ctx, button, "close", ctx->style.color(lit ? Color_Id::Text : Color_Id::Text_Dim));
+        draw_icon(ctx, close_id, button, "close", 0);
     }
     return {r.x, r.y + th, r.w, r.h - th};
 }
