@@ -126,21 +126,24 @@ TEST(Panel_Test, ScrollShadowDarkensOverTheFirstTwentyPixels) {
     }
 }
 
+// One frame of a panel with 5000 pixels of content.
+void tall_panel_frame(Harness& h, Panel* panel, uint64_t flags, const Frame_Input& input) {
+    h.begin_frame(input);
+    run_panel(h.ctx(), panel, flags, 5000);
+    h.end_frame();
+}
+
 TEST(Panel_Test, HoldingTheButtonBelowADragAutoScrollPanelScrollsIt) {
     Harness h;
     Context* ctx = h.ctx();
     Panel panel;
     const uint64_t flags = Drag_Auto_Scroll | No_Content_Padding;
-    h.begin_frame({.mouse_pos = {150, 150}, .pressed = {Mouse_Button::Left}});
-    run_panel(ctx, &panel, flags, 5000);
-    h.end_frame();
+    tall_panel_frame(h, &panel, flags, {.mouse_pos = {150, 150}, .pressed = {Mouse_Button::Left}});
     EXPECT_EQ(ctx->io.pressed_panel, &panel);
 
     const std::array<int32_t, 2> below{150, PANEL_RECT.y + PANEL_RECT.h + 55};
     for (int frame = 1; frame <= 3; ++frame) {
-        h.begin_frame({.mouse_pos = below});
-        run_panel(ctx, &panel, flags, 5000);
-        h.end_frame();
+        tall_panel_frame(h, &panel, flags, {.mouse_pos = below});
         EXPECT_EQ(panel.scroll[1], 5 * frame);
         EXPECT_EQ(panel.scroll_target[1], 5 * frame);
     }
@@ -152,16 +155,10 @@ TEST(Panel_Test, MiddleDragScrollsWithTheMouseUntilReleased) {
     Context* ctx = h.ctx();
     Panel panel;
     const uint64_t flags = Middle_Drag_Scroll | No_Content_Padding;
-    h.begin_frame({.mouse_pos = {200, 250}, .pressed = {Mouse_Button::Middle}});
-    run_panel(ctx, &panel, flags, 5000);
-    h.end_frame();
-    h.begin_frame({.mouse_pos = {200, 220}});
-    run_panel(ctx, &panel, flags, 5000);
-    h.end_frame();
+    tall_panel_frame(h, &panel, flags, {.mouse_pos = {200, 250}, .pressed = {Mouse_Button::Middle}});
+    tall_panel_frame(h, &panel, flags, {.mouse_pos = {200, 220}});
     EXPECT_EQ(panel.scroll[1], 30);
-    h.begin_frame({.mouse_pos = {200, 200}, .released = {Mouse_Button::Middle}});
-    run_panel(ctx, &panel, flags, 5000);
-    h.end_frame();
+    tall_panel_frame(h, &panel, flags, {.mouse_pos = {200, 200}, .released = {Mouse_Button::Middle}});
     EXPECT_EQ(panel.scroll[1], 30);
     EXPECT_EQ(ctx->drag_scroll_target, nullptr);
 }
