@@ -4,21 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/base64.h"
 #include "tessel/context.h"
 
 namespace tessel {
 
 namespace {
 
-constexpr std::string_view BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t TYPE_ID_BYTES = 8;
 // 16 base64 characters hold 12 bytes: enough for the type id.
 constexpr size_t TYPE_ID_BASE64_CHARS = 16;
-
-int base64_value(char c) {
-    const size_t at = BASE64_ALPHABET.find(c);
-    return at == std::string_view::npos ? -1 : int(at);
-}
 
 uint64_t read_type_id(std::string_view block) {
     uint64_t id = 0;
@@ -40,26 +35,12 @@ std::string system_text(Context* ctx) {
 
 }  // namespace
 
-std::string base64_encode(std::span<const uint8_t> bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t group = uint32_t(bytes[i]) << 16;
-        if (n > 1) group |= uint32_t(bytes[i + 1]) << 8;
-        if (n > 2) group |= bytes[i + 2];
-        for (size_t c = 0; c < 4; ++c)
-            out += c <= n ? BASE64_ALPHABET[(group >> (18 - 6 * c)) & 63] : '=';
-    }
-    return out;
-}
-
 std::string base64_decode(std::string_view text) {
     std::string out;
     uint32_t bits = 0;
     int count = 0;
     for (char c : text) {
-        const int value = base64_value(c);
+        const int value = runtime::base64_value(c);
         if (value < 0) break;
         bits = (bits << 6) | uint32_t(value);
         count += 6;
@@ -80,7 +61,7 @@ void set_clipboard(Context* ctx, uint64_t type_id, std::span<const uint8_t> byte
     std::vector<uint8_t> block(TYPE_ID_BYTES + bytes.size());
     for (size_t i = 0; i < TYPE_ID_BYTES; ++i) block[i] = uint8_t(type_id >> (8 * i));
     std::copy(bytes.begin(), bytes.end(), block.begin() + TYPE_ID_BYTES);
-    const std::string text = std::string(CLIPBOARD_MARKER) + base64_encode(block);
+    const std::string text = std::string(CLIPBOARD_MARKER) + runtime::base64_encode(block);
     ctx->io.set_clipboard(ctx->io.udata, text);
 }
 

@@ -36,7 +36,6 @@ inline void set_clipboard_text(Context* ctx, std::string_view text) {
 Clipboard_Value get_clipboard(Context* ctx);
 uint64_t get_clipboard_type(Context* ctx);
 
-std::string base64_encode(std::span<const uint8_t> bytes);
 // Decodes up to the first character outside the alphabet; padding ends the text.
 std::string base64_decode(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/base64.h"
 #include "tessel/clipboard.h"
 #include "tessel/context.h"
 
@@ -69,7 +70,7 @@ TEST(Clipboard, Base64MatchesTheStandardAlphabet) {
     const std::string_view expected[] = {"", "Zg==", "Zm8=", "Zm9v", "Zm9vYg==", "Zm9vYmE=", "Zm9vYmFy"};
     for (size_t n = 0; n <= foobar.size(); ++n) {
         const auto bytes = std::span(reinterpret_cast<const uint8_t*>(foobar.data()), n);
-        EXPECT_EQ(base64_encode(bytes), expected[n]);
+        EXPECT_EQ(runtime::base64_encode(bytes), expected[n]);
         EXPECT_EQ(base64_decode(expected[n]), foobar.substr(0, n));
     }
     EXPECT_EQ(clipboard_type_id(""), 0xcbf29ce484222325ull);
