@@ -25,7 +25,9 @@ uint64_t read_type_id(std::string_view block) {
 std::optional<std::string> payload_block(std::string_view text, size_t max_chars) {
     if (!text.starts_with(CLIPBOARD_MARKER)) return std::nullopt;
     std::string block = base64_decode(text.substr(CLIPBOARD_MARKER.size(), max_chars));
-    if (block.size() < TYPE_ID_BYTES) return std::nullopt;
+    // Too short for a type id, or claiming the text type that no payload carries: the text
+    // is someone's plain text and is read whole.
+    if (block.size() < TYPE_ID_BYTES || read_type_id(block) == CLIPBOARD_TEXT_TYPE) return std::nullopt;
     return block;
 }
 
@@ -65,16 +67,19 @@ void set_clipboard(Context* ctx, uint64_t type_id, std::span<const uint8_t> byte
     ctx->io.set_clipboard(ctx->io.udata, text);
 }
 
-Clipboard_Value get_clipboard(Context* ctx) {
-    std::string text = system_text(ctx);
+Clipboard_Value clipboard_value_of(std::string text) {
     if (std::optional<std::string> block = payload_block(text, std::string_view::npos))
         return {block->substr(TYPE_ID_BYTES), read_type_id(*block)};
     return {std::move(text), CLIPBOARD_TEXT_TYPE};
 }
 
-uint64_t get_clipboard_type(Context* ctx) {
-    const std::optional<std::string> block = payload_block(system_text(ctx), TYPE_ID_BASE64_CHARS);
+uint64_t clipboard_type_of(std::string_view text) {
+    const std::optional<std::string> block = payload_block(text, TYPE_ID_BASE64_CHARS);
     return block ? read_type_id(*block) : CLIPBOARD_TEXT_TYPE;
 }
+
+Clipboard_Value get_clipboard(Context* ctx) { return clipboard_value_of(system_text(ctx)); }
+
+uint64_t get_clipboard_type(Context* ctx) { return clipboard_type_of(system_text(ctx)); }
 
 }  // namespace tessel

@@ -32,9 +32,14 @@ inline void set_clipboard_text(Context* ctx, std::string_view text) {
     set_clipboard(ctx, CLIPBOARD_TEXT_TYPE, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-// A marked text whose payload is too short to hold a type id is read as text.
+// A marked text too short to hold a type id, or naming the text type, is read whole as text.
 Clipboard_Value get_clipboard(Context* ctx);
 uint64_t get_clipboard_type(Context* ctx);
+
+// The same readings of a clipboard text already in hand.
+Clipboard_Value clipboard_value_of(std::string text);
+// Decodes only as far as the type id, so asking is cheap for a large payload.
+uint64_t clipboard_type_of(std::string_view text);
 
 // Decodes up to the first character outside the alphabet; padding ends the text.
 std::string base64_decode(std::string_view text);

@@ -55,8 +55,13 @@ TEST_F(Clipboard_Fixture, TypedValuesRoundTrip) {
     }
 }
 
-TEST_F(Clipboard_Fixture, MarkedTextTooShortForATypeIdIsText) {
-    for (std::string text : {std::string(CLIPBOARD_MARKER), std::string(CLIPBOARD_MARKER) + "QUJD", std::string("NVK681")}) {
+TEST_F(Clipboard_Fixture, MarkedTextThatIsNoPayloadIsText) {
+    std::vector<uint8_t> text_type(8);
+    for (size_t i = 0; i < 8; ++i) text_type[i] = uint8_t(CLIPBOARD_TEXT_TYPE >> (8 * i));
+    text_type.push_back('x');
+    const std::string claims_text = std::string(CLIPBOARD_MARKER) + runtime::base64_encode(text_type);
+    for (std::string text : {std::string(CLIPBOARD_MARKER), std::string(CLIPBOARD_MARKER) + "QUJD", std::string("NVK681"),
+                             claims_text}) {
         system = text;
         EXPECT_EQ(get_clipboard_type(&ctx), CLIPBOARD_TEXT_TYPE) << text;
         const Clipboard_Value value = get_clipboard(&ctx);
