@@ -17,9 +17,6 @@ namespace tessel {
 
 namespace {
 
-// The panel's option of the same name: no background and no outline.
-constexpr uint64_t NO_BACKGROUND = 0x10;
-
 uint64_t fnv1a(std::string_view bytes) {
     uint64_t hash = 0xcbf29ce484222325ull;
     for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
@@ -36,11 +33,6 @@ std::string dropped_text(const Io& io, bool multi_line) {
     return joined;
 }
 
-int32_t corner_radius(const Context* ctx, uint64_t flags) {
-    if (flags & Square_Corners) return 0;
-    return ctx->style.size((flags & Use_Corner_Radius2) ? Size_Id::Corner_Radius2 : Size_Id::Corner_Radius);
-}
-
 Color with_alpha(Color c, uint8_t alpha) {
     c.a = alpha;
     return c;
@@ -54,11 +46,6 @@ Color outline_color(Context* ctx, Text_Edit_State* state) {
     Color accent = ctx->style.color(Color_Id::Accent), error = ctx->style.color(Color_Id::Error);
     auto mix = [t](uint8_t a, uint8_t e) { return static_cast<uint8_t>(a * t + e * (1 - t)); };
     return Color{mix(accent.r, error.r), mix(accent.g, error.g), mix(accent.b, error.b), mix(accent.a, error.a)};
-}
-
-void draw_background(Context* ctx, Rect rect, uint64_t flags, Color_Id color) {
-    if (flags & NO_BACKGROUND) return;
-    draw_rect_rounded(ctx, rect, ctx->style.color(color), corner_radius(ctx, flags), corner_mask(flags));
 }
 
 // The active box: where its text sits, what the mouse selects, and the selection, caret
@@ -80,7 +67,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
     textbox_mouse_select(state, ctx->io, mouse_index, (result & Pressed) && !multi_line);
     if (state->selection != selection_before) state->last_input_time = ctx->current_time;
 
-    draw_background(ctx, rect, flags, Color_Id::Textbox_Background);
+    draw_widget_background(ctx, rect, flags, Color_Id::Textbox_Background);
     push_clip_rect(ctx, content, true, 0);
     int64_t lo = std::min(state->selection[0], state->selection[1]);
     int64_t hi = std::max(state->selection[0], state->selection[1]);
@@ -113,6 +100,16 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
 }
 
 }  // namespace
+
+int32_t corner_radius(const Context* ctx, uint64_t flags) {
+    if (flags & Square_Corners) return 0;
+    return ctx->style.size((flags & Use_Corner_Radius2) ? Size_Id::Corner_Radius2 : Size_Id::Corner_Radius);
+}
+
+void draw_widget_background(Context* ctx, Rect rect, uint64_t flags, Color_Id color) {
+    if (flags & NO_BACKGROUND) return;
+    draw_rect_rounded(ctx, rect, ctx->style.color(color), corner_radius(ctx, flags), corner_mask(flags));
+}
 
 uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, std::string_view placeholder,
                      uint64_t flags) {
@@ -158,7 +155,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     }
 
     if (ctx->active_id != id) {
-        draw_background(ctx, rect, flags, Color_Id::Widget);
+        draw_widget_background(ctx, rect, flags, Color_Id::Widget);
         pop_size(ctx);
         return result;
     }

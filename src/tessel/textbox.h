@@ -16,6 +16,9 @@
 namespace tessel {
 
 // The option bits a text box reads beside those of options.h and the panel's No_Background.
+// The panel's option of the same name: no background and no outline.
+inline constexpr uint64_t NO_BACKGROUND = 0x10;
+
 enum Textbox_Option : uint64_t {
     Align_Center = 0x1,
     Align_Right = 0x2,      // inactive single-line text wider than the box shows its end
@@ -48,6 +51,10 @@ struct Text_Edit_Key_Binding {
 extern const std::span<const Text_Edit_Key_Binding> text_edit_key_bindings;
 // The actions a single-line box ignores.
 bool is_multi_line_only_action(Text_Edit_Action action);
+
+// The rounded background of a text-like widget, shaped by the corner options.
+int32_t corner_radius(const Context* ctx, uint64_t flags);
+void draw_widget_background(Context* ctx, Rect rect, uint64_t flags, Color_Id color);
 
 uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, std::string_view placeholder,
                      uint64_t flags);

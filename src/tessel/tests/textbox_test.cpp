@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessel/harness/harness.h"
+#include "text_frames.h"
 #include "tessel/options.h"
 #include "tessel/renderer/font.h"
 #include "tessel/textbox_layout.h"
@@ -20,13 +21,7 @@ constexpr uint64_t ID = 0xB0C5;
 constexpr Rect BOX{10, 10, 300, 40};
 constexpr std::array<int32_t, 2> INSIDE{60, 30};
 
-// One scripted frame of input beyond what the harness takes.
-struct Step {
-    Frame_Input input;
-    std::u32string typed{};
-    int64_t click_count = 1;
-    std::vector<std::string> dropped{};
-};
+using Step = tessel_harness::Text_Step;
 
 class Textbox : public ::testing::Test {
 protected:
@@ -34,16 +29,8 @@ protected:
     Text_Edit_State& st() { return ctx()->text_edit_state; }
 
     uint32_t frame(const Step& step, uint64_t flags) {
-        h_.begin_frame(step.input);
-        Io& io = ctx()->io;
-        io.text.assign(step.typed.begin(), step.typed.end());
-        io.click_count = step.click_count;
-        io.dropped_files = step.dropped;
-        uint32_t result = textbox_raw(ctx(), ID, BOX, &text_, "hint", flags);
-        h_.end_frame();
-        io.text.clear();
-        io.dropped_files.clear();
-        return result;
+        return tessel_harness::run_text_frame(h_, step,
+                                              [&] { return textbox_raw(ctx(), ID, BOX, &text_, "hint", flags); });
     }
     // Clicks into the box and releases: the box is active with its whole text selected.
     void activate(uint64_t flags) {
