@@ -53,8 +53,6 @@ void reject_text(Context* ctx, uint64_t id, uint64_t active) {
     ctx->updated_active = true;
 }
 
-bool differ(double a, double b) { return a != b && !std::isnan(a) && !std::isnan(b); }
-
 // The field while it is not typed into: a press asks for typing on the next frame.
 uint32_t number_display(Context* ctx, uint64_t id, Rect rect, uint64_t flags) {
     uint32_t result = update_control(ctx, id, rect, static_cast<uint32_t>(flags));
@@ -65,6 +63,10 @@ uint32_t number_display(Context* ctx, uint64_t id, Rect rect, uint64_t flags) {
 }
 
 }  // namespace
+
+bool number_changed(double after, double before) {
+    return after != before && !std::isnan(after) && !std::isnan(before);
+}
 
 double clamp_number(double value, double min, double max, uint64_t flags) {
     return clamp_to_range(value, min, max, flags);
@@ -82,7 +84,7 @@ Number_Textbox_Result number_textbox_raw(Context* ctx, uint64_t id, Rect rect, d
         string_conversion::Parse_Result parsed = converter.parse(converter.data, state->number_edit_text);
         if (parsed.ok || state->number_edit_text.empty()) {
             double out = parsed.ok ? parsed.value : 0.0;
-            if (differ(out, *value)) result |= Submitted;
+            if (number_changed(out, *value)) result |= Submitted;
             *value = out;
         } else {
             reject_text(ctx, id, ctx->last_id);
@@ -100,7 +102,7 @@ uint32_t number_field(Context* ctx, std::string_view label, double* value, doubl
     double before = *value;
     Number_Textbox_Result typed = number_textbox_raw(ctx, id, rect, value, min, max, converter, flags);
     uint32_t result = typed.typing ? typed.bits : number_display(ctx, id, rect, flags);
-    if (differ(*value, before)) result |= Submitted | Changed;
+    if (number_changed(*value, before)) result |= Submitted | Changed;
     *value = clamp_number(*value, min, max, flags);
     return result;
 }

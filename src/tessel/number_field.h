@@ -21,6 +21,9 @@ inline constexpr uint64_t No_Min_Clamp = 0x80000;
 // unless its option is set.
 double clamp_number(double value, double min, double max, uint64_t flags);
 
+// A comparison with NaN counts as no change.
+bool number_changed(double after, double before);
+
 struct Number_Textbox_Result {
     bool typing = false;  // the field is active or has just submitted a value
     uint32_t bits = 0;    // the text box's result without Changed
