@@ -25,7 +25,6 @@
 #include <string>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <vector>
 #include <type_traits>
 #include <utility>
@@ -59,13 +58,13 @@
 
 #define FUMO_RECORD_TABLE_(Record, bases, ...)                                                    \
     constexpr auto fumo_record_fields(Record*) {                                                  \
-        constexpr auto fields = std::tuple{FUMO_FOR_EACH(FUMO_RECORD_FIELD_, Record, __VA_ARGS__)}; \
-        static_assert(::binser::lists_every_field<Record, std::tuple_size_v<decltype(fields)> + bases>, \
+        constexpr auto fields = ::binser::make_field_list(::binser::Fields_Begin{} FUMO_FOR_EACH(FUMO_RECORD_FIELD_, Record, __VA_ARGS__)); \
+        static_assert(::binser::lists_every_field<Record, decltype(fields)::size + bases>, \
                       "the field table of " #Record " misses a field (or a C array: use std::array)"); \
         return ::binser::Record_Table{#Record, fields};                                           \
     }
 #define FUMO_RECORD_FIELD_(Record, field) \
-    ::binser::Field<Record, decltype(Record::field)>{#field, &Record::field},
+    , ::binser::Field<Record, decltype(Record::field)>{#field, &Record::field}
 
 // Tags fields of a record with one word that their users act on (the setup hash leaves
 // out the fields tagged "no_hash"); written below the field table:
@@ -106,10 +105,37 @@ struct Field_Tags {
     std::array<std::string_view, N> fields;
 };
 
+// The fields of a table, one base per field. A std::tuple would do, but reaching each of
+// its elements costs compile time that grows with the square of the field count, and
+// setup records have hundreds of fields.
+template <size_t I, typename F>
+struct Field_Slot {
+    F field;
+};
+template <typename Sequence, typename... F>
+struct Field_List_Base;
+template <size_t... I, typename... F>
+struct Field_List_Base<std::index_sequence<I...>, F...> : Field_Slot<I, F>... {
+    static constexpr size_t size = sizeof...(F);
+    // Calls visit(field...) with every field in table order.
+    template <typename Visit>
+    constexpr decltype(auto) apply(Visit&& visit) const {
+        return visit(static_cast<const Field_Slot<I, F>&>(*this).field...);
+    }
+};
+template <typename... F>
+struct Field_List : Field_List_Base<std::index_sequence_for<F...>, F...> {};
+
+struct Fields_Begin {};
+template <typename... F>
+constexpr Field_List<F...> make_field_list(Fields_Begin, F... fields) {
+    return Field_List<F...>{{{fields}...}};
+}
+
 template <typename Fields>
 struct Record_Table {
     std::string_view name;
-    Fields fields;  // a tuple of Field
+    Fields fields;  // a Field_List
 };
 
 // Whether an aggregate has exactly `count` elements (fields and bases): it can be
@@ -184,8 +210,8 @@ constexpr std::optional<E> enum_from_name(std::string_view name) {
 template <typename R, typename Visit>
     requires Named_Record<std::remove_const_t<R>>
 constexpr void for_each_field(R& record, Visit&& visit) {
-    std::apply([&](const auto&... field) { (visit(field.name, record.*(field.member)), ...); },
-               record_fields<std::remove_const_t<R>>);
+    record_fields<std::remove_const_t<R>>.apply(
+        [&](const auto&... field) { (visit(field.name, record.*(field.member)), ...); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -282,12 +308,12 @@ Type_Info make_type_info() {
     } else if constexpr (Named_Record<T>) {
         info.kind = Type_Kind::Record;
         info.name = record_name<T>;
-        std::apply([&](const auto&... field) {
+        record_fields<T>.apply([&](const auto&... field) {
             (info.fields.push_back({field.name, member_offset(field.member),
                                     &type_info<typename std::decay_t<decltype(field)>::Type>(),
                                     field_tag<T>(field.name)}),
              ...);
-        }, record_fields<T>);
+        });
     }
     return info;
 }

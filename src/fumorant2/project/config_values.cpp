@@ -154,6 +154,18 @@ int64_t leading_int(std::string_view text) { return scan_int(text).value; }
 
 double leading_float(std::string_view text) { return scan_float(text).value; }
 
+std::optional<int64_t> parse_int(std::string_view text) {
+    const Scanned_Int scanned = scan_int(text);
+    if (!scanned.has_digits || scanned.length != text.size()) return std::nullopt;
+    return scanned.value;
+}
+
+std::optional<double> parse_float(std::string_view text) {
+    const Scanned_Float scanned = scan_float(text);
+    if (scanned.length == 0 || scanned.length != text.size()) return std::nullopt;
+    return scanned.value;
+}
+
 std::string format_config_float(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

@@ -7,6 +7,7 @@
 //   write_config_float(text, "frame_limit", 60.0);   // "frame_limit = 60\n"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ E config_enum(const ini::Section& section, std::string_view key, E fallback) {
 // The number that begins the text, read as far as it goes; 0 when it begins with none.
 int64_t leading_int(std::string_view text);
 double leading_float(std::string_view text);
+
+// The whole text as one number, in the same forms; nothing when a character is left over
+// or the value does not fit.
+std::optional<int64_t> parse_int(std::string_view text);
+std::optional<double> parse_float(std::string_view text);
 
 // The shortest text that reads back as the same value: plain decimal for decimal
 // exponents from -4 to 5 (60, 0.4), otherwise with an exponent of at least two digits

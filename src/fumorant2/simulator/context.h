@@ -37,28 +37,6 @@ inline void publish_splash_progress(Splash_Progress* splash, double progress) {
     splash->present.exchange(true);
 }
 
-// The simulator's storage buffers and their sizes in bytes.
-struct Simulation_Buffers {
-    uint32_t ssbo_debug = 0;
-    uint32_t ssbo_particles = 0;
-    uint32_t ssbo_particles_feedback = 0;
-    uint32_t ssbo_distance_fields = 0;
-    uint32_t ssbo_distance_fields_collider = 0;
-    uint32_t ssbo_distance_fields_particles = 0;
-    uint32_t ssbo_distance_fields_masks = 0;
-    uint32_t ssbo_bounds_reduction = 0;
-    uint32_t ssbo_forces = 0;
-    uint32_t ssbo_voxelization_vertices = 0;
-    uint32_t ssbo_vorticles = 0;
-    Model_Storage model;
-    uint32_t ssbo_transformed_vertices = 0;
-    uint64_t ssbo_transformed_vertices_size = 0;
-    uint32_t ssbo_soit_volume = 0;
-    uint64_t ssbo_soit_volume_size = 0;
-    uint32_t ssbo_vector_grid = 0;
-    int64_t ssbo_vector_grid_size = 0;
-};
-
 inline constexpr int64_t vorticles_pool_size = 512;
 
 struct Framebuffer {
@@ -73,7 +51,8 @@ struct Context {
     Handle current_bound_program = 0;
     std::array<Program, program_type_count> programs = {};
     std::array<Handle, sampler_mode_count> sampler_handles = {};
-    Simulation_Buffers buffers;
+    // Bytes of sim_ctx.ssbo_soit_volume, which follows the render size.
+    int64_t ssbo_soit_volume_size = 0;
     uint32_t framebuffer = 0;   // one colour draw buffer
     uint32_t framebuffer5 = 0;  // five colour draw buffers, for particle rendering
     uint32_t depthbuffer = 0;   // follows the render size

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fumorant2/simulator/simulation_context.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "runtime/log.h"
 
@@ -53,12 +54,12 @@ bool arena_release(Arena& arena, uint64_t offset) {
     return true;
 }
 
-std::optional<uint64_t> model_arena_allocate(Model_Storage& storage, uint64_t size) {
+std::optional<uint64_t> model_arena_allocate(Simulation_Context& storage, uint64_t size) {
     uint64_t start = arena_reserve(storage.model_arena, size);
     uint64_t end = start + size;
-    if (end < storage.ssbo_model_size) return start;
+    if (end < uint64_t(storage.ssbo_model_size)) return start;
 
-    uint64_t new_size = std::max<uint64_t>(storage.ssbo_model_size, 1);
+    uint64_t new_size = std::max<uint64_t>(uint64_t(storage.ssbo_model_size), 1);
     while (new_size < end) new_size *= 2;
     std::optional<uint32_t> grown = create_ssbo(new_size);
     if (!grown) {
@@ -73,7 +74,7 @@ std::optional<uint64_t> model_arena_allocate(Model_Storage& storage, uint64_t si
     }
     delete_ssbo(storage.ssbo_model);
     storage.ssbo_model = *grown;
-    storage.ssbo_model_size = new_size;
+    storage.ssbo_model_size = int64_t(new_size);
     return start;
 }
 

@@ -12,6 +12,8 @@
 
 namespace fumorant_simulator {
 
+struct Simulation_Context;
+
 struct Arena_Region {
     uint64_t offset = 0;  // bytes into the model buffer
     uint64_t size = 0;
@@ -36,18 +38,12 @@ uint64_t arena_reserve(Arena& arena, uint64_t size);
 // region starts there.
 bool arena_release(Arena& arena, uint64_t offset);
 
-struct Model_Storage {
-    uint32_t ssbo_model = 0;
-    uint64_t ssbo_model_size = 0;
-    Arena model_arena;
-};
-
 inline constexpr uint64_t initial_model_storage_size = 134'217'728;  // 128 MiB
 
 // Reserves a block and grows the buffer when the block reaches its end, copying every
 // used region to the same offset in the new buffer. Nothing, with the arena as before,
 // when the buffer cannot grow: a failed push never hands out another model's space.
-std::optional<uint64_t> model_arena_allocate(Model_Storage& storage, uint64_t size);
+std::optional<uint64_t> model_arena_allocate(Simulation_Context& storage, uint64_t size);
 
 // Lays out the transformed vertices of the four model slots back to back (absent slots
 // take no space) and gives the buffer size: 64 bytes a vertex, rounded up to 256.

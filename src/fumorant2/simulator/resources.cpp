@@ -20,49 +20,54 @@ constexpr Handle all_ones = ~Handle(0);
 void do_nothing() {}
 
 struct Buffer_Size {
-    uint32_t Simulation_Buffers::*field;
+    uint32_t Simulation_Context::*field;
     uint64_t size;
 };
 
 constexpr Buffer_Size startup_buffers[] = {
-    {&Simulation_Buffers::ssbo_debug, 1'048'576},
-    {&Simulation_Buffers::ssbo_particles, 65'536},
-    {&Simulation_Buffers::ssbo_particles_feedback, 49'152},
-    {&Simulation_Buffers::ssbo_distance_fields, 32'768},
-    {&Simulation_Buffers::ssbo_distance_fields_collider, 32'768},
-    {&Simulation_Buffers::ssbo_distance_fields_particles, 32'768},
-    {&Simulation_Buffers::ssbo_distance_fields_masks, 32'768},
-    {&Simulation_Buffers::ssbo_bounds_reduction, 112},
-    {&Simulation_Buffers::ssbo_forces, 4'608},
-    {&Simulation_Buffers::ssbo_voxelization_vertices, 0},
-    {&Simulation_Buffers::ssbo_vorticles, vorticles_pool_size * 48},
-    {&Simulation_Buffers::ssbo_transformed_vertices, 0},
-    {&Simulation_Buffers::ssbo_soit_volume, 64},
-    {&Simulation_Buffers::ssbo_vector_grid, 16},
+    {&Simulation_Context::ssbo_debug, 1'048'576},
+    {&Simulation_Context::ssbo_particles, 65'536},
+    {&Simulation_Context::ssbo_particles_feedback, 49'152},
+    {&Simulation_Context::ssbo_distance_fields, 32'768},
+    {&Simulation_Context::ssbo_distance_fields_collider, 32'768},
+    {&Simulation_Context::ssbo_distance_fields_particles, 32'768},
+    {&Simulation_Context::ssbo_distance_fields_masks, 32'768},
+    {&Simulation_Context::ssbo_bounds_reduction, 112},
+    {&Simulation_Context::ssbo_forces, 4'608},
+    {&Simulation_Context::ssbo_voxelization_vertices, 0},
+    {&Simulation_Context::ssbo_vorticles, vorticles_pool_size * 48},
+    {&Simulation_Context::ssbo_transformed_vertices, 0},
+    {&Simulation_Context::ssbo_soit_volume, 64},
+    {&Simulation_Context::ssbo_vector_grid, 16},
 };
 
-bool create_buffers(Simulation_Buffers& b) {
+bool create_buffers(Simulation_Context& b) {
     for (const Buffer_Size& s : startup_buffers) {
         std::optional<uint32_t> handle = create_ssbo(s.size);
         if (!handle) return false;
         b.*(s.field) = *handle;
     }
-    b.ssbo_soit_volume_size = 64;
     b.ssbo_vector_grid_size = 4;
     b.ssbo_transformed_vertices_size = 0;
     std::optional<uint32_t> model = create_ssbo(initial_model_storage_size);
     if (!model) return false;
-    b.model.ssbo_model = *model;
-    b.model.ssbo_model_size = initial_model_storage_size;
-    b.model.model_arena = {};
+    b.ssbo_model = *model;
+    b.ssbo_model_size = initial_model_storage_size;
+    b.model_arena = {};
     return true;
 }
 
-void delete_buffers(Simulation_Buffers& b) {
-    for (const Buffer_Size& s : startup_buffers)
+void delete_buffers(Simulation_Context& b) {
+    for (const Buffer_Size& s : startup_buffers) {
         if (b.*(s.field) != 0) delete_ssbo(b.*(s.field));
-    if (b.model.ssbo_model != 0) delete_ssbo(b.model.ssbo_model);
-    b = {};
+        b.*(s.field) = 0;
+    }
+    if (b.ssbo_model != 0) delete_ssbo(b.ssbo_model);
+    b.ssbo_model = 0;
+    b.ssbo_model_size = 0;
+    b.model_arena = {};
+    b.ssbo_transformed_vertices_size = 0;
+    b.ssbo_vector_grid_size = 0;
 }
 
 void create_samplers(Context& ctx) {
@@ -162,15 +167,15 @@ bool framebuffer_create(Context& ctx) {
 }  // namespace
 
 std::optional<Transformed_Vertices_Layout> resize_transformed_vertices_ssbo(
-    Simulation_Buffers& buffers, const std::array<std::optional<uint64_t>, 4>& vertex_counts) {
+    Simulation_Context& buffers, const std::array<std::optional<uint64_t>, 4>& vertex_counts) {
     Transformed_Vertices_Layout layout = transformed_vertices_layout(vertex_counts);
-    if (layout.size == buffers.ssbo_transformed_vertices_size) return layout;
+    if (int64_t(layout.size) == buffers.ssbo_transformed_vertices_size) return layout;
     if (buffers.ssbo_transformed_vertices != 0) delete_ssbo(buffers.ssbo_transformed_vertices);
     buffers.ssbo_transformed_vertices_size = 0;
     std::optional<uint32_t> made = create_ssbo(layout.size);
     if (!made) return std::nullopt;
     buffers.ssbo_transformed_vertices = *made;
-    buffers.ssbo_transformed_vertices_size = layout.size;
+    buffers.ssbo_transformed_vertices_size = int64_t(layout.size);
     return layout;
 }
 
@@ -184,7 +189,8 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     gl_debug::enable();
     ctx.yield = &do_nothing;
     ctx.splash_ctx = splash;
-    if (!create_buffers(ctx.buffers)) return false;
+    if (!create_buffers(ctx.sim_ctx)) return false;
+    ctx.ssbo_soit_volume_size = 64;
 
     publish_splash_progress(splash, 0.0);
     if (!init_programs(ctx)) return false;
@@ -233,7 +239,8 @@ void release_resources(Context& ctx) {
         sampler = 0;
     }
     release_programs(ctx);
-    delete_buffers(ctx.buffers);
+    delete_buffers(ctx.sim_ctx);
+    ctx.ssbo_soit_volume_size = 0;
 }
 
 }  // namespace fumorant_simulator

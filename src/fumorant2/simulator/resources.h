@@ -22,7 +22,7 @@ void release_resources(Context& ctx);
 // nothing) and remakes the buffer, zeroed, when the size it needs changed. Gives the
 // offsets in vertices, or nothing when the buffer could not be made (logged).
 std::optional<Transformed_Vertices_Layout> resize_transformed_vertices_ssbo(
-    Simulation_Buffers& buffers, const std::array<std::optional<uint64_t>, 4>& vertex_counts);
+    Simulation_Context& sim, const std::array<std::optional<uint64_t>, 4>& vertex_counts);
 
 // The sum of every chain's data_size, in MiB.
 double texture_memory_mib(const Context& ctx);

@@ -28,6 +28,7 @@ struct Asset;
 // What the setup hands the simulation frame and the render passes, rewritten every frame.
 // The step writes only `diffusion_state`, `vorticles_pool_size` and its own state.
 struct Simulation_Context {
+    // Contexts, render sizes and the camera matrices.
     assetry::Context* assetry_ctx = {};
     std::array<int64_t, 2> render_size = {};
     std::array<int64_t, 2> output_size = {};
@@ -35,6 +36,8 @@ struct Simulation_Context {
     float viewport_aspect = {};
     std::array<float, 16> model_mat = {};
     std::array<float, 16> pvm_mat = {};
+
+    // What this frame does: the step decision of the setup.
     bool fast_upscaler = {};
     bool is_frozen = {};
     bool should_capture_loop = {};
@@ -49,6 +52,9 @@ struct Simulation_Context {
     bool vol_connect = {};
     bool part_connect = {};
     bool sim_connect = {};
+
+    // Time, loop region and counters; loop_time_sim, invocation_time_sim and reset_at_loop
+    // are not written by the setup.
     double loop_time_sim = {};
     double invocation_time_sim = {};
     std::array<int64_t, 2> loop_bounds = {};
@@ -74,6 +80,9 @@ struct Simulation_Context {
     double simulation_time_secondary = {};
     double simulation_time_first_interval = {};
     double simulation_time_second_interval = {};
+
+    // The grid and the pressure projection. A world position p is at voxel
+    // (p + zero_position_in_units) / voxel_size.
     float voxel_size = {};
     std::array<int64_t, 3> num_voxels = {};
     std::array<float, 3> zero_position_in_units = {};
@@ -92,6 +101,8 @@ struct Simulation_Context {
     bool reuse_pressure_solution = {};
     bool prevent_velocity_leakage = {};
     std::vector<std::vector<Multigrid_Node>> projection_recipe = {};
+
+    // Render switches, closed grid faces and vorticity.
     bool vp_checkerboard_rendering = {};
     bool vp_disable_checkerboard_part = {};
     bool raymarch_accelerator = {};
@@ -113,6 +124,8 @@ struct Simulation_Context {
     float vorticity_constant = {};
     std::array<float, 2> vorticity_smoke_range = {};
     std::array<float, 2> vorticity_temperature_range = {};
+
+    // Vorticles; spawn-shape parameters in voxel units.
     bool vorticles_active = {};
     int32_t vorticles_count = {};
     int32_t vorticles_seed = {};
@@ -147,6 +160,8 @@ struct Simulation_Context {
     std::array<float, 3> vorticles_position = {};
     std::array<float, 4> vorticles_rotation = {};
     bool vorticles_surface = {};
+
+    // Simulation settings and the density display.
     float timestep = {};
     Simulation_Mode simulation_mode = {};
     bool unlit_mode = {};
@@ -171,6 +186,8 @@ struct Simulation_Context {
     float smoke_B_ramp = {};
     bool element_fuel_level = {};
     bool element_smoke_level = {};
+
+    // The camera; cam_pos in voxels from the grid centre.
     float cam_fov = {};
     std::array<float, 3> cam_f = {};
     std::array<float, 3> cam_r = {};
@@ -178,6 +195,8 @@ struct Simulation_Context {
     std::array<float, 3> cam_pos = {};
     bool use_orthographic = {};
     float orthographic_width = {};
+
+    // Lists for the GPU, positions in voxel coordinates, and the shape stack depths.
     std::vector<Force> uniforms_forces = {};
     std::vector<Force> uniforms_particles_forces = {};
     std::vector<Distance_Op> uniforms_distance_ops = {};
@@ -191,6 +210,8 @@ struct Simulation_Context {
     int64_t uniforms_distance_ops_particles_max_depth = {};
     int64_t uniforms_distance_ops_masks_max_depth = {};
     int64_t sdf_stack_depth = {};
+
+    // The vector-grid display, written by the display itself.
     bool vector_grid_do = {};
     uint64_t vector_grid_hash = {};
     float vector_grid_density = {};
@@ -203,6 +224,8 @@ struct Simulation_Context {
     int64_t vector_grid_max_index = {};
     uint32_t vector_grid_render_handle = {};
     int32_t curve_fade_id = {};
+
+    // Uniform records of the passes.
     Uniforms_Masking masking_uniforms = {};
     Uniforms_Colliders collision_uniforms = {};
     Uniforms_Gradients uniforms_gradients = {};
@@ -211,9 +234,13 @@ struct Simulation_Context {
     Uniforms_Raymarch uniforms_raymarch = {};
     Uniforms_Advect advection_uniforms = {};
     Uniforms_Advect_Limited advection_uniforms_limited = {};
+
+    // Scattering contributions of the Shading node.
     float flames_contribution_to_scattering = {};
     float direct_contribution_to_scattering = {};
     float particles_contribution_to_scattering = {};
+
+    // Storage buffers and model storage, owned by the resource code.
     uint32_t ssbo_stats = {};
     uint32_t ssbo_bounds_reduction = {};
     uint32_t ssbo_debug = {};
@@ -235,6 +262,8 @@ struct Simulation_Context {
     uint32_t ssbo_vector_grid = {};
     int64_t ssbo_vector_grid_size = {};
     uint32_t limited_triangles_count = {};
+
+    // Quality, particles, models, capture and the state kept by the step.
     int32_t lighting_quality_multiplier = {};
     int64_t viewport_lighting_quality = {};
     int64_t export_lighting_quality = {};

@@ -157,9 +157,9 @@ bool resize_SOIT_textures(Context& ctx, int32_t w, int32_t h, bool hybrid_partic
     uint64_t bytes = 68 * (uint64_t(std::max(sw, 0)) * uint64_t(std::max(sh, 0)) * 32 / 64);
     bool ok = change(ctx, N::Render_Particles, images, std::source_location::current());
     ok &= change(ctx, N::Render_Particles_Occl, images, std::source_location::current());
-    if (ctx.buffers.ssbo_soit_volume_size != bytes) {
-        ok &= resize_ssbo(ctx.buffers.ssbo_soit_volume, bytes);
-        ctx.buffers.ssbo_soit_volume_size = bytes;
+    if (ctx.ssbo_soit_volume_size != int64_t(bytes)) {
+        ok &= resize_ssbo(ctx.sim_ctx.ssbo_soit_volume, bytes);
+        ctx.ssbo_soit_volume_size = int64_t(bytes);
     }
     return ok;
 }

@@ -3,9 +3,11 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "fumorant2/simulator/resources.h"
+#include "fumorant2/simulator/simulation_context.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
 #include "gl_hook.h"
@@ -55,7 +57,8 @@ TEST(ModelArena, SizesOfModelsAndTheirTransformedVertices) {
 class ModelArenaGl : public Simulator_Gl_Test {};
 
 TEST_F(ModelArenaGl, GrowthKeepsTheModelsAndFailureLeavesNoOverlap) {
-    Model_Storage storage;
+    auto records = std::make_unique<Simulation_Context>();
+    Simulation_Context& storage = *records;
     storage.ssbo_model = *create_ssbo(1024);
     storage.ssbo_model_size = 1024;
     std::vector<uint8_t> first(512);
@@ -67,12 +70,12 @@ TEST_F(ModelArenaGl, GrowthKeepsTheModelsAndFailureLeavesNoOverlap) {
 
     // Ending exactly at the buffer's end makes a new buffer of the same size.
     ASSERT_EQ(model_arena_allocate(storage, 512), 512u);
-    EXPECT_EQ(storage.ssbo_model_size, 1024u);
+    EXPECT_EQ(storage.ssbo_model_size, 1024);
     EXPECT_NE(storage.ssbo_model, before);
     EXPECT_EQ(ssbo_size(storage.ssbo_model), 1024u);
 
     ASSERT_EQ(model_arena_allocate(storage, 256), 1024u);
-    EXPECT_EQ(storage.ssbo_model_size, 2048u);
+    EXPECT_EQ(storage.ssbo_model_size, 2048);
     std::vector<uint8_t> kept(512);
     ASSERT_TRUE(get_ssbo_data(storage.ssbo_model, 0, std::as_writable_bytes(std::span(kept))));
     EXPECT_EQ(kept, first);
@@ -82,7 +85,7 @@ TEST_F(ModelArenaGl, GrowthKeepsTheModelsAndFailureLeavesNoOverlap) {
         EXPECT_FALSE(model_arena_allocate(storage, uint64_t(1) << 52));
         EXPECT_TRUE(log.contains("Model storage cannot grow")) << log.all();
     }
-    EXPECT_EQ(storage.ssbo_model_size, 2048u);
+    EXPECT_EQ(storage.ssbo_model_size, 2048);
     std::optional<uint64_t> next = model_arena_allocate(storage, 256);
     ASSERT_TRUE(next);
     EXPECT_GE(*next, 1280u);
@@ -90,7 +93,8 @@ TEST_F(ModelArenaGl, GrowthKeepsTheModelsAndFailureLeavesNoOverlap) {
 }
 
 TEST_F(ModelArenaGl, TransformedVerticesBufferFollowsTheModels) {
-    Simulation_Buffers buffers;
+    auto records = std::make_unique<Simulation_Context>();
+    Simulation_Context& buffers = *records;
     std::optional<Transformed_Vertices_Layout> layout =
         resize_transformed_vertices_ssbo(buffers, {1000, 0, 2500, std::nullopt});
     ASSERT_TRUE(layout);
@@ -102,7 +106,7 @@ TEST_F(ModelArenaGl, TransformedVerticesBufferFollowsTheModels) {
         EXPECT_EQ(buffer_data.count(), 0);
     }
     ASSERT_TRUE(resize_transformed_vertices_ssbo(buffers, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
-    EXPECT_EQ(buffers.ssbo_transformed_vertices_size, 0u);
+    EXPECT_EQ(buffers.ssbo_transformed_vertices_size, 0);
     delete_ssbo(buffers.ssbo_transformed_vertices);
 }
 

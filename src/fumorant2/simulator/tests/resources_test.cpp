@@ -47,8 +47,8 @@ TEST_F(Resources, StartUpMakesEveryChainQuietly) {
     EXPECT_NE(ctx.sampler_handles[size_t(Sampler_Mode::Border_Linear)], 0u);
     EXPECT_EQ(ctx.sampler_handles[size_t(Sampler_Mode::None)], 0u);
     EXPECT_NE(ctx.voxelization_multiview_framebuffer, nullptr);
-    EXPECT_EQ(ssbo_size(ctx.buffers.model.ssbo_model), 134'217'728u);
-    EXPECT_EQ(ssbo_size(ctx.buffers.ssbo_vorticles), 24'576u);
+    EXPECT_EQ(ssbo_size(ctx.sim_ctx.ssbo_model), 134'217'728u);
+    EXPECT_EQ(ssbo_size(ctx.sim_ctx.ssbo_vorticles), 24'576u);
     ctx.yield();
 }
 
@@ -88,10 +88,10 @@ TEST_F(Resources, HybridParticlesGrowTheTransparencyTargets) {
     ASSERT_TRUE(resize_SOIT_textures(ctx, 32, 16, true));
     EXPECT_EQ(ctx.textures[size_t(N::Render_Particles)].size, (Size3{32, 16, 0}));
     EXPECT_EQ(ctx.textures[size_t(N::Render_Particles_Occl)].size, (Size3{32, 16, 0}));
-    EXPECT_EQ(ssbo_size(ctx.buffers.ssbo_soit_volume), 68u * 256u);
+    EXPECT_EQ(ssbo_size(ctx.sim_ctx.ssbo_soit_volume), 68u * 256u);
     ASSERT_TRUE(resize_SOIT_textures(ctx, 32, 16, false));
     EXPECT_EQ(ctx.textures[size_t(N::Render_Particles)].size, (Size3{4, 4, 0}));
-    EXPECT_EQ(ssbo_size(ctx.buffers.ssbo_soit_volume), 544u);
+    EXPECT_EQ(ssbo_size(ctx.sim_ctx.ssbo_soit_volume), 544u);
 }
 
 TEST_F(Resources, ShutdownEmptiesTheContext) {
@@ -101,7 +101,7 @@ TEST_F(Resources, ShutdownEmptiesTheContext) {
     EXPECT_EQ(ctx.voxelization_multiview_framebuffer, nullptr);
     for (Handle sampler : ctx.sampler_handles) EXPECT_EQ(sampler, 0u);
     for (const Program& p : ctx.programs) EXPECT_EQ(p.handle, 0u);
-    EXPECT_EQ(ctx.buffers.model.ssbo_model, 0u);
+    EXPECT_EQ(ctx.sim_ctx.ssbo_model, 0u);
     EXPECT_EQ(ctx.framebuffer, 0u);
 }
 
