@@ -123,6 +123,22 @@ TEST_F(Textbox, KeyModifiersMustMatchExactly) {
     EXPECT_EQ(st().text, "");
 }
 
+TEST_F(Textbox, UpAndDownStepTheNumberAtTheCaretOfANumberStepBox) {
+    text_ = "x 9";
+    activate(Number_Step);
+    key(Key::Home, Number_Step);
+    key(Key::Right, Number_Step);
+    key(Key::Right, Number_Step);
+    key(Key::Up, Number_Step);
+    EXPECT_EQ(st().text, "x 10");
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{2, 4}));
+    key(Key::Down, Number_Step);
+    key(Key::Down, Number_Step);
+    EXPECT_EQ(st().text, "x 8");
+    key(Key::Up, 0);
+    EXPECT_EQ(st().text, "x 8") << "a single-line box without the option ignores Up";
+}
+
 TEST_F(Textbox, SelectionMovesAndTheClipboard) {
     std::string clipboard;
     ctx()->io.udata = &clipboard;
