@@ -45,6 +45,7 @@ std::unique_ptr<Context> create_context(const Context_Options& options) {
     ctx->assetry_ctx = options.assetry_ctx;
     ctx->layout_stack.reserve(64);
     ctx->text_edit_state.ctx = ctx.get();
+    ctx->atlas.render = &ctx->renderer;
     ctx->io.set_clipboard = [](void*, std::string_view) {};
     ctx->io.get_clipboard = [](void*) { return std::string(); };
     ctx->io.drag_protection_delta = 5;
@@ -62,6 +63,8 @@ void fini_context(Context* ctx) {
         f.fn(ctx, f.udata);
     }
     ctx->finalizers.clear();
+    // The atlas's texture and framebuffers go with the renderer (tessel_atlas::atlas_fini).
+    tessel_atlas::node_destroy(&ctx->atlas, &ctx->atlas.root);
     ctx->text_edit_state.undo.clear();
     ctx->text_edit_state.redo.clear();
     ctx->text_edit_state.text.clear();

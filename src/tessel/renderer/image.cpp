@@ -62,23 +62,26 @@ Image create_image_from_assetry_image_layer(const assetry::Image_Layer& layer) {
                  std::vector<uint8_t>(layer.pixels.begin(), layer.pixels.end())};
 }
 
-Texture* create_image_from_file(Renderer* renderer, std::span<const uint8_t> file, std::string_view name,
-                                const std::source_location& location) {
+Image decode_image_file(Renderer* renderer, std::span<const uint8_t> file) {
     std::optional<std::string> path = vfsys::mem_link(renderer->vfsys_ctx, file, false);
-    if (!path) return nullptr;
+    if (!path) return Image{};
     assetry::Resource* request = assetry::read_request(renderer->assetry_ctx, assetry::Read{*path},
                                                        IMAGE_FILE_READ_FLAGS, "", {});
     auto* asset = static_cast<assetry::Image*>(assetry::wait(request));
     Image image;
-    bool read = asset != nullptr && !asset->layers.empty();
-    if (read) image = create_image_from_assetry_image_layer(*asset->layers.front());
+    if (asset != nullptr && !asset->layers.empty()) image = create_image_from_assetry_image_layer(*asset->layers.front());
     // The stream that reads the link deletes it when it closes. Only a request that was
     // never made leaves it behind; removing it in any other case could delete another
     // thread's newer link of the same name.
     if (request == nullptr) vfsys::remove(renderer->vfsys_ctx, *path);
     assetry::dispose(request);
-    if (!read) return nullptr;
+    return image;
+}
 
+Texture* create_image_from_file(Renderer* renderer, std::span<const uint8_t> file, std::string_view name,
+                                const std::source_location& location) {
+    Image image = decode_image_file(renderer, file);
+    if (image.channels == Channel_Kind::NONE) return nullptr;
     Texture_Result texture = renderer->backend->texture_create(renderer->ctx, image, Texture_Filter::LINEAR,
                                                                Texture_Wrap::CLAMP, name, location);
     return texture.texture;

@@ -38,6 +38,11 @@ void destroy_image(Image* image);
 // the empty image (0 x 0, NONE).
 Image create_image_from_assetry_image_layer(const assetry::Image_Layer& layer);
 
+// Decodes an encoded image file held in memory (PNG and the asset system's other formats)
+// through the memory mount and the asset system, and waits for it. The empty image (NONE)
+// when the bytes cannot be read or the decoded format has no channel kind.
+Image decode_image_file(Renderer* renderer, std::span<const uint8_t> file);
+
 // Decodes an encoded image file held in memory (PNG and the asset system's other
 // formats) and makes a texture of its first layer through the back end. Blocks until
 // the asset system has decoded it. nullptr when the bytes cannot be read or the back
