@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -48,16 +49,51 @@ Color outline_color(Context* ctx, Text_Edit_State* state) {
     return Color{mix(accent.r, error.r), mix(accent.g, error.g), mix(accent.b, error.b), mix(accent.a, error.a)};
 }
 
+void draw_icons(Context* ctx, Rect rect, uint64_t flags, bool clear_hovered) {
+    const Style& style = ctx->style;
+    if (flags & Search_Icon) draw_icon_image(ctx, {rect.x, rect.y, rect.h, rect.h}, "search", style.color(Color_Id::Text_Dim));
+    if (flags & Clear_Button)
+        draw_icon_image(ctx, {rect.x + rect.w - rect.h, rect.y, rect.h, rect.h}, "close_comment_small",
+                        style.color(clear_hovered ? Color_Id::Text : Color_Id::Text_Dim));
+}
+
+// The display text: a password masked, anything else as it is.
+std::string_view display_text(std::string_view text, uint64_t flags, std::string* masked) {
+    if (!(flags & Password) || text.empty()) return text;
+    *masked = handle_password_string(text);
+    return *masked;
+}
+
+// The inactive box. A password stays masked on every line.
+void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std::string& text, uint64_t flags,
+                   bool clear_hovered) {
+    draw_widget_background(ctx, rect, flags, Color_Id::Widget);
+    draw_icons(ctx, rect, flags, clear_hovered);
+    if ((flags & Multi_Line) && !text.empty()) {
+        Textbox_Geometry g = textbox_geometry(ctx, rect, content, true, (flags & Password) != 0);
+        std::string masked;
+        std::string_view display = display_text(text, flags, &masked);
+        Color color = ctx->style.color((flags & Disabled) ? Color_Id::Text_Dim : Color_Id::Text);
+        push_clip_rect(ctx, content, true, 0);
+        std::vector<Text_Line> lines = textbox_lines(display, true);
+        for (size_t k = 0; k < lines.size(); ++k)
+            draw_text(ctx, {content.x + g.padding_x, textbox_line_top(g, static_cast<int64_t>(k)) + g.baseline},
+                      textbox_line_text(display, lines[k]), color, Font_Id::Font);
+        pop_clip_rect(ctx);
+    }
+    if (ctx->hover_id == id) draw_control_highlight(ctx, id, rect, flags);
+}
+
 // The active box: where its text sits, what the mouse selects, and the selection, caret
 // and outline.
 void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flags, uint32_t result,
-                            std::array<int64_t, 2> selection_before) {
+                            std::array<int64_t, 2> selection_before, bool clear_hovered) {
     Text_Edit_State* state = &ctx->text_edit_state;
     tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
     bool multi_line = (flags & Multi_Line) != 0, password = (flags & Password) != 0;
     Textbox_Geometry g = textbox_geometry(ctx, rect, content, multi_line, password);
-    std::string masked = password && !state->text.empty() ? handle_password_string(state->text) : std::string();
-    std::string_view display = masked.empty() ? std::string_view(state->text) : std::string_view(masked);
+    std::string masked;
+    std::string_view display = display_text(state->text, flags, &masked);
     std::vector<Text_Line> lines = textbox_lines(display, multi_line);
     if (!multi_line) state->scroll[0] = textbox_scroll(font, display, state->selection[0], state->scroll[0], g);
     int32_t text_x = textbox_text_x(*state, g);
@@ -68,6 +104,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
     if (state->selection != selection_before) state->last_input_time = ctx->current_time;
 
     draw_widget_background(ctx, rect, flags, Color_Id::Textbox_Background);
+    draw_icons(ctx, rect, flags, clear_hovered);
     push_clip_rect(ctx, content, true, 0);
     int64_t lo = std::min(state->selection[0], state->selection[1]);
     int64_t hi = std::max(state->selection[0], state->selection[1]);
@@ -86,6 +123,8 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
             draw_rect(ctx, {text_x + width(line.start, from), top, width(from, std::min(hi, end)), g.line_px},
                       with_alpha(accent, 70));
         }
+        draw_text(ctx, {text_x, top + g.baseline}, textbox_line_text(display, line), ctx->style.color(Color_Id::Text),
+                  Font_Id::Font);
         bool last = k + 1 == lines.size();
         if ((caret >= line.start && caret < end) || (last && caret == static_cast<int64_t>(display.size()))) {
             double blink = (std::sin((ctx->current_time - state->last_input_time) * 8) + 1) * 0.5;
@@ -155,7 +194,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     }
 
     if (ctx->active_id != id) {
-        draw_widget_background(ctx, rect, flags, Color_Id::Widget);
+        draw_inactive(ctx, id, rect, content, *text, flags, clear_hovered);
         pop_size(ctx);
         return result;
     }
@@ -191,7 +230,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
             ctx->updated_active = true;
         }
     }
-    layout_and_draw_active(ctx, rect, content, flags, result, selection_before);
+    layout_and_draw_active(ctx, rect, content, flags, result, selection_before, clear_hovered);
     pop_size(ctx);
     return result;
 }

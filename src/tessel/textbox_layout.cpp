@@ -54,7 +54,9 @@ Textbox_Geometry textbox_geometry(const Context* ctx, Rect rect, Rect content, b
     g.padding_x = style.size(Size_Id::Padding_X);
     g.padding_y = style.size(Size_Id::Padding_Y);
     const tessel_renderer::Font* font = style.fonts[size_t(Font_Id::Font)];
-    g.line_px = static_cast<int32_t>(style.line_height * (font ? font->character_height : 0));
+    double line_height = style.line_height * (font ? font->character_height : 0);
+    g.line_px = static_cast<int32_t>(line_height);
+    g.baseline = static_cast<int32_t>(line_height * 0.8);
     g.caret_w = std::max<int32_t>(1, static_cast<int32_t>(std::round(2 * style.scale)));
     g.multi_line = multi_line;
     g.password = password;
@@ -66,6 +68,12 @@ int32_t textbox_scroll(tessel_renderer::Font* font, std::string_view display, in
     caret = std::clamp<int64_t>(caret, 0, static_cast<int64_t>(display.size()));
     int32_t p = static_cast<int32_t>(tessel_renderer::measure_text(font, display.substr(0, static_cast<size_t>(caret))));
     return std::max(0, std::max(std::min(old_scroll, p), p + 2 * g.padding_x + g.caret_w - g.content.w));
+}
+
+std::string_view textbox_line_text(std::string_view display, Text_Line line) {
+    std::string_view text = line_text(display, line);
+    size_t end = text.find_last_not_of(" \t\n\r");
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 int32_t textbox_text_x(const Text_Edit_State& state, const Textbox_Geometry& g) {

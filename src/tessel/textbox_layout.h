@@ -30,7 +30,7 @@ struct Textbox_Geometry {
     Rect rect;     // the whole box
     Rect content;  // without the icon squares
     int32_t padding_x = 0, padding_y = 0;
-    int32_t line_px = 0, caret_w = 1;
+    int32_t line_px = 0, baseline = 0, caret_w = 1;  // baseline: below a line's top
     bool multi_line = false, password = false;
 };
 Textbox_Geometry textbox_geometry(const Context* ctx, Rect rect, Rect content, bool multi_line, bool password);
@@ -39,6 +39,9 @@ Textbox_Geometry textbox_geometry(const Context* ctx, Rect rect, Rect content, b
 // not move while the caret is already visible.
 int32_t textbox_scroll(tessel_renderer::Font* font, std::string_view display, int64_t caret, int32_t old_scroll,
                        const Textbox_Geometry& g);
+
+// The line's text as drawn: without trailing white space.
+std::string_view textbox_line_text(std::string_view display, Text_Line line);
 
 int32_t textbox_text_x(const Text_Edit_State& state, const Textbox_Geometry& g);
 int32_t textbox_line_top(const Textbox_Geometry& g, int64_t line);

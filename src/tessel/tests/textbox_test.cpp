@@ -224,6 +224,41 @@ TEST_F(Textbox, ClicksInAPasswordNeverLandInsideACharacter) {
     }
 }
 
+// The texts drawn in the last frame, and how many glyph quads they made.
+struct Drawn_Text {
+    std::vector<std::string> texts;
+    int glyphs = 0;
+};
+Drawn_Text drawn_text(Harness& h) {
+    Drawn_Text out;
+    for (const Lookup_Item& item : h.ctx()->lookup.items)
+        if (item.type == Lookup_Item_Type::Text) out.texts.emplace_back(item.str);
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list()))
+        out.glyphs += p.kind == tessel_renderer::Prim_Kind::Rect_Textured;
+    return out;
+}
+
+TEST_F(Textbox, APasswordIsDrawnAsOneStarPerCharacterActiveOrNotOnEveryLine) {
+    ASSERT_TRUE(h_.font_loaded());
+    ctx()->lookup.active = true;
+    const std::string masked("***\0**", 6);
+    text_ = "ab\xC3\xA9" "cd";
+    for (uint64_t flags : {uint64_t(Password), uint64_t(Password | Multi_Line)}) {
+        frame({.input = {.mouse_pos = {700, 500}}}, flags);
+        Drawn_Text inactive = drawn_text(h_);
+        if (flags & Multi_Line) {  // a single-line inactive text goes through the control text
+            EXPECT_EQ(inactive.texts, std::vector<std::string>{masked});
+            EXPECT_EQ(inactive.glyphs, 5);
+        }
+        activate(flags);
+        frame({.input = {.mouse_pos = INSIDE}}, flags);
+        Drawn_Text active = drawn_text(h_);
+        EXPECT_EQ(active.texts, std::vector<std::string>{masked}) << flags;
+        EXPECT_EQ(active.glyphs, 5) << flags;
+        leave(flags);
+    }
+}
+
 TEST_F(Textbox, ALongLineScrollsToKeepTheCaretVisible) {
     ASSERT_TRUE(h_.font_loaded());
     activate(0);
