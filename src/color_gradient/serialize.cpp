@@ -93,7 +93,12 @@ bool load_color_gradient(binser::Reader& r, Color_Gradient& gradient) {
         }
         if (member.name == "color_space"sv) {
             const auto space = binser::enum_from_name_any<Color_Space>(member.value);
-            if (!space) return true;
+            if (!space) {
+                // Ends the load without failing it; the caller still hears why.
+                r.log += fmt::format("color gradient at offset {}: \"color_space\" names no colour space\n",
+                                     member.value_offset);
+                return true;
+            }
             gradient.color_space = *space;
         } else if (member.name == "keys"sv) {
             const auto* array = std::get_if<binser::Array>(&member.value);

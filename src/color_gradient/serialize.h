@@ -11,7 +11,7 @@ namespace color_gradient {
 void save_color_gradient(binser::Writer& writer, const Color_Gradient& gradient);
 
 // Reads the gradient object (the value after the "color_gradient" key). An unknown colour
-// space name ends the load; "keys" replaces the keys, taking "color" or "value" for a
+// space name ends the load (still true, with the reason in reader.log); "keys" replaces the keys, taking "color" or "value" for a
 // colour; a member of the wrong type drops that key and the rest. False when the document
 // is malformed (the gradient or a key is not an object, "keys" is not an array, or the
 // input ends early); the reason is added to reader.log.

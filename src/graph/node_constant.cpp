@@ -4,6 +4,39 @@
 
 namespace graph {
 
+static std::array<double, 3> constant_output(Node* node, double) {
+    auto* self = node_as<Node_Constant>(node);
+    auto all = [](double v) { return std::array<double, 3>{v, v, v}; };
+    switch (self->mode) {
+        case Constant_Node_Mode::Single_Component: return all(self->value_single / 100);
+        case Constant_Node_Mode::Unsigned_Single_Component: return all((self->value_unsigned_single - 50) * 2 / 100);
+        case Constant_Node_Mode::Multi_Component:
+            return {self->value[0] / 100, self->value[1] / 100, self->value[2] / 100};
+        case Constant_Node_Mode::Checkbox: return all(self->value_checkbox ? 1 : -1);
+    }
+    return {};
+}
+
+// The one value parameter that the mode uses follows "mode"; the others are hidden, so
+// their pins go at the next update.
+static std::string_view value_parameter_of(Constant_Node_Mode mode) {
+    switch (mode) {
+        case Constant_Node_Mode::Single_Component: return "value_single";
+        case Constant_Node_Mode::Unsigned_Single_Component: return "value_unsigned_single";
+        case Constant_Node_Mode::Multi_Component: return "value";
+        case Constant_Node_Mode::Checkbox: return "value_checkbox";
+    }
+    return {};
+}
+
+static void constant_get_parameters(Node* node, std::string_view tab, std::vector<std::string>* res) {
+    if (tab == modulator_output_tab) res->emplace_back("#modulator_output");
+    if (tab != modulator_main_tab) return;
+    res->emplace_back("mode");
+    const std::string_view value = value_parameter_of(node_as<Node_Constant>(node)->mode);
+    if (!value.empty()) res->emplace_back(value);
+}
+
 Node_Info node_constant_info() {
     Node_Info info;
     info.label = "Mod: Constant";
@@ -13,6 +46,8 @@ Node_Info node_constant_info() {
         "nodes";
     info.toggleable = true;
     info.tabs = modulator_tabs;
+    info.vtable.get_parameters = constant_get_parameters;
+    info.vtable.modulator_output = constant_output;
     info.parameters = {
         {.name = "mode", .label = "Mode", .description = "The type of parameter which will be used as the outputted value",
          .default_value = default_enum(Constant_Node_Mode::Multi_Component)},

@@ -2,7 +2,27 @@
 
 #include "graph/modulator_node.h"
 
+#include <cmath>
+
 namespace graph {
+
+static std::array<double, 3> cycle_output(Node* node, double t) {
+    auto* self = node_as<Node_Cycle>(node);
+    std::array<double, 3> signal{};
+    for (size_t i = 0; i < 3; ++i) {
+        const double p0 = self->phase[i] / 360;
+        const double p = self->frequency[i] * t + p0;
+        const double f = p - std::trunc(p);
+        double value = 0;
+        switch (self->modes[i]) {
+            case Cycle_Mode::None: value = p0; break;
+            case Cycle_Mode::Normal: value = f; break;
+            case Cycle_Mode::Inverted: value = 1 - f; break;
+        }
+        signal[i] = 2 * value - 1;
+    }
+    return signal;
+}
 
 static Parameter_Info mode_parameter(std::string_view name, std::string_view label, std::string_view description) {
     return {.name = name, .label = label, .description = description, .default_value = default_enum(Cycle_Mode::Normal)};
@@ -16,6 +36,8 @@ Node_Info node_cycle_info() {
         "This node can be used to quickly set up automatic rotations.";
     info.toggleable = true;
     info.tabs = modulator_tabs;
+    info.vtable.get_parameters = modulator_get_parameters;
+    info.vtable.modulator_output = cycle_output;
     info.parameters = {
         mode_parameter("modes.0", "Mode 1", "Mode for the first parameter output"),
         mode_parameter("modes.1", "Mode 2", "Mode for the second parameter output"),

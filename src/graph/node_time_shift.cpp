@@ -4,6 +4,12 @@
 
 namespace graph {
 
+static std::array<double, 3> time_shift_output(Node* node, double t) {
+    auto* self = node_as<Node_Time_Shift>(node);
+    const Pin* input = node->inputs.empty() ? nullptr : node->inputs[0];
+    return sum_linked_modulator_outputs(node, input, t * self->scale / 100 + self->offset);
+}
+
 Node_Info node_time_shift_info(std::span<const Type_Id> modulator_types) {
     Node_Info info;
     info.label = "Mod: Time Shift";
@@ -12,6 +18,8 @@ Node_Info node_time_shift_info(std::span<const Type_Id> modulator_types) {
         "others exact paths, but with a delay.";
     info.toggleable = true;
     info.tabs = modulator_tabs;
+    info.vtable.get_parameters = modulator_get_parameters;
+    info.vtable.modulator_output = time_shift_output;
     info.parameters = {
         {.name = "offset", .label = "Temporal offset",
          .description = "The amount of time in seconds that the input signal is offset by. This allows you to shift "

@@ -4,14 +4,18 @@
 
 #include "graph/parameter.h"
 #include "graph/registry.h"
+#include "graph/subgraph.h"
 
 namespace graph {
 
 std::optional<Parameter_Ref> resolve_parameter(Node* node, int64_t id) {
-    if (node == nullptr || node->info == nullptr || node->info->registry == nullptr) return std::nullopt;
-    const Parameter_Info* info = node->info->registry->get_parameter_info(node->info, id);
+    if (node == nullptr) return std::nullopt;
+    const std::optional<Parameter_Owner> owner = get_exposed_parameter_by_id(node, id);
+    if (!owner || owner->node == nullptr || owner->node->info == nullptr || owner->node->info->registry == nullptr)
+        return std::nullopt;
+    const Parameter_Info* info = owner->node->info->registry->get_parameter_info(owner->node->info, owner->index);
     if (info == nullptr) return std::nullopt;
-    return Parameter_Ref{node, id, info};
+    return Parameter_Ref{owner->node, owner->index, info};
 }
 
 void* parameter_value(const Parameter_Ref& ref) { return reinterpret_cast<char*>(ref.node) + ref.info->offset; }

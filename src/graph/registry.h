@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "binser/names.h"
+#include "graph/midi_state.h"
 #include "graph/node.h"
 
 namespace graph {
@@ -77,6 +78,7 @@ struct Registry {
     Pin_Compatibility_Checker check_pin_compatibility = any_pins_compatible;
     Root_Graph_Context_Getter get_root_graph_context = no_root_graph_context;
     Config_Value_Getter get_config_value = no_config_value;
+    const Midi_State* midi_state = nullptr;  // the application's MIDI input; not owned
     Node_Vtable node_default_vtable = default_node_vtable;
     std::vector<Type_Id> compatible_types_modulator;
     std::vector<Type_Id> compatible_types_color;

@@ -35,20 +35,11 @@ size_t data_callback(char* ptr, size_t size, size_t nmemb, void* user) {
     return n;
 }
 
-// libcurl reports the headers of every response of a redirect chain, so the last
-// occurrence of a name wins. Lines without a colon (status lines, the blank end of
-// the headers) are skipped.
 size_t header_callback(char* line, size_t size, size_t nitems, void* user) {
     auto* closure = static_cast<Closure*>(user);
     size_t n = size * nitems;
-    std::string_view text(line, n);
-    size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0) return n;
     try {
-        std::string name(text.substr(0, colon));
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-        closure->headers[std::move(name)] = std::string(trim_space(text.substr(colon + 1)));
+        store_header_line(closure->headers, std::string_view(line, n));
     } catch (const std::bad_alloc&) {
         closure->out_of_memory = true;
         return 0;
@@ -78,6 +69,17 @@ Error error_of(CURLcode code, const Closure& closure) {
 }
 
 }  // namespace
+
+// libcurl reports the headers of every response of a redirect chain, so the last
+// occurrence of a name wins.
+void store_header_line(Header_Map& headers, std::string_view line) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    headers[std::move(name)] = std::string(trim_space(line.substr(colon + 1)));
+}
 
 Response perform_transfer(const Context& ctx, Future& future) {
     const Request& request = future.request;

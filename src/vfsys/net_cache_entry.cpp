@@ -56,8 +56,9 @@ Net_Cache_Entry net_cache_entry_from_headers(std::string_view age_text, std::str
         std::string_view name = directive.substr(0, equals);
         std::string_view value = equals == std::string_view::npos ? directive : directive.substr(equals + 1);
         if (name == "max-age") {
+            // Compared before subtracting: both come from the response and may be extreme.
             if (std::optional<int64_t> max_age = parse_integer(value))
-                entry.lifetime = uint32_t(std::clamp<int64_t>(*max_age - age, 0, UINT32_MAX));
+                entry.lifetime = *max_age <= age ? 0 : uint32_t(std::min<int64_t>(*max_age - age, UINT32_MAX));
         } else if (name == "no-store") {
             entry.flags |= NO_STORE;
         } else if (name == "no-cache") {

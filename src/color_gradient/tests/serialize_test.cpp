@@ -86,7 +86,7 @@ TEST(ColorGradientSerialize, QuietEndsAndMalformedDocuments) {
                       d.member("color_space", "Lab"sv).name("keys").array().end();
                       d.end();
                   },
-                  true, 0, Color_Space::sRGB, ""},
+                  true, 0, Color_Space::sRGB, "color gradient at offset 36: \"color_space\" names no colour space\n"},
              Case{"keys not an array", [](Document& d) { d.member("keys", 1.0).end(); }, false, 0,
                   Color_Space::sRGB, "color gradient at offset 29: \"keys\" is not an array\n"},
              Case{"key not an object",

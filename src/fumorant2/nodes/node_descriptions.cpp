@@ -1,8 +1,17 @@
 #include "fumorant2/nodes/node_descriptions.h"
 
 #include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_force_noise.h"
+#include "fumorant2/nodes/node_force_point.h"
+#include "fumorant2/nodes/node_force_toroidal.h"
+#include "fumorant2/nodes/node_force_vector_field.h"
+#include "fumorant2/nodes/node_ground.h"
+#include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_shape_blend.h"
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
@@ -13,6 +22,7 @@
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/registry.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
@@ -30,22 +40,31 @@ namespace nodes {
 
 void init_node_descriptions() {
     using namespace fumorant2;
+    // The two lights whose pins copy no list come first.
+    init_light_ambient_node_info();
+    init_light_point_node_info();
     color_node_info = graph::node_color_info();
     combine_node_info = graph::node_combine_info(modulator_node_types);
     constant_node_info = graph::node_constant_info();
     time_shift_node_info = graph::node_time_shift_info(modulator_node_types);
+    init_camera_look_at_node_info();
+    init_ground_node_info();
     init_scene_node_info();
     init_shape_blend_node_info();
     init_shape_modifier_node_info();
-    // After "Skybox":
+    init_skybox_node_info();
     color_selector_node_info = graph::node_color_selector_info();
     math_node_info = graph::node_math_info();
+    init_force_point_node_info();
     init_shape_noise_node_info();
     init_volume_node_info();
     adsr_node_info = graph::node_adsr_info();
     color_gradient_node_info = graph::node_color_gradient_info();
     cycle_node_info = graph::node_cycle_info();
     init_emitter_node_info();
+    init_force_line_node_info();
+    init_force_toroidal_node_info();
+    init_force_vector_field_node_info();
     init_shape_burst_node_info();
     init_shape_transform_node_info();
     init_shading_node_info();
@@ -53,8 +72,12 @@ void init_node_descriptions() {
     init_simulation_node_info();
     init_collider_node_info();
     init_shape_primitive_node_info();
+    init_force_noise_node_info();
     // After "Shape: Particles":
     oscillator_node_info = graph::node_oscillator_info();
+    init_light_directional_node_info();
+    init_light_spot_node_info();
+    init_camera_node_info();
 }
 
 }  // namespace nodes

@@ -2,8 +2,10 @@
 
 #include <unordered_set>
 
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_skybox.h"
 
 namespace nodes {
 
@@ -40,6 +42,18 @@ Node_Scene* find_connected_scene_node(graph::Node* node, Search_Direction direct
 
 graph::Node* find_connected_volume_node(graph::Node* node, Search_Direction direction) {
     return find_connected_node(node, direction, graph::type_id_from_name("Node_Volume"));
+}
+
+Node_Camera* find_connected_camera_node(graph::Node* node) {
+    return find_connected_node<Node_Camera>(node, Search_Direction::Upstream);
+}
+
+graph::Node* find_connected_render_node(graph::Node* node) {
+    return find_connected_node(node, Search_Direction::Downstream, graph::type_id_from_name("Node_Render"));
+}
+
+Node_Skybox* find_connected_skybox_node(graph::Node* node) {
+    return find_connected_node<Node_Skybox>(node, Search_Direction::Upstream);
 }
 
 graph::Pin* first_linked_pin(graph::Pin* pin) {

@@ -26,12 +26,19 @@ T* find_connected_node(graph::Node* node, Search_Direction direction) {
 
 struct Node_Simulation;
 struct Node_Scene;
+struct Node_Camera;
+struct Node_Skybox;
 
 // The searches the node types and the simulation setup use, one per target type.
 Node_Simulation* find_connected_simulation_node(graph::Node* node, Search_Direction direction);
 Node_Scene* find_connected_scene_node(graph::Node* node, Search_Direction direction);
 // The Volume Processing node, as the generic node: take its record with graph::node_as.
 graph::Node* find_connected_volume_node(graph::Node* node, Search_Direction direction);
+// The camera upstream of a node (a Render or export node's), the Render node downstream of
+// a camera (as the generic node), the skybox upstream of a node.
+Node_Camera* find_connected_camera_node(graph::Node* node);
+graph::Node* find_connected_render_node(graph::Node* node);
+Node_Skybox* find_connected_skybox_node(graph::Node* node);
 
 // The first real pin the pin is linked to; nullptr when no link leads to one.
 graph::Pin* first_linked_pin(graph::Pin* pin);

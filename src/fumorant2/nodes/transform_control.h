@@ -30,4 +30,19 @@ void append_transform_params(const T* record, Entries* res) {
     append_transform_params(record->parent_control, record->transform, res);
 }
 
+// The position-only forms, for the node types without rotation (Force: Point): the
+// effective position, and the tab without the rotation entries.
+template <binser::Named_Record T>
+void update_position_transform_control(graph::Node* node) {
+    T* record = graph::node_as<T>(node);
+    record->transform.position = record->position;
+}
+
+void append_position_transform_params(bool parent_control, const Node_Transform& transform, Entries* res);
+
+template <binser::Named_Record T>
+void append_position_transform_params(const T* record, Entries* res) {
+    append_position_transform_params(record->parent_control, record->transform, res);
+}
+
 }  // namespace nodes

@@ -8,12 +8,15 @@
 #include "curve/serialize.h"
 #include "graph/graph.h"
 #include "graph/metadata.h"
+#include "node_data.h"
 #include "graph/node_oscillator.h"
 #include "graph/registry.h"
 #include "runtime/context.h"
 #include "testsupport/log_capture.h"
 
 namespace {
+
+using node_data::read_object;
 
 using graph::Node_Oscillator;
 using graph::Waveform;
@@ -118,19 +121,6 @@ TEST_F(Oscillators, CustomWaveformFollowsItsKeys) {
     EXPECT_EQ(output, std::vector<std::string>{"#modulator_output"});
     saw->vtable->get_parameters(saw, "Main", &main);
     EXPECT_EQ(main.size(), 9u + 8u);
-}
-
-// The node data object `write` makes, read back into `node`.
-template <typename Write>
-void read_object(Node_Oscillator* node, Write&& write) {
-    binser::Writer w = binser::make_writer();
-    binser::write_marker(w, binser::Value_Tag::Object);
-    write(w);
-    binser::write_marker(w, binser::Value_Tag::End);
-    binser::Reader r = binser::make_memory_reader(w.data);
-    const auto object = std::get<binser::Object>(binser::read_value(r));
-    node->vtable->read_data(node, &r, object);
-    binser::destroy_writer(w);
 }
 
 std::vector<std::pair<double, double>> points(const Node_Oscillator* node) {

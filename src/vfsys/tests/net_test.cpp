@@ -35,6 +35,9 @@ TEST(NetCache, FreshnessFromHeaders) {
         {"0", "max-age=60", 60, 0},
         {"10", "max-age=60", 50, 0},
         {"100", "max-age=60", 0, 0},  // already older than its max-age: stale
+        // Extreme numbers stay within the lifetime's range instead of wrapping around.
+        {"9223372036854775807", "max-age=-5", 0, 0},
+        {"0", "max-age=9223372036854775807", UINT32_MAX, 0},
         {"x", "max-age=60", 60, 0},
         {"", "public, max-age=60 ", 60, 0},
         {"", "max-age=5, max-age=9", 9, 0},

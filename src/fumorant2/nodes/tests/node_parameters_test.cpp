@@ -16,7 +16,11 @@ TEST(NodeParameters, DefaultsLieWithinBounds) {
          {&nodes::simulation_node_info, &nodes::shading_node_info, &nodes::scene_node_info, &nodes::volume_node_info,
           &nodes::emitter_node_info, &nodes::shape_primitive_node_info, &nodes::shape_burst_node_info,
           &nodes::shape_noise_node_info, &nodes::shape_blend_node_info, &nodes::shape_modifier_node_info,
-          &nodes::shape_transform_node_info, &nodes::collider_node_info}) {
+          &nodes::shape_transform_node_info, &nodes::collider_node_info, &nodes::force_point_node_info,
+          &nodes::force_line_node_info, &nodes::force_toroidal_node_info, &nodes::force_vector_field_node_info,
+          &nodes::force_noise_node_info, &nodes::light_ambient_node_info, &nodes::light_point_node_info,
+          &nodes::light_directional_node_info, &nodes::light_spot_node_info, &nodes::camera_look_at_node_info,
+          &nodes::camera_node_info, &nodes::ground_node_info, &nodes::skybox_node_info}) {
         for (const graph::Parameter_Info& param : info->parameters) {
             if (!graph::is_numeric_kind(*param.type)) continue;
             for (int64_t c = 0; c < graph::parameter_component_count(param); ++c) {

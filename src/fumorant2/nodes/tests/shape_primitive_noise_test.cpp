@@ -79,7 +79,9 @@ TEST(ShapePrimitive, LookAheadLeavesThePreviousTransform) {
             EXPECT_EQ(s.primitive->previous_transform.rotation, shifted.rotation) << r.what;
         }
         // The parameter stays at its value for t.
-        if (r.animated) EXPECT_NEAR(s.primitive->position[0], 1, 1e-9) << r.what;
+        if (r.animated) {
+            EXPECT_NEAR(s.primitive->position[0], 1, 1e-9) << r.what;
+        }
     }
 }
 
