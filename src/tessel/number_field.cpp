@@ -6,6 +6,7 @@
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
+#include "tessel/panel.h"
 #include "tessel/text_edit.h"
 #include "tessel/textbox.h"
 
@@ -132,7 +133,7 @@ uint32_t number_textbox(Context* ctx, std::string_view label, __int128* value, _
         }
     }
     // The integer field knows only square corners.
-    uint64_t display_flags = (flags & (Disabled | NO_BACKGROUND)) | ((flags & ~uint64_t(0x1FF)) ? uint64_t(Square_Corners) : 0);
+    uint64_t display_flags = (flags & (Disabled | No_Background)) | ((flags & ~uint64_t(0x1FF)) ? uint64_t(Square_Corners) : 0);
     uint32_t result = number_display(ctx, id, rect, display_flags);
     if (*value != before) result |= Submitted | Changed;
     *value = clamp_to_range<__int128>(*value, min, max, 0);

@@ -9,6 +9,7 @@
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
+#include "tessel/panel.h"
 #include "tessel/style_stack.h"
 #include "tessel/text_edit.h"
 #include "tessel/textbox_keys.h"
@@ -133,7 +134,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
         }
     }
     pop_clip_rect(ctx);
-    if (!(flags & NO_BACKGROUND))
+    if (!(flags & No_Background))
         draw_rect_rounded_outline(ctx, rect, outline_color(ctx, state), std::max(corner_radius(ctx, flags), 1),
                                   corner_mask(flags));
 }
@@ -146,7 +147,7 @@ int32_t corner_radius(const Context* ctx, uint64_t flags) {
 }
 
 void draw_widget_background(Context* ctx, Rect rect, uint64_t flags, Color_Id color) {
-    if (flags & NO_BACKGROUND) return;
+    if (flags & No_Background) return;
     draw_rect_rounded(ctx, rect, ctx->style.color(color), corner_radius(ctx, flags), corner_mask(flags));
 }
 

@@ -15,10 +15,7 @@
 
 namespace tessel {
 
-// The option bits a text box reads beside those of options.h and the panel's No_Background.
-// The panel's option of the same name: no background and no outline.
-inline constexpr uint64_t NO_BACKGROUND = 0x10;
-
+// The option bits a text box reads beside those of options.h and No_Background (panel.h).
 enum Textbox_Option : uint64_t {
     Align_Center = 0x1,
     Align_Right = 0x2,      // inactive single-line text wider than the box shows its end
@@ -30,10 +27,9 @@ enum Textbox_Option : uint64_t {
     Clear_Button = 0x2000000,  // hidden while the text is empty
     Password = 0x4000000,
     Number_Step = 0x8000000,   // Up and Down step the number at the caret
-    Auto_Size = 0x10000000,
 };
 FUMO_ENUM_NAMES(Textbox_Option, Align_Center, Align_Right, No_Ellipsis, Multi_Line, Enter_Submits, Live_Update,
-                Search_Icon, Clear_Button, Password, Number_Step, Auto_Size)
+                Search_Icon, Clear_Button, Password, Number_Step)
 
 enum class Text_Edit_Action : int32_t {
     Undo, Redo, Cut, Copy, Paste, Select_All, Delete_Left, Delete_Right, Delete_Word_Left, Delete_Word_Right,
