@@ -7,6 +7,7 @@
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
+#include "tessel/style_stack.h"
 #include "tessel/text_edit.h"
 #include "tessel/textbox.h"
 
@@ -74,8 +75,10 @@ double clamp_number(double value, double min, double max, uint64_t flags) {
 }
 
 Number_Textbox_Result number_textbox_raw(Context* ctx, uint64_t id, Rect rect, double* value, double min, double max,
-                                         const string_conversion::Converter& converter, uint64_t flags) {
+                                         const string_conversion::Converter& format, uint64_t flags) {
     if (flags & Disabled) return {};
+    // An empty record stands for the default format.
+    const string_conversion::Converter converter = value_format_or_default(format);
     Text_Edit_State* state = &ctx->text_edit_state;
     begin_pending_edit(ctx, id, std::string(converter.format(converter.data, *value)));
     if (!takes_focus(ctx, id)) return {};

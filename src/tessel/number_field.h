@@ -28,7 +28,8 @@ struct Number_Textbox_Result {
     bool typing = false;  // the field is active or has just submitted a value
     uint32_t bits = 0;    // the text box's result without Changed
 };
-// Draws nothing while the field is not being edited: the caller shows the value then.
+// Draws nothing while the field is not being edited: the caller shows the value then. An
+// all-empty converter stands for the default format.
 Number_Textbox_Result number_textbox_raw(Context* ctx, uint64_t id, Rect rect, double* value, double min, double max,
                                          const string_conversion::Converter& converter, uint64_t flags);
 

@@ -76,7 +76,7 @@ uint32_t slider(Context* ctx, std::string_view label, double* value, double min,
     bool changed = bool_state(ctx, changed_id);
 
     Number_Textbox_Result typed =
-        number_textbox_raw(ctx, id, rect, value, min, max, value_format_or_default(format), flags);
+        number_textbox_raw(ctx, id, rect, value, min, max, format, flags);
     if (typed.typing) {
         pop_id(ctx);
         return typed.bits;
@@ -127,7 +127,7 @@ void drag_number_field(Context* ctx, std::string_view label, double* value, doub
                        const Value_Format& format) {
     uint64_t id = get_id(ctx, label);
     Rect rect = layout_next(ctx);
-    if (number_textbox_raw(ctx, id, rect, value, min, max, value_format_or_default(format), 0).typing) return;
+    if (number_textbox_raw(ctx, id, rect, value, min, max, format, 0).typing) return;
 
     Io& io = ctx->io;
     uint32_t result = update_control(ctx, id, rect, 0);
