@@ -47,8 +47,7 @@ std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<
     }
     bool whole_scale = u[0] == 0 && u[1] == 1;
     if ((result & Held) && io.mouse_down == set_of(Mouse_Button::Left) && io.mouse_delta[0] != 0 && !whole_scale) {
-        double pixels = io.modifiers == set_of(Modifier_Key::Shift) ? 3000 : 300;
-        u = shift_range(u, io.mouse_delta[0] / pixels);
+        u = shift_range(u, io.mouse_delta[0] / drag_pixels(io));
     }
 
     const Style& style = ctx->style;
@@ -100,8 +99,7 @@ uint32_t range_field(Context* ctx, std::string_view label, std::array<double, 2>
 
     std::array<uint64_t, 2> field_ids{hash_label(id, "#text-edit-min"), hash_label(id, "#text-edit-max")};
     uint64_t text_state_id = hash_label(id, "#text-edit-active");
-    Basic stored = get_state(ctx, text_state_id, Basic{false});
-    bool stored_text = std::get_if<bool>(&stored) != nullptr && std::get<bool>(stored);
+    bool stored_text = bool_state(ctx, text_state_id);
     Panel* panel = ctx->panel_stack.empty() ? nullptr : ctx->panel_stack.back();
     auto was_field = [&](uint64_t active) { return active == field_ids[0] || active == field_ids[1]; };
     bool typing = was_field(ctx->active_id) || was_field(ctx->last_active_id) ||

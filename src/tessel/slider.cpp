@@ -16,13 +16,6 @@ namespace tessel {
 
 namespace {
 
-// Pixels of drag for the whole scale.
-constexpr double DRAG_PIXELS = 300, FINE_DRAG_PIXELS = 3000;
-
-double drag_pixels(const Io& io) {
-    return io.modifiers == set_of(Modifier_Key::Shift) ? FINE_DRAG_PIXELS : DRAG_PIXELS;
-}
-
 // Hides the pointer and puts it back where the press was; a refused warp leaves the
 // pointer where it is and the drag goes on from the deltas.
 void pointer_lock(Context* ctx) {
@@ -33,13 +26,17 @@ void pointer_lock(Context* ctx) {
         io.mouse_pos = io.mouse_pressed_pos;
 }
 
+}  // namespace
+
+double drag_pixels(const Io& io) {
+    return io.modifiers == set_of(Modifier_Key::Shift) ? FINE_DRAG_PIXELS : DRAG_PIXELS;
+}
+
 bool bool_state(const Context* ctx, uint64_t id) {
     Basic stored = get_state(ctx, id, Basic{false});
     const bool* b = std::get_if<bool>(&stored);
     return b != nullptr && *b;
 }
-
-}  // namespace
 
 double to_normalised(double value, double min, double max, double k) {
     double range = max - min;

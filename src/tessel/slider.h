@@ -17,6 +17,13 @@ namespace tessel {
 double to_normalised(double value, double min, double max, double k);
 double from_normalised(double t, double min, double max, double k);
 
+// Pixels of horizontal drag for the whole scale; exactly Shift held drags ten times finer.
+inline constexpr double DRAG_PIXELS = 300, FINE_DRAG_PIXELS = 3000;
+double drag_pixels(const Io& io);
+
+// A bool kept in the basic state map; false when absent or of another type.
+bool bool_state(const Context* ctx, uint64_t id);
+
 // The label gives the id only. A click that changes nothing opens typing.
 uint32_t slider(Context* ctx, std::string_view label, double* value, double min, double max, double k,
                 const Value_Format& format, uint64_t flags);
