@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "color_gradient/color_gradient.h"
+#include "runtime/base64.h"
 
 namespace color_gradient {
 
@@ -13,15 +14,6 @@ namespace {
 constexpr size_t header_size = 4;
 constexpr size_t key_size = 10;  // five half floats
 constexpr size_t max_keys = 1024;
-
-int base64_value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -39,7 +31,7 @@ std::optional<std::vector<uint8_t>> decode_base64(std::string_view text) {
             ++padding;
             continue;
         }
-        const int v = base64_value(c);
+        const int v = runtime::base64_value(c);
         if (v < 0 || padding > 0) return std::nullopt;
         bits = (bits << 6) | uint32_t(v);
         bit_count += 6;
@@ -76,20 +68,6 @@ void append_u16(std::vector<uint8_t>& out, uint16_t value) {
 // Through single precision, then to the nearest half float (ties to even).
 uint16_t double_to_half(double value) { return std::bit_cast<uint16_t>(static_cast<_Float16>(float(value))); }
 
-std::string encode_base64(const std::vector<uint8_t>& bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t group = uint32_t(bytes[i]) << 16;
-        if (n > 1) group |= uint32_t(bytes[i + 1]) << 8;
-        if (n > 2) group |= bytes[i + 2];
-        for (size_t k = 0; k < 4; ++k) out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
 }  // namespace
 
 bool from_string(Color_Gradient& gradient, std::string_view text) {
@@ -119,7 +97,7 @@ std::optional<std::string> to_string(const Color_Gradient& gradient) {
         append_u16(bytes, double_to_half(key.position));
         for (double channel : key.color) append_u16(bytes, double_to_half(channel));
     }
-    return encode_base64(bytes);
+    return runtime::base64_encode(bytes);
 }
 
 }  // namespace color_gradient

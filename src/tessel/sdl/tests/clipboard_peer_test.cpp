@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "tessel/clipboard.h"
+#include "tessel/context.h"
+#include "tessel/sdl/events.h"
+#include "testsupport/command.h"
+#include "testsupport/eventually.h"
+
+namespace tessel_sdl {
+namespace {
+
+// The X server's clipboard, read and written by xclip while SDL owns or asks for it.
+struct Clipboard_Peer : ::testing::Test {
+    tessel::Context ctx;
+    Platform_State state;
+
+    void SetUp() override {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            const std::string why = SDL_GetError();
+            if (const char* ci = std::getenv("CI"); ci && std::string_view(ci) == "true")
+                FAIL() << "no video: " << why;
+            GTEST_SKIP() << "no video: " << why;
+        }
+        state.ctx = &ctx;
+        install_clipboard(&state);
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    // Runs the command while this thread answers the X server's clipboard requests.
+    testsupport::Command_Result run_while_pumping(const std::string& command) {
+        testsupport::Command_Result result;
+        std::atomic<bool> done = false;
+        std::thread peer([&] {
+            result = testsupport::run_command(command);
+            done = true;
+        });
+        for (int i = 0; i < 10000 && !done; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(1);
+        }
+        peer.join();
+        return result;
+    }
+};
+
+TEST_F(Clipboard_Peer, OtherProgramsReadOurTextAndWeReadTheirs) {
+    tessel::set_clipboard_text(&ctx, "abc \xC3\xA9");
+    const testsupport::Command_Result read = run_while_pumping("timeout 10 xclip -selection clipboard -o");
+    ASSERT_EQ(read.status, 0);
+    EXPECT_EQ(read.output, "abc \xC3\xA9");
+
+    // xclip returns at once and takes the clipboard from a background process, which serves
+    // its text until someone else takes the clipboard.
+    ASSERT_EQ(std::system("printf 'from xclip' | timeout 20 xclip -selection clipboard -i"), 0);
+    tessel::Clipboard_Value value;
+    EXPECT_TRUE(testsupport::eventually([&] {
+        value = tessel::get_clipboard(&ctx);
+        return value.bytes == "from xclip";
+    })) << value.bytes;
+    EXPECT_EQ(value.type_id, tessel::CLIPBOARD_TEXT_TYPE);
+
+    const uint8_t payload[] = {9, 8, 7, 6};
+    tessel::set_clipboard(&ctx, tessel::clipboard_type_id("test-payload"), payload);
+    const testsupport::Command_Result typed = run_while_pumping("timeout 10 xclip -selection clipboard -o");
+    EXPECT_EQ(typed.output.size(), 32u);
+    EXPECT_TRUE(typed.output.starts_with(tessel::CLIPBOARD_MARKER));
+}
+
+}  // namespace
+}  // namespace tessel_sdl
