@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tessel/clipboard.h"
 #include "tessel/text_edit.h"
 
 namespace tessel {
@@ -102,8 +103,10 @@ void run_action(Context* ctx, Text_Edit_State* s, A action, bool password) {
             if (action == A::Cut) delete_selection(s);
             break;
         case A::Paste: {
-            std::string pasted = ctx->io.get_clipboard(ctx->io.udata);
-            if (!pasted.empty()) text_edit_replace_selection(s, pasted);
+            // Only text: a typed value of another kind stays on the clipboard.
+            Clipboard_Value pasted = get_clipboard(ctx);
+            if (pasted.type_id == CLIPBOARD_TEXT_TYPE && !pasted.bytes.empty())
+                text_edit_replace_selection(s, pasted.bytes);
             break;
         }
         case A::Select_All: s->selection = {static_cast<int64_t>(s->text.size()), 0}; break;

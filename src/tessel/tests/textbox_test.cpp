@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tessel/clipboard.h"
 #include "tessel/harness/harness.h"
 #include "text_frames.h"
 #include "tessel/options.h"
@@ -157,6 +158,10 @@ TEST_F(Textbox, SelectionMovesAndTheClipboard) {
     key(Key::V, 0, {Modifier_Key::Ctrl});
     EXPECT_EQ(st().text, " worldhello");
     EXPECT_EQ(st().selection, (std::array<int64_t, 2>{11, 11}));
+    const uint8_t colour[] = {1, 2, 3, 4};
+    set_clipboard(ctx(), clipboard_type_id("colour"), colour);
+    key(Key::V, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(st().text, " worldhello") << "a typed value is no text";
 }
 
 TEST_F(Textbox, APasswordNeverReachesTheClipboard) {
