@@ -174,7 +174,7 @@ struct Text_Edit_State {
     Context* ctx = nullptr;
     uint64_t id = 0;
     std::string text;
-    std::array<int64_t, 2> selection{};  // anchor, caret: byte offsets
+    std::array<int64_t, 2> selection{};  // caret (the moving end), anchor: byte offsets
     int64_t up_index = 0, down_index = 0;
     int64_t line_start = 0, line_end = 0;
     std::vector<Text_Edit_Undo_State> undo, redo;

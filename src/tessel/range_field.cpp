@@ -1,0 +1,133 @@
+#include "tessel/range_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
+#include "tessel/ids.h"
+#include "tessel/interaction.h"
+#include "tessel/layout.h"
+#include "tessel/number_field.h"
+#include "tessel/options.h"
+#include "tessel/panel.h"
+#include "tessel/slider.h"
+#include "tessel/state.h"
+
+namespace tessel {
+
+namespace {
+
+// Moves the pair by n keeping its width; it stops at either end of the scale.
+std::array<double, 2> shift_range(std::array<double, 2> u, double n) {
+    double lo = u[0] + n, hi = u[1] + n;
+    if (lo < 0) {
+        hi -= -lo;
+        lo = 0;
+    }
+    if (hi > 1) {
+        lo -= hi - 1;
+        hi = 1;
+    }
+    return {std::max(lo, 0.0), std::min(hi, 1.0)};
+}
+
+// The bar between the handles; hides the pointer while dragged and puts it back at the
+// bar's centre on release.
+std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<Rect, 2> halves,
+                               std::array<uint64_t, 2> field_ids, std::array<double, 2> u, uint32_t result) {
+    Io& io = ctx->io;
+    if ((result & Clicked) && io.mouse_drag_protection) {
+        for (int side = 0; side < 2; ++side) {
+            if (!mouse_over_rect(ctx, halves[side])) continue;
+            ctx->active_id = field_ids[side];
+            ctx->updated_active = true;
+            ctx->text_edit_state.pending_number_edit = field_ids[side];
+        }
+    }
+    bool whole_scale = u[0] == 0 && u[1] == 1;
+    if ((result & Held) && io.mouse_down == set_of(Mouse_Button::Left) && io.mouse_delta[0] != 0 && !whole_scale) {
+        u = shift_range(u, io.mouse_delta[0] / drag_pixels(io));
+    }
+
+    const Style& style = ctx->style;
+    int32_t divider = style.size(Size_Id::Divider);
+    int32_t x0 = static_cast<int32_t>(std::ceil(u[0] * rect.w)), x1 = static_cast<int32_t>(std::ceil(u[1] * rect.w));
+    Rect bar{rect.x + x0, rect.y, std::max(x1 - x0, divider), rect.h};
+    push_clip_rect(ctx, rect, true, 0);
+    draw_rect(ctx, rect, style.color(Color_Id::Widget));
+    draw_rect(ctx, bar, style.color(Color_Id::Widget_Highlight));
+    pop_clip_rect(ctx);
+    draw_control_highlight(ctx, id, rect, 0);
+
+    if (ctx->active_id == id && !io.use_mouse_compatibility_mode) io.mouse_cursor = Mouse_Cursor::None;
+    if ((result & Released) && !io.mouse_drag_protection && !io.use_mouse_compatibility_mode &&
+        io.set_mouse_pos != nullptr) {
+        std::array<int32_t, 2> centre{bar.x + bar.w / 2, io.mouse_pos[1]};
+        if (io.set_mouse_pos(io.udata, centre)) io.mouse_pos[0] = centre[0];
+    }
+    range_handle(ctx, hash_label(id, "#left_handle"), rect, bar, &u, 0);
+    range_handle(ctx, hash_label(id, "#right_handle"), rect, bar, &u, 1);
+    return u;
+}
+
+// The two ends as number fields; typing one end past the other moves the other along.
+uint32_t text_mode(Context* ctx, std::array<Rect, 2> halves, std::array<double, 2>* value, double min, double max,
+                   const Value_Format& format, uint64_t flags) {
+    push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Textbox_Background));
+    queue_rect(ctx, halves[0]);
+    uint32_t result = number_field(ctx, "#text-edit-min", &(*value)[0], min, max, format, flags | Left_Corners_Only);
+    if (!std::isnan((*value)[0])) (*value)[1] = std::max((*value)[1], (*value)[0]);
+    queue_rect(ctx, halves[1]);
+    result |= number_field(ctx, "#text-edit-max", &(*value)[1], min, max, format, flags | Right_Corners_Only);
+    (*value)[0] = std::min((*value)[0], (*value)[1]);
+    pop_color(ctx);
+    return result;
+}
+
+}  // namespace
+
+uint32_t range_field(Context* ctx, std::string_view label, std::array<double, 2>* value, double min, double max,
+                     double k, const Value_Format& format, uint64_t flags) {
+    uint64_t id = push_id_raw(ctx, label);
+    std::array<double, 2> u{to_normalised((*value)[0], min, max, k), to_normalised((*value)[1], min, max, k)};
+    Rect rect = layout_next(ctx);
+    uint32_t result = update_control(ctx, id, rect, static_cast<uint32_t>(flags));
+    int32_t divider = ctx->style.size(Size_Id::Divider);
+    std::array<Rect, 2> halves{Rect{rect.x, rect.y, rect.w / 2, rect.h},
+                               Rect{rect.x + divider + rect.w / 2, rect.y, rect.w - divider - rect.w / 2, rect.h}};
+
+    std::array<uint64_t, 2> field_ids{hash_label(id, "#text-edit-min"), hash_label(id, "#text-edit-max")};
+    uint64_t text_state_id = hash_label(id, "#text-edit-active");
+    bool stored_text = bool_state(ctx, text_state_id);
+    Panel* panel = ctx->panel_stack.empty() ? nullptr : ctx->panel_stack.back();
+    auto was_field = [&](uint64_t active) { return active == field_ids[0] || active == field_ids[1]; };
+    bool typing = was_field(ctx->active_id) || was_field(ctx->last_active_id) ||
+                  (stored_text && panel != nullptr && panel->pending_focus != 0);
+
+    bool store_text = true;
+    if (typing) {
+        result |= text_mode(ctx, halves, value, min, max, format, flags);
+    } else {
+        if (panel != nullptr) {
+            // Two places in the Tab order: the lo and hi fields.
+            store_text = static_cast<uint32_t>(panel->pending_focus - panel->focus_counter) < 2;
+            panel->focus_counter += 2;
+        } else {
+            store_text = false;
+        }
+        std::array<double, 2> moved = bar_mode(ctx, id, rect, halves, field_ids, u, result);
+        if (moved != u) {
+            *value = {from_normalised(std::clamp(moved[0], 0.0, 1.0), min, max, k),
+                      from_normalised(std::clamp(moved[1], 0.0, 1.0), min, max, k)};
+            result |= Changed;
+        }
+    }
+    set_state(ctx, text_state_id, Basic{store_text});
+    ctx->last_id = id;
+    ctx->last_rect = rect;
+    pop_id(ctx);
+    return result;
+}
+
+}  // namespace tessel

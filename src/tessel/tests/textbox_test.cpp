@@ -1,0 +1,283 @@
+#include "tessel/textbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tessel/clipboard.h"
+#include "tessel/harness/harness.h"
+#include "text_frames.h"
+#include "tessel/options.h"
+#include "tessel/renderer/font.h"
+#include "tessel/textbox_layout.h"
+
+namespace tessel {
+namespace {
+
+using tessel_harness::Frame_Input;
+using tessel_harness::Harness;
+
+constexpr uint64_t ID = 0xB0C5;
+constexpr Rect BOX{10, 10, 300, 40};
+constexpr std::array<int32_t, 2> INSIDE{60, 30};
+
+using Step = tessel_harness::Text_Step;
+
+class Textbox : public ::testing::Test {
+protected:
+    Context* ctx() { return h_.ctx(); }
+    Text_Edit_State& st() { return ctx()->text_edit_state; }
+
+    uint32_t frame(const Step& step, uint64_t flags) {
+        return tessel_harness::run_text_frame(h_, step,
+                                              [&] { return textbox_raw(ctx(), ID, BOX, &text_, "hint", flags); });
+    }
+    // Clicks into the box and releases: the box is active with its whole text selected.
+    void activate(uint64_t flags) {
+        frame({.input = {.mouse_pos = INSIDE}}, flags);
+        frame({.input = {.mouse_pos = INSIDE, .pressed = {Mouse_Button::Left}}}, flags);
+        frame({.input = {.mouse_pos = INSIDE, .released = {Mouse_Button::Left}}}, flags);
+    }
+    // Moves away and clicks elsewhere.
+    void leave(uint64_t flags) {
+        const std::array<int32_t, 2> outside{700, 500};
+        frame({.input = {.mouse_pos = outside}}, flags);
+        frame({.input = {.mouse_pos = outside, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}}},
+              flags);
+    }
+    uint32_t key(Key k, uint64_t flags, std::vector<Modifier_Key> modifiers = {}) {
+        return frame({.input = {.mouse_pos = INSIDE, .keys_pressed = {k}, .modifiers = modifiers}}, flags);
+    }
+    uint32_t type(std::u32string s, uint64_t flags, double dt = 1.0) {
+        return frame({.input = {.mouse_pos = INSIDE, .dt = dt}, .typed = s}, flags);
+    }
+    bool active() { return ctx()->active_id == ID; }
+
+    Harness h_;
+    std::string text_;
+};
+
+TEST_F(Textbox, ReturnCommitsASingleLineBoxAndBreaksTheLineOfAMultiLineOne) {
+    struct Case {
+        uint64_t flags;
+        Key key;
+        std::vector<Modifier_Key> modifiers;
+        std::string text;
+        bool submitted, still_active;
+    };
+    const Case cases[] = {
+        {0, Key::Return, {}, "ab", true, false},
+        {0, Key::Return, {Modifier_Key::Shift}, "ab", true, false},
+        {0, Key::Kp_Enter, {}, "ab", true, false},
+        {Multi_Line, Key::Return, {}, "ab\n", false, true},
+        {Multi_Line, Key::Kp_Enter, {}, "ab\n", false, true},
+        {Multi_Line, Key::Return, {Modifier_Key::Ctrl}, "ab", false, true},
+        {Multi_Line | Enter_Submits, Key::Return, {}, "ab", true, false},
+    };
+    for (const Case& c : cases) {
+        text_.clear();
+        activate(c.flags);
+        type(U"ab", c.flags);
+        uint32_t r = key(c.key, c.flags, c.modifiers);
+        EXPECT_EQ((r & Submitted) != 0, c.submitted) << c.flags << " " << int(c.key);
+        EXPECT_EQ(active(), c.still_active) << c.flags << " " << int(c.key);
+        EXPECT_EQ(c.still_active ? st().text : text_, c.text) << c.flags << " " << int(c.key);
+        leave(c.flags);
+    }
+}
+
+TEST_F(Textbox, CtrlReturnSubmitsAndTheNextFrameEditsTheWholeCommittedText) {
+    activate(0);
+    type(U"abc", 0);
+    uint32_t r = key(Key::Return, 0, {Modifier_Key::Ctrl});
+    EXPECT_TRUE(r & Submitted);
+    EXPECT_EQ(text_, "abc");
+    EXPECT_TRUE(active());
+    frame({.input = {.mouse_pos = INSIDE}}, 0);
+    EXPECT_EQ(st().id, ID);
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{3, 0}));
+    EXPECT_TRUE(st().undo.empty());
+}
+
+TEST_F(Textbox, EscapeCommitsTheText) {
+    text_ = "old";
+    activate(0);
+    type(U"new", 0);
+    key(Key::Escape, 0);
+    frame({.input = {.mouse_pos = INSIDE}}, 0);
+    EXPECT_FALSE(active());
+    EXPECT_EQ(text_, "new");
+}
+
+TEST_F(Textbox, KeyModifiersMustMatchExactly) {
+    text_ = "ab";
+    activate(0);
+    type(U"x", 0);
+    key(Key::Z, 0, {Modifier_Key::Ctrl, Modifier_Key::Alt});
+    EXPECT_EQ(st().text, "x");
+    key(Key::Z, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(st().text, "ab");
+    key(Key::Y, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(st().text, "x");
+    key(Key::Backspace, 0, {Modifier_Key::Shift});
+    EXPECT_EQ(st().text, "");
+}
+
+TEST_F(Textbox, UpAndDownStepTheNumberAtTheCaretOfANumberStepBox) {
+    text_ = "x 9";
+    activate(Number_Step);
+    key(Key::Home, Number_Step);
+    key(Key::Right, Number_Step);
+    key(Key::Right, Number_Step);
+    key(Key::Up, Number_Step);
+    EXPECT_EQ(st().text, "x 10");
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{2, 4}));
+    key(Key::Down, Number_Step);
+    key(Key::Down, Number_Step);
+    EXPECT_EQ(st().text, "x 8");
+    key(Key::Up, 0);
+    EXPECT_EQ(st().text, "x 8") << "a single-line box without the option ignores Up";
+}
+
+TEST_F(Textbox, SelectionMovesAndTheClipboard) {
+    std::string clipboard;
+    ctx()->io.udata = &clipboard;
+    ctx()->io.set_clipboard = [](void* u, std::string_view s) { *static_cast<std::string*>(u) = s; };
+    ctx()->io.get_clipboard = [](void* u) { return *static_cast<std::string*>(u); };
+    text_ = "hello world";
+    activate(0);
+    key(Key::Left, 0);  // collapses the whole selection to its start
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{0, 0}));
+    key(Key::Right, 0, {Modifier_Key::Ctrl, Modifier_Key::Shift});
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{5, 0}));
+    key(Key::X, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(clipboard, "hello");
+    EXPECT_EQ(st().text, " world");
+    key(Key::End, 0, {Modifier_Key::Ctrl});
+    key(Key::V, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(st().text, " worldhello");
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{11, 11}));
+    const uint8_t colour[] = {1, 2, 3, 4};
+    set_clipboard(ctx(), clipboard_type_id("colour"), colour);
+    key(Key::V, 0, {Modifier_Key::Ctrl});
+    EXPECT_EQ(st().text, " worldhello") << "a typed value is no text";
+}
+
+TEST_F(Textbox, APasswordNeverReachesTheClipboard) {
+    std::string clipboard = "untouched";
+    ctx()->io.udata = &clipboard;
+    ctx()->io.set_clipboard = [](void* u, std::string_view s) { *static_cast<std::string*>(u) = s; };
+    text_ = "secret";
+    activate(Password);
+    key(Key::C, Password, {Modifier_Key::Ctrl});
+    key(Key::X, Password, {Modifier_Key::Ctrl});
+    EXPECT_EQ(clipboard, "untouched");
+    EXPECT_EQ(st().text, "secret");
+}
+
+TEST_F(Textbox, DroppedFilesReplaceAnInactiveBoxAndInsertIntoAnActiveOne) {
+    frame({.input = {.mouse_pos = INSIDE}}, Multi_Line);
+    uint32_t r = frame({.input = {.mouse_pos = INSIDE}, .dropped = {"/a.vdb", "/b.vdb"}}, Multi_Line);
+    EXPECT_EQ(text_, "/a.vdb\n/b.vdb");
+    EXPECT_EQ(r & (Submitted | Changed), Submitted | Changed);
+
+    text_ = "x";
+    activate(0);
+    key(Key::End, 0);
+    frame({.input = {.mouse_pos = INSIDE}, .dropped = {"/a.vdb", "/b.vdb"}}, 0);
+    EXPECT_EQ(st().text, "x/a.vdb");
+}
+
+TEST_F(Textbox, TheClearButtonEmptiesTheTextAndIsAbsentWhileItIsEmpty) {
+    const std::array<int32_t, 2> on_clear{BOX.x + BOX.w - 5, 30};
+    text_ = "abc";
+    frame({.input = {.mouse_pos = on_clear}}, Clear_Button);
+    EXPECT_EQ(ctx()->io.mouse_cursor, Mouse_Cursor::Hand);
+    frame({.input = {.mouse_pos = on_clear, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}}},
+          Clear_Button);
+    EXPECT_EQ(text_, "");
+    EXPECT_FALSE(active());
+    frame({.input = {.mouse_pos = on_clear}}, Clear_Button);
+    EXPECT_EQ(ctx()->io.mouse_cursor, Mouse_Cursor::I_Beam);
+}
+
+TEST_F(Textbox, ADoubleClickSelectsTheWordUnderTheMouse) {
+    ASSERT_TRUE(h_.font_loaded());
+    text_ = "foo.bar";
+    activate(0);
+    int32_t text_x = BOX.x + ctx()->style.size(Size_Id::Padding_X);
+    std::array<int32_t, 2> over_a{text_x + 5 * 10 + 3, 30};  // inside the "a", nearer its left edge
+    frame({.input = {.mouse_pos = over_a}}, 0);
+    frame({.input = {.mouse_pos = over_a, .pressed = {Mouse_Button::Left}}, .click_count = 2}, 0);
+    EXPECT_EQ(st().selection, (std::array<int64_t, 2>{4, 7}));
+}
+
+TEST_F(Textbox, ClicksInAPasswordNeverLandInsideACharacter) {
+    ASSERT_TRUE(h_.font_loaded());
+    std::string masked = handle_password_string("ab\xC3\xA9" "cd");
+    EXPECT_EQ(masked, std::string("***\0**", 6));
+    EXPECT_EQ(tessel_renderer::measure_text(ctx()->style.font(Font_Id::Font), masked), 50.0f);
+
+    text_ = "ab\xC3\xA9" "cd";
+    activate(Password);
+    int32_t text_x = BOX.x + ctx()->style.size(Size_Id::Padding_X);
+    for (int32_t x = text_x; x < text_x + 60; x += 2) {
+        frame({.input = {.mouse_pos = {x, 30}, .pressed = {Mouse_Button::Left}}}, Password);
+        frame({.input = {.mouse_pos = {x, 30}, .released = {Mouse_Button::Left}}}, Password);
+        EXPECT_NE(st().selection[0], 3) << "x " << x;
+    }
+}
+
+// The texts drawn in the last frame, and how many glyph quads they made.
+struct Drawn_Text {
+    std::vector<std::string> texts;
+    int glyphs = 0;
+};
+Drawn_Text drawn_text(Harness& h) {
+    Drawn_Text out;
+    for (const Lookup_Item& item : h.ctx()->lookup.items)
+        if (item.type == Lookup_Item_Type::Text) out.texts.emplace_back(item.str);
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list()))
+        out.glyphs += p.kind == tessel_renderer::Prim_Kind::Rect_Textured;
+    return out;
+}
+
+TEST_F(Textbox, APasswordIsDrawnAsOneStarPerCharacterActiveOrNotOnEveryLine) {
+    ASSERT_TRUE(h_.font_loaded());
+    ctx()->lookup.active = true;
+    const std::string masked("***\0**", 6);
+    text_ = "ab\xC3\xA9" "cd";
+    for (uint64_t flags : {uint64_t(Password), uint64_t(Password | Multi_Line)}) {
+        frame({.input = {.mouse_pos = {700, 500}}}, flags);
+        Drawn_Text inactive = drawn_text(h_);
+        if (flags & Multi_Line) {  // a single-line inactive text goes through the control text
+            EXPECT_EQ(inactive.texts, std::vector<std::string>{masked});
+            EXPECT_EQ(inactive.glyphs, 5);
+        }
+        activate(flags);
+        frame({.input = {.mouse_pos = INSIDE}}, flags);
+        Drawn_Text active = drawn_text(h_);
+        EXPECT_EQ(active.texts, std::vector<std::string>{masked}) << flags;
+        EXPECT_EQ(active.glyphs, 5) << flags;
+        leave(flags);
+    }
+}
+
+TEST_F(Textbox, ALongLineScrollsToKeepTheCaretVisible) {
+    ASSERT_TRUE(h_.font_loaded());
+    activate(0);
+    type(std::u32string(60, U'w'), 0);  // 600 pixels in a 300 pixel box
+    int32_t padding = ctx()->style.size(Size_Id::Padding_X);
+    int32_t caret_x = BOX.x + padding - st().scroll[0] + 600;
+    EXPECT_GT(st().scroll[0], 0);
+    EXPECT_LE(caret_x + padding, BOX.x + BOX.w);
+    int32_t scrolled = st().scroll[0];
+    key(Key::Left, 0);
+    EXPECT_EQ(st().scroll[0], scrolled) << "the caret is still visible";
+    key(Key::Home, 0);
+    EXPECT_EQ(st().scroll[0], 0);
+}
+
+}  // namespace
+}  // namespace tessel
