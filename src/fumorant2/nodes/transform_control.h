@@ -6,7 +6,7 @@
 // from an Import node through "Import control" joins `update_transform_control` later,
 // without changing its callers.
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/parameter_lists.h"
 #include "graph/node.h"
 

@@ -458,4 +458,7 @@ FUMO_ENUM_NAMES(Draw_Mode, Raytracer, Preview, Debug, No_Render)
 enum class Projection_Iteration_Type : uint8_t { Corner, Vertex };
 FUMO_ENUM_NAMES(Projection_Iteration_Type, Corner, Vertex)
 
+enum class Master_Scale : uint8_t { X_0_0001, X_0_001, X_0_01, X_0_1, X_1, X_10, X_100, X_1000, X_10000 };
+FUMO_ENUM_NAMES(Master_Scale, X_0_0001, X_0_001, X_0_01, X_0_1, X_1, X_10, X_100, X_1000, X_10000)
+
 }  // namespace fumorant_simulator
