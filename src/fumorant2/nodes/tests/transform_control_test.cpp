@@ -1,0 +1,109 @@
+// The "Import control" pin over its life, and which links hand a node's transform over.
+
+#include "fumorant2/nodes/transform_control.h"
+
+#include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/tests/node_fixture.h"
+
+namespace {
+
+using namespace nodes;
+using D3 = std::array<double, 3>;
+
+// Stands for the Import node: only its type name matters to the control.
+struct Node_Import : graph::Node {
+    double level = 0;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Import, level)
+
+// Any other node; as a relay its input stands for what feeds its output.
+struct Node_Part : graph::Node {
+    double level = 0;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Part, level)
+
+graph::Node_Info plain_info(std::string_view label) {
+    graph::Node_Info info;
+    info.label = label;
+    info.parameters = {{.name = "level", .default_value = graph::default_value(graph::kind_f64, {0})}};
+    info.input_pins = {{.label = "In"}};
+    info.output_pins = {{.label = "Out"}};
+    return info;
+}
+
+Import_Control turned_import(graph::Output_Pin*, graph::Input_Pin*) {
+    return {{.position = {10, 20, 30}, .rotation = {0, 0, 90}, .scale = 200}, {}};
+}
+
+struct Control : node_test::Graph {
+    Node_Force_Line* line;
+    Control() {
+        init_node_type_lists();
+        add_type<Node_Force_Line>(init_force_line_node_info, force_line_node_info);
+        add_type<Node_Import>(plain_info("Import"));
+        add_type<Node_Part>(plain_info("Part"));
+        set_import_control_query(turned_import);
+        line = add<Node_Force_Line>();
+        line->position = {1, 2, 3};
+        line->rotation = {4, 5, 6};
+        line->position_offset = {1, 0, 0};
+        line->rotation_offset = {30, 0, 0};
+        line->position_inherit = line->rotation_inherit = line->scale_inherit = {true, true, true};
+    }
+    ~Control() { set_import_control_query(nullptr); }
+
+    void update() { line->vtable->update(line); }
+    void expect_pose(D3 position, D3 rotation) {
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(line->transform.position[i], position[i], 1e-4);
+            EXPECT_NEAR(line->transform.rotation[i], rotation[i], 1e-3);
+        }
+    }
+};
+
+TEST(TransformControl, PinFollowsTheSwitch) {
+    Control g;
+    const size_t own_inputs = g.line->inputs.size();
+    g.line->parent_control = true;
+    g.update();
+    ASSERT_NE(g.line->control_pin, nullptr);
+    EXPECT_EQ(g.line->inputs.size(), own_inputs + 1);
+    EXPECT_EQ(g.line->inputs.back(), g.line->control_pin);
+    EXPECT_EQ(g.line->control_pin->info->label, "Import control");
+    g.expect_pose({1, 2, 3}, {4, 5, 6});
+
+    auto* import = g.add<Node_Import>();
+    graph::link_pin(import->outputs[0], g.line->control_pin);
+    g.update();
+    g.expect_pose({10, 22, 30}, {30, 0, 90});
+    EXPECT_EQ(node_test::entries(g.line, "Transform")[1], "#text Position: x: 10.000 m, y: 22.000 m, z: 30.000 m");
+
+    g.line->parent_control = false;
+    g.update();
+    EXPECT_EQ(g.line->control_pin, nullptr);
+    EXPECT_EQ(g.line->inputs.size(), own_inputs);
+    EXPECT_TRUE(import->outputs[0]->raw_links.empty());
+    g.expect_pose({1, 2, 3}, {4, 5, 6});
+}
+
+TEST(TransformControl, OnlyAnImportBehindTheRelaysControls) {
+    struct Case {
+        bool import_source;
+        D3 position, rotation;
+    };
+    for (const Case c : {Case{true, {10, 22, 30}, {30, 0, 90}}, Case{false, {1, 2, 3}, {4, 5, 6}}}) {
+        Control g;
+        g.line->parent_control = true;
+        g.update();
+        graph::Node* source = c.import_source ? static_cast<graph::Node*>(g.add<Node_Import>()) : g.add<Node_Part>();
+        auto* relay = g.add<Node_Part>();
+        relay->outputs[0]->passthrough = relay->inputs[0];
+        graph::link_pin(source->outputs[0], relay->inputs[0]);
+        graph::link_pin(relay->outputs[0], g.line->control_pin);
+        g.update();
+        g.expect_pose(c.position, c.rotation);
+    }
+}
+
+}  // namespace
