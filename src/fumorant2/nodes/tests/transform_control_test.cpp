@@ -3,6 +3,9 @@
 #include "fumorant2/nodes/transform_control.h"
 
 #include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_force_vector_field.h"
+#include "fumorant2/nodes/node_shape_burst.h"
+#include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/tests/node_fixture.h"
 
@@ -104,6 +107,33 @@ TEST(TransformControl, OnlyAnImportBehindTheRelaysControls) {
         g.update();
         g.expect_pose(c.position, c.rotation);
     }
+}
+
+template <typename T>
+void expect_update_keeps_the_pin(node_test::Graph& g) {
+    SCOPED_TRACE(binser::record_name<T>);
+    T* node = g.add<T>();
+    node->position = {1, 2, 3};
+    node->rotation = {4, 5, 6};
+    node->parent_control = true;
+    node->vtable->update(node);
+    ASSERT_NE(node->control_pin, nullptr);
+    EXPECT_EQ(node->inputs.back(), node->control_pin);
+    EXPECT_EQ(node->transform.position, node->position);
+    EXPECT_EQ(node->transform.rotation, node->rotation);
+}
+
+TEST(TransformControl, EveryUpdateSlotRunsTheStep) {
+    node_test::Graph g;
+    init_node_type_lists();
+    g.add_type<Node_Force_Vector_Field>(init_force_vector_field_node_info, force_vector_field_node_info);
+    g.add_type<Node_Shape_Burst>(init_shape_burst_node_info, shape_burst_node_info);
+    g.add_type<Node_Shape_Transform>(init_shape_transform_node_info, shape_transform_node_info);
+    expect_update_keeps_the_pin<Node_Force_Vector_Field>(g);
+    expect_update_keeps_the_pin<Node_Shape_Burst>(g);
+    expect_update_keeps_the_pin<Node_Shape_Transform>(g);
+    const std::vector<std::string> listed = {"shape_active", "parent_control", "position", "rotation"};
+    EXPECT_EQ(node_test::entries(g.add<Node_Shape_Transform>()), listed);
 }
 
 }  // namespace
