@@ -1,8 +1,10 @@
-// The exporters' parameter tables: every key finds its field, nothing can be automated,
-// and a new node starts from the documented values.
+// The import and export parameter tables: every key finds its field, what the exporters
+// and the file name hold cannot be automated, and a new node starts from the documented
+// values.
 
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/tests/node_fixture.h"
 
 namespace {
@@ -10,14 +12,34 @@ namespace {
 using namespace nodes;
 
 template <typename T>
-graph::Node_Info& register_exporter(node_test::Graph& g, std::vector<graph::Parameter_Info> rows, size_t count) {
+graph::Node_Info& register_table(node_test::Graph& g, std::vector<graph::Parameter_Info> rows, size_t count) {
     EXPECT_EQ(rows.size(), count);
     graph::Node_Info info;
     info.label = binser::record_name<T>;
     info.parameters = std::move(rows);
-    graph::Node_Info& registered = g.add_type<T>(std::move(info));
-    for (const auto& row : registered.parameters) EXPECT_TRUE(row.fixed) << row.name;
-    return registered;
+    return g.add_type<T>(std::move(info));
+}
+
+template <typename T>
+void register_exporter(node_test::Graph& g, std::vector<graph::Parameter_Info> rows, size_t count) {
+    for (const auto& row : register_table<T>(g, std::move(rows), count).parameters) EXPECT_TRUE(row.fixed) << row.name;
+}
+
+TEST(ImportTable, OnlyTheFileNameIsFixedAndReferencesClamp) {
+    node_test::Graph g;
+    const graph::Node_Info& info = register_table<Node_Import>(g, import_parameters(), 58);
+    for (const auto& row : info.parameters) EXPECT_EQ(row.fixed, row.name == "filename") << row.name;
+    for (const auto& row : info.parameters) {
+        if (row.name.starts_with("mask_refs.")) {
+            EXPECT_EQ(row.enforced, graph::Bounds_Enforcement::Both) << row.name;
+            EXPECT_EQ(row.bounds, (graph::Min_Max_Float{0, 1})) << row.name;
+        }
+    }
+    const auto* import = g.add<Node_Import>();
+    EXPECT_EQ(import->curr_xform.master_scale, fumorant_simulator::Master_Scale::X_1);
+    EXPECT_EQ(import->curr_xform.scale, 100);
+    EXPECT_EQ(import->rendered_masks, (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(import->fps, 60);
 }
 
 TEST(ExportTables, ParticlesStartWithNoAttribute) {
