@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,5 +60,17 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Import, curr_xform, prev_xform, loop_animation, 
                            mesh_indices, bone_indices, asset, failed)
 
 std::vector<graph::Parameter_Info> import_parameters();
+
+extern graph::Node_Info import_node_info;
+// Needs the node type lists.
+void init_import_node_info();
+
+// Run-time output pins; an empty name gets the kind's fallback label. Pin and index lists
+// stay parallel.
+graph::Output_Pin* node_import_add_camera_pin(Node_Import* node, std::string_view name);
+graph::Output_Pin* node_import_add_bone_pin(Node_Import* node, int64_t bone_index, std::string_view name);
+graph::Output_Pin* node_import_add_mesh_pin(Node_Import* node, int64_t mesh_index, std::string_view name);
+void node_import_remove_bone_pin(Node_Import* node, size_t k);
+void node_import_remove_mesh_pin(Node_Import* node, size_t k);
 
 }  // namespace nodes

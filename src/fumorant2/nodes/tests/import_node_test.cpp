@@ -1,0 +1,62 @@
+// The Import node's pins as they come and go, and the entries its switches show.
+
+#include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/tests/node_fixture.h"
+
+namespace {
+
+using namespace nodes;
+using L = std::vector<std::string>;
+
+struct Import : node_test::Graph {
+    Node_Import* node;
+    Import() {
+        init_node_type_lists();
+        add_type<Node_Import>(init_import_node_info, import_node_info);
+        node = add<Node_Import>();
+    }
+};
+
+TEST(ImportNode, DynamicPinsFollowTheFixedOnes) {
+    Import g;
+    ASSERT_EQ(g.node->outputs.size(), 6u);
+    EXPECT_EQ(g.node->outputs[5]->info->label, "Transform");
+
+    EXPECT_EQ(node_import_add_camera_pin(g.node, "")->info->label, "Unnamed camera");
+    node_import_add_bone_pin(g.node, 7, "");
+    node_import_add_bone_pin(g.node, 3, "spine");
+    node_import_add_mesh_pin(g.node, 0, "body");
+    EXPECT_EQ(g.node->outputs.size(), 10u);
+    EXPECT_EQ(g.node->bone_pins[0]->info->label, "(unnamed)");
+    EXPECT_EQ(g.node->bone_indices, (std::vector<int64_t>{7, 3}));
+    EXPECT_EQ(g.node->mesh_indices, (std::vector<int64_t>{0}));
+
+    graph::Output_Pin* spine = g.node->bone_pins[1];
+    node_import_remove_bone_pin(g.node, 0);
+    EXPECT_EQ(g.node->bone_indices, (std::vector<int64_t>{3}));
+    EXPECT_EQ(g.node->bone_pins, (std::vector<graph::Output_Pin*>{spine}));
+    EXPECT_EQ(g.node->outputs.size(), 9u);
+    node_import_remove_mesh_pin(g.node, 5);  // no such pin
+    EXPECT_EQ(g.node->mesh_pins.size(), 1u);
+}
+
+TEST(ImportNode, SwitchesShowTheirEntries) {
+    Import g;
+    g.node->override_fps = false;
+    EXPECT_EQ(node_test::entries(g.node, "Playback"),
+              (L{"loop_animation", "override_fps", "frame_offset", "duration_offset", "#playback_info"}));
+    g.node->override_fps = true;
+    EXPECT_EQ(node_test::entries(g.node, "Playback")[2], "fps");
+    g.node->volumetric_shading = false;
+    const L rendering = node_test::entries(g.node, "Rendering");
+    EXPECT_EQ(std::count(rendering.begin(), rendering.end(), "lighting_bias"), 0);
+    g.node->volumetric_shading = true;
+    EXPECT_EQ(node_test::entries(g.node, "Rendering")[2], "lighting_bias");
+    EXPECT_EQ(node_test::entries(g.node, "Mask 2"),
+              (L{"mask_modes.1", "#mask1", "mask_colors.1.0", "mask_refs.1.0", "mask_colors.1.1", "mask_refs.1.1",
+                 "mask_colors.1.2", "mask_refs.1.2", "mask_colors.1.3", "mask_refs.1.3"}));
+    EXPECT_TRUE(node_test::entries(g.node, "Mask 5").empty());
+}
+
+}  // namespace
