@@ -2,20 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/import_pin_transform.h"
 #include "graph/common.h"
 
 namespace nodes {
 
 namespace {
 
-Import_Control_Query import_control_query = nullptr;
-
-constexpr graph::Type_Id import_type = graph::type_id_from_name("Node_Import");
-constexpr graph::Type_Id import_types[] = {import_type};
+constexpr graph::Type_Id import_types[] = {graph::type_id_of<Node_Import>};
 
 }  // namespace
-
-void set_import_control_query(Import_Control_Query query) { import_control_query = query; }
 
 void keep_control_pin(graph::Node* node, bool parent_control, graph::Input_Pin** control_pin) {
     if (parent_control && !*control_pin) {
@@ -29,13 +26,14 @@ void keep_control_pin(graph::Node* node, bool parent_control, graph::Input_Pin**
 }
 
 std::optional<Control_Transform> get_control_transform(graph::Input_Pin* control_pin, const Inherit_Switches& inherit) {
-    if (!control_pin || !import_control_query) return std::nullopt;
+    if (!control_pin) return std::nullopt;
     for (graph::Pin* link : control_pin->raw_links) {
         graph::Pin* source = graph::resolve_passthrough_pin(link, false);
         if (!source) continue;
-        if (!source->parent || !source->parent->info || source->parent->info->type != import_type) return std::nullopt;
-        const Import_Control found = import_control_query(static_cast<graph::Output_Pin*>(source), control_pin);
-        return control_transform(found.xf, found.pose ? &*found.pose : nullptr, inherit);
+        graph::Node* parent = source->parent;
+        if (!parent || !parent->info || parent->info->type != graph::type_id_of<Node_Import>) return std::nullopt;
+        const std::optional<Mat4f> pose = get_import_pin_transform(control_pin);
+        return control_transform(static_cast<Node_Import*>(parent)->curr_xform, pose ? &*pose : nullptr, inherit);
     }
     return std::nullopt;
 }

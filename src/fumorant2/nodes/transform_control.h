@@ -33,23 +33,13 @@ concept Transform_Controlled = Position_Controlled<T> && requires(T& r) {
     r.rotation_offset;
 };
 
-// What an Import node offers the control pins linked to its output `pin`: its transform
-// and, for an animated mesh or bone pin, that pin's pose.
-struct Import_Control {
-    Node_Import_Transform xf{};
-    std::optional<Mat4f> pose{};
-};
-using Import_Control_Query = Import_Control (*)(graph::Output_Pin* pin, graph::Input_Pin* control_pin);
-
-// Set by the Import node type; until then no node is controlled.
-void set_import_control_query(Import_Control_Query query);
-
 // Creates the "Import control" pin when the switch is on and removes it, with its link,
 // when the switch is off.
 void keep_control_pin(graph::Node* node, bool parent_control, graph::Input_Pin** control_pin);
 
-// The first link that resolves decides: an Import node's output controls, anything else
-// does not.
+// The first link that resolves decides: an Import node's output controls, with the pose
+// of an animated mesh or bone pin inside the Import node's transform; anything else does
+// not.
 std::optional<Control_Transform> get_control_transform(graph::Input_Pin* control_pin, const Inherit_Switches& inherit);
 
 template <Position_Controlled T>

@@ -2,6 +2,7 @@
 
 #include "fumorant2/nodes/transform_control.h"
 
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
 #include "fumorant2/nodes/node_shape_burst.h"
@@ -13,12 +14,6 @@ namespace {
 
 using namespace nodes;
 using D3 = std::array<double, 3>;
-
-// Stands for the Import node: only its type name matters to the control.
-struct Node_Import : graph::Node {
-    double level = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Import, level)
 
 // Any other node; as a relay its input stands for what feeds its output.
 struct Node_Part : graph::Node {
@@ -35,18 +30,13 @@ graph::Node_Info plain_info(std::string_view label) {
     return info;
 }
 
-Import_Control turned_import(graph::Output_Pin*, graph::Input_Pin*) {
-    return {{.position = {10, 20, 30}, .rotation = {0, 0, 90}, .scale = 200}, {}};
-}
-
 struct Control : node_test::Graph {
     Node_Force_Line* line;
     Control() {
         init_node_type_lists();
         add_type<Node_Force_Line>(init_force_line_node_info, force_line_node_info);
-        add_type<Node_Import>(plain_info("Import"));
+        add_type<Node_Import>(init_import_node_info, import_node_info);
         add_type<Node_Part>(plain_info("Part"));
-        set_import_control_query(turned_import);
         line = add<Node_Force_Line>();
         line->position = {1, 2, 3};
         line->rotation = {4, 5, 6};
@@ -54,7 +44,11 @@ struct Control : node_test::Graph {
         line->rotation_offset = {30, 0, 0};
         line->position_inherit = line->rotation_inherit = line->scale_inherit = {true, true, true};
     }
-    ~Control() { set_import_control_query(nullptr); }
+    Node_Import* import() {
+        auto* import = add<Node_Import>();
+        import->curr_xform = {.position = {10, 20, 30}, .rotation = {0, 0, 90}, .scale = 200};
+        return import;
+    }
 
     void update() { line->vtable->update(line); }
     void expect_pose(D3 position, D3 rotation) {
@@ -76,7 +70,7 @@ TEST(TransformControl, PinFollowsTheSwitch) {
     EXPECT_EQ(g.line->control_pin->info->label, "Import control");
     g.expect_pose({1, 2, 3}, {4, 5, 6});
 
-    auto* import = g.add<Node_Import>();
+    auto* import = g.import();
     graph::link_pin(import->outputs[0], g.line->control_pin);
     g.update();
     g.expect_pose({10, 22, 30}, {30, 0, 90});
@@ -99,7 +93,7 @@ TEST(TransformControl, OnlyAnImportBehindTheRelaysControls) {
         Control g;
         g.line->parent_control = true;
         g.update();
-        graph::Node* source = c.import_source ? static_cast<graph::Node*>(g.add<Node_Import>()) : g.add<Node_Part>();
+        graph::Node* source = c.import_source ? static_cast<graph::Node*>(g.import()) : g.add<Node_Part>();
         auto* relay = g.add<Node_Part>();
         relay->outputs[0]->passthrough = relay->inputs[0];
         graph::link_pin(source->outputs[0], relay->inputs[0]);
