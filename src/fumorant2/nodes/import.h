@@ -73,4 +73,7 @@ graph::Output_Pin* node_import_add_mesh_pin(Node_Import* node, int64_t mesh_inde
 void node_import_remove_bone_pin(Node_Import* node, size_t k);
 void node_import_remove_mesh_pin(Node_Import* node, size_t k);
 
+// The read and write slots of the node metadata.
+void set_import_metadata_slots(graph::Node_Vtable* vtable);
+
 }  // namespace nodes

@@ -130,6 +130,7 @@ void init_import_node_info() {
          .compatible_types = import_transform_output_node_types},
     };
     info.vtable.get_parameters = get_parameters;
+    set_import_metadata_slots(&info.vtable);
 }
 
 }  // namespace nodes
