@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_transform.h"
@@ -14,6 +15,7 @@ namespace {
 
 using namespace nodes;
 using D3 = std::array<double, 3>;
+using L = std::vector<std::string>;
 
 // Any other node; as a relay its input stands for what feeds its output.
 struct Node_Part : graph::Node {
@@ -101,6 +103,24 @@ TEST(TransformControl, OnlyAnImportBehindTheRelaysControls) {
         g.update();
         g.expect_pose(c.position, c.rotation);
     }
+}
+
+TEST(TransformControl, PointTakesOnlyThePosition) {
+    Control g;
+    g.add_type<Node_Force_Point>(init_force_point_node_info, force_point_node_info);
+    auto* point = g.add<Node_Force_Point>();
+    point->parent_control = true;
+    point->position_offset = {1, 0, 0};
+    point->position_inherit = point->rotation_inherit = point->scale_inherit = {true, true, true};
+    point->vtable->update(point);
+    auto* import = g.add<Node_Import>();
+    import->curr_xform.position = {1, 2, 3};
+    graph::link_pin(import->outputs[0], point->control_pin);
+    point->vtable->update(point);
+    EXPECT_EQ(point->transform.position, (D3{2, 2, 3}));
+    EXPECT_EQ(node_test::entries(point, "Transform"),
+              (L{"parent_control", "#text Position: x: 2.000 m, y: 2.000 m, z: 3.000 m", "position_inherit",
+                 "rotation_inherit", "scale_inherit", "position_offset"}));
 }
 
 template <typename T>
