@@ -41,11 +41,21 @@ struct Model {
 
 struct Animation {};
 
+struct Animated_Camera {
+    std::array<float, 2> film{};  // width, height
+    Keyframe_Transform static_xform{};
+    float static_fov = 0;  // degrees
+    float near_plane = 0, far_plane = 0;
+    std::vector<Keyframe_Transform> key_xforms{};
+    std::vector<float> key_fovs{};  // one per key transform
+};
+
 struct Asset {
     double timeline_time = 0;  // seconds
     std::vector<Animation> animations{};
     int64_t curr_anim_index = 0;
     int64_t model_index = -1;
+    std::vector<Animated_Camera> cameras{};
 };
 
 }  // namespace fumorant_simulator

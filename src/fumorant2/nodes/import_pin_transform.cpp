@@ -32,8 +32,8 @@ Quat slerp(Quat a, Quat b, float w) {
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-Vec3f lerp3(const std::array<float, 4>& a, const std::array<float, 4>& b, float w) {
-    return {a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w, a[2] + (b[2] - a[2]) * w};
+std::array<float, 4> lerp4(const std::array<float, 4>& a, const std::array<float, 4>& b, float w) {
+    return {a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w, a[2] + (b[2] - a[2]) * w, a[3] + (b[3] - a[3]) * w};
 }
 
 Quat quat_of(const std::array<float, 4>& q) { return {q[0], q[1], q[2], q[3]}; }
@@ -47,9 +47,9 @@ Mat4f mesh_pose(const fumorant_simulator::Model_Mesh& mesh, const Frame_Pair& fr
     const int64_t last = int64_t(xforms.size()) - 1;
     const Keyframe_Transform& ka = xforms[size_t(std::clamp<int64_t>(frames.a, 0, last))];
     const Keyframe_Transform& kb = xforms[size_t(std::clamp<int64_t>(frames.b, 0, last))];
-    return keyframe_transform_to_matrix(lerp3(ka.translation, kb.translation, frames.w),
-                                        slerp(quat_of(ka.rotation), quat_of(kb.rotation), frames.w),
-                                        lerp3(ka.scale, kb.scale, frames.w));
+    const Keyframe_Transform k = blend_keyframes(ka, kb, frames.w);
+    return keyframe_transform_to_matrix({k.translation[0], k.translation[1], k.translation[2]}, quat_of(k.rotation),
+                                        {k.scale[0], k.scale[1], k.scale[2]});
 }
 
 Mat4f bone_pose(const fumorant_simulator::Model& model, size_t bone, const Frame_Pair& frames) {
@@ -75,6 +75,23 @@ std::optional<size_t> position_of(const std::vector<T>& list, const T& item) {
 
 void set_import_model_hooks(const Import_Model_Hooks& h) { hooks = h; }
 const Import_Model_Hooks& import_model_hooks() { return hooks; }
+
+Keyframe_Transform blend_keyframes(const Keyframe_Transform& a, const Keyframe_Transform& b, float w) {
+    const Quat q = slerp(quat_of(a.rotation), quat_of(b.rotation), w);
+    return {lerp4(a.translation, b.translation, w), {q.x, q.y, q.z, q.w}, lerp4(a.scale, b.scale, w)};
+}
+
+Frame_Pair import_frames(const Node_Import* import) {
+    const fumorant_simulator::Asset* asset = import->asset;
+    if (!asset || !hooks.animation_frame_indices) return {};
+    const fumorant_simulator::Animation* animation = nullptr;
+    if (!asset->animations.empty() && asset->curr_anim_index >= 0) {
+        animation = &asset->animations[std::min(size_t(asset->curr_anim_index), asset->animations.size() - 1)];
+    }
+    return hooks.animation_frame_indices(asset->timeline_time, import->loop_animation, import->override_fps,
+                                         float(import->fps), float(import->frame_offset),
+                                         float(import->duration_offset), animation);
+}
 
 Mat4f keyframe_transform_to_matrix(const Vec3f& translation, const Quat& rotation, const Vec3f& scale) {
     const Mat3f r = rotation_matrix(rotation);
@@ -102,13 +119,7 @@ std::optional<Mat4f> get_import_pin_transform(graph::Input_Pin* pin) {
     const fumorant_simulator::Model* model = hooks.find_model(asset->model_index);
     if (!model || !model->uploaded) return std::nullopt;
 
-    const fumorant_simulator::Animation* animation = nullptr;
-    if (!asset->animations.empty() && asset->curr_anim_index >= 0) {
-        animation = &asset->animations[std::min(size_t(asset->curr_anim_index), asset->animations.size() - 1)];
-    }
-    const Frame_Pair frames = hooks.animation_frame_indices(
-        asset->timeline_time, import->loop_animation, import->override_fps, float(import->fps),
-        float(import->frame_offset), float(import->duration_offset), animation);
+    const Frame_Pair frames = import_frames(import);
 
     auto* output = static_cast<graph::Output_Pin*>(source);
     if (const auto j = position_of(import->mesh_pins, output)) {
