@@ -72,6 +72,8 @@ std::vector<graph::Parameter_Info> import_parameters() {
         {.name = "curr_xform.master_scale", .label = "Master scale",
          .description = "Coarse-grained scale in powers of 10. It is recommended to use this first before making "
                         "finer adjustments to the scale.",
+         .enum_labels = {{0, "× 0.0001"}, {1, "× 0.001"}, {2, "× 0.01"}, {3, "× 0.1"}, {4, "× 1"}, {5, "× 10"},
+                         {6, "× 100"}, {7, "× 1000"}, {8, "× 10000"}},
          .default_value = graph::default_enum(Master_Scale::X_1)},
         {.name = "curr_xform.scale", .label = "Scale",
          .description = "It is recommended to use this after setting the master scale for finer scale adjustments.",

@@ -35,6 +35,7 @@ TEST(ImportTable, OnlyTheFileNameIsFixedAndReferencesClamp) {
             EXPECT_EQ(row.bounds, (graph::Min_Max_Float{0, 1})) << row.name;
         }
     }
+    EXPECT_EQ(node_test::row(info, "curr_xform.master_scale").enum_labels.at(0), "× 0.0001");
     const auto* import = g.add<Node_Import>();
     EXPECT_EQ(import->curr_xform.master_scale, fumorant_simulator::Master_Scale::X_1);
     EXPECT_EQ(import->curr_xform.scale, 100);
