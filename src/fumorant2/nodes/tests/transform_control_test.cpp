@@ -3,6 +3,8 @@
 #include "fumorant2/nodes/transform_control.h"
 
 #include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/import_model.h"
+#include "fumorant2/nodes/import_pin_transform.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
@@ -103,6 +105,29 @@ TEST(TransformControl, OnlyAnImportBehindTheRelaysControls) {
         g.update();
         g.expect_pose(c.position, c.rotation);
     }
+}
+
+fumorant_simulator::Model bone_model;
+
+TEST(TransformControl, BonePoseActsInsideTheImport) {
+    Control g;
+    bone_model = {.uploaded = true};
+    bone_model.bones = {{keyframe_transform_to_matrix({0, 1, 0}, {}, {1, 1, 1})}};
+    set_import_model_hooks({[](int64_t) { return &bone_model; },
+                            [](double, bool, bool, float, float, float, const fumorant_simulator::Animation*) {
+                                return Frame_Pair{};
+                            }});
+    fumorant_simulator::Asset asset{.model_index = 0};
+    auto* import = g.import();
+    import->asset = &asset;
+    g.line->parent_control = true;
+    g.line->rotation_offset = {};
+    g.update();
+    graph::link_pin(node_import_add_bone_pin(import, 0, "hand"), g.line->control_pin);
+    g.update();
+    set_import_model_hooks({});
+    // The bone's (0, 1, 0), doubled and turned 90° about Z, moves the Import's (10, 20, 30).
+    g.expect_pose({8, 22, 30}, {0, 0, 90});
 }
 
 TEST(TransformControl, PointTakesOnlyThePosition) {
