@@ -5,6 +5,7 @@
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_model.h"
 #include "fumorant2/nodes/import_pin_transform.h"
+#include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
@@ -171,6 +172,8 @@ TEST(TransformControl, EveryUpdateSlotRunsTheStep) {
     expect_update_keeps_the_pin<Node_Force_Vector_Field>(g);
     expect_update_keeps_the_pin<Node_Shape_Burst>(g);
     expect_update_keeps_the_pin<Node_Shape_Transform>(g);
+    g.add_type<Node_Collider>(init_collider_node_info, collider_node_info);
+    expect_update_keeps_the_pin<Node_Collider>(g);
     const std::vector<std::string> listed = {"shape_active", "parent_control", "position", "rotation"};
     EXPECT_EQ(node_test::entries(g.add<Node_Shape_Transform>()), listed);
 }
