@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_control.h"
 #include "fumorant2/nodes/transform_parameters.h"
 #include "fumorant2/nodes/volume_particle_mode.h"

@@ -1,9 +1,12 @@
 #include "fumorant2/nodes/node_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/import_pin_transform.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_traversal.h"
 #include "graph/pin.h"
@@ -45,16 +48,27 @@ double wrap_camera_angle(double x, double half, double period) {
 
 static double wrap_roll(double roll) { return wrap_camera_angle(roll, 359.999, 719.998); }
 
+struct Axes {
+    V3 right, forward, up;
+};
+
+static Axes axes_of(double yaw, double pitch, double roll) {
+    const double y = yaw / degrees_per_radian, p = pitch / degrees_per_radian, r = roll / degrees_per_radian;
+    const double sy = std::sin(y), cy = std::cos(y), sp = std::sin(p), cp = std::cos(p), sr = std::sin(r),
+                 cr = std::cos(r);
+    return {{cy * cr - sp * sy * sr, sp * cy * sr + sy * cr, -cp * sr},
+            {-cp * sy, cp * cy, sp},
+            {sy * cr * sp + cy * sr, sy * sr - cy * cr * sp, cp * cr}};
+}
+
 void camera_update_axes(Node_Camera* c) {
     c->pitch = wrap_camera_angle(c->pitch, 179.999, 359.998);
     c->yaw = wrap_camera_angle(c->yaw, 359.999, 719.998);
     c->roll = wrap_roll(c->roll);
-    const double y = c->yaw / degrees_per_radian, p = c->pitch / degrees_per_radian, r = c->roll / degrees_per_radian;
-    const double sy = std::sin(y), cy = std::cos(y), sp = std::sin(p), cp = std::cos(p), sr = std::sin(r),
-                 cr = std::cos(r);
-    c->forward = {-cp * sy, cp * cy, sp};
-    c->right = {cy * cr - sp * sy * sr, sp * cy * sr + sy * cr, -cp * sr};
-    c->up = {sy * cr * sp + cy * sr, sy * sr - cy * cr * sp, cp * cr};
+    const Axes a = axes_of(c->yaw, c->pitch, c->roll);
+    c->forward = a.forward;
+    c->right = a.right;
+    c->up = a.up;
 }
 
 void camera_look_in_direction(Node_Camera* c, V3 d, V3 w) {
@@ -133,6 +147,87 @@ static void follow_look_at(Node_Camera* c, Node_Camera_Utility_Look_At* look_at)
     c->pending_distance = length(sub(look_at->focus_position, c->position));
 }
 
+// The field of view of an imported camera, refitted to the display's aspect when the
+// sensor fits vertically.
+static float fitted_fov(const Node_Camera* c, const fumorant_simulator::Animated_Camera& cam, float fov) {
+    if (c->sensor_fit != Camera_Sensor_Fit::Vertical) return fov;
+    const float display = float(c->display_resolution.width) / std::max(float(c->display_resolution.height), 1.0f);
+    const float film = cam.film[0] / std::max(cam.film[1], 1.0f);
+    const float half = fov / float(degrees_per_radian) / 2;
+    return 2 * std::atan(std::tan(half) * display / film) * float(degrees_per_radian);
+}
+
+static V3 unit_column(const Mat4f& m, size_t c) {
+    const V3 v = {m[c * 4], m[c * 4 + 1], m[c * 4 + 2]};
+    const double l = length(v);
+    return l > 0 ? scale(v, 1 / l) : v;
+}
+
+static Mat4f multiply4(const Mat4f& a, const Mat4f& b) {
+    Mat4f m{};
+    for (size_t c = 0; c < 4; ++c) {
+        for (size_t r = 0; r < 4; ++r) {
+            for (size_t k = 0; k < 4; ++k) m[c * 4 + r] += a[k * 4 + r] * b[c * 4 + k];
+        }
+    }
+    return m;
+}
+
+static Mat4f matrix_of(const fumorant_simulator::Keyframe_Transform& k) {
+    const auto& t = k.translation;
+    const auto& q = k.rotation;
+    return keyframe_transform_to_matrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]}, {k.scale[0], k.scale[1], k.scale[2]});
+}
+
+// The Import node's animated camera behind `pin` places this camera, turned by its offsets.
+static void follow_import_camera(Node_Camera* c, Node_Import* import, const graph::Pin* pin) {
+    const auto found = std::find(import->camera_pins.begin(), import->camera_pins.end(), pin);
+    const fumorant_simulator::Asset* asset = import->asset;
+    if (found == import->camera_pins.end() || !asset) return;
+    const size_t i = size_t(found - import->camera_pins.begin());
+    if (i >= asset->cameras.size()) return;
+    const fumorant_simulator::Animated_Camera& cam = asset->cameras[i];
+
+    fumorant_simulator::Keyframe_Transform key = cam.static_xform;
+    float fov = fitted_fov(c, cam, cam.static_fov);
+    if (!cam.key_xforms.empty() && asset->curr_anim_index >= 0 && !asset->animations.empty()) {
+        const Frame_Pair frames = import_frames(import);
+        const int64_t last = int64_t(cam.key_xforms.size()) - 1;
+        const size_t i0 = size_t(std::clamp<int64_t>(frames.a, 0, last));
+        const size_t i1 = size_t(std::clamp<int64_t>(frames.b, 0, last));
+        key = blend_keyframes(cam.key_xforms[i0], cam.key_xforms[i1], frames.w);
+        // A key without its field of view keeps the static one.
+        const auto key_fov = [&](size_t k) { return fitted_fov(c, cam, k < cam.key_fovs.size() ? cam.key_fovs[k] : cam.static_fov); };
+        fov = key_fov(i1) * frames.w + key_fov(i0) * (1 - frames.w);
+    }
+    Vec3f t{};
+    Quat q{};
+    const Vec3f s = transform_parameters_to_matrix(import->curr_xform, &t, &q);
+    const Mat4f w = multiply4(keyframe_transform_to_matrix(t, q, s), matrix_of(key));
+
+    c->position = {w[12], w[13], w[14]};
+    const V3 forward0 = unit_column(w, 0), up0 = unit_column(w, 1), right0 = unit_column(w, 2);
+    const Axes offset = axes_of(c->yaw_offset, c->pitch_offset, c->roll_offset);
+    const auto turn = [&](const V3& v) {
+        V3 out{};
+        for (size_t k = 0; k < 3; ++k) out[k] = right0[k] * v[0] + forward0[k] * v[1] + up0[k] * v[2];
+        return out;
+    };
+    const V3 right = turn(offset.right), forward = turn(offset.forward), up = turn(offset.up);
+    const float yaw = std::atan2(-float(forward[0]), float(forward[1]));
+    const float pitch = std::atan2(float(forward[2]), std::sqrt(float(up[2] * up[2] + right[2] * right[2])));
+    const float roll = std::atan2(float(up[0]) * std::cos(yaw) + float(up[1]) * std::sin(yaw),
+                                  float(right[0]) * std::cos(yaw) + float(right[1]) * std::sin(yaw));
+    c->yaw = double(yaw) * degrees_per_radian;
+    c->pitch = double(pitch) * degrees_per_radian;
+    c->roll = double(roll) * degrees_per_radian;
+    c->field_of_view = fov;
+    if (!c->custom_clip_planes) {
+        c->near_plane = cam.near_plane;
+        c->far_plane = cam.far_plane;
+    }
+}
+
 static void camera_update(graph::Node* node) {
     auto* c = graph::node_as<Node_Camera>(node);
     // Corrected here rather than only in the editor, so values from files are safe too.
@@ -148,7 +243,9 @@ static void camera_update(graph::Node* node) {
     }
     copy_exposed_to_effective(c);
     camera_update_axes(c);
-    // An Import node's animated camera takes over once imported cameras exist.
+    if (controller != nullptr && controller->info->type == graph::type_id_of<Node_Import>)
+        follow_import_camera(c, static_cast<Node_Import*>(controller),
+                             first_linked_pin(graph::find_input_pin_by_label(c, "Control")));
     if (controller != nullptr && controller->info->type == graph::type_id_of<Node_Camera_Utility_Look_At>)
         follow_look_at(c, static_cast<Node_Camera_Utility_Look_At*>(controller));
     c->had_camera_control = controller != nullptr;

@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/parameter_defaults.h"
+#include "fumorant2/nodes/transform_control.h"
 
 namespace nodes {
 
@@ -70,6 +71,7 @@ void init_collider_node_info() {
     info.description = "This node represents a collider for volumes or particles. The input shapes can range from "
                        "standard primitives to animated meshes.";
     info.tabs = {"General", "Transform", "Physics", "Visuals"};
+    info.vtable.update = update_transform_control<Node_Collider>;
     info.max_instances = 8;
     info.toggleable = true;
     info.parameters = collider_parameters();

@@ -2,7 +2,7 @@
 // "Collider": the shapes linked to it made an obstacle for the fluid, the particles or
 // both, optionally shown as a surface in the render.
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_parameters.h"
 #include "fumorant2/nodes/volume_particle_mode.h"
 #include "graph/node.h"

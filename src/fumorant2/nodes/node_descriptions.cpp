@@ -1,5 +1,6 @@
 #include "fumorant2/nodes/node_descriptions.h"
 
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
@@ -77,6 +78,7 @@ void init_node_descriptions() {
     oscillator_node_info = graph::node_oscillator_info();
     init_light_directional_node_info();
     init_light_spot_node_info();
+    init_import_node_info();
     init_camera_node_info();
 }
 

@@ -2,7 +2,7 @@
 // "Emitter: Volume": injects temperature, fuel, smoke, pressure and velocity into the
 // fluid inside the shapes linked to its "Shapes" input. At most eight take part.
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_parameters.h"
 #include "fumorant2/simulator/types_enums.h"
 #include <vector>

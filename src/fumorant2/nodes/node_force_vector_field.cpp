@@ -1,5 +1,7 @@
 #include "fumorant2/nodes/node_force_vector_field.h"
 
+#include "fumorant2/nodes/transform_control.h"
+
 namespace nodes {
 
 using graph::default_value;
@@ -59,6 +61,7 @@ void init_force_vector_field_node_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents vector field data.")};
+    info.vtable.update = update_transform_control<Node_Force_Vector_Field>;
 }
 
 }  // namespace nodes

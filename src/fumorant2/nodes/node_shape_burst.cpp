@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/parameter_defaults.h"
 #include "fumorant2/nodes/shape_parameters.h"
+#include "fumorant2/nodes/transform_control.h"
 
 namespace nodes {
 
@@ -109,6 +110,7 @@ void init_shape_burst_node_info() {
     info.parameters = burst_parameters();
     info.output_pins = {shape_output_pin("Represents a burst shape based on distance functions, used to construct "
                                          "emitter, mask and collider shapes.")};
+    info.vtable.update = update_transform_control<Node_Shape_Burst>;
 }
 
 }  // namespace nodes

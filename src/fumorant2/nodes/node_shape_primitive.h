@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_parameters.h"
 #include "fumorant2/simulator/shape_enums.h"
 #include "graph/node.h"

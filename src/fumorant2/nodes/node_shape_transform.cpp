@@ -1,13 +1,20 @@
-// "Shape: Transform": its description, parameter table and pins.
+// "Shape: Transform": its description, parameter table, pins and entries.
 
 #include "fumorant2/nodes/node_shape_transform.h"
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/shape_parameters.h"
+#include "fumorant2/nodes/transform_control.h"
 
 namespace nodes {
 
 graph::Node_Info shape_transform_node_info;
+
+// No tabs: one list, the activity switch first.
+static void get_parameters(graph::Node* node, std::string_view, Entries* res) {
+    res->emplace_back("shape_active");
+    append_transform_params(graph::node_as<Node_Shape_Transform>(node), res);
+}
 
 void init_shape_transform_node_info() {
     graph::Node_Info& info = shape_transform_node_info;
@@ -22,6 +29,8 @@ void init_shape_transform_node_info() {
     info.input_pins = {{.label = "Shapes", .description = "Source shapes before transformation.",
                         .compatible_types = shape_source_node_types}};
     info.output_pins = {shape_output_pin("Shape after transformation.")};
+    info.vtable.update = update_transform_control<Node_Shape_Transform>;
+    info.vtable.get_parameters = get_parameters;
 }
 
 }  // namespace nodes

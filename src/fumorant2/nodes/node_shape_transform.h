@@ -2,7 +2,7 @@
 // "Shape: Transform": the shapes linked to it moved and turned, and united when there are
 // several.
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_parameters.h"
 #include "graph/node.h"
 

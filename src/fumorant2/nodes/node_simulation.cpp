@@ -9,6 +9,7 @@
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/parameter_lists.h"
+#include "fumorant2/nodes/transform_control.h"
 
 namespace nodes {
 
@@ -31,19 +32,6 @@ static void get_tabs(graph::Node* node, std::vector<std::string>* res) {
     append(res, {"Domain", "Simulation", "Time Control", "Projection"});
     if (sim->simulation_mode == fs::Simulation_Mode::Combustion) res->emplace_back("Combustion");
     append(res, {"Dissipation", "Diffusion", "Vorticity", "Force", "Wind", "Shredding", "Mask", "Visual", "Particles"});
-}
-
-// The bounds' position, or, while another node controls it, the position in force and
-// what is taken from the controlling node.
-static void append_position_params(const Node_Simulation* sim, Entries* res) {
-    res->emplace_back("parent_control");
-    if (!sim->parent_control) {
-        res->emplace_back("position");
-        return;
-    }
-    const auto& p = sim->transform.position;
-    res->push_back(fmt::format("#text Position: x: {:.3f} m, y: {:.3f} m, z: {:.3f} m", p[0], p[1], p[2]));
-    append(res, {"position_inherit", "rotation_inherit", "scale_inherit", "position_offset"});
 }
 
 static void append_time_control(const Node_Simulation* sim, Entries* res) {
@@ -110,7 +98,7 @@ static void get_parameters(graph::Node* node, std::string_view tab, std::vector<
         append(res, {"#current_size", "requested_num_voxels", "requested_voxel_size", "requested_upscaling",
                      "#apply_new_resolution", "fast_upscaler", "zero_position_x", "zero_position_y",
                      "zero_position_z"});
-        append_position_params(sim, res);
+        append_position_transform_params(sim, res);
     } else if (tab == "Simulation") {
         append(res, {"simulation_mode", "velocity_advection_mode"});
         if (sim->velocity_advection_mode == fs::Advection_Mode::Cubic) res->emplace_back("velocity_limiting");
@@ -202,7 +190,7 @@ static void update_combustion(Node_Simulation* sim) {
 static void update(graph::Node* node) {
     auto* sim = graph::node_as<Node_Simulation>(node);
     // Only the position: the domain's rotation is never set here.
-    sim->transform.position = sim->position;
+    update_position_transform_control<Node_Simulation>(node);
     update_combustion(sim);
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/simulator/types_enums.h"
 #include "graph/node.h"
 

@@ -61,12 +61,13 @@ constexpr std::array<Type_Id, 12> shape_targets = {
     type_id_from_name("Node_Force_Toroidal"),
 };
 
-// The shape targets but Shape: Transform, which takes no shape from Import.
-constexpr std::array<Type_Id, 11> import_shape_targets = [] {
-    std::array<Type_Id, 11> targets{};
+// The shape targets with Shape: Transform last: its "Shapes" input takes Import too.
+constexpr std::array<Type_Id, 12> import_shape_targets = [] {
+    std::array<Type_Id, 12> targets{};
     size_t n = 0;
     for (Type_Id type : shape_targets)
         if (type != type_id_from_name("Node_Shape_Transform")) targets[n++] = type;
+    targets[n] = type_id_from_name("Node_Shape_Transform");
     return targets;
 }();
 

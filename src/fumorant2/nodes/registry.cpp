@@ -1,5 +1,6 @@
 #include "fumorant2/nodes/registry.h"
 
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
@@ -89,6 +90,7 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Shape_Blend>(registry, shape_blend_node_info);
     add<Node_Shape_Modifier>(registry, shape_modifier_node_info);
     add<Node_Shape_Transform>(registry, shape_transform_node_info);
+    add<Node_Import>(registry, import_node_info);
     add<Node_Collider>(registry, collider_node_info);
     add<graph::Node_Oscillator>(registry, oscillator_node_info);
     add<graph::Node_Adsr>(registry, adsr_node_info);

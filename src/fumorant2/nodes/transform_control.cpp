@@ -2,7 +2,41 @@
 
 #include <fmt/format.h>
 
+#include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/import_pin_transform.h"
+#include "graph/common.h"
+
 namespace nodes {
+
+namespace {
+
+constexpr graph::Type_Id import_types[] = {graph::type_id_of<Node_Import>};
+
+}  // namespace
+
+void keep_control_pin(graph::Node* node, bool parent_control, graph::Input_Pin** control_pin) {
+    if (parent_control && !*control_pin) {
+        const auto* info = graph::new_pin_info("Import control", "The connected node will control this node's transform.",
+                                               import_types, true);
+        *control_pin = graph::add_input_pin(node, info);
+    } else if (!parent_control && *control_pin) {
+        graph::remove_pin(node, *control_pin);
+        *control_pin = nullptr;
+    }
+}
+
+std::optional<Control_Transform> get_control_transform(graph::Input_Pin* control_pin, const Inherit_Switches& inherit) {
+    if (!control_pin) return std::nullopt;
+    for (graph::Pin* link : control_pin->raw_links) {
+        graph::Pin* source = graph::resolve_passthrough_pin(link, false);
+        if (!source) continue;
+        graph::Node* parent = source->parent;
+        if (!parent || !parent->info || parent->info->type != graph::type_id_of<Node_Import>) return std::nullopt;
+        const std::optional<Mat4f> pose = get_import_pin_transform(control_pin);
+        return control_transform(static_cast<Node_Import*>(parent)->curr_xform, pose ? &*pose : nullptr, inherit);
+    }
+    return std::nullopt;
+}
 
 void append_transform_params(bool parent_control, const Node_Transform& transform, Entries* res) {
     res->emplace_back("parent_control");

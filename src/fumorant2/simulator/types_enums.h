@@ -458,4 +458,19 @@ FUMO_ENUM_NAMES(Draw_Mode, Raytracer, Preview, Debug, No_Render)
 enum class Projection_Iteration_Type : uint8_t { Corner, Vertex };
 FUMO_ENUM_NAMES(Projection_Iteration_Type, Corner, Vertex)
 
+enum class Master_Scale : uint8_t { X_0_0001, X_0_001, X_0_01, X_0_1, X_1, X_10, X_100, X_1000, X_10000 };
+FUMO_ENUM_NAMES(Master_Scale, X_0_0001, X_0_001, X_0_01, X_0_1, X_1, X_10, X_100, X_1000, X_10000)
+
+enum class Model_Mask_Mode : uint8_t { Meshes, Bones };
+FUMO_ENUM_NAMES(Model_Mask_Mode, Meshes, Bones)
+
+enum class VDB_Grid_Class : uint8_t { Unknown, Level_Set, Fog_Volume, Staggered };
+FUMO_ENUM_NAMES(VDB_Grid_Class, Unknown, Level_Set, Fog_Volume, Staggered)
+
+enum class CoordinateSystem : uint8_t { Y_Up_Left_Handed, Y_Up_Right_Handed, Z_Up_Left_Handed, Z_Up_Right_Handed };
+FUMO_ENUM_NAMES(CoordinateSystem, Y_Up_Left_Handed, Y_Up_Right_Handed, Z_Up_Left_Handed, Z_Up_Right_Handed)
+
+enum class Length_Units : uint8_t { Millimeters, Centimeters, Inches, Feet, Meters };
+FUMO_ENUM_NAMES(Length_Units, Millimeters, Centimeters, Inches, Feet, Meters)
+
 }  // namespace fumorant_simulator

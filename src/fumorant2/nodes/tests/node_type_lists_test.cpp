@@ -28,15 +28,13 @@ TEST(NodeTypeLists, SizesAndMembers) {
     EXPECT_TRUE(holds(nodes::import_transform_target_node_types, "Node_Force_Vorticles"));
     EXPECT_FALSE(holds(nodes::shape_target_node_types, "Node_Force_Vorticles"));
 
-    // Import's shapes go where other shapes go, except into Shape: Transform.
-    ASSERT_EQ(nodes::import_shape_target_node_types.size(), 11u);
-    EXPECT_TRUE(holds(nodes::shape_target_node_types, "Node_Shape_Transform"));
-    EXPECT_FALSE(holds(nodes::import_shape_target_node_types, "Node_Shape_Transform"));
-    std::vector<graph::Type_Id> without_transform(nodes::shape_target_node_types.begin(),
-                                                  nodes::shape_target_node_types.end());
-    std::erase(without_transform, type_id_from_name("Node_Shape_Transform"));
-    EXPECT_TRUE(std::equal(without_transform.begin(), without_transform.end(),
-                           nodes::import_shape_target_node_types.begin(), nodes::import_shape_target_node_types.end()));
+    // Import's shapes go where other shapes go, Shape: Transform included, since its
+    // "Shapes" input accepts Import.
+    ASSERT_EQ(nodes::import_shape_target_node_types.size(), 12u);
+    EXPECT_EQ(nodes::import_shape_target_node_types.back(), type_id_from_name("Node_Shape_Transform"));
+    EXPECT_TRUE(std::is_permutation(nodes::shape_target_node_types.begin(), nodes::shape_target_node_types.end(),
+                                    nodes::import_shape_target_node_types.begin(),
+                                    nodes::import_shape_target_node_types.end()));
 
     // Import's "Transform" output: the 14 targets, then the two file exporters.
     const auto outputs = nodes::import_transform_output_node_types;
