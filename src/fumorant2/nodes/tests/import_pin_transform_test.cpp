@@ -70,7 +70,9 @@ TEST(ImportPinTransform, OnlyMeshAndBonePinsInsideTheModelYieldAPose) {
         Pins g;
         const auto pose = g.pose_of(node_import_add_mesh_pin(g.import, c.mesh_index, "m"));
         ASSERT_EQ(pose.has_value(), c.found);
-        if (c.found) EXPECT_EQ(*pose, translation(5));  // no keyframes: the global transform
+        if (c.found) {
+            EXPECT_EQ(*pose, translation(5));  // no keyframes: the global transform
+        }
     }
     Pins g;
     EXPECT_FALSE(g.pose_of(node_import_add_camera_pin(g.import, "cam")));
