@@ -9,6 +9,7 @@
 #include "tessel/context.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
+#include "tessel/sdl/window_icon.h"
 #include "vfsys/startup.h"
 
 namespace tessel_sdl {
@@ -35,6 +36,7 @@ TEST(Platform_Cycle, FirstFrameAndThumbnailAtlasReleasedOnGl) {
     options.keep_awake_proc = [](Platform_State*, void*) { return true; };
     Platform_State* state = init(options);
     ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(set_window_icon(state));
     EXPECT_TRUE(step(state));
     EXPECT_FALSE(state->first_frame);
     EXPECT_NE(state->icons_texture, nullptr);
