@@ -163,7 +163,6 @@ Platform_State* init(const Init_Options& options) {
     context_options.vfsys_ctx = options.vfsys_ctx;
     context_options.assetry_ctx = options.assetry_ctx;
     context_options.style = options.style;
-    context_options.session = options.session;
     context_options.session_backends = sessions;
     state->ctx = tessel::create_context(context_options).release();
     state->taskpool_ctx = options.taskpool_ctx;

@@ -30,7 +30,6 @@ struct Init_Options {
     tessel::Style style = tessel::initial_style();
     std::string_view renderer_backend = "gl";  // "gl" or "null"
     void* renderer_user = nullptr;
-    std::string_view session = "x11";
 };
 
 // The platform record, or null when any step failed (logged at Error level).
