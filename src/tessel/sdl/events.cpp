@@ -6,6 +6,7 @@
 
 #include "tessel/context.h"
 #include "tessel/input.h"
+#include "tessel/sdl/content_scale.h"
 #include "tessel/sdl/key_map.h"
 #include "tessel/sdl/mouse_rules.h"
 #include "tessel/shortcuts.h"
@@ -16,7 +17,6 @@ namespace {
 
 // Below this the window is being collapsed, not sized: the old size stays.
 constexpr int32_t MIN_WINDOW_HEIGHT = 101;
-constexpr float REFERENCE_DPI = 96.0f;
 
 void on_quit_request(Platform_State* state) {
     if (state->window) {
@@ -30,9 +30,7 @@ void on_quit_request(Platform_State* state) {
 }
 
 void on_display_scale(tessel::Context* ctx) {
-    float hdpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) != 0 || hdpi <= 0) return;
-    const double scale = double(hdpi) / REFERENCE_DPI;
+    const double scale = content_scale();
     if (scale != ctx->style.scale) tessel::apply_content_scale(&ctx->style, ctx->default_style, scale);
 }
 
