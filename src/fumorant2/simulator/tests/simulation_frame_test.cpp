@@ -150,5 +150,27 @@ TEST_F(Simulation_Frame, SwapOfUnequalChainsStaysInTheSmallerOne) {
             }
 }
 
+TEST_F(Simulation_Frame, LoopCaptureThenDynamicBlend) {
+    auto& sim = ctx.sim_ctx;
+    sim.looping_mode = Simulation_Looping_Mode::Loop_Simulation;
+    do_simulation(ctx, Draw_Mode::No_Render, 0);  // the loop chains grow to the grid
+    ASSERT_EQ(ctx.textures[size_t(N::Velocity_Sync)].size, (Size3{32, 32, 32}));
+
+    fill(N::Velocity, 4);
+    sim.should_capture_loop = true;
+    do_simulation(ctx, Draw_Mode::No_Render, 0);
+    sim.should_capture_loop = false;
+
+    fill(N::Velocity, 8);
+    sim.should_blend_loop = true;
+    sim.blending_mode = Blending_Mode::Dynamic_Blend;
+    sim.blending_curve = Blending_Curve::Quadratic;
+    sim.looped_progress_fraction = 0.5f;  // weight 0.25: a quarter of the way from main to captured
+    do_simulation(ctx, Draw_Mode::No_Render, 0);
+    glFinish();
+    for (float v : read<float>(N::Velocity, GL_RED, GL_FLOAT, 1)) ASSERT_EQ(v, 7.0f);
+    for (float v : read<float>(N::Velocity_Sync, GL_RED, GL_FLOAT, 1)) ASSERT_EQ(v, 4.0f);
+}
+
 }  // namespace
 }  // namespace fumorant_simulator
