@@ -34,7 +34,8 @@ void advance(fs::Simulation_Context& ctx, bool playing, bool frozen, Step_State&
             ctx.simulation_time_secondary = ctx.simulation_time_first_interval;
         } else if (ctx.should_step) {
             ctx.steps += 1;
-            ctx.simulation_time += 1.0 / double(ctx.timestep);
+            // A timestep of 0 (the node allows it) would make the time infinite.
+            if (ctx.timestep > 0) ctx.simulation_time += 1.0 / double(ctx.timestep);
         }
     }
     state.request = Step_Request::None;

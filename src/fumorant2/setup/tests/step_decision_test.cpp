@@ -41,6 +41,10 @@ TEST(StepDecision, FirstFrameResetsHard) {
     EXPECT_FALSE(f.ctx.should_hard_reset);
     EXPECT_EQ(f.ctx.steps, 1);
     EXPECT_DOUBLE_EQ(f.ctx.simulation_time, 1.0 / 30);
+    f.sim.timestep = 0;
+    f.run();
+    EXPECT_EQ(f.ctx.steps, 2);
+    EXPECT_DOUBLE_EQ(f.ctx.simulation_time, 1.0 / 30);
     f.sim.simulation_mode = fs::Simulation_Mode::Colored_Smoke;
     f.run();
     EXPECT_TRUE(f.ctx.should_hard_reset);
