@@ -1,0 +1,43 @@
+#include "fumorant2/setup/graph_queries.h"
+
+#include <vector>
+
+#include "graph/pin.h"
+
+namespace fumorant2 {
+
+nodes::Node_Ground* find_upstream_ground_node(graph::Node* node) {
+    if (!node || !graph::node_enabled(*node)) return nullptr;
+    if (node->info->type == graph::type_id_of<nodes::Node_Ground>) return graph::node_as<nodes::Node_Ground>(node);
+    for (graph::Input_Pin* input : node->inputs) {
+        for (graph::Pin* linked : input->raw_links) {
+            std::vector<graph::Pin*> pins;
+            graph::collect_passthrough_pins(pins, linked);
+            for (graph::Pin* pin : pins)
+                if (auto* ground = find_upstream_ground_node(pin->parent)) return ground;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+template <typename Pins>
+bool any_pin_leads_to(const Pins& pins, const graph::Node* b) {
+    for (const graph::Pin* pin : pins)
+        for (graph::Pin* linked : pin->raw_links) {
+            std::vector<graph::Pin*> real;
+            graph::collect_passthrough_pins(real, linked);
+            for (graph::Pin* other : real)
+                if (other->parent == b) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool nodes_are_linked(const graph::Node* a, const graph::Node* b) {
+    return any_pin_leads_to(a->outputs, b) || any_pin_leads_to(a->inputs, b);
+}
+
+}  // namespace fumorant2

@@ -1,0 +1,16 @@
+#pragma once
+// Questions the simulation setup asks of the graph. Relay chains are seen through.
+
+#include "fumorant2/nodes/node_ground.h"
+#include "graph/node.h"
+
+namespace fumorant2 {
+
+// The Ground node feeding `node` (or `node` itself), depth first in pin and link order.
+// A node that is disabled or off is a wall, even in front of an enabled Ground node.
+nodes::Node_Ground* find_upstream_ground_node(graph::Node* node);
+
+// Whether a link joins any pin of `a` to a pin of `b`.
+bool nodes_are_linked(const graph::Node* a, const graph::Node* b);
+
+}  // namespace fumorant2
