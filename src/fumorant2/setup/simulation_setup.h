@@ -18,7 +18,7 @@ namespace fumorant2 {
 struct Setup_Project {
     graph::Context* root = nullptr;
     std::array<double, 2> loop_region{};  // seconds
-    std::string_view projection_recipe;
+    std::string_view projection_recipe = {};
     bool playing = false;
     bool show_masking = false;
     bool volume_viewer = false;  // the main view shows the volume viewer
