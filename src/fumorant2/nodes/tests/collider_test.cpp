@@ -32,7 +32,8 @@ struct Scene {
         ASSERT_TRUE(graph::add_parameter_automation(collider, id));
         auto& keys = collider->parameter_automation.at(id).lanes[axis].keys;
         for (auto [at, value] : {std::pair{0.0, from}, std::pair{1.0, to}}) {
-            curve::Key* key = curve::add_key_to_array(keys, at, graph::normalize_parameter_value(collider, id, value), false);
+            const double normalized = graph::normalize_parameter_value(collider, id, value);
+            curve::Key* key = curve::add_key_to_array(keys, at, normalized, false);
             key->tangents[0].mode = key->tangents[1].mode = curve::Tangent_Mode::Linear;
         }
     }
