@@ -1,9 +1,11 @@
-// "Collider": its description, parameter table and pins.
+// "Collider": its description, parameter table, pins and procedures.
 
 #include "fumorant2/nodes/node_collider.h"
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/parameter_defaults.h"
+#include "fumorant2/nodes/parameter_lists.h"
+#include "fumorant2/nodes/previous_transform.h"
 #include "fumorant2/nodes/transform_control.h"
 
 namespace nodes {
@@ -62,6 +64,22 @@ std::vector<graph::Parameter_Info> collider_parameters() {
     return rows;
 }
 
+// `do_collisions` stays off every tab: it is stored and loaded, never shown.
+void collider_get_parameters(graph::Node* node, std::string_view tab, Entries* res) {
+    auto* collider = graph::node_as<Node_Collider>(node);
+    if (tab == "General") {
+        append(res, {"collider_active", "ignore_collisions", "mode"});
+    } else if (tab == "Transform") {
+        append_transform_params(collider, res);
+    } else if (tab == "Physics") {
+        append(res, {"velocity_transfer"});
+    } else if (tab == "Visuals") {
+        append(res, {"show_collider"});
+        if (!collider->show_collider) append(res, {"shadow_caster"});
+        append(res, {"collider_albedo", "collider_emit_light", "collider_emissive", "collider_emissive_intensity"});
+    }
+}
+
 }  // namespace
 
 void init_collider_node_info() {
@@ -71,10 +89,12 @@ void init_collider_node_info() {
     info.description = "This node represents a collider for volumes or particles. The input shapes can range from "
                        "standard primitives to animated meshes.";
     info.tabs = {"General", "Transform", "Physics", "Visuals"};
-    info.vtable.update = update_transform_control<Node_Collider>;
     info.max_instances = 8;
     info.toggleable = true;
     info.parameters = collider_parameters();
+    info.vtable.update = update_transform_control<Node_Collider>;
+    info.vtable.update_from_time = update_previous_transform_from_time<Node_Collider>;
+    info.vtable.get_parameters = collider_get_parameters;
     info.input_pins = {{.label = "Shapes", .description = "Represents incoming shape data for this collider.",
                         .compatible_types = shape_source_node_types}};
     info.output_pins = {{.label = "Collider",

@@ -11,6 +11,7 @@
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_toroidal.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
+#include "fumorant2/nodes/node_force_vorticles.h"
 #include "fumorant2/nodes/node_ground.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_shape_blend.h"
@@ -66,6 +67,7 @@ void init_node_descriptions() {
     init_force_line_node_info();
     init_force_toroidal_node_info();
     init_force_vector_field_node_info();
+    init_force_vorticles_node_info();
     init_shape_burst_node_info();
     init_shape_transform_node_info();
     init_shading_node_info();

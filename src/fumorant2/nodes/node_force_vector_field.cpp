@@ -1,6 +1,12 @@
 #include "fumorant2/nodes/node_force_vector_field.h"
 
 #include "fumorant2/nodes/transform_control.h"
+#include <bit>
+
+#include "assetry/fga.h"
+#include "fumorant2/nodes/parameter_lists.h"
+#include "fumorant2/nodes/vector_field_data.h"
+#include "graph/metadata.h"
 
 namespace nodes {
 
@@ -15,6 +21,51 @@ constexpr Transform_Block_Texts vector_field_transform_texts = {
 
 graph::Node_Info force_vector_field_node_info;
 
+namespace {
+
+using Vector = std::array<float, 4>;
+// The metadata bytes are the vectors' own: little-endian floats on the machines we run on.
+static_assert(std::endian::native == std::endian::little && sizeof(Vector) == 16);
+
+void vector_field_get_parameters(graph::Node* node, std::string_view tab, Entries* res) {
+    auto* field = graph::node_as<Node_Force_Vector_Field>(node);
+    if (tab == "Asset") {
+        append(res, {"#open_file", "force_active", "tether_shape", "show_mask", "mode", "strength", "size"});
+    } else if (tab == "Transform") {
+        append_transform_params(field, res);
+        res->emplace_back("scale");
+    } else if (tab == "Chaos") {
+        append_chaos_params(res);
+    } else if (tab == "Masking") {
+        append_masking_params(res);
+    } else if (tab == "Info") {
+        res->emplace_back("#vf_stats");
+    } else if (tab == "Visual") {
+        append_visual_params(field, res);
+    }
+}
+
+void vector_field_write_metadata(graph::Node* node, graph::Metadata_Handler* handler) {
+    auto* field = graph::node_as<Node_Force_Vector_Field>(node);
+    graph::add_metadata_entry_for_slice(handler, "vectors", std::span<const Vector>(field->vectors));
+}
+
+// A later "vectors" entry replaces an earlier one; one with more vectors than a file may
+// hold is refused before anything is allocated for it.
+void vector_field_read_metadata(graph::Node* node, graph::Metadata_Handler* handler) {
+    auto* field = graph::node_as<Node_Force_Vector_Field>(node);
+    for (const graph::Metadata_Entry& entry : *handler->entries) {
+        const auto* bytes = std::get_if<graph::Metadata_Bytes>(&entry.value);
+        if (entry.key != "vectors" || bytes == nullptr) continue;
+        field->vectors = {};
+        if (bytes->size() / sizeof(Vector) > size_t(assetry::FGA_MAX_CELLS)) continue;
+        field->vectors = graph::metadata_records<Vector>(*bytes);
+    }
+    settle_vector_field(field);
+}
+
+}  // namespace
+
 void init_force_vector_field_node_info() {
     graph::Node_Info& info = force_vector_field_node_info;
     info = {};
@@ -25,6 +76,10 @@ void init_force_vector_field_node_info() {
     info.max_instances = 1;
     info.toggleable = true;
     info.tabs = {"Asset", "Transform", "Chaos", "Masking", "Info", "Visual"};
+    info.vtable.update = update_transform_control<Node_Force_Vector_Field>;
+    info.vtable.get_parameters = vector_field_get_parameters;
+    info.vtable.read_metadata = vector_field_read_metadata;
+    info.vtable.write_metadata = vector_field_write_metadata;
     const Rows transform = force_transform_rows(vector_field_transform_texts, true);
     Rows visual = force_visual_rows(false);
     set_description(visual, "visual_enable",
@@ -61,7 +116,6 @@ void init_force_vector_field_node_info() {
     });
     info.input_pins = {force_mask_shapes_pin()};
     info.output_pins = {force_output_pin("Represents vector field data.")};
-    info.vtable.update = update_transform_control<Node_Force_Vector_Field>;
 }
 
 }  // namespace nodes

@@ -34,7 +34,6 @@ FUMO_DERIVED_RECORD_FIELDS(Node_Force_Vector_Field, filename, FUMO_FORCE_ACTIVIT
                            FUMO_FORCE_CHAOS_FIELD_NAMES, FUMO_FORCE_MASKING_FIELD_NAMES,
                            FUMO_FORCE_VISUAL_FIELD_NAMES, active_part, show_mask, transform, control_pin)
 
-// The description and parameter table; the type's procedures come with the file loading.
 extern graph::Node_Info force_vector_field_node_info;  // complete once init_force_vector_field_node_info has run
 void init_force_vector_field_node_info();
 

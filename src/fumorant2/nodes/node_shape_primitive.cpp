@@ -2,15 +2,11 @@
 
 #include "fumorant2/nodes/node_shape_primitive.h"
 
-#include <cmath>
-
-#include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/parameter_defaults.h"
 #include "fumorant2/nodes/parameter_lists.h"
+#include "fumorant2/nodes/previous_transform.h"
 #include "fumorant2/nodes/shape_parameters.h"
 #include "fumorant2/nodes/transform_control.h"
-#include "graph/update.h"
 
 namespace nodes {
 
@@ -124,49 +120,6 @@ void primitive_get_parameters(graph::Node* node, std::string_view tab, Entries* 
 
 void update_primitive_transform(graph::Node* node) { update_transform_control<Node_Shape_Primitive>(node); }
 
-// Whether the parameter is driven over time: by automation or through its pin.
-bool is_animated(const graph::Node* node, int64_t id) {
-    return node->parameter_automation.contains(id) || node->parameter_pins.contains(id);
-}
-
-// The one-step look-ahead: while the position or rotation is animated, `previous_transform`
-// gets the transform one simulation step before t, mirrored from the step after it, so that
-// a swept sphere and the velocity a moving shape hands to the fluid follow the animation.
-// The parts that are not animated keep what the frame loop shifted in.
-void primitive_update_from_time(graph::Node* node, double t) {
-    auto* primitive = graph::node_as<Node_Shape_Primitive>(node);
-    const auto* sim = find_connected_simulation_node(node, Search_Direction::Downstream);
-    if (sim == nullptr) return;
-    // Without a positive, finite step there is nothing to look ahead to.
-    const double dt = 1.0 / sim->timestep;
-    if (!(sim->timestep > 0) || !std::isfinite(sim->timestep) || !std::isfinite(dt)) return;
-
-    const auto& names = node->info->parameter_name_map;
-    const auto position_entry = names.find("position"), rotation_entry = names.find("rotation");
-    if (position_entry == names.end() || rotation_entry == names.end()) return;
-    const int64_t position_id = position_entry->second, rotation_id = rotation_entry->second;
-    const bool position_animated = is_animated(node, position_id);
-    const bool rotation_animated = is_animated(node, rotation_id);
-    if (!position_animated && !rotation_animated) return;
-
-    const Node_Transform now = primitive->transform;
-    if (position_animated) graph::update_parameter_at_time(node, position_id, t + dt);
-    if (rotation_animated) graph::update_parameter_at_time(node, rotation_id, t + dt);
-    update_primitive_transform(node);
-    const Node_Transform ahead = primitive->transform;
-    // Every sampled parameter goes back to its value at t before anything else happens.
-    if (position_animated) graph::update_parameter_at_time(node, position_id, t);
-    if (rotation_animated) graph::update_parameter_at_time(node, rotation_id, t);
-    update_primitive_transform(node);
-
-    for (size_t i = 0; i < 3; ++i) {
-        if (position_animated)
-            primitive->previous_transform.position[i] = now.position[i] - (ahead.position[i] - now.position[i]);
-        if (rotation_animated)
-            primitive->previous_transform.rotation[i] = now.rotation[i] - (ahead.rotation[i] - now.rotation[i]);
-    }
-}
-
 }  // namespace
 
 void init_shape_primitive_node_info() {
@@ -177,7 +130,7 @@ void init_shape_primitive_node_info() {
     info.tabs = {"General", "Transform"};
     info.toggleable = true;
     info.vtable.update = update_primitive_transform;
-    info.vtable.update_from_time = primitive_update_from_time;
+    info.vtable.update_from_time = update_previous_transform_from_time<Node_Shape_Primitive>;
     info.vtable.get_parameters = primitive_get_parameters;
     info.parameters = primitive_parameters();
     info.output_pins = {shape_output_pin("Represents a primitive shape based on distance functions, used to construct "

@@ -11,6 +11,7 @@
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_toroidal.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
+#include "fumorant2/nodes/node_force_vorticles.h"
 #include "fumorant2/nodes/node_ground.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_scene.h"
@@ -102,6 +103,7 @@ void register_all_node_types(graph::Registry& registry) {
     add<graph::Node_Time_Shift>(registry, time_shift_node_info);
     add<graph::Node_Color>(registry, color_node_info);
     add<Node_Force_Point>(registry, force_point_node_info);
+    add<Node_Force_Vorticles>(registry, force_vorticles_node_info);
     add<Node_Force_Line>(registry, force_line_node_info);
     add<Node_Force_Toroidal>(registry, force_toroidal_node_info);
     add<Node_Force_Vector_Field>(registry, force_vector_field_node_info);

@@ -1,0 +1,17 @@
+#pragma once
+// The derived state of Force: Vector Field's vectors, and its agreement with the grid the
+// simulation setup lays them out on.
+
+#include "fumorant2/nodes/node_force_vector_field.h"
+
+namespace nodes {
+
+// Puts the node in the no-file state: no vectors, a 1×1×1 grid, zero bounds, zero hash.
+void clear_vector_field(Node_Force_Vector_Field* field);
+
+// Clears the field (and logs) when `num` does not describe exactly as many vectors, since
+// the setup would read the grid past the data; then recomputes `vectors_hash` (FNV-1a 64
+// over the vectors' bytes, 0 for none) and `max_magnitude`.
+void settle_vector_field(Node_Force_Vector_Field* field);
+
+}  // namespace nodes
