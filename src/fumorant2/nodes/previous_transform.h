@@ -2,7 +2,7 @@
 // The one-step look-back of a node whose position or rotation is animated: the transform
 // one simulation step before t, from which a moving shape or collider gets its velocity.
 
-#include "fumorant2/nodes/node_transform.h"
+#include "fumorant2/nodes/transform.h"
 #include "fumorant2/nodes/transform_control.h"
 #include "graph/node.h"
 

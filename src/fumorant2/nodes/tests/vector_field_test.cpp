@@ -70,7 +70,9 @@ TEST(VectorField, MetadataKeepsWholeVectors) {
         if (r.expected == 0) {
             const bool mismatch = r.num != std::array<double, 3>{1, 1, 1};
             EXPECT_EQ(f.node->num, (std::array<double, 3>{1, 1, 1})) << r.what;
-            if (mismatch) EXPECT_EQ(f.node->min_bounds, (std::array<double, 3>{})) << r.what;
+            if (mismatch) {
+                EXPECT_EQ(f.node->min_bounds, (std::array<double, 3>{})) << r.what;
+            }
             EXPECT_EQ(f.node->vectors_hash, 0) << r.what;
             EXPECT_EQ(f.node->max_magnitude, 0) << r.what;
             EXPECT_EQ(log.lines.empty(), !mismatch) << r.what << log.all();
