@@ -29,8 +29,8 @@ Control take_control(Context* ctx, std::string_view label, uint64_t flags) {
     return c;
 }
 
-// The icon, a square as tall as the rectangle, and the text travel together under the
-// alignment flags.
+}  // namespace
+
 void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
                           uint64_t flags) {
     tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
@@ -48,6 +48,8 @@ void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view
     draw_control_text(ctx, text_rect, shown, ctx->style.color(Color_Id::Text), Font_Id::Font,
                       (flags & TEXT_DIM) | TEXT_NO_ELLIPSIS);
 }
+
+namespace {
 
 uint32_t flip(uint32_t result, bool* value) {
     if (!(result & Clicked)) return result;

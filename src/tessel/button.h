@@ -23,6 +23,11 @@ uint32_t checkbox(Context* ctx, std::string_view label, bool* value, std::string
 uint32_t icon_toggle(Context* ctx, std::string_view label, bool* value, std::string_view icon_off,
                      std::string_view icon_on, uint64_t flags);
 
+// The icon, a square as tall as the rectangle, and the text in the Font slot travel
+// together under the alignment flags; the text is shortened unless TEXT_NO_ELLIPSIS.
+void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
+                          uint64_t flags);
+
 // The widget fill in the current Widget colour with the corners the flags ask for; none
 // with No_Background.
 void draw_widget_background(Context* ctx, Rect rect, uint64_t flags);
