@@ -7,6 +7,7 @@
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
+#include "tessel/link.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
 #include "tessel/shortcuts.h"
@@ -79,6 +80,13 @@ uint32_t shortcut_menu_item(Context* ctx, std::string_view command, std::string_
     return result;
 }
 
+void menu_link_item(Context* ctx, std::string_view label, std::string_view target) {
+    if (menu_item(ctx, label, "", "", ENTRY_OPTIONS) & Submitted) follow_link(ctx, target, Text_Origin::Built_In);
+    const Rect r = ctx->last_rect;
+    queue_rect(ctx, {r.x + r.w - r.h, r.y, r.h, r.h});
+    draw_icon(ctx, ctx->last_id, layout_next(ctx), "external_link_small", 0);
+}
+
 Dropdown_Choice dropdown_item(Context* ctx, std::string_view label, int64_t value, int64_t* current,
                               std::span<const std::array<int32_t, 2>> highlights) {
     bool chosen = false;
@@ -135,6 +143,14 @@ uint32_t tab_button(Context* ctx, std::string_view label, bool selected) {
     pop_color(ctx);
     pop_font(ctx);
     return result;
+}
+
+void shortcut_button(Context* ctx, std::string_view icon, std::string_view command, int64_t tool) {
+    const bool current = ctx->hooks.manipulator_tool(ctx->hooks.app) == tool;
+    if (current) push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Accent_Background));
+    // The icon names the button; "##" keeps the name out of sight.
+    if (button(ctx, "##" + std::string(icon), icon, ENTRY_OPTIONS) & Clicked) perform_shortcut(ctx, command);
+    if (current) pop_color(ctx);
 }
 
 }  // namespace tessel

@@ -21,6 +21,9 @@ uint32_t menu_item(Context* ctx, std::string_view label, std::string_view second
 uint32_t shortcut_menu_item(Context* ctx, std::string_view command, std::string_view label, std::string_view icon,
                             uint64_t options);
 
+// Follows the program's own link target when chosen; an arrow icon marks the right end.
+void menu_link_item(Context* ctx, std::string_view label, std::string_view target);
+
 enum class Dropdown_Choice : int32_t { None = 0, Same = 1, Changed = 3 };
 // One choice of a dropdown list; `highlights` are the search's matches in the label. The
 // current choice is marked while searching or after keyboard use, not after a mouse press.
@@ -33,5 +36,8 @@ void separator(Context* ctx, Color_Id color);
 void menu_separator(Context* ctx);
 
 uint32_t tab_button(Context* ctx, std::string_view label, bool selected);
+// A tool button labelled by its icon that performs the command; accented while the
+// manipulator's current tool is `tool`.
+void shortcut_button(Context* ctx, std::string_view icon, std::string_view command, int64_t tool);
 
 }  // namespace tessel

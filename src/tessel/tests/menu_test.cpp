@@ -100,6 +100,29 @@ TEST(Menu, AShortcutItemPerformsItsCommand) {
     EXPECT_TRUE(shortcut_performed(f.ctx(), "project-save"));
 }
 
+TEST(Menu, ALinkItemOpensItsTargetAndAToolButtonPerformsItsCommand) {
+    Window_Frames f;
+    std::string opened;
+    f.ctx()->hooks.app = &opened;
+    f.ctx()->hooks.open_url = [](void* app, Context*, std::string_view url) { *static_cast<std::string*>(app) = url; };
+    for (const Frame_Input& input : {Frame_Input{.mouse_pos = {40, 10}},
+                                     Frame_Input{.mouse_pos = {40, 10}, .pressed = {Mouse_Button::Left}},
+                                     Frame_Input{.mouse_pos = {40, 10}, .released = {Mouse_Button::Left}}}) {
+        f.begin(input);
+        menu_link_item(f.ctx(), "Manual", "https://example.org/manual");
+        f.end();
+    }
+    EXPECT_EQ(opened, "https://example.org/manual");
+    for (const Frame_Input& input : {Frame_Input{.mouse_pos = {10, 10}},
+                                     Frame_Input{.mouse_pos = {10, 10}, .pressed = {Mouse_Button::Left}},
+                                     Frame_Input{.mouse_pos = {10, 10}, .released = {Mouse_Button::Left}}}) {
+        f.begin(input);
+        shortcut_button(f.ctx(), "viewport_move", "switch-to-manipulator-move", 0);
+        f.end();
+    }
+    EXPECT_TRUE(shortcut_performed(f.ctx(), "switch-to-manipulator-move"));
+}
+
 // The rectangles in the marking colour of a frame with the dropdown item of the current
 // value (other parts of the frame may share the colour).
 int marks(bool keyboard_last, bool searching) {
