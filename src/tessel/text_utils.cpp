@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tessel/context.h"
+#include "tessel/layout.h"
 #include "tessel/renderer/font.h"
 #include "vfsys/vfsys.h"
 
@@ -151,6 +152,25 @@ std::string increment_filename(Context* ctx, std::string_view path) {
         std::string candidate = fmt::format("{}{:0{}}{}", stem, next, digits.size(), extension);
         if (!exists(candidate)) return candidate;
     }
+}
+
+void layout_row_fit_labels(Context* ctx, std::span<const std::string_view> labels, bool wrap, int32_t extra) {
+    tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
+    float widest = 0;
+    for (std::string_view label : labels) {
+        for (size_t start = 0; start <= label.size();) {
+            const size_t end = std::min(label.find('\n', start), label.size());
+            widest = std::max(widest, tessel_renderer::measure_text(font, label.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+    const int32_t width = int32_t(widest) + extra + 2 * ctx->style.size(Size_Id::Padding_X);
+    const Rect last = ctx->last_rect;
+    const Rect body = ctx->layout_stack.back().body;
+    const bool new_row = wrap && last.x + last.w + ctx->style.size(Size_Id::Spacing_X) + width >= body.x + body.w;
+    // A negative pixel count is taken as it is, unscaled: the labels were measured in pixels.
+    const Unit widths[] = {Unit::px(-width)};
+    layout_row(ctx, widths, {}, new_row);
 }
 
 std::array<double, 3> hsv_to_rgb(std::array<double, 3> hsv) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::string_view strip_icon_tag(std::string_view text);
 // The next numbered path that names no existing file: "scene.fumo" -> "scene_2.fumo",
 // "shot009.fumo" -> "shot010.fumo".
 std::string increment_filename(Context* ctx, std::string_view path);
+// One cell as wide as the widest label (its widest line) plus `extra` and the paddings;
+// with `wrap` it starts a new row when it would not fit after the last widget.
+void layout_row_fit_labels(Context* ctx, std::span<const std::string_view> labels, bool wrap, int32_t extra);
 // Hue in turns; each channel in 0..1.
 std::array<double, 3> hsv_to_rgb(std::array<double, 3> hsv);
 

@@ -5,6 +5,7 @@
 
 #include "taskpool/taskpool.h"
 #include "tessel/harness/harness.h"
+#include "tessel/layout.h"
 #include "tessel/text_utils.h"
 #include "vfsys/startup.h"
 #include "vfsys/stream.h"
@@ -109,6 +110,23 @@ TEST(Text_Utils, IncrementFilenameSkipsExistingFiles) {
     }
     vfsys::fini(&fs);
     taskpool::fini(&pool);
+}
+
+TEST(Text_Utils, FitLabelsRowIsAsWideAsTheWidestLineAndWrapsWhenFull) {
+    tessel_harness::Harness h;
+    h.begin_frame({});
+    Context* ctx = h.ctx();
+    const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    const std::string_view labels[] = {"ab", "abcd\nx", "abc"};
+    layout_row_fit_labels(ctx, labels, false, 6);
+    const Rect first = layout_next(ctx);
+    EXPECT_EQ(first.w, 40 + 6 + 2 * padding);
+    // Far wider than what is left of the row: wraps below.
+    const std::string wide(300, 'a');
+    const std::string_view wide_labels[] = {wide};
+    layout_row_fit_labels(ctx, wide_labels, true, 0);
+    EXPECT_GT(layout_next(ctx).y, first.y);
+    h.end_frame();
 }
 
 TEST(Text_Utils, HsvToRgb) {
