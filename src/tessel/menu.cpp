@@ -12,6 +12,7 @@
 #include "tessel/panel.h"
 #include "tessel/shortcuts.h"
 #include "tessel/style_stack.h"
+#include "tessel/tooltip.h"
 
 namespace tessel {
 namespace {
@@ -132,6 +133,30 @@ void menu_separator(Context* ctx) {
               ctx->style.color(Color_Id::Dimmer));
     const Unit item[] = {Unit::of(Size_Id::Menu_Item_Height)};
     layout_row(ctx, {}, item, true);
+}
+
+uint32_t header_button(Context* ctx, std::string_view label, std::string_view icon, std::string_view tooltip_text,
+                       uint64_t options) {
+    const Unit fill[] = {Unit::fill()};
+    const Unit tall[] = {Unit::px(34)};
+    layout_row(ctx, fill, tall, true);
+    separator(ctx, Color_Id::Background2);
+    const Rect cell = layout_next(ctx);
+    const int32_t shift = resolve_unit(ctx, Unit::px(4));
+    queue_rect(ctx, {cell.x - shift, cell.y, cell.w, cell.h});
+    push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Bold));
+    const uint32_t result = button(ctx, label, icon, options | No_Background | HIGHLIGHT_NONE);
+    if (!tooltip_text.empty()) {
+        // Placed as for a narrow button, so that it stands near the label.
+        const Rect button_rect = ctx->last_rect;
+        ctx->last_rect.w = resolve_unit(ctx, Unit::px(200));
+        tooltip(ctx, tooltip_text, "", false, false);
+        ctx->last_rect = button_rect;
+    }
+    pop_font(ctx);
+    const Unit normal[] = {Unit::of(Size_Id::Height)};
+    layout_row(ctx, fill, normal, true);
+    return result;
 }
 
 uint32_t tab_button(Context* ctx, std::string_view label, bool selected) {

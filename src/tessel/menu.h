@@ -35,6 +35,9 @@ void separator(Context* ctx, Color_Id color);
 // A thin line in a short row of its own between menu items.
 void menu_separator(Context* ctx);
 
+// A bold header row over a band across the clip width, with an optional tooltip.
+uint32_t header_button(Context* ctx, std::string_view label, std::string_view icon, std::string_view tooltip_text,
+                       uint64_t options);
 uint32_t tab_button(Context* ctx, std::string_view label, bool selected);
 // A tool button labelled by its icon that performs the command; accented while the
 // manipulator's current tool is `tool`.

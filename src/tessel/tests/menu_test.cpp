@@ -123,6 +123,21 @@ TEST(Menu, ALinkItemOpensItsTargetAndAToolButtonPerformsItsCommand) {
     EXPECT_TRUE(shortcut_performed(f.ctx(), "switch-to-manipulator-move"));
 }
 
+TEST(Menu, AHeaderButtonTakesATallRowAndReportsItsClick) {
+    Window_Frames f;
+    uint32_t clicked = 0;
+    for (const Frame_Input& input : {Frame_Input{.mouse_pos = {40, 15}},
+                                     Frame_Input{.mouse_pos = {40, 15}, .pressed = {Mouse_Button::Left}},
+                                     Frame_Input{.mouse_pos = {40, 15}, .released = {Mouse_Button::Left}}}) {
+        f.begin(input);
+        const int32_t top = layout_next(f.ctx(), false).y;
+        clicked |= header_button(f.ctx(), "Scene", "", "Explains the scene", 0);
+        EXPECT_GE(layout_next(f.ctx()).y, top + 34);
+        f.end();
+    }
+    EXPECT_TRUE(clicked & Clicked);
+}
+
 // The rectangles in the marking colour of a frame with the dropdown item of the current
 // value (other parts of the frame may share the colour).
 int marks(bool keyboard_last, bool searching) {
