@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "taskpool/taskpool.h"
 #include "tessel/harness/harness.h"
 #include "tessel/layout.h"
