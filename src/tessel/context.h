@@ -198,9 +198,14 @@ struct Debug_Variable_Item {
 
 // The application's procedures that toolkit widgets call. Each gets `app`; the defaults do
 // nothing, so the toolkit runs (and tests run) without an application.
+// Starts the desktop's opener on an http or https address (link.cpp).
+void open_url_default(void* app, Context* ctx, std::string_view url);
+
 struct Hooks {
     void* app = nullptr;
-    void (*open_url)(void* app, std::string_view url) = [](void*, std::string_view) {};
+    void (*open_url)(void* app, Context* ctx, std::string_view url) = open_url_default;
+    // The commands a "shortcut://" link in text from outside the program may perform.
+    std::vector<std::string> outside_link_commands;
     // The full-screen switch of the main window's panel number `panel` (1 to 4).
     void (*panel_fullscreen_toggle)(void* app, Context* ctx, uint64_t panel) = [](void*, Context*, uint64_t) {};
     // Queues the named panel's rectangle on the top layout; its handle, 0 for none.
