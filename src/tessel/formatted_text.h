@@ -57,7 +57,7 @@ void formatted_text_run(Context* ctx, Formatted_Text_State* state, Rect cell, st
 void link_callback(Context* ctx, Formatted_Text_State* state, Rect rect);
 
 struct Formatted_Text_Parser {
-    std::vector<Formatted_Text_Item> items;
+    std::vector<Formatted_Text_Item> items = {};
     std::string_view text;
     size_t pos = 0;
     tessel_renderer::Font* font = nullptr;

@@ -23,8 +23,6 @@ namespace {
 using tessel_harness::Frame_Input;
 using tessel_harness::Harness;
 
-bool same_color(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
 // Items compared by kind and content; the parser's empty text items (before a command
 // that starts a block) draw nothing and are left out.
 std::vector<std::string> describe(Context* ctx, const std::vector<Formatted_Text_Item>& items) {
