@@ -142,6 +142,7 @@ struct Layout {
     Fixed_List<Rect> rect_buf;
     Fixed_List<int32_t> widths;
     Fixed_List<int32_t> heights;
+    Fixed_List<Rect> drawn;  // cells filled by statistics rows; further ones are not kept
     int64_t col_idx = 0;
     int64_t row_idx = 0;
     int32_t next_row = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/icons.h"
 #include "tessel/layout.h"
@@ -231,6 +232,19 @@ void flow_text_span(Context* ctx, Flow_Text_State* state, Flow_Text_Span span, s
 
 // ---------------------------------------------------------------------------------------
 // Plots
+
+void draw_stat_row(Context* ctx, std::string_view label, std::string_view value) {
+    const Rect cell = layout_next(ctx);
+    Fixed_List<Rect>& drawn = ctx->layout_stack.back().drawn;
+    if (drawn.count < LAYOUT_CAPACITY) drawn.items[size_t(drawn.count++)] = cell;
+    draw_rect_rounded(ctx, cell, ctx->style.color(Color_Id::Widget), 0, tessel_renderer::ALL_CORNERS);
+    push_layout(ctx, cell, {0, 0});
+    const Unit widths[] = {Unit::fill(), Unit::px(90)};
+    layout_row(ctx, widths, {}, true);
+    draw_control_text(ctx, layout_next(ctx), label, ctx->style.color(Color_Id::Text_Dim), Font_Id::Font, 0);
+    draw_control_text(ctx, layout_next(ctx), value, ctx->style.color(Color_Id::Text), Font_Id::Font, TEXT_RIGHT);
+    pop_layout(ctx);
+}
 
 Rect draw_crosshair_box(Context* ctx, std::array<double, 2> point) {
     const Rect cell = layout_next(ctx);

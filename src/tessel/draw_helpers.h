@@ -66,6 +66,9 @@ struct Flow_Text_Span {
 };
 void flow_text_span(Context* ctx, Flow_Text_State* state, Flow_Text_Span span, std::string_view word);
 
+// A label and its value, right-aligned in 90 px, on a Widget-coloured row from the next cell.
+void draw_stat_row(Context* ctx, std::string_view label, std::string_view value);
+
 // A framed box with a dashed cross at the normalised point (x, y in -1..1); the cell.
 Rect draw_crosshair_box(Context* ctx, std::array<double, 2> point);
 // A step plot of the counts against `maximum`, linear or over 24 octaves.

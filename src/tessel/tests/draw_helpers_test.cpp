@@ -5,6 +5,7 @@
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/harness/harness.h"
+#include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/renderer/draw_list.h"
 
@@ -183,6 +184,35 @@ TEST_F(Draw_Helpers_Test, TheAttentionFrameFadesItsCornersIndependently) {
         list, {p[0].kind, p[0].offset + 2 * int64_t(sizeof(tessel_renderer::Vertex_Record))});
     EXPECT_EQ(bottom_right.position.x, 40);
     EXPECT_EQ(bottom_right.position.y, 20);
+}
+
+TEST_F(Draw_Helpers_Test, AStatRowFillsItsCellAndAlignsTheValueRight) {
+    draw_stat_row(ctx, "ab", "12");
+    const Layout& layout = ctx->layout_stack.back();
+    ASSERT_EQ(layout.drawn.count, 1);
+    const Rect cell = layout.drawn.items[0];
+    std::vector<Decoded_Primitive> p = prims();
+    ASSERT_EQ(p.size(), 5u);
+    ASSERT_EQ(p[0].kind, Prim_Kind::Rect);  // square corners
+    const auto& fill = record<tessel_renderer::Rect_Record>(p[0]);
+    EXPECT_TRUE(same(fill.color, ctx->style.color(Color_Id::Widget)));
+    EXPECT_EQ(fill.position.x, cell.x);
+    EXPECT_EQ(fill.size.x, cell.w);
+    const auto& label = record<tessel_renderer::Rect_Textured_Record>(p[1]);
+    const auto& value = record<tessel_renderer::Rect_Textured_Record>(p[3]);
+    EXPECT_TRUE(same(label.color, ctx->style.color(Color_Id::Text_Dim)));
+    EXPECT_TRUE(same(value.color, ctx->style.color(Color_Id::Text)));
+    // The value ends Padding_X before the row's right edge, whatever the label's column.
+    const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    EXPECT_EQ(value.position.x - label.position.x, float(cell.w - 20 - 2 * padding));
+
+    // Rows stack below each other; only the first 16 cells are kept.
+    for (int i = 0; i < 16; i++) draw_stat_row(ctx, "a", "1");
+    EXPECT_EQ(layout.drawn.count, LAYOUT_CAPACITY);
+    const Rect second = layout.drawn.items[1];
+    EXPECT_EQ(second.y, cell.y + cell.h + ctx->style.size(Size_Id::Spacing_Y));
+    EXPECT_EQ(second.x, cell.x);
+    EXPECT_EQ(layout_next(ctx).y, layout.drawn.items[15].y + 2 * (cell.h + ctx->style.size(Size_Id::Spacing_Y)));
 }
 
 }  // namespace
