@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
@@ -65,15 +66,33 @@ std::string_view display_text(std::string_view text, uint64_t flags, std::string
     return *masked;
 }
 
+// The placeholder of an empty box: as high as one line with its padding in a multi-line
+// box, the whole box otherwise.
+void draw_placeholder(Context* ctx, const Textbox_Geometry& g, std::string_view placeholder, uint64_t flags) {
+    int32_t h = g.multi_line ? g.line_px + 2 * g.padding_y : g.rect.h;
+    draw_control_text(ctx, {g.content.x, g.rect.y, g.content.w, h}, placeholder, ctx->style.color(Color_Id::Text_Dim),
+                      Font_Id::Font, flags);
+}
+
+// Right alignment only shows the end of a text too wide for the box; a text that fits
+// starts at the left like any other.
+void draw_inactive_line(Context* ctx, const Textbox_Geometry& g, std::string_view display, uint64_t flags) {
+    int32_t width = static_cast<int32_t>(tessel_renderer::measure_text(ctx->style.font(Font_Id::Font), display));
+    if (width + 2 * g.padding_x <= g.content.w) flags &= ~uint64_t(Align_Right);
+    draw_control_text(ctx, g.content, display, ctx->style.color(Color_Id::Text), Font_Id::Font, flags);
+}
+
 // The inactive box. A password stays masked on every line.
-void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std::string& text, uint64_t flags,
-                   bool clear_hovered) {
+void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std::string& text,
+                   std::string_view placeholder, uint64_t flags, bool clear_hovered) {
     draw_widget_background(ctx, rect, flags, Color_Id::Widget);
     draw_icons(ctx, rect, flags, clear_hovered);
-    if ((flags & Multi_Line) && !text.empty()) {
-        Textbox_Geometry g = textbox_geometry(ctx, rect, content, true, (flags & Password) != 0);
-        std::string masked;
-        std::string_view display = display_text(text, flags, &masked);
+    Textbox_Geometry g = textbox_geometry(ctx, rect, content, (flags & Multi_Line) != 0, (flags & Password) != 0);
+    std::string masked;
+    std::string_view display = display_text(text, flags, &masked);
+    if (text.empty()) {
+        draw_placeholder(ctx, g, placeholder, flags);
+    } else if (flags & Multi_Line) {
         Color color = ctx->style.color((flags & Disabled) ? Color_Id::Text_Dim : Color_Id::Text);
         push_clip_rect(ctx, content, true, 0);
         std::vector<Text_Line> lines = textbox_lines(display, true);
@@ -81,14 +100,16 @@ void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std
             draw_text(ctx, {content.x + g.padding_x, textbox_line_top(g, static_cast<int64_t>(k)) + g.baseline},
                       textbox_line_text(display, lines[k]), color, Font_Id::Font);
         pop_clip_rect(ctx);
+    } else {
+        draw_inactive_line(ctx, g, display, flags);
     }
     if (ctx->hover_id == id) draw_control_highlight(ctx, id, rect, flags);
 }
 
 // The active box: where its text sits, what the mouse selects, and the selection, caret
 // and outline.
-void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flags, uint32_t result,
-                            std::array<int64_t, 2> selection_before, bool clear_hovered) {
+void layout_and_draw_active(Context* ctx, Rect rect, Rect content, std::string_view placeholder, uint64_t flags,
+                            uint32_t result, std::array<int64_t, 2> selection_before, bool clear_hovered) {
     Text_Edit_State* state = &ctx->text_edit_state;
     tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
     bool multi_line = (flags & Multi_Line) != 0, password = (flags & Password) != 0;
@@ -107,6 +128,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
     draw_widget_background(ctx, rect, flags, Color_Id::Textbox_Background);
     draw_icons(ctx, rect, flags, clear_hovered);
     push_clip_rect(ctx, content, true, 0);
+    if (display.empty()) draw_placeholder(ctx, g, placeholder, flags);
     int64_t lo = std::min(state->selection[0], state->selection[1]);
     int64_t hi = std::max(state->selection[0], state->selection[1]);
     int64_t caret = state->selection[0];
@@ -195,7 +217,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     }
 
     if (ctx->active_id != id) {
-        draw_inactive(ctx, id, rect, content, *text, flags, clear_hovered);
+        draw_inactive(ctx, id, rect, content, *text, placeholder, flags, clear_hovered);
         pop_size(ctx);
         return result;
     }
@@ -231,7 +253,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
             ctx->updated_active = true;
         }
     }
-    layout_and_draw_active(ctx, rect, content, flags, result, selection_before, clear_hovered);
+    layout_and_draw_active(ctx, rect, content, placeholder, flags, result, selection_before, clear_hovered);
     pop_size(ctx);
     return result;
 }
