@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
@@ -13,6 +15,7 @@
 #include "tessel/panel.h"
 #include "tessel/slider.h"
 #include "tessel/state.h"
+#include "tessel/value_text.h"
 
 namespace tessel {
 
@@ -32,10 +35,20 @@ std::array<double, 2> shift_range(std::array<double, 2> u, double n) {
     return {std::max(lo, 0.0), std::min(hi, 1.0)};
 }
 
+// Lo from the left; hi right-aligned in what lo leaves, which clips it rather than
+// letting the two run into each other.
+void draw_range_texts(Context* ctx, Rect rect, std::array<std::string_view, 2> texts) {
+    const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    const int32_t lo_end = rect.x + padding + draw_value_text(ctx, rect, texts[0], 0);
+    const int32_t hi_x = lo_end + padding * 3 / 2;
+    draw_value_text_right(ctx, {hi_x, rect.y, std::max(rect.x + rect.w - hi_x, 0), rect.h}, texts[1]);
+}
+
 // The bar between the handles; hides the pointer while dragged and puts it back at the
 // bar's centre on release.
 std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<Rect, 2> halves,
-                               std::array<uint64_t, 2> field_ids, std::array<double, 2> u, uint32_t result) {
+                               std::array<uint64_t, 2> field_ids, std::array<double, 2> u,
+                               std::array<std::string_view, 2> texts, uint32_t result) {
     Io& io = ctx->io;
     if ((result & Clicked) && io.mouse_drag_protection) {
         for (int side = 0; side < 2; ++side) {
@@ -59,6 +72,7 @@ std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<
     draw_rect(ctx, bar, style.color(Color_Id::Widget_Highlight));
     pop_clip_rect(ctx);
     draw_control_highlight(ctx, id, rect, 0);
+    draw_range_texts(ctx, rect, texts);
 
     if (ctx->active_id == id && !io.use_mouse_compatibility_mode) io.mouse_cursor = Mouse_Cursor::None;
     if ((result & Released) && !io.mouse_drag_protection && !io.use_mouse_compatibility_mode &&
@@ -116,7 +130,10 @@ uint32_t range_field(Context* ctx, std::string_view label, std::array<double, 2>
         } else {
             store_text = false;
         }
-        std::array<double, 2> moved = bar_mode(ctx, id, rect, halves, field_ids, u, result);
+        const Value_Format shown = value_format_or_default(format);
+        const std::string lo_text(shown.format(shown.data, (*value)[0]));
+        const std::string hi_text(shown.format(shown.data, (*value)[1]));
+        std::array<double, 2> moved = bar_mode(ctx, id, rect, halves, field_ids, u, {lo_text, hi_text}, result);
         if (moved != u) {
             *value = {from_normalised(std::clamp(moved[0], 0.0, 1.0), min, max, k),
                       from_normalised(std::clamp(moved[1], 0.0, 1.0), min, max, k)};
