@@ -59,6 +59,22 @@ void draw_icons(Context* ctx, Rect rect, uint64_t flags, bool clear_hovered) {
                         style.color(clear_hovered ? Color_Id::Text : Color_Id::Text_Dim));
 }
 
+int32_t wrap_width(const Textbox_Geometry& g) { return g.rect.w - 2 * g.padding_x; }
+
+// A box too low for its wrapped text takes a taller cell from the layout, which grows
+// the layout's extent; the layout's queue of cells has room for 16.
+Rect grown_rect(Context* ctx, Rect rect, std::string_view text, uint64_t flags) {
+    if (ctx->layout_stack.empty() || ctx->layout_stack.back().rect_buf.count >= LAYOUT_CAPACITY) return rect;
+    Style& style = ctx->style;
+    int32_t padding_x = (flags & Search_Icon) ? 0 : style.size(Size_Id::Padding_X);
+    Textbox_Geometry g = textbox_geometry(ctx, rect, rect, true, false);
+    size_t count = textbox_lines(style.font(Font_Id::Font), text, true, rect.w - 2 * padding_x).size();
+    int32_t needed = static_cast<int32_t>(count) * g.line_px + 2 * g.padding_y;
+    if (rect.h >= needed) return rect;
+    queue_rect(ctx, {rect.x, rect.y, rect.w, needed});
+    return layout_next(ctx, true);
+}
+
 // The display text: a password masked, anything else as it is.
 std::string_view display_text(std::string_view text, uint64_t flags, std::string* masked) {
     if (!(flags & Password) || text.empty()) return text;
@@ -95,7 +111,7 @@ void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std
     } else if (flags & Multi_Line) {
         Color color = ctx->style.color((flags & Disabled) ? Color_Id::Text_Dim : Color_Id::Text);
         push_clip_rect(ctx, content, true, 0);
-        std::vector<Text_Line> lines = textbox_lines(display, true);
+        std::vector<Text_Line> lines = textbox_lines(ctx->style.font(Font_Id::Font), display, true, wrap_width(g));
         for (size_t k = 0; k < lines.size(); ++k)
             draw_text(ctx, {content.x + g.padding_x, textbox_line_top(g, static_cast<int64_t>(k)) + g.baseline},
                       textbox_line_text(display, lines[k]), color, Font_Id::Font);
@@ -116,7 +132,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, std::string_v
     Textbox_Geometry g = textbox_geometry(ctx, rect, content, multi_line, password);
     std::string masked;
     std::string_view display = display_text(state->text, flags, &masked);
-    std::vector<Text_Line> lines = textbox_lines(display, multi_line);
+    std::vector<Text_Line> lines = textbox_lines(font, display, multi_line, wrap_width(g));
     if (!multi_line) state->scroll[0] = textbox_scroll(font, display, state->selection[0], state->scroll[0], g);
     int32_t text_x = textbox_text_x(*state, g);
 
@@ -180,6 +196,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     flags |= Keep_Active | Escape_Deactivates;
     bool multi_line = (flags & Multi_Line) != 0;
     const std::string& current = state->id == id ? state->text : *text;
+    if (flags & Auto_Size) rect = grown_rect(ctx, rect, current, flags);
     if (current.empty()) flags &= ~uint64_t(Clear_Button);
     if (ctx->hover_id == id && !(flags & Disabled)) io.mouse_cursor = Mouse_Cursor::I_Beam;
 

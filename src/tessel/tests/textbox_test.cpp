@@ -9,7 +9,9 @@
 #include "tessel/clipboard.h"
 #include "tessel/harness/harness.h"
 #include "text_frames.h"
+#include "tessel/layout.h"
 #include "tessel/options.h"
+#include "tessel/panel.h"
 #include "tessel/renderer/draw_list.h"
 #include "tessel/renderer/font.h"
 #include "tessel/textbox_layout.h"
@@ -330,6 +332,45 @@ TEST_F(Textbox, InactiveTextAndPlaceholderAreAlignedShortenedAndDimmed) {
     activate(0);
     frame({.input = {.mouse_pos = INSIDE}}, 0);
     EXPECT_EQ(glyph_quads(h_).size(), 4u) << "an empty active box shows its placeholder";
+}
+
+TEST_F(Textbox, AMultiLineBoxWrapsItsWordsActiveOrNot) {
+    ASSERT_TRUE(h_.font_loaded());
+    ctx()->lookup.active = true;
+    const int32_t padding = ctx()->style.size(Size_Id::Padding_X);
+    const Rect narrow{10, 10, 2 * padding + 120, 80};  // "aaaa bbbb " fits, "cccc" does not
+    text_ = "aaaa bbbb cccc";
+    auto run = [&](std::array<int32_t, 2> mouse, std::vector<Mouse_Button> pressed) {
+        tessel_harness::run_text_frame(h_, {.input = {.mouse_pos = mouse, .pressed = pressed}},
+                                       [&] { return textbox_raw(ctx(), ID, narrow, &text_, "", Multi_Line); });
+    };
+    run({700, 500}, {});
+    EXPECT_EQ(drawn_text(h_).texts, (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+
+    // Into the second line: between the first two "c".
+    const Textbox_Geometry g = textbox_geometry(ctx(), narrow, narrow, true, false);
+    const std::array<int32_t, 2> second{narrow.x + padding + 15, narrow.y + g.padding_y + g.line_px * 3 / 2};
+    run(second, {});
+    run(second, {Mouse_Button::Left});
+    ASSERT_TRUE(active());
+    EXPECT_EQ(st().selection[0], 11);
+    run(second, {});
+    EXPECT_EQ(drawn_text(h_).texts, (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
+TEST_F(Textbox, AnAutoSizedBoxGrowsItsCellToItsLines) {
+    ASSERT_TRUE(h_.font_loaded());
+    text_ = "a\nb\nc\nd";
+    Rect grown{}, next{};
+    tessel_harness::run_text_frame(h_, {}, [&] {
+        uint32_t result = textbox(ctx(), &text_, "", Multi_Line | Auto_Size);
+        grown = ctx()->last_rect;
+        next = layout_next(ctx());
+        return result;
+    });
+    const Textbox_Geometry g = textbox_geometry(ctx(), grown, grown, true, false);
+    EXPECT_EQ(grown.h, 4 * g.line_px + 2 * g.padding_y);
+    EXPECT_GE(next.y, grown.y + grown.h) << "the next cell comes below the grown box";
 }
 
 }  // namespace
