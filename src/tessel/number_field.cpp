@@ -10,6 +10,7 @@
 #include "tessel/style_stack.h"
 #include "tessel/text_edit.h"
 #include "tessel/textbox.h"
+#include "tessel/value_text.h"
 
 namespace tessel {
 
@@ -56,11 +57,12 @@ void reject_text(Context* ctx, uint64_t id, uint64_t active) {
 }
 
 // The field while it is not typed into: a press asks for typing on the next frame.
-uint32_t number_display(Context* ctx, uint64_t id, Rect rect, uint64_t flags) {
+uint32_t number_display(Context* ctx, uint64_t id, Rect rect, std::string_view formatted, uint64_t flags) {
     uint32_t result = update_control(ctx, id, rect, static_cast<uint32_t>(flags));
     if (ctx->hover_id == id && !(flags & Disabled)) ctx->io.mouse_cursor = Mouse_Cursor::I_Beam;
     if (result & Pressed) ctx->text_edit_state.pending_number_edit = id;
     draw_widget_background(ctx, rect, flags, Color_Id::Widget);
+    draw_value_text(ctx, rect, formatted, flags);
     return result;
 }
 
@@ -105,7 +107,11 @@ uint32_t number_field(Context* ctx, std::string_view label, double* value, doubl
     Rect rect = layout_next(ctx);
     double before = *value;
     Number_Textbox_Result typed = number_textbox_raw(ctx, id, rect, value, min, max, converter, flags);
-    uint32_t result = typed.typing ? typed.bits : number_display(ctx, id, rect, flags);
+    uint32_t result = typed.bits;
+    if (!typed.typing) {
+        const Value_Format format = value_format_or_default(converter);
+        result = number_display(ctx, id, rect, format.format(format.data, *value), flags);
+    }
     if (number_changed(*value, before)) result |= Submitted | Changed;
     *value = clamp_number(*value, min, max, flags);
     return result;
@@ -137,7 +143,7 @@ uint32_t number_textbox(Context* ctx, std::string_view label, __int128* value, _
     }
     // The integer field knows only square corners.
     uint64_t display_flags = (flags & (Disabled | No_Background)) | ((flags & ~uint64_t(0x1FF)) ? uint64_t(Square_Corners) : 0);
-    uint32_t result = number_display(ctx, id, rect, display_flags);
+    uint32_t result = number_display(ctx, id, rect, format(value, user), display_flags);
     if (*value != before) result |= Submitted | Changed;
     *value = clamp_to_range<__int128>(*value, min, max, 0);
     return result;

@@ -4,12 +4,14 @@
 // (number_textbox_raw) serves every numeric widget.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "tessel/context.h"
 #include "tessel/number_text.h"
 #include "tessel/string_conversion/string_conversion.h"
+#include "vfsys/dialog_provider.h"
 
 namespace tessel {
 
@@ -42,5 +44,11 @@ using I128_Parse_Proc = I128_Parse_Result (*)(std::string_view text, void* user)
 // Clamps to both bounds whatever the options.
 uint32_t number_textbox(Context* ctx, std::string_view label, __int128* value, __int128 min, __int128 max,
                         I128_Format_Proc format, I128_Parse_Proc parse, void* user, uint64_t flags);
+
+// A path typed, or chosen with the file dialog behind the button beside it; the dialog
+// starts in the path's folder with its file name proposed, or in `default_folder` when
+// the path is empty. A cancelled dialog changes nothing.
+uint32_t path_field(Context* ctx, std::string* path, std::string_view title,
+                    std::span<const vfsys::File_Filter> filters, std::string_view default_folder);
 
 }  // namespace tessel

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <string_view>
 
+#include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
@@ -11,8 +15,11 @@
 #include "tessel/number_field.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
+#include "tessel/popup.h"
+#include "tessel/renderer/font.h"
 #include "tessel/slider.h"
 #include "tessel/state.h"
+#include "tessel/value_text.h"
 
 namespace tessel {
 
@@ -32,10 +39,53 @@ std::array<double, 2> shift_range(std::array<double, 2> u, double n) {
     return {std::max(lo, 0.0), std::min(hi, 1.0)};
 }
 
+// Never narrower than a divider, so an empty range still shows.
+Rect bar_rect(const Context* ctx, Rect rect, std::array<double, 2> u) {
+    int32_t divider = ctx->style.size(Size_Id::Divider);
+    int32_t x0 = static_cast<int32_t>(std::ceil(u[0] * rect.w)), x1 = static_cast<int32_t>(std::ceil(u[1] * rect.w));
+    return {rect.x + x0, rect.y, std::max(x1 - x0, divider), rect.h};
+}
+
+// While a handle is dragged: the width of the range, above the bar.
+void range_tooltip(Context* ctx, Rect bar, std::string_view width_text) {
+    const Rect saved = ctx->last_rect;
+    ctx->last_rect = bar;
+    const bool shown = begin_tooltip(ctx, {}, true, false);
+    if (shown) {
+        push_size(ctx, Size_Id::Spacing_X, Unit::px(0));
+        push_size(ctx, Size_Id::Padding_X, Unit::px(0));
+        const Value_Text parts = split_value_text(width_text);
+        const std::string suffix = parts.suffix.empty() ? std::string() : " " + std::string(parts.suffix);
+        const std::array<std::pair<std::string_view, Color_Id>, 3> cells{
+            {{"Range: ", Color_Id::Text_Dim}, {parts.number, Color_Id::Text}, {suffix, Color_Id::Text_Dim}}};
+        tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
+        std::array<Unit, 3> widths;
+        for (size_t i = 0; i < cells.size(); ++i)
+            widths[i] = Unit::px(-std::max(1, static_cast<int32_t>(tessel_renderer::measure_text(font, cells[i].first))));
+        layout_row(ctx, widths, {}, true);
+        for (const auto& [text, color] : cells)
+            draw_control_text(ctx, layout_next(ctx), text, ctx->style.color(color), Font_Id::Font, TEXT_NO_ELLIPSIS);
+        pop_size(ctx);
+        pop_size(ctx);
+    }
+    end_tooltip(ctx, shown);
+    ctx->last_rect = saved;
+}
+
+// Lo from the left; hi right-aligned in what lo leaves, which clips it rather than
+// letting the two run into each other.
+void draw_range_texts(Context* ctx, Rect rect, std::array<std::string_view, 2> texts) {
+    const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    const int32_t lo_end = rect.x + padding + draw_value_text(ctx, rect, texts[0], 0);
+    const int32_t hi_x = lo_end + padding * 3 / 2;
+    draw_value_text_right(ctx, {hi_x, rect.y, std::max(rect.x + rect.w - hi_x, 0), rect.h}, texts[1]);
+}
+
 // The bar between the handles; hides the pointer while dragged and puts it back at the
 // bar's centre on release.
 std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<Rect, 2> halves,
-                               std::array<uint64_t, 2> field_ids, std::array<double, 2> u, uint32_t result) {
+                               std::array<uint64_t, 2> field_ids, std::array<double, 2> u,
+                               std::array<std::string_view, 2> texts, uint32_t result) {
     Io& io = ctx->io;
     if ((result & Clicked) && io.mouse_drag_protection) {
         for (int side = 0; side < 2; ++side) {
@@ -51,14 +101,13 @@ std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<
     }
 
     const Style& style = ctx->style;
-    int32_t divider = style.size(Size_Id::Divider);
-    int32_t x0 = static_cast<int32_t>(std::ceil(u[0] * rect.w)), x1 = static_cast<int32_t>(std::ceil(u[1] * rect.w));
-    Rect bar{rect.x + x0, rect.y, std::max(x1 - x0, divider), rect.h};
+    Rect bar = bar_rect(ctx, rect, u);
     push_clip_rect(ctx, rect, true, 0);
     draw_rect(ctx, rect, style.color(Color_Id::Widget));
     draw_rect(ctx, bar, style.color(Color_Id::Widget_Highlight));
     pop_clip_rect(ctx);
     draw_control_highlight(ctx, id, rect, 0);
+    draw_range_texts(ctx, rect, texts);
 
     if (ctx->active_id == id && !io.use_mouse_compatibility_mode) io.mouse_cursor = Mouse_Cursor::None;
     if ((result & Released) && !io.mouse_drag_protection && !io.use_mouse_compatibility_mode &&
@@ -116,10 +165,16 @@ uint32_t range_field(Context* ctx, std::string_view label, std::array<double, 2>
         } else {
             store_text = false;
         }
-        std::array<double, 2> moved = bar_mode(ctx, id, rect, halves, field_ids, u, result);
+        const Value_Format shown = value_format_or_default(format);
+        const std::string lo_text(shown.format(shown.data, (*value)[0]));
+        const std::string hi_text(shown.format(shown.data, (*value)[1]));
+        std::array<double, 2> moved = bar_mode(ctx, id, rect, halves, field_ids, u, {lo_text, hi_text}, result);
+        const double lo = from_normalised(std::clamp(moved[0], 0.0, 1.0), min, max, k);
+        const double hi = from_normalised(std::clamp(moved[1], 0.0, 1.0), min, max, k);
+        if (ctx->active_id == hash_label(id, "#left_handle") || ctx->active_id == hash_label(id, "#right_handle"))
+            range_tooltip(ctx, bar_rect(ctx, rect, moved), shown.format(shown.data, hi - lo));
         if (moved != u) {
-            *value = {from_normalised(std::clamp(moved[0], 0.0, 1.0), min, max, k),
-                      from_normalised(std::clamp(moved[1], 0.0, 1.0), min, max, k)};
+            *value = {lo, hi};
             result |= Changed;
         }
     }

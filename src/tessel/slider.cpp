@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -11,6 +12,7 @@
 #include "tessel/options.h"
 #include "tessel/state.h"
 #include "tessel/textbox.h"
+#include "tessel/value_text.h"
 
 namespace tessel {
 
@@ -113,7 +115,10 @@ uint32_t slider(Context* ctx, std::string_view label, double* value, double min,
         draw_rect(ctx, {rect.x + static_cast<int32_t>(zero * (rect.w - divider / 2)), rect.y, divider, rect.h},
                   style.color(Color_Id::Widget_Highlight));
     }
+    const Value_Format shown = value_format_or_default(format);
+    draw_value_text(ctx, rect, shown.format(shown.data, *value), flags);
     if (clip) pop_clip_rect(ctx);
+    draw_control_highlight(ctx, id, rect, flags);
 
     set_state(ctx, changed_id, Basic{(result & Released) ? false : changed});
     pop_id(ctx);
@@ -141,6 +146,9 @@ void drag_number_field(Context* ctx, std::string_view label, double* value, doub
     }
     draw_rect_rounded(ctx, rect, ctx->style.color(Color_Id::Widget), ctx->style.size(Size_Id::Corner_Radius),
                       tessel_renderer::ALL_CORNERS);
+    const Value_Format shown = value_format_or_default(format);
+    draw_value_text(ctx, rect, shown.format(shown.data, *value), 0);
+    draw_control_highlight(ctx, id, rect, 0);
 }
 
 }  // namespace tessel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
@@ -58,6 +59,22 @@ void draw_icons(Context* ctx, Rect rect, uint64_t flags, bool clear_hovered) {
                         style.color(clear_hovered ? Color_Id::Text : Color_Id::Text_Dim));
 }
 
+int32_t wrap_width(const Textbox_Geometry& g) { return g.rect.w - 2 * g.padding_x; }
+
+// A box too low for its wrapped text takes a taller cell from the layout, which grows
+// the layout's extent; the layout's queue of cells has room for 16.
+Rect grown_rect(Context* ctx, Rect rect, std::string_view text, uint64_t flags) {
+    if (ctx->layout_stack.empty() || ctx->layout_stack.back().rect_buf.count >= LAYOUT_CAPACITY) return rect;
+    Style& style = ctx->style;
+    int32_t padding_x = (flags & Search_Icon) ? 0 : style.size(Size_Id::Padding_X);
+    Textbox_Geometry g = textbox_geometry(ctx, rect, rect, true, false);
+    size_t count = textbox_lines(style.font(Font_Id::Font), text, true, rect.w - 2 * padding_x).size();
+    int32_t needed = static_cast<int32_t>(count) * g.line_px + 2 * g.padding_y;
+    if (rect.h >= needed) return rect;
+    queue_rect(ctx, {rect.x, rect.y, rect.w, needed});
+    return layout_next(ctx, true);
+}
+
 // The display text: a password masked, anything else as it is.
 std::string_view display_text(std::string_view text, uint64_t flags, std::string* masked) {
     if (!(flags & Password) || text.empty()) return text;
@@ -65,37 +82,57 @@ std::string_view display_text(std::string_view text, uint64_t flags, std::string
     return *masked;
 }
 
+// The placeholder of an empty box: as high as one line with its padding in a multi-line
+// box, the whole box otherwise.
+void draw_placeholder(Context* ctx, const Textbox_Geometry& g, std::string_view placeholder, uint64_t flags) {
+    int32_t h = g.multi_line ? g.line_px + 2 * g.padding_y : g.rect.h;
+    draw_control_text(ctx, {g.content.x, g.rect.y, g.content.w, h}, placeholder, ctx->style.color(Color_Id::Text_Dim),
+                      Font_Id::Font, flags);
+}
+
+// Right alignment only shows the end of a text too wide for the box; a text that fits
+// starts at the left like any other.
+void draw_inactive_line(Context* ctx, const Textbox_Geometry& g, std::string_view display, uint64_t flags) {
+    int32_t width = static_cast<int32_t>(tessel_renderer::measure_text(ctx->style.font(Font_Id::Font), display));
+    if (width + 2 * g.padding_x <= g.content.w) flags &= ~uint64_t(Align_Right);
+    draw_control_text(ctx, g.content, display, ctx->style.color(Color_Id::Text), Font_Id::Font, flags);
+}
+
 // The inactive box. A password stays masked on every line.
-void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std::string& text, uint64_t flags,
-                   bool clear_hovered) {
+void draw_inactive(Context* ctx, uint64_t id, Rect rect, Rect content, const std::string& text,
+                   std::string_view placeholder, uint64_t flags, bool clear_hovered) {
     draw_widget_background(ctx, rect, flags, Color_Id::Widget);
     draw_icons(ctx, rect, flags, clear_hovered);
-    if ((flags & Multi_Line) && !text.empty()) {
-        Textbox_Geometry g = textbox_geometry(ctx, rect, content, true, (flags & Password) != 0);
-        std::string masked;
-        std::string_view display = display_text(text, flags, &masked);
+    Textbox_Geometry g = textbox_geometry(ctx, rect, content, (flags & Multi_Line) != 0, (flags & Password) != 0);
+    std::string masked;
+    std::string_view display = display_text(text, flags, &masked);
+    if (text.empty()) {
+        draw_placeholder(ctx, g, placeholder, flags);
+    } else if (flags & Multi_Line) {
         Color color = ctx->style.color((flags & Disabled) ? Color_Id::Text_Dim : Color_Id::Text);
         push_clip_rect(ctx, content, true, 0);
-        std::vector<Text_Line> lines = textbox_lines(display, true);
+        std::vector<Text_Line> lines = textbox_lines(ctx->style.font(Font_Id::Font), display, true, wrap_width(g));
         for (size_t k = 0; k < lines.size(); ++k)
             draw_text(ctx, {content.x + g.padding_x, textbox_line_top(g, static_cast<int64_t>(k)) + g.baseline},
                       textbox_line_text(display, lines[k]), color, Font_Id::Font);
         pop_clip_rect(ctx);
+    } else {
+        draw_inactive_line(ctx, g, display, flags);
     }
     if (ctx->hover_id == id) draw_control_highlight(ctx, id, rect, flags);
 }
 
 // The active box: where its text sits, what the mouse selects, and the selection, caret
 // and outline.
-void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flags, uint32_t result,
-                            std::array<int64_t, 2> selection_before, bool clear_hovered) {
+void layout_and_draw_active(Context* ctx, Rect rect, Rect content, std::string_view placeholder, uint64_t flags,
+                            uint32_t result, std::array<int64_t, 2> selection_before, bool clear_hovered) {
     Text_Edit_State* state = &ctx->text_edit_state;
     tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
     bool multi_line = (flags & Multi_Line) != 0, password = (flags & Password) != 0;
     Textbox_Geometry g = textbox_geometry(ctx, rect, content, multi_line, password);
     std::string masked;
     std::string_view display = display_text(state->text, flags, &masked);
-    std::vector<Text_Line> lines = textbox_lines(display, multi_line);
+    std::vector<Text_Line> lines = textbox_lines(font, display, multi_line, wrap_width(g));
     if (!multi_line) state->scroll[0] = textbox_scroll(font, display, state->selection[0], state->scroll[0], g);
     int32_t text_x = textbox_text_x(*state, g);
 
@@ -107,6 +144,7 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, uint64_t flag
     draw_widget_background(ctx, rect, flags, Color_Id::Textbox_Background);
     draw_icons(ctx, rect, flags, clear_hovered);
     push_clip_rect(ctx, content, true, 0);
+    if (display.empty()) draw_placeholder(ctx, g, placeholder, flags);
     int64_t lo = std::min(state->selection[0], state->selection[1]);
     int64_t hi = std::max(state->selection[0], state->selection[1]);
     int64_t caret = state->selection[0];
@@ -158,6 +196,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     flags |= Keep_Active | Escape_Deactivates;
     bool multi_line = (flags & Multi_Line) != 0;
     const std::string& current = state->id == id ? state->text : *text;
+    if (flags & Auto_Size) rect = grown_rect(ctx, rect, current, flags);
     if (current.empty()) flags &= ~uint64_t(Clear_Button);
     if (ctx->hover_id == id && !(flags & Disabled)) io.mouse_cursor = Mouse_Cursor::I_Beam;
 
@@ -195,7 +234,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     }
 
     if (ctx->active_id != id) {
-        draw_inactive(ctx, id, rect, content, *text, flags, clear_hovered);
+        draw_inactive(ctx, id, rect, content, *text, placeholder, flags, clear_hovered);
         pop_size(ctx);
         return result;
     }
@@ -231,7 +270,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
             ctx->updated_active = true;
         }
     }
-    layout_and_draw_active(ctx, rect, content, flags, result, selection_before, clear_hovered);
+    layout_and_draw_active(ctx, rect, content, placeholder, flags, result, selection_before, clear_hovered);
     pop_size(ctx);
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include "tessel/renderer/font.h"
 #include "tessel/text_edit.h"
+#include "tessel/text_utils.h"
 
 namespace tessel {
 
@@ -32,17 +33,17 @@ std::string handle_password_string(std::string_view text) {
     return masked;
 }
 
-std::vector<Text_Line> textbox_lines(std::string_view text, bool multi_line) {
+std::vector<Text_Line> textbox_lines(tessel_renderer::Font* font, std::string_view text, bool multi_line,
+                                     int32_t max_width) {
+    if (!multi_line) return {{0, static_cast<int64_t>(text.size())}};
     std::vector<Text_Line> lines;
-    int64_t start = 0, n = static_cast<int64_t>(text.size());
-    if (multi_line) {
-        for (int64_t i = 0; i < n; ++i) {
-            if (text[i] != '\n') continue;
-            lines.push_back({start, i + 1 - start});
-            start = i + 1;
-        }
+    for (std::string_view line : format_to_lines(font, text, max_width)) {
+        // An empty slice between two lines holds nothing a caret could reach.
+        if (line.empty()) continue;
+        lines.push_back({line.data() - text.data(), static_cast<int64_t>(line.size())});
     }
-    lines.push_back({start, n - start});
+    // After a final line feed (or in an empty text) the caret has an empty line of its own.
+    if (lines.empty() || text.back() == '\n') lines.push_back({static_cast<int64_t>(text.size()), 0});
     return lines;
 }
 

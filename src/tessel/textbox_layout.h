@@ -18,12 +18,13 @@ namespace tessel {
 // font layer gives a zero byte no width and draws nothing for it.
 std::string handle_password_string(std::string_view text);
 
-// Byte ranges of the display text; each line starts where the previous one ends and a
-// line of a multi-line text ends after its line feed.
+// Byte ranges of the display text; each line starts where the previous one ends. A
+// multi-line text wraps to `max_width`, each line keeping its trailing space or line feed.
 struct Text_Line {
     int64_t start = 0, length = 0;
 };
-std::vector<Text_Line> textbox_lines(std::string_view text, bool multi_line);
+std::vector<Text_Line> textbox_lines(tessel_renderer::Font* font, std::string_view text, bool multi_line,
+                                     int32_t max_width);
 
 // The box's measures for one call.
 struct Textbox_Geometry {

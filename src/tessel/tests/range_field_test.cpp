@@ -6,6 +6,7 @@
 
 #include "tessel/harness/harness.h"
 #include "tessel/layout.h"
+#include "tessel/renderer/draw_list.h"
 #include "text_frames.h"
 
 namespace tessel {
@@ -57,6 +58,34 @@ TEST_F(Range_Field, TheBarDragsAsAWholeAndStopsAtTheEnd) {
     }
     EXPECT_NEAR(value_[0], 0.7, 1e-12);
     EXPECT_NEAR(value_[1], 1.0, 1e-12);
+}
+
+// Glyphs drawn in the last frame in the given colour.
+int glyphs_in(tessel_harness::Harness& h, Color_Id id) {
+    const Color c = h.ctx()->style.color(id);
+    int n = 0;
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list())) {
+        if (p.kind != tessel_renderer::Prim_Kind::Rect_Textured) continue;
+        const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p);
+        n += r.color.r == c.r && r.color.g == c.g && r.color.b == c.b && r.color.a == c.a;
+    }
+    return n;
+}
+
+TEST_F(Range_Field, DraggingAHandleShowsTheRangeWidth) {
+    ASSERT_TRUE(h_.font_loaded());
+    Rect r = cell();
+    const int32_t bar_right = r.x + (r.w + 1) / 2;
+    std::array<int32_t, 2> on_handle{bar_right + 6, r.y + r.h + 3};  // the right handle hangs below the bar's end
+    frame({.input = {.mouse_pos = on_handle}});
+    EXPECT_EQ(glyphs_in(h_, Color_Id::Text_Dim), 0) << "no unit, no tooltip";
+    frame({.input = {.mouse_pos = on_handle, .pressed = {Mouse_Button::Left}}});
+    frame({.input = {.mouse_pos = on_handle, .down = {Mouse_Button::Left}}});
+    frame({.input = {.mouse_pos = on_handle, .down = {Mouse_Button::Left}}});
+    EXPECT_GE(glyphs_in(h_, Color_Id::Text_Dim), 6) << "\"Range: \" over the bar";
+    frame({.input = {.mouse_pos = on_handle, .released = {Mouse_Button::Left}}});
+    frame({.input = {.mouse_pos = on_handle}});
+    EXPECT_EQ(glyphs_in(h_, Color_Id::Text_Dim), 0);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tessel/clipboard.h"
 #include "tessel/harness/harness.h"
 #include "text_frames.h"
+#include "tessel/layout.h"
 #include "tessel/options.h"
+#include "tessel/panel.h"
+#include "tessel/renderer/draw_list.h"
 #include "tessel/renderer/font.h"
 #include "tessel/textbox_layout.h"
 
@@ -251,10 +255,10 @@ TEST_F(Textbox, APasswordIsDrawnAsOneStarPerCharacterActiveOrNotOnEveryLine) {
     for (uint64_t flags : {uint64_t(Password), uint64_t(Password | Multi_Line)}) {
         frame({.input = {.mouse_pos = {700, 500}}}, flags);
         Drawn_Text inactive = drawn_text(h_);
-        if (flags & Multi_Line) {  // a single-line inactive text goes through the control text
+        if (flags & Multi_Line) {
             EXPECT_EQ(inactive.texts, std::vector<std::string>{masked});
-            EXPECT_EQ(inactive.glyphs, 5);
         }
+        EXPECT_EQ(inactive.glyphs, 5) << flags;
         activate(flags);
         frame({.input = {.mouse_pos = INSIDE}}, flags);
         Drawn_Text active = drawn_text(h_);
@@ -277,6 +281,96 @@ TEST_F(Textbox, ALongLineScrollsToKeepTheCaretVisible) {
     EXPECT_EQ(st().scroll[0], scrolled) << "the caret is still visible";
     key(Key::Home, 0);
     EXPECT_EQ(st().scroll[0], 0);
+}
+
+// The left edges and colours of the glyph quads drawn in the last frame.
+std::vector<std::pair<float, Color>> glyph_quads(Harness& h) {
+    std::vector<std::pair<float, Color>> out;
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list())) {
+        if (p.kind != tessel_renderer::Prim_Kind::Rect_Textured) continue;
+        const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p);
+        out.emplace_back(r.position.x, r.color);
+    }
+    return out;
+}
+
+TEST_F(Textbox, InactiveTextAndPlaceholderAreAlignedShortenedAndDimmed) {
+    ASSERT_TRUE(h_.font_loaded());
+    const int32_t padding = ctx()->style.size(Size_Id::Padding_X);
+    const std::string long_text(40, 'w');  // 400 px in a 300 px box
+    struct Case {
+        std::string text;
+        uint64_t flags;
+        size_t glyphs;
+        float shift;  // of the first glyph against the same text drawn from the left
+        bool dim;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, 4, 0, true},  // the placeholder "hint"
+        {"", Multi_Line, 4, 0, true},
+        {"abc", Align_Right, 3, 0, false},  // fits: right alignment is dropped
+        {long_text, No_Ellipsis, 40, 0, false},
+        {long_text, No_Ellipsis | Align_Right, 40, float(BOX.w - 400 - 2 * padding), false},
+    };
+    for (const Case& c : cases) {
+        text_ = c.text;
+        frame({.input = {.mouse_pos = {700, 500}}}, c.flags & ~uint64_t(Align_Right));
+        const float left = glyph_quads(h_).empty() ? 0 : glyph_quads(h_).front().first;
+        frame({.input = {.mouse_pos = {700, 500}}}, c.flags);
+        const std::vector<std::pair<float, Color>> quads = glyph_quads(h_);
+        ASSERT_EQ(quads.size(), c.glyphs) << c.text << " " << c.flags;
+        EXPECT_EQ(quads.front().first - left, c.shift) << c.text << " " << c.flags;
+        const Color want = ctx()->style.color(c.dim ? Color_Id::Text_Dim : Color_Id::Text);
+        EXPECT_EQ(quads.front().second.r, want.r) << c.text << " " << c.flags;
+        EXPECT_EQ(quads.front().second.a, want.a) << c.text << " " << c.flags;
+    }
+    text_ = long_text;
+    frame({.input = {.mouse_pos = {700, 500}}}, 0);
+    EXPECT_LT(glyph_quads(h_).size(), 40u) << "a text too long for the box ends in an ellipsis";
+
+    text_.clear();
+    activate(0);
+    frame({.input = {.mouse_pos = INSIDE}}, 0);
+    EXPECT_EQ(glyph_quads(h_).size(), 4u) << "an empty active box shows its placeholder";
+}
+
+TEST_F(Textbox, AMultiLineBoxWrapsItsWordsActiveOrNot) {
+    ASSERT_TRUE(h_.font_loaded());
+    ctx()->lookup.active = true;
+    const int32_t padding = ctx()->style.size(Size_Id::Padding_X);
+    const Rect narrow{10, 10, 2 * padding + 120, 80};  // "aaaa bbbb " fits, "cccc" does not
+    text_ = "aaaa bbbb cccc";
+    auto run = [&](std::array<int32_t, 2> mouse, std::vector<Mouse_Button> pressed) {
+        tessel_harness::run_text_frame(h_, {.input = {.mouse_pos = mouse, .pressed = pressed}},
+                                       [&] { return textbox_raw(ctx(), ID, narrow, &text_, "", Multi_Line); });
+    };
+    run({700, 500}, {});
+    EXPECT_EQ(drawn_text(h_).texts, (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+
+    // Into the second line: between the first two "c".
+    const Textbox_Geometry g = textbox_geometry(ctx(), narrow, narrow, true, false);
+    const std::array<int32_t, 2> second{narrow.x + padding + 15, narrow.y + g.padding_y + g.line_px * 3 / 2};
+    run(second, {});
+    run(second, {Mouse_Button::Left});
+    ASSERT_TRUE(active());
+    EXPECT_EQ(st().selection[0], 11);
+    run(second, {});
+    EXPECT_EQ(drawn_text(h_).texts, (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
+TEST_F(Textbox, AnAutoSizedBoxGrowsItsCellToItsLines) {
+    ASSERT_TRUE(h_.font_loaded());
+    text_ = "a\nb\nc\nd";
+    Rect grown{}, next{};
+    tessel_harness::run_text_frame(h_, {}, [&] {
+        uint32_t result = textbox(ctx(), &text_, "", Multi_Line | Auto_Size);
+        grown = ctx()->last_rect;
+        next = layout_next(ctx());
+        return result;
+    });
+    const Textbox_Geometry g = textbox_geometry(ctx(), grown, grown, true, false);
+    EXPECT_EQ(grown.h, 4 * g.line_px + 2 * g.padding_y);
+    EXPECT_GE(next.y, grown.y + grown.h) << "the next cell comes below the grown box";
 }
 
 }  // namespace
