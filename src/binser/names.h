@@ -49,6 +49,12 @@
     }
 #define FUMO_ENUM_MEMBER_(Enum, member) ::binser::Enum_Member<Enum>{#member, Enum::member},
 
+// Declares an enumeration of consecutive members and its name table from one list, so
+// the member names are written once.
+#define FUMO_ENUM(Enum, Underlying, ...)          \
+    enum class Enum : Underlying { __VA_ARGS__ }; \
+    FUMO_ENUM_NAMES(Enum, __VA_ARGS__)
+
 // The field table of a record, in declaration order, with the record's name. A record
 // that is an aggregate must list every field: the compiler counts them.
 #define FUMO_RECORD_FIELDS(Record, ...) FUMO_RECORD_TABLE_(Record, 0, __VA_ARGS__)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "binser/names.h"
-#include "tessel/enum_names.h"
+#include "binser/names.h"
 
 namespace tessel {
 
@@ -30,21 +30,16 @@ FUMO_ENUM_NAMES(Mouse_Cursor, Default, None, I_Beam, Crosshair, Hand, Horizontal
                 Nwse_Resize, Nesw_Resize)
 inline constexpr int MOUSE_CURSOR_COUNT = 9;
 
-#define TESSEL_KEYS_A \
-    Invalid, Left_Ctrl, Left_Shift, Left_Alt, Left_Super, Right_Ctrl, Right_Shift, Right_Alt, \
-    Right_Super, Escape, Return, Tab, Backspace, Space, Delete, Insert, Apostrophe, Comma, \
-    Minus, Period, Slash, Semicolon, Equal, Backslash, Left_Bracket, Right_Bracket, \
-    Grave_Accent, Home, End, Page_Up, Page_Down, Capslock, A, B, C, D, E, F, G, H, I, J, K, L, \
-    M, N, O, P, Q, R
-#define TESSEL_KEYS_B \
-    S, T, U, V, W, X, Y, Z, Key_1, Key_2, Key_3, Key_4, Key_5, Key_6, Key_7, Key_8, Key_9, \
-    Key_0, Kp_0, Kp_1, Kp_2, Kp_3, Kp_4, Kp_5, Kp_6, Kp_7, Kp_8, Kp_9, Kp_Divide, Kp_Multiply, \
-    Kp_Subtract, Kp_Add, Kp_Enter, Kp_Decimal, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, \
-    F12, Right, Up, Left, Down
-enum class Key : uint16_t { TESSEL_KEYS_A, TESSEL_KEYS_B };
-TESSEL_ENUM_NAMES_2(Key, TESSEL_KEYS_A, TESSEL_KEYS_B)
-#undef TESSEL_KEYS_A
-#undef TESSEL_KEYS_B
+FUMO_ENUM(Key, uint16_t,
+    Invalid, Left_Ctrl, Left_Shift, Left_Alt, Left_Super, Right_Ctrl, Right_Shift, Right_Alt,
+    Right_Super, Escape, Return, Tab, Backspace, Space, Delete, Insert, Apostrophe, Comma,
+    Minus, Period, Slash, Semicolon, Equal, Backslash, Left_Bracket, Right_Bracket,
+    Grave_Accent, Home, End, Page_Up, Page_Down, Capslock, A, B, C, D, E, F, G, H, I, J, K, L,
+    M, N, O, P, Q, R,
+    S, T, U, V, W, X, Y, Z, Key_1, Key_2, Key_3, Key_4, Key_5, Key_6, Key_7, Key_8, Key_9,
+    Key_0, Kp_0, Kp_1, Kp_2, Kp_3, Kp_4, Kp_5, Kp_6, Kp_7, Kp_8, Kp_9, Kp_Divide, Kp_Multiply,
+    Kp_Subtract, Kp_Add, Kp_Enter, Kp_Decimal, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11,
+    F12, Right, Up, Left, Down)
 inline constexpr int KEY_COUNT = 100;
 static_assert(binser::enum_members<Key>.size() == KEY_COUNT && int(Key::Down) == 99);
 

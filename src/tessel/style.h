@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "binser/names.h"
-#include "tessel/enum_names.h"
+#include "binser/names.h"
 #include "tessel/renderer/draw_list.h"
 
 namespace tessel_renderer {
@@ -34,30 +34,25 @@ FUMO_ENUM_NAMES(Size_Id, Padding_X, Padding_Y, Spacing_X, Spacing_Y, Divider, Co
                 Tool_Button_Size)
 inline constexpr int SIZE_ID_COUNT = 26;
 
-#define TESSEL_COLOR_IDS_A \
-    Text, Text_Header, Text_Dim, Text_Highlight, Dimmer, Background, Background2, Background3, \
-    Background4, Section_Header_Background, Node_Background, Node_Background_Footer, \
-    Node_Background_Previz, Disabled_Node_Background, Group_Header, Header_Background, \
-    Tooltip_Background, Treenode_Background, Modal_Background, Selection_Background, \
-    Selection_Border, Selected, Divider, Widget, Textbox_Background, Widget_Highlight, \
-    Widget_Highlight2, Widget_Selected, Viewport_Widget, Viewport_Widget_Highlight, \
-    Viewport_Accent, Grid_Line, Grid_Dot, Accent, Accent_Background, Dynamic_Accent, Locked, \
-    Favorite, Settings_Icon, Record, Error, Attention, Success, Almost_White, White, Black, \
-    Axis_X, Axis_Y, Axis_Z, Icon1, Icon2, Icon3, Icon_Disk, Icon_Twitter
-#define TESSEL_COLOR_IDS_B \
-    Icon_Facebook, Icon_Youtube, Icon_Linkedin, Community, Panel_Icon, Node_Primitive1, \
-    Node_Primitive2, Node_Primitive3, Node_Forces, Node_Camera, Node_Collider_Red, \
-    Node_Collider_Green, Node_Collider_Blue, Node_Light1, Node_Light2, Node_Light3, Node_Drain, \
-    Node_Appearance, Node_Emitter, Node_Particles_Emitter, Node_Volume, Node_Particles_Manager, \
-    Node_Render, Node_Ground, Node_Sky, Node_Simulation, Node_Gradient, Node_Curve, \
-    Node_Import, Node_Export, Node_Grey_Color, Pin_Heightmap, Pin_Mask, Pin_Domain, Pin_Color, \
-    Pin_UV, Pin_Normal, Pin_Islands, Pin_Geometry, Pin_Grayscale, Node_Generator, \
-    Node_Modifier, Node_Filter, Node_Mask, Node_Lighting, Node_Renderer, Node_Color, Node_Warp, \
-    Node_Grayscale, Node_Utils, Node_Geometry, Node_Normal, Node_Islands, Node_Particles
-enum class Color_Id : int32_t { TESSEL_COLOR_IDS_A, TESSEL_COLOR_IDS_B };
-TESSEL_ENUM_NAMES_2(Color_Id, TESSEL_COLOR_IDS_A, TESSEL_COLOR_IDS_B)
-#undef TESSEL_COLOR_IDS_A
-#undef TESSEL_COLOR_IDS_B
+FUMO_ENUM(Color_Id, int32_t,
+    Text, Text_Header, Text_Dim, Text_Highlight, Dimmer, Background, Background2, Background3,
+    Background4, Section_Header_Background, Node_Background, Node_Background_Footer,
+    Node_Background_Previz, Disabled_Node_Background, Group_Header, Header_Background,
+    Tooltip_Background, Treenode_Background, Modal_Background, Selection_Background,
+    Selection_Border, Selected, Divider, Widget, Textbox_Background, Widget_Highlight,
+    Widget_Highlight2, Widget_Selected, Viewport_Widget, Viewport_Widget_Highlight,
+    Viewport_Accent, Grid_Line, Grid_Dot, Accent, Accent_Background, Dynamic_Accent, Locked,
+    Favorite, Settings_Icon, Record, Error, Attention, Success, Almost_White, White, Black,
+    Axis_X, Axis_Y, Axis_Z, Icon1, Icon2, Icon3, Icon_Disk, Icon_Twitter,
+    Icon_Facebook, Icon_Youtube, Icon_Linkedin, Community, Panel_Icon, Node_Primitive1,
+    Node_Primitive2, Node_Primitive3, Node_Forces, Node_Camera, Node_Collider_Red,
+    Node_Collider_Green, Node_Collider_Blue, Node_Light1, Node_Light2, Node_Light3, Node_Drain,
+    Node_Appearance, Node_Emitter, Node_Particles_Emitter, Node_Volume, Node_Particles_Manager,
+    Node_Render, Node_Ground, Node_Sky, Node_Simulation, Node_Gradient, Node_Curve,
+    Node_Import, Node_Export, Node_Grey_Color, Pin_Heightmap, Pin_Mask, Pin_Domain, Pin_Color,
+    Pin_UV, Pin_Normal, Pin_Islands, Pin_Geometry, Pin_Grayscale, Node_Generator,
+    Node_Modifier, Node_Filter, Node_Mask, Node_Lighting, Node_Renderer, Node_Color, Node_Warp,
+    Node_Grayscale, Node_Utils, Node_Geometry, Node_Normal, Node_Islands, Node_Particles)
 inline constexpr int COLOR_ID_COUNT = 108;
 static_assert(binser::enum_members<Color_Id>.size() == COLOR_ID_COUNT);
 
