@@ -5,6 +5,7 @@
 
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/setup/advect_simulation_uniforms.h"
 #include "fumorant2/setup/distance_op_scan.h"
 #include "fumorant2/setup/distance_ops_voxel.h"
 #include "fumorant2/setup/emitter_uniforms.h"
@@ -81,8 +82,8 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
     ctx.uniforms_distance_ops.clear();
     ctx.uniforms_distance_ops_max_depth = 0;
 
-    fumorant_simulator::Uniforms_Advect advect = ctx.advection_uniforms;
-    advect.emitter = {};
+    fumorant_simulator::Uniforms_Advect advect{};
+    advect.sim = advect_simulation_uniforms(*in.sim, ctx);
     const auto global = scan_forces(ctx, in.sim, ctx.uniforms_forces, volume_force_modes, in);
     forces_to_voxel_space(global, *in.sim);
     advect.sim.start_forces = 0;

@@ -26,10 +26,9 @@ struct Shape_Setup_Input {
     Shape_Clock clock;
 };
 
-// Fills the emitter block of `advection_uniforms` (the simulation block is left as it is),
-// `advection_uniforms_limited`, `collision_uniforms`, the mask run of `masking_uniforms`,
-// the force and shape lists and their depths. Returns the problems to show with the
-// graph's errors, one text each.
+// Fills `advection_uniforms`, `advection_uniforms_limited`, `collision_uniforms`, the
+// mask run of `masking_uniforms`, the force and shape lists and their depths. Returns the
+// problems to show with the graph's errors, one text each.
 std::vector<std::string> setup_emitters_colliders_forces(fumorant_simulator::Simulation_Context& ctx,
                                                          const Shape_Setup_Input& in);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/shape_setup.h"
 
@@ -157,7 +159,7 @@ TEST_F(Setup, ColliderFlags) {
         if (c.linked) test_nodes::link(collider, 0, s->inputs[0]);
         std::vector<graph::Node*> nodes_list{s, collider};
         Simulation_Context local{};
-        setup_emitters_colliders_forces(local, {.sim = s, .connected = nodes_list});
+        setup_emitters_colliders_forces(local, {.sim = s, .connected = nodes_list, .clock = {}});
         const auto& u = local.collision_uniforms.collider[0];
         EXPECT_EQ(local.collision_uniforms.colliderCount, 1);
         EXPECT_EQ(u.flags, c.flags) << c.linked << int(c.mode);
@@ -192,6 +194,38 @@ TEST_F(Setup, DeepColliderTreeIsReported) {
     EXPECT_EQ(ctx.uniforms_distance_ops_colliders_max_depth, 10);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"deep\""), std::string::npos);
+}
+
+TEST_F(Setup, SimulationConstants) {
+    struct Case {
+        double speed;
+        std::array<double, 3> direction;
+        std::array<float, 3> expected;
+        float expected_speed;
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0}, {0, 0, 0}, 0},
+        {2, {0, 0, 0}, {0, 0, 0}, 2},
+        {-2, {0, 3, 4}, {0, -0.6f, -0.8f}, 2},
+    };
+    sim->timestep = 25;
+    sim->adv_mode = true;
+    sim->adv_parameters.temperature_cooling = 10;
+    sim->remap_parameters.temperature_cooling = 50;
+    for (const Case& c : cases) {
+        sim->wind_speed = c.speed;
+        sim->wind_direction = c.direction;
+        run();
+        const auto& u = ctx.advection_uniforms.sim;
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(u.wind_direction[i], c.expected[i]) << c.speed;
+        EXPECT_FLOAT_EQ(u.wind_speed, c.expected_speed);
+    }
+    EXPECT_FLOAT_EQ(ctx.advection_uniforms.sim.dt, 0.04f);
+    EXPECT_FLOAT_EQ(ctx.advection_uniforms.sim.temperature_cooling, std::pow(0.9f, 0.04f));
+    sim->timestep = 0;
+    run();
+    EXPECT_EQ(ctx.advection_uniforms.sim.dt, 0);
+    EXPECT_EQ(ctx.advection_uniforms.sim.temperature_cooling, 1);
 }
 
 }  // namespace

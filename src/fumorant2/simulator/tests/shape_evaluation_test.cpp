@@ -337,6 +337,36 @@ TEST_F(Shape_Evaluation, MaskedForceGivesExactlyNothing) {
     EXPECT_NEAR(gpu[1][3], 1, 1e-5);
 }
 
+TEST_F(Shape_Evaluation, NoiseForcesAreSteadyOrCrossFadeBetweenSeconds) {
+    Force f = base_force(2);
+    f.scale = 4;
+    f.params[0] = std::bit_cast<float>((3u << 24) | 24759u);
+    f.params[1] = 2, f.params[2] = 0.5f, f.params[3] = 1;
+    const std::vector<std::array<float, 4>> points = {{1, 2, 3, 0}, {7, -3, 5, 0}, {-9, 4, 11, 0}};
+    for (bool curl : {false, true}) {
+        f.curl_noise = curl;
+        f.params[7] = 0;
+        force_list({f});
+        uniform_i("harness_index", 0);
+        const auto early = run(force_value, points, 0.3f);
+        const auto late = run(force_value, points, 5.7f);
+        float largest = 0;
+        for (size_t i = 0; i < points.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(early[i][k], late[i][k]) << curl;
+                EXPECT_TRUE(std::isfinite(early[i][k]));
+                largest = std::max(largest, std::abs(early[i][k]));
+            }
+        EXPECT_GT(largest, 0) << curl;
+        f.params[7] = 1;
+        force_list({f});
+        const auto before = run(force_value, points, 1.9999f);
+        const auto after = run(force_value, points, 2.0f);
+        for (size_t i = 0; i < points.size(); ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(before[i][k], after[i][k], 1e-3) << curl;
+    }
+}
+
 TEST_F(Shape_Evaluation, LongListsGrowTheirBuffer) {
     std::vector<Distance_Op> ops(300, op(0, {1}));
     for (size_t i = 0; i < ops.size(); ++i) ops[i].pos = {float(i) * 10, 0, 0};
