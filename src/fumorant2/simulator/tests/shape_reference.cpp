@@ -37,7 +37,7 @@ float leaf(const Distance_Op& op, Vec3 p, float time) {
     if (op.type == 13 || op.type == 14 || op.type == 17) return 1e9f * op.scale;  // no particles here
     p = qrot(qconj(op.rot), mul(sub(p, op.pos), 1 / op.scale));
     float d = 10000;
-    if (op.type == 0) d = length(p) - op.params[0];
+    if (op.type == 0 || op.type == 20) d = length(p) - op.params[0];
     if (op.type == 1) {
         const Vec3 q{std::abs(p[0]) - 0.5f * op.params[0], std::abs(p[1]) - 0.5f * op.params[1],
                      std::abs(p[2]) - 0.5f * op.params[2]};
@@ -64,8 +64,13 @@ float leaf(const Distance_Op& op, Vec3 p, float time) {
     return d * op.scale;
 }
 
-float modifier(const Distance_Op& op, float in) {
+float modifier(const Distance_Op& op, float in, Vec3 p) {
     switch (op.type) {
+    case 110: {
+        Distance_Op element = op;
+        element.type = 20;
+        return std::min(in, leaf(element, p, 0));
+    }
     case 100: return in - op.params[0];
     case 102: return -in - op.params[3];
     case 103: return std::abs(in - op.params[4]) - op.params[3];
@@ -120,7 +125,7 @@ float list_distance(std::span<const Distance_Op> ops, Vec3 p, float time, int st
             if (int(stack.size()) == stack_size) return 1e9f;
             stack.push_back(leaf(op, p, time));
         } else if (op.type < 199) {
-            if (!stack.empty()) stack.back() = modifier(op, stack.back());
+            if (!stack.empty()) stack.back() = modifier(op, stack.back(), p);
         } else if (op.type < 299 && stack.size() >= 2) {
             const float b = stack.back();
             stack.pop_back();

@@ -1,8 +1,8 @@
 #pragma once
 // A CPU evaluation of shape lists and forces that the GPU results are checked against:
 // the same operation codes, stack rules, noise hash and force formulas, written plainly
-// from the records' meaning. It covers the leaves the tests use (sphere, box, noise,
-// particles without particles).
+// from the records' meaning. It covers the shapes the tests use (sphere, box, noise,
+// burst spheres, particles without particles).
 
 #include <array>
 #include <span>
