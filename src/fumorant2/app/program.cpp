@@ -131,8 +131,11 @@ int run_program(App& app) {
 
     install_logger(app.services);
     runtime::log_info("{}", banner);
-    if (Service_Failure failure = init_services(app.services); failure != Service_Failure::None)
+    if (Service_Failure failure = init_services(app.services); failure != Service_Failure::None) {
+        // An ordinary exit, so the reporter must not take it for a crash.
+        app.seams.crash_reporter.send_exit(app);
         return fail_start(service_failure_text(failure));
+    }
     runtime::log_info("Version: {}", program_version);
 
     init_registries(app);

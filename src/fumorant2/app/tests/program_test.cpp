@@ -112,5 +112,15 @@ TEST_F(Program, AGpuCheckThatRefusesEndsWithExitCode1WithoutTheLoop) {
     EXPECT_EQ(recorded.back(), "crash exit");
 }
 
+TEST_F(Program, AFileSystemThatCannotStartEndsWithExitCode1AndAnOrdinaryExit) {
+    unsetenv("HOME");
+    app.args = {"fumorant"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_program(app), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(recorded, (std::vector<std::string>{"crash start", "crash exit"}));
+}
+
 }  // namespace
 }  // namespace fumorant2
