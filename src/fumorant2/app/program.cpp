@@ -144,14 +144,18 @@ int run_program(App& app) {
         fini_services_and_exit(app, 1);
         return fail_start("fumorant: the window and its OpenGL context could not be created");
     }
-    const bool gpu_accepted = init_frame_state(app);
-    if (gpu_accepted) run_main_loop(app.platform_state, {.debug_sleep = app.settings.general.debug_sleep});
+    if (!init_frame_state(app)) {
+        fini_platform(app);
+        fini_registries(app);
+        return fini_services_and_exit(app, 1);
+    }
+    run_main_loop(app.platform_state, {.debug_sleep = app.settings.general.debug_sleep});
 
-    if (gpu_accepted) fini_frame_state(app);
+    fini_frame_state(app);
     fini_platform(app);
-    if (gpu_accepted) remove_recovery_file(app);
+    remove_recovery_file(app);
     fini_registries(app);
-    return fini_services_and_exit(app, gpu_accepted ? 0 : 1);
+    return fini_services_and_exit(app, 0);
 }
 
 }  // namespace fumorant2
