@@ -8,6 +8,7 @@
 #include "fumorant2/app/ui_node_registry.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/startup/startup.h"
+#include "tessel/builtin_icons.h"
 
 namespace fumorant2 {
 namespace {
@@ -97,6 +98,17 @@ TEST_F(Node_Registries, UiEntriesForEveryProgramTypeAndNoOther) {
     }
     // Every registered type finds its entry.
     for (const auto& [type, traits] : registry.node_traits) EXPECT_TRUE(ui.contains(type)) << traits.name;
+}
+
+TEST_F(Node_Registries, EveryIconHasBothSizesInTheBuiltInSet) {
+    auto built_in = [](const std::string& name) {
+        const std::span<const tessel::Icon_File> table(tessel::builtin_icon_table, tessel::builtin_icon_table_count);
+        return std::ranges::any_of(table, [&](const tessel::Icon_File& f) { return f.name.starts_with(name + "."); });
+    };
+    for (const auto& [type, info] : ui) {
+        EXPECT_TRUE(built_in(std::string(info.icon) + "_small")) << info.icon;
+        EXPECT_TRUE(built_in(std::string(info.icon) + "_large")) << info.icon;
+    }
 }
 
 TEST_F(Node_Registries, UiEntriesFollowTheTableNotTheNames) {
