@@ -5,6 +5,7 @@
 //   App app{.args = {argv, argv + argc}};
 //   return run_program(app);
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fumorant2/app/ui_node_registry.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/config.h"
+#include "fumorant2/simulator/context.h"
 #include "graph/registry.h"
 #include "tessel/sdl/platform.h"
 
@@ -25,13 +27,16 @@ struct App {
     graph::Registry node_registry;
     UI_Node_Registry ui_node_registry;
     tessel_sdl::Platform_State* platform_state = nullptr;
+    std::unique_ptr<fumorant_simulator::Context> simulator_ctx;
+    fumorant_simulator::Splash_Progress splash_progress;  // what the splash screen shows
     Display_Facts display_facts = no_display_facts;
     App_Settings settings;
     bool update_available = false;
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a
-// normal run, 1 when a service, the window or the GPU check ends the start-up.
+// normal run, 1 when a service, the window, the GPU check or the simulator's GPU
+// resources end the start-up.
 int run_program(App& app);
 
 }  // namespace fumorant2

@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the main loop, and shutdown in the reverse order.
 
 #include <cstdio>
+#include <optional>
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/banner.h"
@@ -12,6 +13,7 @@
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/project_files.h"
+#include "fumorant2/simulator/resources.h"
 #include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
@@ -86,9 +88,27 @@ void fini_platform(App& app) {
     spanprof::fini_global_state(spanprof::global());
 }
 
-// The window, configuration, shortcuts and GPU state; false when the GPU check refuses.
-bool init_frame_state(App& app) {
-    if (!app.seams.gpu_check.close_if_invalid(app)) return false;
+// The simulator's GPU resources, made while the splash screen shows their progress.
+bool init_simulator(App& app) {
+    app.simulator_ctx = std::make_unique<fumorant_simulator::Context>();
+    app.simulator_ctx->vfsys_ctx = &app.services.vfsys;
+    app.simulator_ctx->assetry_ctx = &app.services.assetry;
+    app.seams.splash_screen.start(app);
+    const bool ok = fumorant_simulator::check_and_fix_textures(*app.simulator_ctx, &app.splash_progress);
+    app.seams.splash_screen.stop(app);
+    return ok;
+}
+
+void fini_simulator(App& app) {
+    if (app.simulator_ctx == nullptr) return;
+    fumorant_simulator::release_resources(*app.simulator_ctx);
+    app.simulator_ctx.reset();
+}
+
+// The GPU check, configuration, shortcuts and GPU state. The exit code that ends the
+// start-up here, or nothing when it goes on.
+std::optional<int> init_frame_state(App& app) {
+    if (!app.seams.gpu_check.close_if_invalid(app)) return 1;
     app.seams.gpu_check.init_monitor(app);
 
     app.seams.ui_main.init(app);
@@ -100,13 +120,12 @@ bool init_frame_state(App& app) {
     register_configured_shortcuts(shortcuts, app.settings.shortcuts);
     register_default_shortcuts(shortcuts);
 
-    app.seams.splash_screen.start(app);
-    app.seams.splash_screen.stop(app);
+    if (!init_simulator(app)) return fail_start("fumorant: the simulator's GPU resources could not be created");
     const Display_Size size = render_size(sdl_display_sizes(nullptr));
     app.seams.viewport_render_state.init(app, size);
     app.seams.overlay_state.init(app, size);
     app.seams.thumbnail_cache.init(app);
-    return true;
+    return std::nullopt;
 }
 
 void remove_recovery_file(App& app) {
@@ -117,6 +136,7 @@ void fini_frame_state(App& app) {
     save_config(config_host(app), app.settings);
     app.seams.overlay_state.fini(app);
     app.seams.viewport_render_state.fini(app);
+    fini_simulator(app);
     app.seams.thumbnail_cache.fini(app);
 }
 
@@ -144,10 +164,11 @@ int run_program(App& app) {
         fini_services_and_exit(app, 1);
         return fail_start("fumorant: the window and its OpenGL context could not be created");
     }
-    if (!init_frame_state(app)) {
+    if (std::optional<int> exit_code = init_frame_state(app)) {
+        fini_simulator(app);
         fini_platform(app);
         fini_registries(app);
-        return fini_services_and_exit(app, 1);
+        return fini_services_and_exit(app, *exit_code);
     }
     run_main_loop(app.platform_state, {.debug_sleep = app.settings.general.debug_sleep});
 

@@ -44,7 +44,10 @@ Seams recording_seams() {
         record("frame");
         if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
     };
-    s.frame.render = [](App&) { record("render"); };
+    s.frame.render = [](App& app) {
+        const bool simulator_ready = app.simulator_ctx != nullptr && app.simulator_ctx->framebuffer != 0;
+        record(simulator_ready ? "render" : "render, no simulator");
+    };
     return s;
 }
 
@@ -74,6 +77,7 @@ TEST_F(Program, SeamsInStartUpAndShutdownOrder) {
         "overlay fini",  "viewport fini",  "thumbnails fini", "variation fini", "crash exit"};
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(app.platform_state, nullptr);
+    EXPECT_EQ(app.simulator_ctx, nullptr);
     EXPECT_EQ(app.services.made, 0);
 }
 
