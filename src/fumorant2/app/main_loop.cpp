@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "runtime/context.h"
@@ -15,8 +17,11 @@ namespace {
 void show_sdl_window(tessel_sdl::Platform_State* state) { SDL_ShowWindow(state->window); }
 
 // Whole milliseconds on the monotonic clock, so a change of the wall clock cannot stretch it.
+// The value comes from the configuration file, so a huge one must not overflow the
+// conversion.
 void debug_sleep(double seconds) {
-    const int64_t ms = int64_t(seconds * 1e9) / 1'000'000;
+    if (!(seconds > 0)) return;
+    const int64_t ms = int64_t(std::min(seconds * 1e9, 9.0e18)) / 1'000'000;
     if (ms <= 0) return;
     timespec t{time_t(ms / 1000), long(ms % 1000) * 1'000'000};
     while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR) {
