@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,7 +219,7 @@ struct Capture_Type_Info {
     int64_t channel_count = 0;
     std::array<std::string_view, 4> channel_names{};  // empty where the panel chooses
 };
-inline constexpr size_t capture_type_count = 27;
+inline constexpr size_t capture_type_count = binser::enum_members<Capture_Type>.size();
 const Capture_Type_Info& capture_type_info(Capture_Type type);
 // Colour passes share one hdr setting; the others are data passes.
 bool is_color_pass(Capture_Type type);

@@ -69,6 +69,20 @@ TEST(RenderMetadata, RoundTripRestoresRowsAndLinks) {
     EXPECT_EQ(links_of(a).size(), 9u);
 }
 
+TEST(RenderMetadata, ANodeWithoutRowsSavesAnEmptyLinkList) {
+    test_nodes::Project p;
+    auto* r = p.add<Node_Render>();
+    r->vtable->delete_(r);
+    std::vector<graph::Metadata_Entry> entries;
+    graph::Metadata_Handler out{.entries = &entries};
+    r->vtable->write_metadata(r, &out);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "channel_links");
+    EXPECT_TRUE(std::get<graph::Metadata_Bytes>(entries[0].value).empty());
+    read(r, entries);
+    EXPECT_TRUE(r->rows.empty());
+}
+
 TEST(RenderMetadata, ReadsWholeLinkRecordsOnly) {
     test_nodes::Project p;
     auto* r = p.add<Node_Render>();
