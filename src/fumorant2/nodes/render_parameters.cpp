@@ -1,6 +1,7 @@
 // The Render node's 60 parameters in id order. The rows and links are no parameters:
 // they live in node metadata.
 
+#include "fumorant2/nodes/export_rows.h"
 #include "fumorant2/nodes/parameter_defaults.h"
 #include "fumorant2/nodes/render.h"
 
@@ -58,14 +59,7 @@ std::vector<graph::Parameter_Info> render_parameters() {
          .bounds = {1.0, 32.0},
          .enforced = Enforce_Min,
          .default_value = integer(1.0)},
-        {.name = "numbering_offset",
-         .label = "Numbering offset",
-         .description = "Offset applied to the frame numbers used in the resultant filenames. Eg. if this parameter is "
-                        "set to 10000 the first file in the sequence will use the number 10000.",
-         .fixed = true,
-         .bounds = {0.0, 10000.0},
-         .enforced = Enforce_Min,
-         .default_value = integer(0.0)},
+        numbering_offset_row(),
         {.name = "absolute_frames",
          .label = "Absolute Frames",
          .description =
