@@ -1,5 +1,7 @@
 #include "fumorant2/nodes/node_descriptions.h"
 
+#include "fumorant2/nodes/export_particles.h"
+#include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_camera.h"
@@ -26,6 +28,7 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/registry.h"
+#include "fumorant2/nodes/render.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
 #include "graph/node_color_gradient.h"
@@ -82,6 +85,9 @@ void init_node_descriptions() {
     init_light_spot_node_info();
     init_import_node_info();
     init_camera_node_info();
+    init_render_node_info();
+    init_export_vdb_node_info();
+    init_export_particles_node_info();
 }
 
 }  // namespace nodes

@@ -1,5 +1,7 @@
 #include "fumorant2/nodes/registry.h"
 
+#include "fumorant2/nodes/export_particles.h"
+#include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_camera.h"
@@ -25,6 +27,7 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/render.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
 #include "graph/node_color_gradient.h"
@@ -108,6 +111,9 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Force_Toroidal>(registry, force_toroidal_node_info);
     add<Node_Force_Vector_Field>(registry, force_vector_field_node_info);
     add<Node_Force_Noise>(registry, force_noise_node_info);
+    add<Node_Render>(registry, render_node_info);
+    add<Node_Export_VDB>(registry, export_vdb_node_info);
+    add<Node_Export_Particles>(registry, export_particles_node_info);
     add<Node_Camera_Utility_Look_At>(registry, camera_look_at_node_info);
 
     graph::check_registry_for_bad_parameter_names(registry);
