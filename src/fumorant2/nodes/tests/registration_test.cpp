@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_vorticles.h"
+#include "graph/parameter.h"
 #include "graph/pin.h"
 #include "node_project.h"
 
@@ -33,18 +35,24 @@ const Row rows[] = {
     {"Node_Light_Directional", 10, {}},
     {"Node_Light_Ambient", 7, {}},
     {"Node_Light_Spot", 12, {}},
-    {"Node_Simulation", 131,
+    {"Node_Simulation",
+     131,
      {"Domain", "Simulation", "Time Control", "Projection", "Combustion", "Dissipation", "Diffusion", "Vorticity",
       "Force", "Wind", "Shredding", "Mask", "Visual", "Particles"},
-     1, false},
-    {"Node_Shading", 88, {"Lighting", "Scattering", "Emissive masking", "Flames", "Smoke", "Fuel", "Rendering"}, 1,
+     1,
+     false},
+    {"Node_Shading",
+     88,
+     {"Lighting", "Scattering", "Emissive masking", "Flames", "Smoke", "Fuel", "Rendering"},
+     1,
      false},
     {"Node_Ground", 7, {}},
     {"Node_Skybox", 9, {}},
     {"Node_Volume", 104, {"Post Process", "Post Modulation 1", "Slicing Mask"}, 1, false},
     {"Node_Scene", 55, {"Tonemapping", "Colors", "Vignetting", "Style"}, 1, false},
     {"Node_Emitter", 40, {"Activity", "Transform", "Emission", "Pressure", "Forces", "Visuals"}, 8},
-    {"Node_Particles_Emitter", 103,
+    {"Node_Particles_Emitter",
+     103,
      {"Emission", "Transform", "Freeze", "Life", "Initial forces", "Active forces", "Collisions", "Shape", "Rendering",
       "Injection"}},
     {"Node_Shape_Primitive", 41, {"General", "Transform"}},
@@ -54,7 +62,8 @@ const Row rows[] = {
     {"Node_Shape_Particles", 65, {"Main", "Transform", "Emission", "Motion", "Shape", "Collisions"}},
     {"Node_Shape_Modifier", 8, {}},
     {"Node_Shape_Transform", 9, {}},
-    {"Node_Import", 58,
+    {"Node_Import",
+     58,
      {"Asset", "Animations", "Transform", "Playback", "Simulation", "Rendering", "Control", "Mask 1", "Mask 2",
       "Mask 3", "Mask 4"}},
     {"Node_Collider", 19, {"General", "Transform", "Physics", "Visuals"}, 8},
@@ -68,7 +77,10 @@ const Row rows[] = {
     {"Node_Time_Shift", 2, modulator_tabs},
     {"Node_Color", 1, {}, 0, false},
     {"Node_Force_Point", 43, transform_tabs},
-    {"Node_Force_Vorticles", 56, {"Main", "Transform", "Position", "Orientation", "Life", "Force", "Size", "Visual"}, 1},
+    {"Node_Force_Vorticles",
+     56,
+     {"Main", "Transform", "Position", "Orientation", "Life", "Force", "Size", "Visual"},
+     1},
     {"Node_Force_Line", 49, transform_tabs},
     {"Node_Force_Toroidal", 48, transform_tabs},
     {"Node_Force_Vector_Field", 43, {"Asset", "Transform", "Chaos", "Masking", "Info", "Visual"}, 1},
@@ -162,6 +174,25 @@ TEST(Registration, LinksThePinListsRefuse) {
         EXPECT_EQ(check.reason, c.reason) << c.what;
     }
     EXPECT_TRUE(vorticles->inputs.empty());
+}
+
+TEST(Registration, TabTextsAndMasterScaleTexts) {
+    Project p;
+    auto* sim = p.add<nodes::Node_Simulation>();
+    const auto& texts = sim->info->tab_descriptions;
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts.at("Projection").size(), 634u);
+    EXPECT_TRUE(texts.at("Projection").ends_with("good starting point for further tweaking. "));
+    EXPECT_EQ(texts.at("Dissipation").size(), 720u);
+    EXPECT_EQ(texts.at("Diffusion").size(), 719u);
+    EXPECT_FALSE(texts.contains("Domain"));
+
+    auto* import = p.add<nodes::Node_Import>();
+    const std::vector<std::string> scale =
+        graph::get_parameter_enum_strings(import, p.id(import, "curr_xform.master_scale"));
+    EXPECT_EQ(scale, (std::vector<std::string>{"\u00d7 0.0001", "\u00d7 0.001", "\u00d7 0.01", "\u00d7 0.1", "\u00d7 1",
+                                               "\u00d7 10", "\u00d7 100", "\u00d7 1000", "\u00d7 10000"}));
+    EXPECT_EQ(scale[size_t(import->curr_xform.master_scale)], "\u00d7 1");
 }
 
 }  // namespace
