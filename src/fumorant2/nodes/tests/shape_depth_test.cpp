@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/shape_depth.h"
 #include "graph/pin.h"
 #include "node_project.h"
+#include "testsupport/log_capture.h"
 
 namespace {
 
@@ -148,6 +149,14 @@ TEST(ShapeDepth, Trees) {
         Trees t;
         EXPECT_EQ(get_shape_node_stack_depth(r.build(t)), r.depth) << r.what;
     }
+}
+
+TEST(ShapeDepth, AForeignNodeIsLogged) {
+    Trees t;
+    testsupport::Log_Capture log;
+    graph::Node* camera = t.p.add<nodes::Node_Camera>();
+    EXPECT_EQ(get_shape_node_stack_depth(t.emitter({camera})), 0);
+    EXPECT_TRUE(log.contains("has no place in a shape tree")) << log.all();
 }
 
 TEST(ShapeDepth, BranchesDeepestFirst) {

@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/node_shape_particles.h"
 #include "graph/metadata.h"
 #include "node_project.h"
+#include "testsupport/log_capture.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(ShapeParticles, MalformedMetadata) {
         std::string_view what;
         std::vector<graph::Metadata_Entry> list;
         std::vector<double> positions, values;  // of the size curve afterwards
+        bool cut = false;                        // and a line says so
     };
     const Row rows[] = {
         {"20 bytes give two values",
@@ -94,16 +96,18 @@ TEST(ShapeParticles, MalformedMetadata) {
          {0, 1}, {0, 1}},
         {"a curve with fewer values than positions is cut",
          {bytes_entry("size_scale_life_key_positions", three), bytes_entry("size_scale_life_key_values", two)},
-         {0, 0.5}, {0, 1}},
+         {0, 0.5}, {0, 1}, true},
         {"a curve whose positions alone arrive is cut to its values",
-         {bytes_entry("size_scale_life_key_positions", three)}, {0}, {8}},
+         {bytes_entry("size_scale_life_key_positions", three)}, {0}, {8}, true},
     };
     for (const Row& r : rows) {
         Project p;
         auto* node = p.add<Node_Shape_Particles>();
         node->size_scale_life_key_positions = {7};
         node->size_scale_life_key_values = {8};
+        testsupport::Log_Capture log;
         read(node, r.list);
+        EXPECT_EQ(log.contains("cut to"), r.cut) << r.what << log.all();
         EXPECT_EQ(node->size_scale_life_key_positions, r.positions) << r.what;
         EXPECT_EQ(node->size_scale_life_key_values, r.values) << r.what;
     }
