@@ -2,7 +2,6 @@
 
 #include "fumorant2/nodes/node_emitter_particles.h"
 
-#include <cmath>
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_shape_primitive.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 
-#include "fumorant2/nodes/force_fields.h"
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
