@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/import_model.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
@@ -17,6 +18,7 @@
 #include "fumorant2/nodes/node_shape_blend.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
 #include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_volume.h"
@@ -196,6 +198,29 @@ bool scan_noise(const nodes::Node_Shape_Noise& node, List& list, const Op_Transf
     return true;
 }
 
+Distance_Op particles_distance_op(const nodes::Node_Shape_Particles& node, bool impacts, const Op_Transform& parent) {
+    Distance_Op op = framed_distance_op(node_op_transform(parent, &node), impacts ? 17 : node.capsules ? 14 : 13);
+    op.params[0] = 30.0f;
+    op.params[5] = float(node.force_pc * 0.01);
+    op.params[6] = float(node.capsules_stretching * 0.01);
+    // Unsigned, so that a large offset wraps instead of overflowing.
+    op.particles_info = int32_t(uint32_t(node.particle_offset) * 65536u + uint32_t(node.simulation_particles.size()));
+    return op;
+}
+
+// A particle node adds the output that leads to the asking node: its first output gives
+// the particles, the others their impacts.
+bool scan_particles(nodes::Node_Shape_Particles& node, List& list, graph::Node* parent, const Op_Transform& frame) {
+    if (!node.shape_active || !parent) return false;
+    for (size_t i = 0; i < node.outputs.size(); ++i)
+        for (graph::Pin* target : graph::linked_real_pins(node.outputs[i]))
+            if (target->parent == parent) {
+                list.push_back(particles_distance_op(node, i >= 1, frame));
+                return true;
+            }
+    return false;
+}
+
 bool has_uploaded_model(const nodes::Node_Import& node) {
     if (!node.asset || node.asset->model_index < 0) return false;
     const auto find = nodes::import_model_hooks().find_model;
@@ -253,6 +278,9 @@ bool distance_op_scan_node_tree(graph::Node* node, List& list, graph::Node* pare
         return n->collider_active && scan_container(n, "Shapes", true, list, frame, clock);
     if (auto* n = as<nodes::Node_Shape_Transform>(node))
         return n->shape_active && scan_container(n, "Shapes", true, list, frame, clock);
+    if (auto* n = as<nodes::Node_Particles_Emitter>(node))
+        return (n->part_emitter_active || n->part_emitter_burst) &&
+               scan_container(n, "Mask Shapes", true, list, frame, clock);
     if (as<nodes::Node_Volume>(node)) return scan_container(node, "Mask Shapes", false, list, frame, clock);
     if (auto* n = as<nodes::Node_Force_Point>(node)) return scan_force_mask(*n, list, frame, clock);
     if (auto* n = as<nodes::Node_Force_Line>(node)) return scan_force_mask(*n, list, frame, clock);
@@ -264,6 +292,7 @@ bool distance_op_scan_node_tree(graph::Node* node, List& list, graph::Node* pare
     if (auto* n = as<nodes::Node_Shape_Primitive>(node)) return scan_primitive(*n, list, frame);
     if (auto* n = as<nodes::Node_Shape_Noise>(node)) return scan_noise(*n, list, frame);
     if (auto* n = as<nodes::Node_Import>(node)) return scan_import(*n, list, parent);
+    if (auto* n = as<nodes::Node_Shape_Particles>(node)) return scan_particles(*n, list, parent, frame);
     if (auto* n = as<nodes::Node_Shape_Burst>(node))
         return n->shape_active && append_burst_elements(*n, frame, clock, list);
     return false;

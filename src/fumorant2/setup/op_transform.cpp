@@ -8,7 +8,9 @@
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_force_toroidal.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 
@@ -69,6 +71,8 @@ Op_Transform node_op_transform(const Op_Transform& parent, const graph::Node* no
            combine_with<nodes::Node_Collider>(node, parent, out) ||
            combine_with<nodes::Node_Shape_Transform>(node, parent, out) ||
            combine_with<nodes::Node_Shape_Primitive>(node, parent, out) ||
+           combine_with<nodes::Node_Particles_Emitter>(node, parent, out) ||
+           combine_with<nodes::Node_Shape_Particles>(node, parent, out) ||
            combine_with<nodes::Node_Force_Point>(node, parent, out) ||
            combine_with<nodes::Node_Force_Line>(node, parent, out) ||
            combine_with<nodes::Node_Force_Toroidal>(node, parent, out) ||

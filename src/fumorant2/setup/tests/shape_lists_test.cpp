@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <tuple>
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_model.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/distance_op_scan.h"
 
@@ -231,6 +234,39 @@ TEST_F(Shapes, FramesComposeDownTheTree) {
     ASSERT_EQ(s.ops.size(), 1u);
     EXPECT_NEAR(s.ops[0].pos[0], 1, 1e-5);
     EXPECT_NEAR(s.ops[0].pos[1], 2, 1e-5);
+}
+
+TEST_F(Shapes, ParticleShapesListTheOutputThatReachesTheAskingNode) {
+    struct Case {
+        size_t output;
+        bool capsules;
+        int32_t type;
+    };
+    for (const Case c : {Case{0, false, 13}, Case{0, true, 14}, Case{1, false, 17}, Case{1, true, 17}}) {
+        auto* e = emitter();
+        auto* particles = project.add<nodes::Node_Shape_Particles>();
+        particles->shape_active = true;
+        particles->capsules = c.capsules;
+        particles->particle_offset = 3;
+        particles->simulation_particles.resize(5);
+        particles->force_pc = 50;
+        link(particles, c.output, pin(e, "Shapes"));
+        const Scan s = scan(e);
+        ASSERT_EQ(s.types, std::vector<int32_t>{c.type}) << c.output << c.capsules;
+        EXPECT_EQ(s.ops[0].particles_info, 3 * 65536 + 5);
+        EXPECT_EQ(s.ops[0].params[0], 30.0f);
+        EXPECT_EQ(s.ops[0].params[5], 0.5f);
+    }
+}
+
+TEST_F(Shapes, ParticleEmitterMasksNeedTheEmitterOnOrBursting) {
+    for (auto [active, burst, ok] : {std::tuple{false, false, false}, {true, false, true}, {false, true, true}}) {
+        auto* e = project.add<nodes::Node_Particles_Emitter>();
+        e->part_emitter_active = active;
+        e->part_emitter_burst = burst;
+        link(primitive(P::Sphere), 0, pin(e, "Mask Shapes"));
+        EXPECT_EQ(scan(e).ok, ok) << active << burst;
+    }
 }
 
 fumorant_simulator::Model uploaded_model{.uploaded = true};
