@@ -22,8 +22,8 @@ namespace {
 using shape_reference::Vec3;
 
 constexpr std::string_view harness_name = "shaders/Tests/cs_shape_harness.glsl";
-constexpr std::string_view harness_text = R"(#version 460 core
-layout(local_size_x = 64) in;
+constexpr std::string_view harness_version = "#version 460 core\n";
+constexpr std::string_view harness_body = R"(layout(local_size_x = 64) in;
 #define SDF_STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
 #define SKIP_COLLIDER_SDF
 #define INCLUDE_FORCE_MASK
@@ -84,9 +84,15 @@ protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        build("");
+    }
+    // The harness with the includer's switches in `defines`.
+    void build(std::string_view defines) {
+        if (program) glDeleteProgram(program);
+        const std::string harness = std::string(harness_version) + std::string(defines) + std::string(harness_body);
         std::vector<shaders::Shader_Source> sources(shaders::shader_source_table().begin(),
                                                     shaders::shader_source_table().end());
-        sources.push_back({harness_name, harness_text});
+        sources.push_back({harness_name, harness});
         const Shader_Library library{sources, ""};
         Include_Set includes;
         Local_Size local;
@@ -370,6 +376,23 @@ TEST_F(Shape_Evaluation, NoiseForcesAreSteadyOrCrossFadeBetweenSeconds) {
         for (size_t i = 0; i < points.size(); ++i)
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(before[i][k], after[i][k], 1e-3) << curl;
     }
+}
+
+TEST_F(Shape_Evaluation, MovingSpheresSweepWhenEmitting) {
+    // A unit sphere that moved from x = -4 to the origin with an unchanged radius: the
+    // capsule between the two positions, minus the sphere at the previous one.
+    Distance_Op moved = op(0, {1, std::bit_cast<float>(2u), 1});
+    moved.previous_pos = {-4, 0, 0};
+    const std::vector<std::array<float, 4>> points = {{-2, 0, 0, 0}, {-4, 0, 0, 0}, {0, 0, 0, 0}};
+    emit_list({moved});
+    const auto still = run(emitter_distance, points);
+    EXPECT_NEAR(still[0][0], 1, 1e-5);
+    build("#define EMISSION_USAGE\n");
+    emit_list({moved});
+    const auto swept = run(emitter_distance, points);
+    EXPECT_NEAR(swept[0][0], -1, 1e-5);
+    EXPECT_NEAR(swept[1][0], 1, 1e-5);
+    EXPECT_NEAR(swept[2][0], -1, 1e-5);
 }
 
 TEST_F(Shape_Evaluation, LongListsGrowTheirBuffer) {
