@@ -233,6 +233,46 @@ TEST_F(Shape_Evaluation, ListsAgreeWithTheReference) {
     }
 }
 
+TEST_F(Shape_Evaluation, PrimitivesAtKnownPoints) {
+    struct Case {
+        const char* name;
+        Distance_Op shape;
+        Vec3 point;
+        float expected;
+    };
+    const Case cases[] = {
+        {"cylinder centre", op(5, {2, 3}), {0, 0, 0}, -2},
+        {"cylinder side", op(5, {2, 3}), {5, 0, 0}, 3},
+        {"cylinder cap", op(5, {2, 3}), {0, 0, 5}, 2},
+        {"torus ring", op(4, {3, 1}), {3, 0, 0}, -1},
+        {"torus hole", op(4, {3, 1}), {0, 0, 0}, 2},
+        {"capsule end", op(3, {4, 1}), {0, 0, 3}, 0},
+        {"capsule side", op(3, {4, 1}), {2, 0, 0}, 1},
+        {"capsule of no length", op(3, {0, 1}), {0, 0, 3}, 2},
+        {"hemisphere inside", op(11, {2}), {0, 0, 1}, -1},
+        {"hemisphere below its cut", op(11, {2}), {0, 0, -1}, 1},
+        {"hemisphere above", op(11, {2}), {0, 0, 3}, 1},
+        {"ellipsoid along z", op(10, {1, 2, 3}), {0, 0, 6}, 3},
+        {"rounded cone base", op(9, {1, 0.5f, 4}), {0, 0, -2}, 1},
+        {"rounded cone tip", op(9, {1, 0.5f, 4}), {0, 0, 6}, 1.5f},
+        {"cone below", op(8, {2, 1, 2}), {0, 0, -3}, 1},
+        {"cone above", op(8, {2, 1, 2}), {0, 0, 3}, 1},
+        {"rounded box", op(2, {4, 4, 4, 0.5f}), {4, 0, 0}, 4 - 0.5f * (4 - 0.5f * std::sqrt(2.0f)) - 0.5f},
+        {"rotated box", [] {
+             Distance_Op o = op(1, {2, 8, 2});
+             o.rot = o.previous_rot = {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)};  // 90 degrees about z
+             return o;
+         }(), {3, 0, 0}, -1},
+        {"burst ring hole", op(22, {3, 1, 1}), {0, 0, 0}, 2},
+        {"burst hollow sphere shell", op(23, {3, 0, 1}), {2.5f, 0, 0}, -0.5f},
+    };
+    for (const Case& c : cases) {
+        emit_list({c.shape});
+        const float gpu = run(emitter_distance, {{c.point[0], c.point[1], c.point[2], 0}})[0][0];
+        EXPECT_NEAR(gpu, c.expected, 1e-4) << c.name;
+    }
+}
+
 TEST_F(Shape_Evaluation, SubtractionFormula) {
     // [A, B, 202] with params[3] = 0 is max(3 - dB, dA).
     const float da = shape_reference::list_distance(std::vector{op(0, {6})}, {1, 0, 0}, 0, 4);
