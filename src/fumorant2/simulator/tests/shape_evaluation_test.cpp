@@ -342,12 +342,21 @@ TEST_F(Shape_Evaluation, ForcesAgreeWithTheReference) {
     segment.params[8] = 4, segment.params[6] = 2, segment.params[7] = 1, segment.params[4] = 0.25f;
     Force chaos = point;
     chaos.chaos_params = {0.3f, 1, 400, 2};
+    Force noise = base_force(2);
+    noise.rot = {0, 0, 0.6f, 0.8f};
+    noise.scale = 3;
+    noise.params[0] = std::bit_cast<float>((3u << 24) | 24759u);
+    noise.params[1] = 2, noise.params[2] = 0.5f, noise.params[3] = 1.5f, noise.params[4] = 0.25f, noise.params[7] = 0.5f;
+    Force curl = noise;
+    curl.curl_noise = 1;
     const Case cases[] = {
         {"point force 5 without falloff", point, {{4, 1, 1}, {1, 1, 31}, {0, 0, 0}}},
         {"line force on its axis", line, {{0, 0, 0}, {0, 0, 7}}},
         {"line force off its axis", line, {{3, 0, 1}, {0, -2, 5}}},
         {"segment falloff", segment, {{0.5f, 0, 0}, {4, 0, 1}, {0, 3, 6}}},
         {"chaos", chaos, {{3, 0, 0}, {-2, 7, 1}, {0, 5, 5}, {9, 9, 9}}},
+        {"noise", noise, {{3.1f, 0.2f, 0.7f}, {-2.3f, 7.9f, 1.1f}, {10.4f, -5.6f, 2.2f}}},
+        {"curl noise", curl, {{3.1f, 0.2f, 0.7f}, {-2.3f, 7.9f, 1.1f}, {10.4f, -5.6f, 2.2f}}},
     };
     for (const Case& c : cases) {
         force_list({c.force});

@@ -93,6 +93,93 @@ float blend(const Distance_Op& op, float a, float b) {
     }
 }
 
+std::array<uint32_t, 3> pcg4d3(std::array<int32_t, 3> cell, uint32_t offset) {
+    uint32_t v[4] = {uint32_t(cell[0]), uint32_t(cell[1]), uint32_t(cell[2]), offset};
+    for (uint32_t& x : v) x = x * 1664525u + 1013904223u;
+    v[0] += v[1] * v[3];
+    v[1] += v[2] * v[0];
+    v[2] += v[0] * v[1];
+    v[3] += v[1] * v[2];
+    v[0] += v[1] * v[3];
+    v[1] += v[2] * v[0];
+    v[2] += v[0] * v[1];
+    return {v[0] >> 16, v[1] >> 16, v[2] >> 16};
+}
+
+// The three noise channels at v and, per channel, its gradient.
+struct Channels {
+    Vec3 n{};
+    std::array<Vec3, 3> gradient{};
+};
+
+Channels simplex(Vec3 v, uint32_t offset) {
+    const float third = (v[0] + v[1] + v[2]) / 3;
+    const Vec3 skewed{std::floor(v[0] + third), std::floor(v[1] + third), std::floor(v[2] + third)};
+    const float sixth = (skewed[0] + skewed[1] + skewed[2]) / 6;
+    const Vec3 base = sub(skewed, {sixth, sixth, sixth});
+    const Vec3 tf = sub(v, base);
+    const Vec3 g{tf[0] >= tf[1] ? 1.f : 0.f, tf[1] >= tf[2] ? 1.f : 0.f, tf[0] >= tf[2] ? 0.f : 1.f};
+    const Vec3 h{1 - g[2], 1 - g[0], 1 - g[1]};
+    Vec3 corners[4] = {base, {}, {}, add(base, {0.5f, 0.5f, 0.5f})};
+    for (int i = 0; i < 3; ++i) {
+        corners[1][i] = base[i] + std::min(g[i], h[i]) - 1.f / 6;
+        corners[2][i] = base[i] + std::max(g[i], h[i]) - 1.f / 3;
+    }
+    constexpr float k = 1024.f / 375.f;
+    Channels out;
+    for (const Vec3& c : corners) {
+        const Vec3 f = sub(v, c);
+        const float s = std::clamp(2 * dot(f, f), 0.f, 1.f);
+        const float weight = k * (1 - 3 * s + 3 * s * s - s * s * s);
+        const Vec3 derivative = mul(f, k * (-12 + 24 * s - 12 * s * s));
+        const auto hash = pcg4d3({int32_t(std::floor(6 * c[0] + 0.5f)), int32_t(std::floor(6 * c[1] + 0.5f)),
+                                  int32_t(std::floor(6 * c[2] + 0.5f))},
+                                 offset);
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 grad{float(hash[i] & 0x8000) / 0x4000 - 1, float(hash[i] & 0x4000) / 0x2000 - 1,
+                            float(hash[i] & 0x2000) / 0x1000 - 1};
+            const float along = dot(grad, f);
+            out.n[i] += weight * along;
+            out.gradient[i] = add(out.gradient[i], add(mul(grad, weight), mul(derivative, along)));
+        }
+    }
+    return out;
+}
+
+Vec3 noise_channels(Vec3 v, uint32_t offset, bool curl) {
+    const Channels c = simplex(v, offset);
+    if (!curl) return c.n;
+    const auto& j = c.gradient;
+    return {j[1][2] - j[2][1], j[2][0] - j[0][2], j[0][1] - j[1][0]};
+}
+
+Vec3 noise_force(const Force& f, Vec3 pos, float time, float weight) {
+    if (weight <= 1e-6f) return {};
+    const Vec3 p = qrot(qconj(f.rot), mul(sub(pos, f.pos), 1 / std::max(0.0001f, f.scale)));
+    const uint32_t bits = std::bit_cast<uint32_t>(f.params[0]);
+    const uint32_t seed = bits & 0xFFFF;
+    const bool curl = f.curl_noise != 0;
+    const float speed = f.params[7], anim = time * speed, k = curl ? 1.f / 7 : 1.f;
+    float a = f.params[3], frequency = 0.5f;
+    Vec3 sum{};
+    for (uint32_t o = 0; o < (bits >> 24); ++o) {
+        const Vec3 q = mul(p, frequency);
+        Vec3 n;
+        if (speed != 0) {
+            const uint32_t base = uint32_t(int32_t(seed) + 16807 * int32_t(std::floor(anim)));
+            const Vec3 n0 = noise_channels(q, base, curl), n1 = noise_channels(q, base + 16807u, curl);
+            const float t = anim - std::floor(anim);
+            n = add(n0, mul(sub(n1, n0), t));
+        } else {
+            n = noise_channels(q, seed, curl);
+        }
+        sum = add(sum, mul(n, a * k));
+        frequency *= f.params[1];
+        a *= f.params[2];
+    }
+    return mul(add(qrot(f.rot, sum), {f.params[4], f.params[5], f.params[6]}), weight);
+}
+
 }  // namespace
 
 float noise_in4D_out1D(std::array<float, 4> x) {
@@ -163,6 +250,7 @@ Force_Result force_at(const Force& f, Vec3 pos, float time, Vec3 input_mask, std
         smoke > smoke_range[1])
         weight = 0;
     weight = std::max(0.f, weight);
+    if (f.type == 2) return {noise_force(f, pos, time, weight), 0};
 
     const Vec3 p = sub(pos, f.pos);
     const float inner = f.params[7];
