@@ -331,6 +331,7 @@ TEST_F(Shape_Evaluation, ForcesAgreeWithTheReference) {
         const char* name;
         Force force;
         std::vector<Vec3> points;
+        Vec3 input_mask{};
     };
     Force point = base_force(0);
     point.params[0] = 5;
@@ -349,6 +350,13 @@ TEST_F(Shape_Evaluation, ForcesAgreeWithTheReference) {
     noise.params[1] = 2, noise.params[2] = 0.5f, noise.params[3] = 1.5f, noise.params[4] = 0.25f, noise.params[7] = 0.5f;
     Force curl = noise;
     curl.curl_noise = 1;
+    Force toroidal = base_force(4);
+    toroidal.rot = {0.6f, 0, 0, 0.8f};
+    toroidal.params[0] = 2, toroidal.params[1] = -1, toroidal.params[2] = 3, toroidal.params[8] = 5;
+    toroidal.params[4] = 0, toroidal.params[6] = 4, toroidal.params[5] = 0.5f;
+    Force weighted = point;
+    weighted.weighting_params[0] = assetry::float_to_half(0.5f) | (uint32_t(assetry::float_to_half(2)) << 16);
+    weighted.weighting_params[2] = uint32_t(assetry::float_to_half(1)) << 16;  // smoke up to 1
     const Case cases[] = {
         {"point force 5 without falloff", point, {{4, 1, 1}, {1, 1, 31}, {0, 0, 0}}},
         {"line force on its axis", line, {{0, 0, 0}, {0, 0, 7}}},
@@ -357,25 +365,32 @@ TEST_F(Shape_Evaluation, ForcesAgreeWithTheReference) {
         {"chaos", chaos, {{3, 0, 0}, {-2, 7, 1}, {0, 5, 5}, {9, 9, 9}}},
         {"noise", noise, {{3.1f, 0.2f, 0.7f}, {-2.3f, 7.9f, 1.1f}, {10.4f, -5.6f, 2.2f}}},
         {"curl noise", curl, {{3.1f, 0.2f, 0.7f}, {-2.3f, 7.9f, 1.1f}, {10.4f, -5.6f, 2.2f}}},
+        {"toroidal", toroidal, {{5, 0, 0}, {0, 3, 1}, {-2, -6, 4}, {0, 0, 0}}},
+        {"smoke and temperature weights", weighted, {{4, 1, 1}}, {0.2f, 1000, 0}},
+        {"smoke beyond its range", weighted, {{4, 1, 1}}, {0.3f, 1000, 0}},
     };
     for (const Case& c : cases) {
         force_list({c.force});
         std::vector<std::array<float, 4>> points;
         for (const Vec3& p : c.points) points.push_back({p[0], p[1], p[2], 0});
         uniform_i("harness_index", 0);
-        glUniform3f(glGetUniformLocation(program, "harness_input_mask"), 0, 0, 0);
+        glUniform3f(glGetUniformLocation(program, "harness_input_mask"), c.input_mask[0], c.input_mask[1],
+                    c.input_mask[2]);
         const auto gpu = run(force_value, points, 0.75f);
         for (size_t i = 0; i < points.size(); ++i) {
-            const auto cpu = shape_reference::force_at(c.force, c.points[i], 0.75f, {0, 0, 0}, {}, stack_size);
+            const auto cpu = shape_reference::force_at(c.force, c.points[i], 0.75f, c.input_mask, {}, stack_size);
             for (int k = 0; k < 3; ++k) expect_close(gpu[i][k], cpu.force[k], std::string(c.name) + " #" + std::to_string(i));
             expect_close(gpu[i][3], cpu.divergence, std::string(c.name) + " divergence");
         }
     }
     // The point force pushes with magnitude 5 at every distance; on its axis the line
-    // force pushes only along the axis; chaos scales by at most 2.
+    // force pushes only along the axis; weights scale the force until smoke or temperature
+    // leave their range; chaos scales by at most 2.
     const auto magnitude = [](Vec3 v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
     EXPECT_NEAR(magnitude(shape_reference::force_at(point, {1, 1, 31}, 0, {}, {}, 4).force), 5, 1e-5);
     EXPECT_EQ(shape_reference::force_at(line, {0, 0, 3}, 0, {}, {}, 4).force, (Vec3{0, 0, 2}));
+    EXPECT_NEAR(shape_reference::force_at(weighted, {4, 1, 1}, 0, {0.2f, 1000, 0}, {}, 4).force[0], 5 * 1.9f, 1e-3);
+    EXPECT_EQ(shape_reference::force_at(weighted, {4, 1, 1}, 0, {0.3f, 1000, 0}, {}, 4).force, (Vec3{0, 0, 0}));
     for (float x = -20; x < 20; x += 0.5f) {
         const float m = magnitude(shape_reference::force_at(chaos, {x, 0.5f * x, 3}, x, {}, {}, 4).force);
         EXPECT_GE(m, 0);

@@ -272,6 +272,16 @@ Force_Result force_at(const Force& f, Vec3 pos, float time, Vec3 input_mask, std
             const float x = r - inner, y = std::abs(along) - 0.5f * f.params[8];
             distance = std::sqrt(std::max(0.f, std::abs(x) * x) + std::max(0.f, std::abs(y) * y)) + inner;
         }
+    } else if (f.type == 4) {
+        const Vec3 q = qrot(qconj(f.rot), p);
+        const float planar = std::max(0.00001f, std::sqrt(q[0] * q[0] + q[1] * q[1]));
+        const Vec3 radial{q[0] / planar, q[1] / planar, 0};
+        const Vec3 from_ring = sub(q, mul(radial, f.params[8]));
+        distance = length(from_ring);
+        const Vec3 twist = cross({0, 0, 1}, radial);
+        const Vec3 repel = mul(from_ring, 1 / std::max(0.00001f, distance));
+        const Vec3 push = cross(twist, repel);
+        force = qrot(f.rot, add(add(mul(twist, f.params[0]), mul(push, f.params[1])), mul(repel, f.params[2])));
     }
     const float n = std::clamp((distance - inner) / std::max(f.params[6], 1e-6f), 0.f, 1.f);
     const float intensity = mix(f.params[3], f.params[4], std::pow(n, f.params[5])) * weight;

@@ -30,7 +30,7 @@ struct Force_Result {
     float divergence = 0;
 };
 
-// Point, line and noise forces; `mask_ops` is the list the force's mask run indexes.
+// Point, line, toroidal and noise forces; `mask_ops` is the list the force's mask run indexes.
 Force_Result force_at(const Force& f, Vec3 pos, float time, Vec3 input_mask, std::span<const Distance_Op> mask_ops,
                       int stack_size);
 
