@@ -24,12 +24,15 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     ctx.debug_data.in_debugger = project.volume_viewer;
     copy_simulation_parameters(ctx, *found->sim, *found->scene,
                                projection_recipe_for(state.recipe, project.projection_recipe));
+    setup_quality_switches(ctx, project.view, ctx.particles_data.has_particles);
     ctx.vorticles_active = false;
 
     Step_Inputs inputs{.loop_region = project.loop_region, .playing = project.playing};
     decide_step(ctx, *found->sim, inputs, state.step);
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
+    setup_view(sim, *project.root, project.view);
+    setup_render_quality(ctx, project.view, *found->sim, *found->scene);
 }
 
 }  // namespace fumorant2
