@@ -3,6 +3,7 @@
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/setup/previous_transforms.h"
 #include "fumorant2/setup/setup_nodes.h"
+#include "fumorant2/setup/shading_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
 
@@ -17,7 +18,10 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     ctx.part_connect = false;  // no particle emitter node type exists yet
 
     update_simulation_grid(*found->sim);
-    sim.shading_ctx.has_shading = true;
+    setup_shading_context(sim.shading_ctx, *found->shading, found->vol_connect);
+    setup_lights(sim.shading_ctx, *project.root, found->shading, found->scene);
+    setup_sky_and_ground(sim.shading_ctx, found->scene);
+    setup_density_display(ctx, *found->shading);
 
     ctx.debug_data.show_vorticles = false;  // no vorticles node type exists yet
     ctx.debug_data.show_masking = project.show_masking;
