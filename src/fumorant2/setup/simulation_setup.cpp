@@ -1,13 +1,51 @@
 #include "fumorant2/setup/simulation_setup.h"
 
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/node_ground.h"
+#include "fumorant2/setup/curve_textures.h"
 #include "fumorant2/setup/previous_transforms.h"
+#include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
 #include "fumorant2/setup/shading_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
+#include "graph/walks.h"
 
 namespace fumorant2 {
+
+namespace {
+
+// The distance of the last Ground node in the list, 0 without one.
+double last_ground_distance(std::span<graph::Node* const> connected) {
+    double d = 0;
+    for (graph::Node* node : connected)
+        if (node->info->type == graph::type_id_of<nodes::Node_Ground>)
+            d = graph::node_as<nodes::Node_Ground>(node)->ground_distance;
+    return d;
+}
+
+void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Context& sim, const Setup_Nodes& found,
+                          std::span<graph::Node* const> connected) {
+    auto& ctx = sim.sim_ctx;
+    const bool show = project.view.show_simulation;
+    const double d = last_ground_distance(connected);
+    number_curve_rows(connected);
+    advance_frame_counters(ctx);
+    fill_postprocess_uniforms(ctx, *found.scene);
+    fill_raymarch_uniforms(ctx, {.scene = *found.scene,
+                                 .shading = *found.shading,
+                                 .sim = *found.sim,
+                                 .show_simulation = show,
+                                 .vol_connect = found.vol_connect,
+                                 .ground_distance = d});
+    if (found.volume)
+        fill_masking_uniforms(ctx.masking_uniforms, *graph::node_as<nodes::Node_Volume>(found.volume), *found.sim,
+                              show, d);
+    setup_render_quality(ctx, project.view, *found.sim, *found.scene);
+    upload_curve_rows(sim, connected);
+}
+
+}  // namespace
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state) {
     auto found = find_setup_nodes(*project.root);
@@ -36,7 +74,11 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
-    setup_render_quality(ctx, project.view, *found->sim, *found->scene);
+
+    std::vector<graph::Node*> connected;
+    graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,
+                                                      false);
+    fill_render_uniforms(project, sim, *found, connected);
 }
 
 }  // namespace fumorant2

@@ -7,6 +7,7 @@
 #include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/setup/camera_uniforms.h"
+#include "fumorant2/setup/chain_uploads.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "graph/walks.h"
 
@@ -109,7 +110,8 @@ void setup_backplate(fs::Context& sim, const nodes::Node_Camera& camera, const V
     if (plate.active) return;
     plate.last_filepath.clear();
     plate.last_filepath.shrink_to_fit();
-    fs::texture_change_size(sim, fs::Texture_Name::Backplate_Texture, 4, 4, 0);
+    if (chain_allocated(sim, fs::Texture_Name::Backplate_Texture))
+        fs::texture_change_size(sim, fs::Texture_Name::Backplate_Texture, 4, 4, 0);
 }
 
 void setup_view(fs::Context& sim, graph::Context& root, const View_Settings& view) {
