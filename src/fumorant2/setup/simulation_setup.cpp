@@ -3,12 +3,14 @@
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/node_ground.h"
 #include "fumorant2/setup/curve_textures.h"
+#include "fumorant2/setup/gradient_textures.h"
 #include "fumorant2/setup/previous_transforms.h"
 #include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
 #include "fumorant2/setup/shading_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
+#include "fumorant2/setup/vector_field_upload.h"
 #include "graph/walks.h"
 
 namespace fumorant2 {
@@ -29,6 +31,7 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
     auto& ctx = sim.sim_ctx;
     const bool show = project.view.show_simulation;
     const double d = last_ground_distance(connected);
+    setup_gradient_textures(sim, found.scene, found.shading);
     number_curve_rows(connected);
     advance_frame_counters(ctx);
     fill_postprocess_uniforms(ctx, *found.scene);
@@ -71,6 +74,7 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
 
     Step_Inputs inputs{.loop_region = project.loop_region, .playing = project.playing};
     decide_step(ctx, *found->sim, inputs, state.step);
+    setup_vector_field(sim, *project.root);
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
