@@ -130,6 +130,17 @@ struct Hashed_Scene {
     }
 };
 
+TEST(SetupHash, MaskingTakesTheCurveRowsOfThisFrame) {
+    Hashed_Scene s;
+    s.volume->modulations[2].active = true;
+    for (auto& curve : s.volume->curve_datas) curve.unique_id = 99;  // stale rows
+    s.frame_hash();
+    const auto& m = s.gpu.sim_ctx.masking_uniforms;
+    EXPECT_EQ(m.modulation_count, 1);
+    EXPECT_EQ(m.modulation_per_octave_ramp[0], s.volume->curve_datas[6].unique_id);
+    EXPECT_NE(m.modulation_per_octave_ramp[0], 99);
+}
+
 TEST(SetupHash, FollowsCurveKeysAndVectorFieldContent) {
     Hashed_Scene s;
     s.frame_hash();

@@ -119,6 +119,20 @@ TEST(ShadingSetup, LightsFeedingThisShadingAndSwitchedOn) {
     EXPECT_EQ(std::get<fs::Spot_Light_Data>(g.sc.lights_data[1]).intensity, 2);
 }
 
+TEST(ShadingSetup, LightWithoutActiveParameterIsLeftOut) {
+    Shaded_Scene g;
+    auto* light = g.add_light<nodes::Node_Light_Point>(g.shading, true);
+    graph::Node_Info malformed = *light->info;  // as a malformed project could describe it
+    malformed.parameter_name_map.erase("active");
+    graph::Node_Info* own = light->info;
+    light->info = &malformed;
+    g.run_lights();
+    light->info = own;
+    EXPECT_TRUE(g.sc.lights_data.empty());
+    g.run_lights();
+    EXPECT_EQ(g.sc.lights_data.size(), 1u);
+}
+
 TEST(ShadingSetup, SkyboxSunAndRemoval) {
     Shaded_Scene g;
     auto* sky = g.project.add<nodes::Node_Skybox>();
