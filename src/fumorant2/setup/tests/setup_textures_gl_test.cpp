@@ -1,4 +1,4 @@
-// The gradient and curve rows as the GPU holds them.
+// What the setup writes into the simulator's textures, as the GPU holds it.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/curve_textures.h"
 #include "fumorant2/setup/gradient_textures.h"
+#include "fumorant2/setup/vector_field_upload.h"
+#include "fumorant2/setup/view_setup.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "graph/curve_data.h"
@@ -20,12 +22,12 @@ namespace {
 namespace fs = fumorant_simulator;
 using N = fs::Texture_Name;
 
-class GradientReadback : public testsupport::Gl_Test {
+class SetupTextures : public testsupport::Gl_Test {
 protected:
     void SetUp() override {
         testsupport::Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (N name : {N::Gradient_Array_Texture, N::Curve_Array_Texture}) {
+        for (N name : {N::Gradient_Array_Texture, N::Curve_Array_Texture, N::Backplate_Texture, N::Vector_Field}) {
             auto chain = fs::make_texture_chain(fs::texture_table[size_t(name)]);
             ASSERT_TRUE(chain);
             sim.textures[size_t(name)] = *chain;
@@ -50,7 +52,7 @@ protected:
     fs::Context sim{};
 };
 
-TEST_F(GradientReadback, RowsHoldTheCpuSamples) {
+TEST_F(SetupTextures, RowsHoldTheCpuSamples) {
     test_nodes::Project project;
     auto* scene = project.add<nodes::Node_Scene>();
     auto* shading = project.add<nodes::Node_Shading>();
@@ -73,6 +75,39 @@ TEST_F(GradientReadback, RowsHoldTheCpuSamples) {
     upload_curve_rows(sim, nodes);
     const graph::Curve_Data& curve = volume->curve_datas[5];
     EXPECT_EQ(read_row(N::Curve_Array_Texture, 5, 1), std::vector<float>(curve.values.begin(), curve.values.end()));
+}
+
+TEST_F(SetupTextures, HiddenBackplateForgetsItsImage) {
+    nodes::Node_Camera camera{};
+    camera.use_back_plate = true;
+    sim.sim_ctx.backplate.last_filepath = "plates/frame_0001.png";
+    setup_backplate(sim, camera, {.show_backplates = true});
+    EXPECT_TRUE(sim.sim_ctx.backplate.active);
+    EXPECT_EQ(sim.sim_ctx.backplate.last_filepath, "plates/frame_0001.png");
+    setup_backplate(sim, camera, {.show_backplates = false});
+    EXPECT_FALSE(sim.sim_ctx.backplate.active);
+    EXPECT_EQ(sim.sim_ctx.backplate.last_filepath, "");
+    EXPECT_EQ(sim.textures[size_t(N::Backplate_Texture)].size, (std::array<uint32_t, 3>{4, 4, 0}));
+}
+
+TEST_F(SetupTextures, VectorFieldIsSwappedInWhenItFits) {
+    test_nodes::Project project;
+    auto* field = project.add<nodes::Node_Force_Vector_Field>();
+    field->filename = "wind.fga";
+    field->num = {1, 1, 2};
+    field->vectors = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+    field->vectors_hash = 5;
+    setup_vector_field(sim, *project.ctx);
+    const auto& chain = sim.textures[size_t(N::Vector_Field)];
+    EXPECT_EQ(chain.size, (std::array<uint32_t, 3>{1, 1, 2}));
+    std::vector<float> texels(8, -1);
+    glGetTextureImage(GLuint(chain.current_handle), 0, GL_RGBA, GL_FLOAT, 32, texels.data());
+    EXPECT_EQ(texels, (std::vector<float>{1, 2, 3, 0, 4, 5, 6, 0}));
+
+    field->num = {2, 2, 2};  // eight voxels, two vectors
+    field->vectors_hash = 6;
+    setup_vector_field(sim, *project.ctx);
+    EXPECT_EQ(chain.size, (std::array<uint32_t, 3>{1, 1, 2}));
 }
 
 }  // namespace
