@@ -65,4 +65,16 @@ void calculate_curve_values(std::vector<double>& positions, std::vector<double>&
     }
 }
 
+void sample_life_curves(nodes::Node_Shape_Particles& shape) {
+#define FUMO_SAMPLE_LIFE_CURVE(group)                                                                          \
+    calculate_curve_values(shape.group##_scale_life_key_positions, shape.group##_scale_life_key_values, \
+                           shape.group##_scale_life_interpolation, shape.group##_scale_life_values)
+    FUMO_SAMPLE_LIFE_CURVE(size);
+    FUMO_SAMPLE_LIFE_CURVE(advection);
+    FUMO_SAMPLE_LIFE_CURVE(tightness);
+    FUMO_SAMPLE_LIFE_CURVE(drag);
+    FUMO_SAMPLE_LIFE_CURVE(chaos);
+#undef FUMO_SAMPLE_LIFE_CURVE
+}
+
 }  // namespace fumorant2

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "graph/value_kind.h"
 
 namespace fumorant2 {
@@ -14,5 +15,9 @@ namespace fumorant2 {
 // arrays are not used.
 void calculate_curve_values(std::vector<double>& positions, std::vector<double>& values,
                             graph::Curve_Interpolation interpolation, std::array<float, 256>& out);
+
+// The five life curves of a particle shape (size, advection, tightness, drag, chaos) into
+// their sample tables.
+void sample_life_curves(nodes::Node_Shape_Particles& shape);
 
 }  // namespace fumorant2

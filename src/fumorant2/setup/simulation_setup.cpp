@@ -3,6 +3,7 @@
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/node_ground.h"
 #include "fumorant2/setup/curve_textures.h"
+#include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
 #include "fumorant2/setup/previous_transforms.h"
 #include "fumorant2/setup/render_uniforms.h"
@@ -46,6 +47,9 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
                               show, d);
     setup_render_quality(ctx, project.view, *found.sim, *found.scene);
     upload_curve_rows(sim, connected);
+    for (graph::Node* node : connected)
+        if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
+            sample_life_curves(*graph::node_as<nodes::Node_Shape_Particles>(node));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
@@ -16,6 +18,32 @@ namespace {
 
 namespace fs = fumorant_simulator;
 using Interpolation = graph::Curve_Interpolation;
+
+// The smallest graph the setup accepts, with a Volume node (which has curves) between the
+// Simulation and the Scene node.
+struct Hashed_Scene {
+    test_nodes::Project project;
+    nodes::Node_Scene* scene = project.add<nodes::Node_Scene>();
+    nodes::Node_Simulation* sim = project.add<nodes::Node_Simulation>();
+    nodes::Node_Shading* shading = project.add<nodes::Node_Shading>();
+    nodes::Node_Volume* volume = project.add<nodes::Node_Volume>();
+    fs::Context gpu{};
+    Setup_State state{};
+    Setup_Project settings{.root = project.ctx, .loop_region = {1, 2}};
+
+    Hashed_Scene() {
+        test_nodes::link(shading, 0, graph::find_input_pin_by_label(scene, "Shading"));
+        test_nodes::link(sim, 0, graph::find_input_pin_by_label(volume, "Volume"));
+        test_nodes::link(volume, 0, graph::find_input_pin_by_label(scene, "Volume"));
+        sim->timestep = 30;
+    }
+    uint64_t frame_hash() {
+        setup_hash_begin(gpu);
+        do_simulation_setup(settings, gpu, state);
+        setup_hash_finish(gpu, 0);
+        return gpu.hashes[0];
+    }
+};
 
 TEST(CurveValues, KeysSampledInPositionOrder) {
     struct Case {
@@ -46,6 +74,22 @@ TEST(CurveValues, KeysSampledInPositionOrder) {
             EXPECT_EQ(positions, c.positions) << "the node's arrays keep their order";
         }
     }
+}
+
+TEST(CurveValues, ParticleShapesFeedingTheSceneSampleTheirLifeCurves) {
+    Hashed_Scene s;
+    auto* shape = s.project.add<nodes::Node_Shape_Particles>();
+    auto* emitter = s.project.add<nodes::Node_Particles_Emitter>();
+    test_nodes::link(shape, 0, graph::find_input_pin_by_label(emitter, "Shape"));
+    test_nodes::link(emitter, 0, graph::find_input_pin_by_label(s.sim, "Emitters"));
+    shape->drag_scale_life_key_positions = {0.5};
+    shape->drag_scale_life_key_values = {3};
+    shape->size_scale_life_interpolation = Interpolation::Linear;
+    s.frame_hash();
+    EXPECT_EQ(shape->drag_scale_life_values[0], 3);
+    EXPECT_EQ(shape->drag_scale_life_values[255], 3);
+    EXPECT_EQ(shape->size_scale_life_key_positions, (std::vector<double>{0, 1}));
+    EXPECT_FLOAT_EQ(shape->size_scale_life_values[51], 0.2f);
 }
 
 TEST(GradientTextures, RunningSumsAccumulatePerChannel) {
@@ -103,32 +147,6 @@ TEST(VectorFieldUpload, SizeAndCountMustAgree) {
                           {{0, 3, 4}, 0, false}, {{4097, 1, 1}, 4097, false}, {{2, 2, 2}, 0, true}};
     for (const Case& c : cases) EXPECT_EQ(vector_field_fits(c.num, c.count, 4096), c.fits) << c.num[0] << " " << c.count;
 }
-
-// The smallest graph the setup accepts, with a Volume node (which has curves) between the
-// Simulation and the Scene node.
-struct Hashed_Scene {
-    test_nodes::Project project;
-    nodes::Node_Scene* scene = project.add<nodes::Node_Scene>();
-    nodes::Node_Simulation* sim = project.add<nodes::Node_Simulation>();
-    nodes::Node_Shading* shading = project.add<nodes::Node_Shading>();
-    nodes::Node_Volume* volume = project.add<nodes::Node_Volume>();
-    fs::Context gpu{};
-    Setup_State state{};
-    Setup_Project settings{.root = project.ctx, .loop_region = {1, 2}};
-
-    Hashed_Scene() {
-        test_nodes::link(shading, 0, graph::find_input_pin_by_label(scene, "Shading"));
-        test_nodes::link(sim, 0, graph::find_input_pin_by_label(volume, "Volume"));
-        test_nodes::link(volume, 0, graph::find_input_pin_by_label(scene, "Volume"));
-        sim->timestep = 30;
-    }
-    uint64_t frame_hash() {
-        setup_hash_begin(gpu);
-        do_simulation_setup(settings, gpu, state);
-        setup_hash_finish(gpu, 0);
-        return gpu.hashes[0];
-    }
-};
 
 TEST(SetupHash, MaskingTakesTheCurveRowsOfThisFrame) {
     Hashed_Scene s;
