@@ -9,8 +9,6 @@ namespace fs = fumorant_simulator;
 
 namespace {
 
-float percent(double x) { return float(x * 0.01); }
-
 // The curve-texture row of the node's curve `index`, or 0 when the node has no such curve.
 int32_t curve_row(const nodes::Node_Volume& volume, size_t index) {
     return index < volume.curve_datas.size() ? int32_t(volume.curve_datas[index].unique_id) : 0;

@@ -34,7 +34,7 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     p.saturation = float(s.saturation);
 
     auto& q = ctx.uniforms_postprocess_secondary;
-    q.tonemap_dithering = float(s.tonemap_dithering * 0.01);
+    q.tonemap_dithering = percent(s.tonemap_dithering);
     q.rendering_style = int32_t(s.rendering_style);
     q.quantization_RGB = round_half_away(s.quantization_RGB);
     // The shaders divide by these two.
@@ -44,26 +44,26 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     q.quantization_Hue = round_half_away(s.quantization_Hue);
     q.quantization_Value = round_half_away(s.quantization_Value);
     q.quantization_Saturation = round_half_away(s.quantization_Saturation);
-    q.kuwahara_intensity = float(s.kuwahara_intensity * 0.01);
-    q.chromatic_abb_distort = float(s.chromatic_abb_distort * 0.01);
+    q.kuwahara_intensity = percent(s.kuwahara_intensity);
+    q.chromatic_abb_distort = percent(s.chromatic_abb_distort);
     q.chromatic_abb_iterations = std::max(round_half_away(s.chromatic_abb_iterations), 1);
     q.edge_detect_color = as_float(s.edge_detect_color.rgb);
     q.edge_detect_ramp = guarded_reciprocal(s.edge_detect_ramp);
     q.edge_detect_style = int32_t(s.edge_detect_style);
-    q.edge_detect_base = float(s.edge_detect_base * 0.01);
+    q.edge_detect_base = percent(s.edge_detect_base);
     q.vignette_width = round_half_away(s.vignette_width);
     q.vignette_offset = round_half_away(s.vignette_offset);
-    q.vignette_roundness = float(s.vignette_roundness * 0.01);
-    q.vignette_intensity = float(s.vignette_intensity * 0.01);
+    q.vignette_roundness = percent(s.vignette_roundness);
+    q.vignette_intensity = percent(s.vignette_intensity);
     q.post_proc_extra_AKF_radius = float(s.post_proc_extra_AKF_radius);
-    q.post_proc_extra_AKF_anisotropy = float(s.post_proc_extra_AKF_aniso * 0.01);
+    q.post_proc_extra_AKF_anisotropy = percent(s.post_proc_extra_AKF_aniso);
     q.post_proc_extra_FDOG_sigma_m = float(s.post_proc_extra_FDOG_sigma_m);
     q.post_proc_extra_FDOG_phi = float(s.post_proc_extra_FDOG_phi);
     q.post_proc_extra_FXDOG_sigma_m = float(s.post_proc_extra_FXDOG_sigma_m);
     q.post_proc_extra_FXDOG_contrast = float(s.post_proc_extra_FXDOG_contrast);
     q.post_proc_extra_FXDOG_luminosity = float(s.post_proc_extra_FXDOG_luminosity);
     q.post_proc_extra_GAU_sigma = float(s.post_proc_extra_GAU_sigma);
-    q.post_proc_extra_AKF_sharpness = float(s.post_proc_extra_AKF_sharpness * 0.01);
+    q.post_proc_extra_AKF_sharpness = percent(s.post_proc_extra_AKF_sharpness);
     q.post_proc_extra_LIC_sigma = float(s.post_proc_extra_LIC_sigma);
     q.post_proc_extra_P_FDOG_sigma_e = float(s.post_proc_extra_P_FDOG_sigma_e);
     q.post_proc_extra_P_FDOG_sigma_r = float(s.post_proc_extra_P_FDOG_sigma_r);

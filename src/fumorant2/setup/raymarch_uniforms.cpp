@@ -11,8 +11,6 @@ namespace fs = fumorant_simulator;
 
 namespace {
 
-float percent(double x) { return float(x * 0.01); }
-
 // 10^(percent) - 1: 100 % scatters ten times as much as none.
 float scattering_of(double percent_value, float factor = 1.0f) {
     return std::pow(10.0f, percent(percent_value) * factor) - 1.0f;

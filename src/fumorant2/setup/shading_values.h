@@ -27,6 +27,9 @@ std::array<float, N> as_float(const std::array<double, N>& v) {
     return out;
 }
 
+// A percentage as a fraction, formed in double precision.
+inline float percent(double x) { return float(x * 0.01); }
+
 // Narrower ranges than this are widened to it, so an empty range gives large but finite
 // values.
 inline constexpr double min_range_width = 1e-6;
