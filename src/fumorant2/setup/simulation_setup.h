@@ -11,6 +11,7 @@
 
 #include "fumorant2/setup/projection_recipe.h"
 #include "fumorant2/setup/step_decision.h"
+#include "fumorant2/setup/view_setup.h"
 #include "fumorant2/simulator/context.h"
 #include "graph/node.h"
 
@@ -24,6 +25,7 @@ struct Setup_Project {
     bool playing = false;
     bool show_masking = false;
     bool volume_viewer = false;  // the main view shows the volume viewer
+    View_Settings view{};
 };
 
 // Kept by the caller from frame to frame.
