@@ -211,3 +211,100 @@ TEST_F(Fluid_Step_Test, OneProjectionCutsTheDivergence) {
 
 }  // namespace
 }  // namespace fumorant_simulator
+
+namespace fumorant_simulator {
+namespace {
+
+int yields = 0;
+void count_yield() { ++yields; }
+
+int count_of(const Trace& trace, std::string_view name) {
+    return int(std::count(trace.begin(), trace.end(), name));
+}
+
+bool has_prefix(const Trace& trace, std::string_view prefix) {
+    return std::any_of(trace.begin(), trace.end(), [&](const std::string& s) { return s.starts_with(prefix); });
+}
+
+TEST_F(Fluid_Step_Test, PassTraceAndYields) {
+    using Node = Multigrid_Node;
+    constexpr auto corner = Projection_Iteration_Type::Corner;
+    struct Case {
+        const char* what;
+        int64_t iterations;
+        std::vector<std::vector<Node>> recipe;
+        int64_t depth;
+        bool debugger;
+        int projections;
+        int expected_yields;
+        bool injects;
+    } cases[] = {
+        {"one projection", 1, {}, 1, false, 1, 5, true},
+        {"three projections", 3, {}, 1, false, 3, 7, true},
+        {"a recipe of three blocks wins", 5, {{{0, corner, 2, 0.8}}, {{0, corner, 2, 0.8}}, {{0, corner, 2, 0.8}}},
+         1, false, 3, 7, true},
+        {"debugger shows the divergence", 1, {}, 1, true, 1, 6, true},
+        {"depth 21 still injects", 1, {}, 21, false, 1, 5, true},
+        {"depth 22 skips the injection", 1, {}, 22, false, 1, 5, false},
+    };
+    ctx.yield = &count_yield;
+    for (const Case& c : cases) {
+        auto& sim = ctx.sim_ctx;
+        sim.projection_iterations = c.iterations;
+        sim.projection_recipe = c.recipe;
+        sim.uniforms_distance_ops_max_depth = c.depth;
+        sim.debug_data.in_debugger = c.debugger;
+        trace.clear();
+        yields = 0;
+        do_step(ctx);
+        EXPECT_EQ(yields, c.expected_yields) << c.what;
+        EXPECT_EQ(count_of(trace, "Gradient"), c.projections) << c.what;
+        EXPECT_EQ(count_of(trace, "Sim: Non Advect Forwards"), c.injects ? 1 : 0) << c.what;
+        EXPECT_EQ(count_of(trace, "Sim: Advect Only Forwards"), 1) << c.what;
+        EXPECT_EQ(count_of(trace, "Sim: Diffusion"), 1) << c.what;
+        EXPECT_EQ(count_of(trace, "Sim: Vorticity + Vorticles"), 1) << c.what;
+        EXPECT_FALSE(has_prefix(trace, "Extrapolate Upscaled")) << c.what;
+        EXPECT_EQ(count_of(trace, "Projection " + std::to_string(c.projections - 1)), 1) << c.what;
+    }
+}
+
+TEST_F(Fluid_Step_Test, UpscalingPassesFollowTheFastUpscaler) {
+    struct Case {
+        Upscaler_Setting upscaling;
+        bool fast;
+        int extrapolations, advections;
+    } cases[] = {
+        {Upscaler_Setting::None, false, 0, 0},
+        {Upscaler_Setting::X2, false, 1, 1},
+        {Upscaler_Setting::X2, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ctx.sim_ctx.upscaling = c.upscaling;
+        ctx.sim_ctx.fast_upscaler = c.fast;
+        trace.clear();
+        const int64_t index = chain(N::Advection_Upscaled).current_index;
+        do_step(ctx);
+        EXPECT_EQ(count_of(trace, "Extrapolate UpscaledCollider Voxel Data"), c.extrapolations) << int(c.upscaling);
+        EXPECT_EQ(count_of(trace, "Sim: Only Advect Upscale"), c.advections) << int(c.upscaling);
+        EXPECT_EQ(count_of(trace, "Sim: Non Advect Upscale"), c.advections) << int(c.upscaling);
+        const int rotations = c.extrapolations + c.advections;
+        EXPECT_EQ(chain(N::Advection_Upscaled).current_index, (index + rotations) % 2) << int(c.upscaling);
+    }
+}
+
+TEST_F(Fluid_Step_Test, TooDeepShapesAreReportedOnce) {
+    testsupport::Log_Capture log;
+    const int64_t depths[] = {22, 30, 4, 22};
+    for (int64_t depth : depths) {
+        ctx.sim_ctx.uniforms_distance_ops_max_depth = depth;
+        do_step(ctx);
+    }
+    const auto reports = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("Emitter shapes nested") != std::string::npos;
+    });
+    EXPECT_EQ(reports, 2) << log.all();
+    EXPECT_TRUE(log.contains("Emitter shapes nested 22 deep"));
+}
+
+}  // namespace
+}  // namespace fumorant_simulator
