@@ -91,6 +91,7 @@ protected:
         const GLenum type = std::is_same_v<T, float> ? GL_FLOAT : std::is_same_v<T, uint8_t> ? GL_UNSIGNED_BYTE
                                                                                             : GL_UNSIGNED_INT;
         glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);  // rows of a 2-texel byte texture are not padded
         glGetTextureImage(GLuint(chain_handle(c, offset)), 0, format, type, GLsizei(texels.size() * sizeof(T)),
                           texels.data());
         return texels;
