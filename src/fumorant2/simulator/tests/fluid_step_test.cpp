@@ -308,3 +308,36 @@ TEST_F(Fluid_Step_Test, TooDeepShapesAreReportedOnce) {
 
 }  // namespace
 }  // namespace fumorant_simulator
+
+namespace fumorant_simulator {
+namespace {
+
+// With no solver passes each projection's pressure is its divergence over 9 (0.1 for an
+// extra divergence of 0.9 deep inside the grid). After the last projection the current
+// Pressure holds the sum, whichever texture of its chain was current.
+TEST_F(Fluid_Step_Test, PressureEndsAsTheSumOfTheProjections) {
+    auto& sim = ctx.sim_ctx;
+    sim.projection_iterations = 3;
+    do_simulation(ctx, Draw_Mode::No_Render, 0);  // the accumulator grows to the grid
+    ASSERT_EQ(chain(N::Pressure_Accumulate).size, chain(N::Pressure).size);
+    sim.multigrid_iterations = 0;
+    sim.sor_iterations = 0;
+    sim.correction_iterations = 0;
+    struct Case {
+        int64_t projections;
+        bool rotated;
+    } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        sim.projection_iterations = c.projections;
+        if (c.rotated != (chain(N::Pressure).current_index == 1)) rotate_texture_chain(ctx.textures[size_t(N::Pressure)]);
+        write(N::Velocity, std::vector<float>(size_t(32) * 32 * 32 * 4, 0.0f), 4);
+        write(N::Extra_Divergence, std::vector<float>(size_t(32) * 32 * 32, 0.9f), 1);
+        do_projection(ctx);
+        const auto pressure = read<float>(N::Pressure, 1);
+        EXPECT_NEAR(pressure[(16 * 32 + 16) * 32 + 16], 0.1f * float(c.projections), 2e-3)
+            << c.projections << " " << c.rotated;
+    }
+}
+
+}  // namespace
+}  // namespace fumorant_simulator
