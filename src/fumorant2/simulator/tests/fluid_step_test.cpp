@@ -341,3 +341,34 @@ TEST_F(Fluid_Step_Test, PressureEndsAsTheSumOfTheProjections) {
 
 }  // namespace
 }  // namespace fumorant_simulator
+
+namespace fumorant_simulator {
+namespace {
+
+// The solver blocks of one recipe block, in order; a level outside 0-4 runs nothing.
+TEST_F(Fluid_Step_Test, RecipeBlockSchedule) {
+    constexpr auto corner = Projection_Iteration_Type::Corner;
+    struct Case {
+        const char* what;
+        std::vector<Multigrid_Node> block;
+        Trace expected;
+    } cases[] = {
+        {"down and back up",
+         {{0, corner, 4, 0.8}, {1, corner, 4, 0.8}, {0, corner, 4, 0.8}},
+         {"Iterate_Corner_Collision Level 0 x4 ", "Residual_Corner_Collision Level 0", "Restrict Level 0 -> 1",
+          "Level 1", "Iterate_Corner_Collision Level 1 x4 ", "Prolongate Level 1 -> 0",
+          "Iterate_Corner_Collision Level 0 x4 "}},
+        {"no such level",
+         {{0, corner, 1, 1.5}, {7, corner, 4, 0.8}, {0, corner, 1, 1.5}},
+         {"Iterate_Corner_Collision_SOR Level 0 x1 ", "Residual_Corner_Collision Level 0", "Restrict Level 0 -> 1",
+          "Level 7", "Iterate_Corner_Collision_SOR Level 0 x1 "}},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        do_multigrid_recipe(ctx, c.block);
+        EXPECT_EQ(trace, c.expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace fumorant_simulator
