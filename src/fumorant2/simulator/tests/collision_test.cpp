@@ -39,6 +39,28 @@ TEST_F(Collision_Test, NothingBlockedLeavesEverythingOpen) {
     for (float v : read<float>(N::Velocity, 4)) ASSERT_EQ(v, 3.0f);
 }
 
+// The coarse masks' interiors, read by the solver and written by no pass, start open when
+// made, when resized and on a hard reset.
+TEST_F(Collision_Test, CoarseMasksStartOpen) {
+    auto expect_open = [&](const char* when) {
+        for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+            for (uint8_t m : read<uint8_t>(level, 1)) ASSERT_EQ(m, 255) << when << " " << binser::enum_name(level);
+    };
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4}) {
+        delete_texture_chain(ctx.textures[size_t(level)]);
+        ctx.textures[size_t(level)] = *make_texture_chain(texture_table[size_t(level)]);
+    }
+    expect_open("made");
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+        clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
+    set_grid(64);
+    expect_open("resized");
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+        clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
+    set_grid(64);
+    expect_open("hard reset");
+}
+
 // A blocked floor closes the lower corners of the bottom layer on every level and stops
 // the fluid there; the coarse levels' other faces and interiors stay open.
 TEST_F(Collision_Test, BlockedFloorClosesTheBottomLayer) {
