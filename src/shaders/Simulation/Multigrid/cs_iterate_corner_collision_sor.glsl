@@ -8,22 +8,22 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 
-layout(binding = 0, r16f) uniform image3D x_image;
+layout(binding = 0, r16f) uniform writeonly image3D x_image;
 uniform ivec3 size;
 uniform float omega;
 uniform int u_phase;
 
 void main() {
-    bool collisions = tile_has_collisions(gl_WorkGroupID);
+    stage_tile(size, tile_has_collisions(gl_WorkGroupID));
     for (int k = 0; k < 8; ++k) {
-        ivec3 i = 2 * ivec3(gl_GlobalInvocationID) + ivec3(k & 1, (k >> 1) & 1, k >> 2);
+        ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, size))) continue;
-        float xi = texelFetch(x_sampler, i, 0).x;
+        float xi = staged_x(i);
         if ((i.z & 1) != u_phase) {
             if (u_phase == 0) imageStore(x_image, i, vec4(xi));
             continue;
         }
-        Corner_Sum s = corner_sum(i, size, collisions);
+        Corner_Sum s = corner_sum(i);
         float x = mix(xi, (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
         if (s.weight == 0.0 || on_lower_face(i)) x = 0.0;
         imageStore(x_image, i, vec4(x));

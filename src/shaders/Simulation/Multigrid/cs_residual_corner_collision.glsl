@@ -9,12 +9,12 @@ layout(binding = 0) writeonly uniform image3D x_image;
 uniform ivec3 size;
 
 void main() {
-    bool collisions = tile_has_collisions(gl_WorkGroupID);
+    stage_tile(size, tile_has_collisions(gl_WorkGroupID));
     for (int k = 0; k < 8; ++k) {
-        ivec3 i = 2 * ivec3(gl_GlobalInvocationID) + ivec3(k & 1, (k >> 1) & 1, k >> 2);
+        ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, size))) continue;
-        Corner_Sum s = corner_sum(i, size, collisions);
-        float r = texelFetch(b_sampler, i, 0).x + (s.sum - s.weight * texelFetch(x_sampler, i, 0).x) / 4.0;
+        Corner_Sum s = corner_sum(i);
+        float r = texelFetch(b_sampler, i, 0).x + (s.sum - s.weight * staged_x(i)) / 4.0;
         if (s.weight == 0.0 || on_lower_face(i)) r = 0.0;
         imageStore(x_image, i, vec4(r));
     }
