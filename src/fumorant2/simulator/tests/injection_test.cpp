@@ -53,7 +53,8 @@ protected:
         Fluid_Step_Test::TearDown();
     }
 
-    Vec4 inject(Vec4 old, const std::vector<Emitter_Setting>& emitters) {
+    Vec4 inject(Vec4 old, const std::vector<Emitter_Setting>& emitters,
+                Program_Type program = Program_Type::Inject_Combustion_2) {
         auto& u = ctx.sim_ctx.advection_uniforms;
         u.emitterCount = int32_t(emitters.size());
         for (size_t i = 0; i < emitters.size(); ++i) {
@@ -65,6 +66,7 @@ protected:
             e.smoke_rate = emitters[i].rate;
             e.smoke_tightness = emitters[i].tightness;
             e.smoke_max = emitters[i].max;
+            e.smoke_primary_color = smoke_colour;
             e.temperature_max = e.fuel_max = 1000;  // no injection of the others
             e.temperature_strength = old[1];
             e.fuel_strength = old[2];
@@ -73,11 +75,13 @@ protected:
         std::vector<float> texels(size_t(32) * 32 * 32 * 4);
         for (size_t i = 0; i < texels.size(); ++i) texels[i] = old[i % 4];
         write(N::Advection, texels, 4);
-        inject_pass(ctx, Program_Type::Inject_Combustion_2, false);
+        inject_pass(ctx, program, false);
         const auto out = read<float>(N::Advection, 4);
         const size_t i = size_t((16 * 32 + 16) * 32 + 16) * 4;
         return {out[i], out[i + 1], out[i + 2], out[i + 3]};
     }
+
+    std::array<float, 3> smoke_colour = {};
 };
 
 TEST_F(Injection_Test, SingleVoxelInjectionAndCombustion) {
@@ -95,6 +99,29 @@ TEST_F(Injection_Test, SingleVoxelInjectionAndCombustion) {
         const Vec4 got = inject(c.old, c.smoke_emitters);
         for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got[ch], c.expected[ch], 2e-3) << c.what << " channel " << ch;
     }
+}
+
+// Coloured smoke mixes the colour by the share of injected smoke; where there is no smoke
+// at all the old colour stays.
+TEST_F(Injection_Test, ColouredSmokeMixesByTheInjectedShare) {
+    smoke_colour = {0, 0, 1};
+    const Case cases[] = {
+        {"no smoke keeps the colour", {0, 0.25f, 0.5f, 0.75f}, {{0, 0, 1, 1}}, {0, 0.25f, 0.5f, 0.75f}},
+        {"half injected mixes halfway", {0.5f, 1, 0, 0}, {{1, 0, 1, 1}}, {1, 0.5f, 0, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const Vec4 got = inject(c.old, c.smoke_emitters, Program_Type::Inject_Colored_Smoke_2);
+        for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got[ch], c.expected[ch], 2e-3) << c.what << " channel " << ch;
+    }
+}
+
+// What an emitter asks of the projection arrives per step in the extra divergence.
+TEST_F(Injection_Test, EmitterDivergenceReachesTheProjection) {
+    auto& u = ctx.sim_ctx.advection_uniforms;
+    inject({0, 0, 0, 0}, {{0, 0, 1, 1}});
+    u.emitter[0].divergence_rate = 0.5f;
+    inject_pass(ctx, Program_Type::Inject_Combustion_2, false);
+    for (float d : read<float>(N::Extra_Divergence, 1)) ASSERT_NEAR(d, 0.5f, 1e-3);  // rate * dt * 60
 }
 
 // The upscaled pass works on the finer voxel grid only: velocity and the extra divergence
