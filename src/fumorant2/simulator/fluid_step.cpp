@@ -29,10 +29,6 @@ uint32_t upscale_factor(Upscaler_Setting upscaling) {
 
 namespace {
 
-void yield(Context& ctx) {
-    if (ctx.yield != nullptr) ctx.yield();
-}
-
 bool any_particle_injection(const Simulation_Context& sim) {
     for (const auto& emitter : sim.particles_emitters_data)
         if (emitter.part_injection) return true;
@@ -41,29 +37,33 @@ bool any_particle_injection(const Simulation_Context& sim) {
 
 }  // namespace
 
+void step_yield(Context& ctx) {
+    if (ctx.yield != nullptr) ctx.yield();
+}
+
 void do_step(Context& ctx) {
     const auto& sim = ctx.sim_ctx;
     do_advect(ctx);
-    yield(ctx);
+    step_yield(ctx);
     if (any_particle_injection(sim)) do_inject_particles(ctx);
-    yield(ctx);
+    step_yield(ctx);
     {
         Profile_Block block("Sim: Diffusion");
         do_diffusion(ctx);
     }
-    yield(ctx);
+    step_yield(ctx);
     {
         Profile_Block block("Sim: Vorticity + Vorticles");
         do_vorticity(ctx);
     }
-    yield(ctx);
+    step_yield(ctx);
     do_projection(ctx);
     if (sim.particles_data.has_particles) {
         Profile_Block block("Sim: Update particles step");
         do_GPU_particles_spawn(ctx);
-        yield(ctx);
+        step_yield(ctx);
         do_GPU_particles_physics(ctx);
-        yield(ctx);
+        step_yield(ctx);
     }
 }
 

@@ -22,6 +22,9 @@ std::optional<Program_Type> injection_program(Simulation_Mode mode, int64_t max_
 // Upscale factor per axis: 1 for None, else 2, 3 or 4.
 uint32_t upscale_factor(Upscaler_Setting upscaling);
 
+// Runs the application's UI pump between passes, when it installed one.
+void step_yield(Context& ctx);
+
 void do_step(Context& ctx);
 
 }  // namespace fumorant_simulator

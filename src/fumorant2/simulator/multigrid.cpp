@@ -19,8 +19,6 @@ using N = Texture_Name;
 
 Texture_Swap_Chain& chain(Context& ctx, N name) { return ctx.textures[size_t(name)]; }
 
-std::array<uint32_t, 3> halved(std::array<uint32_t, 3> s) { return {s[0] / 2, s[1] / 2, s[2] / 2}; }
-
 // Coarse levels treat only the 16^3 tiles along blocked faces as having collisions.
 void set_tile_bounds(Context& ctx, Program_Type program, std::array<uint32_t, 3> size) {
     const auto& sim = ctx.sim_ctx;
@@ -46,6 +44,8 @@ constexpr std::array<std::array<int32_t, 3>, 8> sor_pass_offsets = {
     {{0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 1, 0}, {0, 0, 1}}};
 
 }  // namespace
+
+std::array<uint32_t, 3> half_extent(std::array<uint32_t, 3> size) { return {size[0] / 2, size[1] / 2, size[2] / 2}; }
 
 int32_t multigrid_levels(std::array<int64_t, 3> n) {
     auto all = [&](auto pred) { return pred(n[0]) && pred(n[1]) && pred(n[2]); };
@@ -85,7 +85,7 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
             texture_bind_image(ctx, l.x, 0, 0);
             for (const auto& offset : sor_pass_offsets) {
                 set_uniform_i32x3(ctx, program, "pass_offset", offset);
-                execute_compute(ctx, program, halved(size), true);
+                execute_compute(ctx, program, half_extent(size), true);
             }
             continue;
         }
@@ -93,11 +93,11 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
         if (program == Program_Type::Iterate_Corner_Collision_SOR) {
             // The even planes first; the odd planes then read them from the spare texture.
             set_uniform_i32(ctx, program, "u_phase", 0);
-            execute_compute(ctx, program, halved(size), true);
+            execute_compute(ctx, program, half_extent(size), true);
             texture_bind_texture(ctx, l.x, 0, 1);
             set_uniform_i32(ctx, program, "u_phase", 1);
         }
-        execute_compute(ctx, program, halved(size), true);
+        execute_compute(ctx, program, half_extent(size), true);
         rotate_texture_chain(chain(ctx, l.x));
     }
 }
@@ -113,7 +113,7 @@ void do_projection_residual(Context& ctx, int32_t level) {
     set_uniform_bool(ctx, program, "u_is_top_level", level == 0);
     bind_level(ctx, l);
     texture_bind_image(ctx, l.x, 0, 1);
-    execute_compute(ctx, program, halved(size), true);
+    execute_compute(ctx, program, half_extent(size), true);
 }
 
 void do_projection_restrict(Context& ctx, int32_t level) {
@@ -133,7 +133,7 @@ void do_projection_prolongate(Context& ctx, int32_t level) {
     Profile_Block block(fmt::format("Prolongate Level {} -> {}", level, level - 1));
     const Multigrid_Level coarse = multigrid_level(level);
     const Multigrid_Level fine = multigrid_level(level - 1);
-    const auto half = halved(chain(ctx, fine.x).size);
+    const auto half = half_extent(chain(ctx, fine.x).size);
     bind_program(ctx, program);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", half);
     set_uniform_u32(ctx, program, "u_bbox_collision_mask", blocked_faces(ctx.sim_ctx));

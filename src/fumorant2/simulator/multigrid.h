@@ -10,6 +10,10 @@
 
 namespace fumorant_simulator {
 
+// Each projection kernel runs 2 x 2 x 2 cells per invocation: its dispatch covers half
+// the extent, truncated.
+std::array<uint32_t, 3> half_extent(std::array<uint32_t, 3> size);
+
 // The number of coarse levels the default V-cycle uses for a grid (0 to 3).
 int32_t multigrid_levels(std::array<int64_t, 3> num_voxels);
 

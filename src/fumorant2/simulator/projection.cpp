@@ -6,6 +6,7 @@
 
 #include "fumorant2/simulator/collision.h"
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/multigrid.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
@@ -17,12 +18,6 @@ namespace {
 using N = Texture_Name;
 
 Texture_Swap_Chain& chain(Context& ctx, N name) { return ctx.textures[size_t(name)]; }
-
-std::array<uint32_t, 3> halved(std::array<uint32_t, 3> s) { return {s[0] / 2, s[1] / 2, s[2] / 2}; }
-
-void yield(Context& ctx) {
-    if (ctx.yield != nullptr) ctx.yield();
-}
 
 // Exchanges the current textures of Pressure and the accumulator, whichever storage
 // entries they sit in, so that the current Pressure is the one the solver wrote.
@@ -61,7 +56,7 @@ void do_hourglass_filter(Context& ctx, float strength) {
     set_uniform_i32x3_from_u32x3(ctx, program, "size", size);
     texture_bind_texture(ctx, N::Velocity, 0, 0);
     texture_bind_image(ctx, N::Velocity, 0, 1);
-    execute_compute(ctx, program, halved(size), true);
+    execute_compute(ctx, program, half_extent(size), true);
     rotate_texture_chain(chain(ctx, N::Velocity));
 }
 
@@ -78,7 +73,7 @@ void do_divergence(Context& ctx, bool is_pre_divergence, bool initialize_pressur
     texture_bind_texture(ctx, N::Collision0, 2, 0);
     texture_bind_image(ctx, N::Divergence, 0, 0);
     texture_bind_image(ctx, N::Pressure, 1, 0);
-    execute_compute(ctx, program, halved(size), true);
+    execute_compute(ctx, program, half_extent(size), true);
 }
 
 void do_gradient(Context& ctx) {
@@ -92,7 +87,7 @@ void do_gradient(Context& ctx) {
     texture_bind_texture(ctx, N::Collision0, 2, 0);
     texture_bind_texture(ctx, N::Workgroup_Mask_8, 3, 0);
     texture_bind_image(ctx, N::Velocity, 0, 0);
-    execute_compute(ctx, program, halved(size), true);
+    execute_compute(ctx, program, half_extent(size), true);
 }
 
 void do_projection(Context& ctx) {
@@ -124,14 +119,14 @@ void do_projection(Context& ctx) {
             else
                 swap_accumulator(ctx);
             if (i == n - 1) swap_accumulator(ctx);
-            yield(ctx);
+            step_yield(ctx);
         }
     }
     Profile_Block outro("Projection Outro");
     do_hourglass_filter(ctx, s > 100 ? 0.5f * s : 0);
     if (sim.debug_data.in_debugger) {
         do_divergence(ctx, false, false);
-        yield(ctx);
+        step_yield(ctx);
     }
 }
 
