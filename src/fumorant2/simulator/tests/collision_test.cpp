@@ -53,11 +53,11 @@ TEST_F(Collision_Test, CoarseMasksStartOpen) {
     expect_open("made");
     for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
         clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
-    set_grid(64);
+    set_grid(16);
     expect_open("resized");
     for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
         clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
-    set_grid(64);
+    set_grid(16);
     expect_open("hard reset");
 }
 
