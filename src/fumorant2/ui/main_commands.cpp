@@ -8,6 +8,9 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "graph/automation.h"
+#include "graph/parameter.h"
+#include "graph/registry.h"
+#include "graph/subgraph.h"
 #include "graph/update.h"
 #include "graph/walks.h"
 #include "tessel/input.h"
@@ -86,6 +89,24 @@ void step_once(Main_Ui* ui) {
 
 void quit_now(Main_Ui* ui) { request_quit(ui); }
 
+// The view parameters of the camera go back to their defaults; its other settings stay.
+void reset_camera(Ui_Project* p) {
+    constexpr std::array<std::string_view, 6> view_parameters = {
+        "distance", "exposed.yaw", "exposed.pitch", "exposed.roll", "exposed.position", "exposed.projection"};
+    graph::Node* camera = p->graph != nullptr ? graph::find_node_by_id(p->graph, p->current_camera_id) : nullptr;
+    if (camera == nullptr) camera = p->default_camera;
+    if (camera == nullptr) return;
+    for (int64_t id = 0; id < camera->info->parameter_count; ++id) {
+        const auto owner = graph::get_exposed_parameter_by_id(camera, id);
+        if (!owner) continue;
+        const graph::Parameter_Info* info =
+            owner->node->info->registry->get_parameter_info(owner->node->info, owner->index);
+        if (info == nullptr) continue;
+        if (std::find(view_parameters.begin(), view_parameters.end(), info->name) != view_parameters.end())
+            graph::set_parameter_to_default(owner->node, owner->index);
+    }
+}
+
 void toggle_profiler(tessel::Context* ctx) {
     const uint64_t id = tessel::hash_label(tessel::FNV_OFFSET_BASIS, "Profiler");
     if (tessel::Window* w = tessel::get_window_by_id(ctx, id, tessel::No_Create))
@@ -147,6 +168,7 @@ bool ui_main_commands(tessel::Context* ctx, Main_Ui* ui) {
         reset_project(ui, 2);
         stopped = true;
     }
+    if (performed("reset-camera")) reset_camera(&p);
     if (performed("quit")) ask_to_save_then(ctx, ui, quit_now);
     if (performed("force-quit")) request_quit(ui);
     if (performed("toggle-debug") && ui->settings->general.debug) ui->debug_window_open = !ui->debug_window_open;

@@ -17,6 +17,7 @@
 
 namespace graph {
 struct Context;
+struct Node;
 }
 
 namespace fumorant2 {
@@ -26,6 +27,8 @@ struct Main_Ui;
 // The parts of the current project the main window shows and changes.
 struct Ui_Project {
     graph::Context* graph = nullptr;  // the root graph
+    uint64_t current_camera_id = 0;       // the camera the viewport looks through
+    graph::Node* default_camera = nullptr;  // the project's own camera, when that id names no node
     std::string path;                 // empty until saved or opened
     std::string notes_text;
     int64_t undo_cursor = 0;

@@ -118,6 +118,8 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
 
     const bool playing = ui_main_commands(ctx, ui);
     ui_frame_end_checks(ctx, ui);
+    // Last, so that a dialog asked for anywhere in the frame shows in it.
+    dialog_box::dialog_box(ctx, &ui->dialog);
     tessel::pop_color(ctx);
     return playing;
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "tessel/harness/harness.h"
@@ -138,6 +139,41 @@ TEST_F(Commands_Fixture, LayoutCommandsSwitchSlots) {
     run({"switch-to-layout-3", "switch-to-layout-2"});
     EXPECT_EQ(settings.ui.layout_index, 2) << "both run in order: the higher number wins";
     EXPECT_FALSE(settings.ui.layouts[1].empty());
+}
+
+TEST_F(Commands_Fixture, ResetCameraRestoresOnlyTheViewOfTheViewingCamera) {
+    test_nodes::Project graph;
+    project.graph = graph.ctx;
+    auto* viewing = graph.add<nodes::Node_Camera>();
+    auto* other = graph.add<nodes::Node_Camera>();
+    const double distance = viewing->distance, fov = viewing->exposed.field_of_view;
+    for (nodes::Node_Camera* camera : {viewing, other}) {
+        camera->distance = distance + 5;
+        camera->exposed.field_of_view = fov + 5;
+    }
+    project.current_camera_id = viewing->id;
+    run({"reset-camera"});
+    EXPECT_EQ(viewing->distance, distance);
+    EXPECT_EQ(viewing->exposed.field_of_view, fov + 5) << "not a view parameter";
+    EXPECT_EQ(other->distance, distance + 5);
+
+    project.current_camera_id = 0;  // names no node: the project's own camera
+    project.default_camera = other;
+    run({"reset-camera"});
+    EXPECT_EQ(other->distance, distance);
+}
+
+TEST_F(Commands_Fixture, SwitchToPreviousNodeGoesBackAndForth) {
+    test_nodes::Project graph;
+    project.graph = graph.ctx;
+    graph.ctx->active_node_id = 11;
+    run({});
+    graph.ctx->active_node_id = 22;
+    run({});
+    run({"switch-to-previous-node"});
+    EXPECT_EQ(graph.ctx->active_node_id, 11u);
+    run({"switch-to-previous-node"});
+    EXPECT_EQ(graph.ctx->active_node_id, 22u);
 }
 
 }  // namespace
