@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,7 @@ struct Main_Ui {
     bool timeline_follow_playhead = false;
     bool sharex_mode = false;
     int64_t simulation_request = 0;  // 1 reset, 2 hard reset, 3 step once; consumed by the driver
-    double step_request_time = -1;   // the time "step-once" asks the project to step to, -1 none
+    std::optional<double> step_request_time;  // the time "step-once" asks the project to step to
     uint64_t last_active_node_id = 0;
     uint64_t previous_active_node_id = 0;
     bool export_tab_shown = false;  // the render preview shows its Export tab

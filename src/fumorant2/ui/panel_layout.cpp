@@ -26,15 +26,20 @@ const uint8_t* slot_bytes(const Panel_Blob& blob, size_t handle) { return blob.d
 uint16_t half_bits(_Float16 f) { return std::bit_cast<uint16_t>(f); }
 _Float16 half_of(uint8_t lo, uint8_t hi) { return std::bit_cast<_Float16>(uint16_t(lo | (hi << 8))); }
 
+void write_split(uint8_t* out, Handle first, Handle second, _Float16 split, Kind kind) {
+    const uint16_t bits = half_bits(split);
+    out[0] = first;
+    out[1] = second;
+    out[2] = uint8_t(bits);
+    out[3] = uint8_t(bits >> 8);
+    out[4] = kind;
+}
+
 void write_node(const Node& node, uint8_t* out) {
     if (const auto* h = std::get_if<Horizontal_Split>(&node)) {
-        const uint16_t s = half_bits(h->split);
-        *reinterpret_cast<std::array<uint8_t, NODE_BYTES>*>(out) = {h->left, h->right, uint8_t(s), uint8_t(s >> 8),
-                                                                     Kind_Horizontal};
+        write_split(out, h->left, h->right, h->split, Kind_Horizontal);
     } else if (const auto* v = std::get_if<Vertical_Split>(&node)) {
-        const uint16_t s = half_bits(v->split);
-        *reinterpret_cast<std::array<uint8_t, NODE_BYTES>*>(out) = {v->top, v->bottom, uint8_t(s), uint8_t(s >> 8),
-                                                                     Kind_Vertical};
+        write_split(out, v->top, v->bottom, v->split, Kind_Vertical);
     } else if (const auto* leaf = std::get_if<Leaf>(&node)) {
         for (int k = 0; k < 4; ++k) out[k] = uint8_t(leaf->id >> (8 * k));
         out[4] = Kind_Leaf;

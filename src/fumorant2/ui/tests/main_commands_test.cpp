@@ -66,7 +66,8 @@ TEST_F(Commands_Fixture, PlaybackCommands) {
     EXPECT_FALSE(run({"step-once"})) << "a step leaves the project paused";
     EXPECT_FALSE(project.playing);
     EXPECT_EQ(ui.simulation_request, 3);
-    EXPECT_NEAR(ui.step_request_time, 1.0 / 60.0, 1e-12);
+    ASSERT_TRUE(ui.step_request_time);
+    EXPECT_NEAR(*ui.step_request_time, 1.0 / 60.0, 1e-12);
 
     ui.export_tab_shown = true;
     EXPECT_FALSE(run({"pause"})) << "pause does nothing on the Export tab";
