@@ -89,8 +89,8 @@ void edit_menu(tessel::Context* ctx, const Ui_Project& project) {
     if (!begin_menu(ctx, "Edit", 150)) return;
     const bool can_undo = project.undo_cursor > 0;
     const bool can_redo = project.undo_cursor < project.undo_state_count - 1;
-    command_item(ctx, "undo", can_undo ? 0 : tessel::Disabled);
-    command_item(ctx, "redo", can_redo ? 0 : tessel::Disabled);
+    command_item(ctx, "undo", can_undo ? uint64_t(0) : uint64_t(tessel::Disabled));
+    command_item(ctx, "redo", can_redo ? uint64_t(0) : uint64_t(tessel::Disabled));
     for (std::string_view command : {"delete", "cut", "copy", "paste"}) command_item(ctx, command);
     tessel::end_popup(ctx);
 }
