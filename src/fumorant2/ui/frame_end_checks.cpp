@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_vorticles.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "graph/graph.h"
 #include "graph/parameter.h"
@@ -17,24 +19,11 @@ namespace {
 
 namespace fs = fumorant_simulator;
 
-// The node types of the particle system are known to the registry by name.
-bool is_type(const graph::Node* node, std::string_view type_name) {
-    const auto& types = node->info->registry->node_string_type_map;
-    const auto it = types.find(std::string(type_name));
-    return it != types.end() && node->info->type == it->second;
-}
-
-int64_t count_of_type(graph::Context* graph, std::string_view type_name) {
-    const auto& types = graph->registry->node_string_type_map;
-    const auto it = types.find(std::string(type_name));
-    return it == types.end() ? 0 : graph::count_nodes_of_type(graph, it->second);
-}
-
 bool particles_emitter_linked(const nodes::Node_Simulation* simulation) {
     for (const graph::Input_Pin* pin : simulation->inputs) {
         if (pin->info->label != "Emitters") continue;
         for (const graph::Pin* other : pin->raw_links)
-            if (is_type(other->parent, "Node_Particles_Emitter")) return true;
+            if (other->parent->info->type == graph::type_id_of<nodes::Node_Particles_Emitter>) return true;
     }
     return false;
 }
@@ -68,7 +57,8 @@ std::string_view looping_block_reason(graph::Context* graph, nodes::Node_Simulat
     if (particles_emitter_linked(simulation)) return "Particles in use";
     graph::Context* root = graph->registry->get_root_graph_context();
     if (root == nullptr) root = graph;
-    if (count_of_type(root, "Node_Shape_Particles") > 0) return "Shape: Particles node in use";
+    if (graph::count_nodes_of_type(root, graph::type_id_of<nodes::Node_Shape_Particles>) > 0)
+        return "Shape: Particles node in use";
     if (graph::count_nodes_of_type(root, graph::type_id_of<nodes::Node_Force_Vorticles>) > 0)
         return "Force: Vorticles node in use";
     return {};

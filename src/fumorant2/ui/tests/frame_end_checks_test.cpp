@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_vorticles.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/ui/frame_end_checks.h"
 #include "tessel/harness/harness.h"
@@ -49,6 +51,31 @@ TEST_F(Checks_Fixture, LoopingIsSwitchedOffWithTheFirstReason) {
     frame();
     EXPECT_EQ(sim->looping_mode, fs::Simulation_Looping_Mode::No_Looping) << "turned on again, off again";
     EXPECT_EQ(ui.dialog.message, "Force: Vorticles node in use");
+}
+
+TEST_F(Checks_Fixture, ParticleReasons) {
+    Node_Simulation* sim = looping_simulation();
+    auto* shape = project.add<nodes::Node_Shape_Particles>();
+    shape->disabled = true;
+    frame();
+    EXPECT_EQ(sim->looping_mode, fs::Simulation_Looping_Mode::Loop_Simulation) << "a disabled node does not count";
+
+    shape->disabled = false;
+    auto* emitter = project.add<nodes::Node_Particles_Emitter>();
+    graph::Input_Pin* emitters = nullptr;
+    for (graph::Input_Pin* pin : sim->inputs)
+        if (pin->info->label == "Emitters") emitters = pin;
+    ASSERT_NE(emitters, nullptr);
+    ASSERT_FALSE(emitter->outputs.empty());
+    test_nodes::link(emitter, 0, emitters);
+    frame();
+    EXPECT_EQ(ui.dialog.message, "Particles in use");
+
+    graph::unlink_all(emitters);
+    sim->looping_mode = fs::Simulation_Looping_Mode::Loop_Simulation;
+    frame();
+    EXPECT_EQ(ui.dialog.message, "Shape: Particles node in use");
+    EXPECT_EQ(sim->looping_mode, fs::Simulation_Looping_Mode::No_Looping);
 }
 
 TEST_F(Checks_Fixture, WhatIsNeverChecked) {
