@@ -11,6 +11,7 @@
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/title_bar_row.h"
+#include "spanprof/spanprof.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
 #include "tessel/panel.h"
@@ -100,6 +101,8 @@ void open_pending_window(tessel::Context* ctx, Main_Ui* ui) {
 }  // namespace
 
 bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
+    spanprof::Profiler& profiler = spanprof::global();
+    spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "UI: Main");
     open_dropped_projects(ctx, ui);
     ui->viewport_view_id = 0;
     const tessel::Style& style = ctx->style;
@@ -121,6 +124,7 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     // Last, so that a dialog asked for anywhere in the frame shows in it.
     dialog_box::dialog_box(ctx, &ui->dialog);
     tessel::pop_color(ctx);
+    spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "UI: Main");
     return playing;
 }
 
