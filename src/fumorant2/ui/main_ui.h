@@ -27,10 +27,10 @@ struct Main_Ui;
 
 // The parts of the current project the main window shows and changes.
 struct Ui_Project {
-    graph::Context* graph = nullptr;  // the root graph
-    uint64_t current_camera_id = 0;       // the camera the viewport looks through
+    graph::Context* graph = nullptr;        // the root graph
+    uint64_t current_camera_id = 0;         // the camera the viewport looks through
     graph::Node* default_camera = nullptr;  // the project's own camera, when that id names no node
-    std::string path;                 // empty until saved or opened
+    std::string path;                       // empty until saved or opened
     std::string notes_text;
     int64_t undo_cursor = 0;
     int64_t undo_state_count = 1;
@@ -51,7 +51,8 @@ int64_t system_utc_seconds();
 // What the unsaved-changes prompt runs once the user chose "Don't Save" or saved.
 using After_Prompt_Action = void (*)(Main_Ui* ui);
 
-// The program's procedures that the main window starts; the defaults do nothing.
+// The program's procedures that the main window starts; the defaults do nothing (the
+// clock reads the system's).
 struct Main_Ui_Hooks {
     // Opens a project file (asking about unsaved changes first).
     void (*open_project)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
