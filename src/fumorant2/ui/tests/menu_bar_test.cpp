@@ -111,6 +111,20 @@ TEST_F(Menu_Fixture, UndoAndRedoNeedStatesToMoveTo) {
     }
 }
 
+TEST_F(Menu_Fixture, RecentProjectsEntryOnlyWithRecentProjects) {
+    const auto file_menu_height = [this] {
+        click(FILE_TITLE);
+        frame({.mouse_pos = {500, 500}});
+        const int32_t height = menu("File")->rect.h;
+        click({790, 590});
+        return height;
+    };
+    const int32_t without = file_menu_height();
+    settings.recent_projects = {"/a/fire.fumo"};
+    const int32_t with = file_menu_height();
+    EXPECT_EQ(with - without, h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height));
+}
+
 TEST_F(Menu_Fixture, SettingsItemsAskForTheirWindows) {
     choose("Settings", SETTINGS_TITLE, 1);
     EXPECT_EQ(ui.pending_window_name, "Preferences");
