@@ -7,6 +7,7 @@
 
 #include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "runtime/log.h"
@@ -215,6 +216,7 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
 }
 
 void release_resources(Context& ctx) {
+    backplate_release(ctx);
     // The depth renderbuffer that framebuffer was made with, unless passes attached
     // depthbuffer there since.
     if (ctx.framebuffer != 0) {

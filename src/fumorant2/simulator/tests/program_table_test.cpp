@@ -53,7 +53,7 @@ const std::vector<std::string> rows_without_sources = {
     "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
     "Animation_Blend_Vertex_Cache", "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke",
     "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox",
-    "Render_Backplate", "Render_Backcolor", "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion",
+    "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion",
     "Raytrace_Raymarch_LW_Colored_Smoke", "Raytrace_Raymarch_LW_Combustion_SOIT",
     "Raytrace_Raymarch_LW_Colored_Smoke_SOIT", "Raytrace_Raymarch_Unlit_LW_Combustion",
     "Raytrace_Raymarch_Unlit_LW_Colored_Smoke", "Raytrace_Pre_Raymarch_SDF_2", "Raytrace_Pre_Raymarch_SDF_4",
