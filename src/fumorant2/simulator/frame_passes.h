@@ -4,6 +4,7 @@
 // the viewport render. Each does nothing until its pass exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
@@ -13,7 +14,6 @@ void do_voxelize_models(Context& ctx);
 void do_step(Context& ctx);
 void do_mask(Context& ctx, float time, float second_time, bool vol_connect);
 void init_GPU_particles_pool(Context& ctx);
-void init_vorticles(Context& ctx);
 void render_frame(Context& ctx, Draw_Mode mode);
 
 }  // namespace fumorant_simulator

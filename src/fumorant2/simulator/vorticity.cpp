@@ -2,6 +2,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
@@ -70,6 +71,7 @@ void do_vorticity(Context& ctx) {
         curl(ctx, "Sim: Calculate Vorticity", Texture_Name::Velocity);
     }
     if (confinement) confine(ctx);
+    if (sim.vorticles_active) inject_vorticles(ctx);
 }
 
 }  // namespace fumorant_simulator

@@ -8,6 +8,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/texture_table.h"
@@ -49,7 +50,8 @@ protected:
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                     Program_Type::Blend}));
+                                     Program_Type::Blend, Program_Type::Vorticles_Init}));
+        ctx.sim_ctx.ssbo_vorticles = *create_ssbo(uint64_t(vorticles_pool_size) * 48);
         for (const Chain_Spec& spec : texture_table) {
             if (spec.chain_length == 0) continue;
             auto chain = make_texture_chain(spec);
@@ -64,6 +66,7 @@ protected:
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
+        delete_ssbo(ctx.sim_ctx.ssbo_vorticles);
     }
 
     template <typename T>
