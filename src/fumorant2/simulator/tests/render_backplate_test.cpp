@@ -9,6 +9,7 @@
 
 #include "assetry/assetry.h"
 #include "assetry/image.h"
+#include "fumorant2/simulator/dispatch.h"
 #include "gl_fixture.h"
 #include "taskpool/taskpool.h"
 #include "testsupport/command.h"
@@ -55,10 +56,13 @@ TEST(BackplateFormats, OnlyFormatsTheChainHoldsAsTheyAre) {
     for (const Case& c : cases) EXPECT_EQ(backplate_internal_format(uint16_t(c.format)), c.want) << int(c.format);
 }
 
-// Writes a PNG through Debian's Python imaging library: `draw` is Python code on `im`.
-void write_png(const std::string& path, int w, int h, const std::string& draw) {
+// Writes a PNG through Debian's Python imaging library: `draw` is Python code on `im`,
+// made in `mode` and filled with `fill` first.
+void write_png(const std::string& path, int w, int h, const std::string& draw, const std::string& mode = "RGBA",
+               const std::string& fill = "(0, 0, 0, 255)") {
     std::string script = "from PIL import Image, ImageDraw\n"
-                         "im = Image.new('RGBA', (" + std::to_string(w) + ", " + std::to_string(h) + "), (0, 0, 0, 255))\n"
+                         "im = Image.new('" + mode + "', (" + std::to_string(w) + ", " + std::to_string(h) + "), " +
+                         fill + ")\n"
                          "d = ImageDraw.Draw(im)\n" + draw + "\nim.save('" + path + "')\n";
     testsupport::Command_Result r = testsupport::run_command("/usr/bin/python3 -c \"" + script + "\" 2>&1");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -77,7 +81,7 @@ protected:
         ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
         ctx.vfsys_ctx = &fs;
         ctx.assetry_ctx = &assets;
-        ASSERT_TRUE(build_only(ctx, {Program_Type::Render_Backplate}));
+        ASSERT_TRUE(build_only(ctx, {Program_Type::Render_Backplate, Program_Type::Render_Backcolor}));
         ctx.textures[size_t(Texture_Name::Backplate_Texture)] =
             *make_texture_chain({Texture_Name::Backplate_Texture, 1, Internal_Texture_Format::RGBA8, true,
                                  Texture_Addressing_Mode::Clamp, {32, 32, 0}, false});
@@ -194,6 +198,30 @@ TEST_F(Backplate, SimulatorAlphaChoosesBetweenItsColourAndTheBackplate) {
     }
 }
 
+TEST_F(Backplate, ThreeChannelImagesAreWidenedAndUnsupportedFormatsRefused) {
+    write_png(dir.file("rgb.png"), 4, 2, "", "RGB", "(51, 102, 204)");
+    write_png(dir.file("sixteen.png"), 4, 2, "", "I;16", "40000");
+    struct Case {
+        const char* file;
+        bool shown;
+    } cases[] = {{"rgb.png", true}, {"sixteen.png", false}};
+    for (const Case& c : cases) {
+        std::string path = dir.file(c.file);
+        ctx.sim_ctx.backplate.filename = path;
+        fill_target({0, 0, 0, 0});
+        testsupport::Log_Capture log;
+        ASSERT_TRUE(testsupport::eventually([&] {
+            backplate_render(ctx, target);
+            return ctx.sim_ctx.backplate.last_filepath == path || ctx.backplate_load.has_failed;
+        })) << c.file;
+        EXPECT_EQ(ctx.sim_ctx.backplate.last_filepath == path, c.shown) << c.file;
+        EXPECT_EQ(log.contains("is not supported"), !c.shown) << log.all();
+        std::array<float, 4> want = c.shown ? std::array<float, 4>{0.2f, 0.4f, 0.8f, 1} : std::array<float, 4>{};
+        std::array<float, 4> got = centre_pixel();
+        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 2e-3) << c.file << " " << i;
+    }
+}
+
 TEST_F(Backplate, AFailedPathIsReadOnceUntilTheFileChanges) {
     std::string path = dir.file("broken.png");
     ASSERT_TRUE(testsupport::write_file(path, "not an image"));
@@ -243,6 +271,28 @@ TEST_F(Backplate, APendingReadDoesNotHoldTheFrame) {
 
     release = true;
     EXPECT_TRUE(render_until_loaded(dir.file("plate.png")));
+}
+
+TEST_F(Backplate, BackgroundColourFillsOnlyTransparentPixels) {
+    struct Case {
+        std::array<float, 4> pixel;
+        std::array<float, 4> want;
+    } cases[] = {
+        {{0.5f, 0.5f, 0.5f, 0}, {0.1f, 0.2f, 0.3f, 0}},
+        {{0.5f, 0.5f, 0.5f, 1e-9f}, {0.1f, 0.2f, 0.3f, 1e-9f}},
+        {{0.5f, 0.6f, 0.7f, 0.01f}, {0.5f, 0.6f, 0.7f, 0.01f}},
+    };
+    Program_Type p = Program_Type::Render_Backcolor;
+    for (const Case& c : cases) {
+        fill_target(c.pixel);
+        texture_chain_bind_texture(target, 0, 0);
+        texture_chain_bind_image(target, 0, 0);
+        set_uniform_i32x2(ctx, p, "size", {int32_t(target.size[0]), int32_t(target.size[1])});
+        set_uniform_f32x3(ctx, p, "color", {0.1f, 0.2f, 0.3f});
+        execute_compute(ctx, p, {target.size[0], target.size[1], 1}, true);
+        std::array<float, 4> got = centre_pixel();
+        for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.want[i], 1e-6) << c.pixel[3] << " " << i;
+    }
 }
 
 }  // namespace
