@@ -80,8 +80,9 @@ bool take_image(Context& ctx, const std::string& path, const assetry::Image* ima
 bool load(Context& ctx, const std::string& path) {
     Backplate_Load& state = ctx.backplate_load;
     Backplate& backplate = ctx.sim_ctx.backplate;
-    if (state.has_failed && state.failed_path == path) {
-        if (file_stamp(ctx.vfsys_ctx, path) == state.failed_stamp) return false;
+    // Only the last failure is remembered: another path, or a change of the file, reads again.
+    if (state.has_failed) {
+        if (state.failed_path == path && file_stamp(ctx.vfsys_ctx, path) == state.failed_stamp) return false;
         state.has_failed = false;
     }
     if (state.request != nullptr && state.request_path != path) release_request(state);

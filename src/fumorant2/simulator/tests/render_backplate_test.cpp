@@ -239,6 +239,18 @@ TEST_F(Backplate, AFailedPathIsReadOnceUntilTheFileChanges) {
     EXPECT_EQ(warnings, 1) << log.all();
     EXPECT_EQ(ctx.sim_ctx.backplate.last_filepath, "");
 
+    // Another path in between: coming back reads the broken file again.
+    write_png(dir.file("good.png"), 2, 2, "");
+    ctx.sim_ctx.backplate.filename = dir.file("good.png");
+    ASSERT_TRUE(render_until_loaded(dir.file("good.png")));
+    ctx.sim_ctx.backplate.filename = path;
+    uint64_t opened = files_opened();
+    ASSERT_TRUE(testsupport::eventually([&] {
+        backplate_render(ctx, target);
+        return ctx.backplate_load.has_failed;
+    }));
+    EXPECT_EQ(files_opened() - opened, 1u);
+
     // A good file in its place is read.
     write_png(path, 2, 2, "");
     EXPECT_TRUE(render_until_loaded(path));
