@@ -1,7 +1,5 @@
 #include "fumorant2/simulator/render_backplate.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <vector>
