@@ -5,7 +5,9 @@
 // and the step works on the previous frame's records.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fumorant2/setup/projection_recipe.h"
 #include "fumorant2/setup/step_decision.h"
@@ -28,6 +30,9 @@ struct Setup_Project {
 struct Setup_State {
     Step_State step;
     Projection_Recipe_Cache recipe;
+    // Emitters and colliders left out, and collider trees too deep to evaluate, as texts
+    // the graph's error list shows.
+    std::vector<std::string> shape_problems;
 };
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state);
