@@ -70,6 +70,7 @@ void do_vorticity(Context& ctx) {
         curl(ctx, "Sim: Calculate Large Vorticity", Texture_Name::Velocity_Coarse);
         curl(ctx, "Sim: Calculate Vorticity", Texture_Name::Velocity);
     }
+    if (sim.vorticles_active) update_vorticles(ctx);
     if (confinement) confine(ctx);
     if (sim.vorticles_active) inject_vorticles(ctx);
 }

@@ -30,6 +30,8 @@ static_assert(offsetof(Vorticle, push_velocity) == 44);
 // Empties every slot so that all respawn at the next update; on a hard reset and when
 // the resources are made.
 void init_vorticles(Context& ctx);
+// Advances or respawns every slot of the pool.
+void update_vorticles(Context& ctx);
 // Adds the vorticles' swirl and push to Velocity in place.
 void inject_vorticles(Context& ctx);
 

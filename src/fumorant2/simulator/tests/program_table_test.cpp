@@ -49,7 +49,7 @@ const std::vector<std::string> rows_without_sources = {
     "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
     "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
     "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps",
-    "Model_Render", "Vorticles_Update", "Animation_Mip",
+    "Model_Render", "Animation_Mip",
     "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
     "Animation_Blend_Vertex_Cache", "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke",
     "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox",

@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(build_only(ctx, {Program_Type::Vorticles_Init, Program_Type::Vorticles_Injection}));
+        ASSERT_TRUE(build_only(ctx, {Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
+                                     Program_Type::Vorticles_Injection}));
         std::optional<uint32_t> pool = create_ssbo(uint64_t(vorticles_pool_size) * sizeof(Vorticle));
         ASSERT_TRUE(pool);
         ctx.sim_ctx.ssbo_vorticles = *pool;
@@ -61,12 +62,53 @@ protected:
     Context ctx;
 };
 
-TEST_F(Vorticles, InitLeavesEverySlotDueToRespawn) {
+TEST_F(Vorticles, EveryOneRespawnsInTheFirstUpdateAfterInit) {
     init_vorticles(ctx);
     for (const Vorticle& v : pool()) {
         EXPECT_EQ(v.current_lifetime, 1.0f);
         EXPECT_EQ(v.lifetime, -1.0f);
-        EXPECT_EQ(v.size, 0.0f);
+    }
+    update_vorticles(ctx);
+    int fresh = 0;
+    for (const Vorticle& v : pool()) {
+        bool in_grid = v.position[0] >= 0 && v.position[0] <= n && v.position[2] >= 0 && v.position[2] <= n;
+        fresh += v.current_lifetime == 0.0f && v.size >= 2 && v.size <= 4 && v.lifetime >= 1 && v.lifetime <= 2 && in_grid;
+    }
+    EXPECT_EQ(fresh, vorticles_pool_size);
+}
+
+TEST_F(Vorticles, DampingDecidesHowFarTheAxisTurnsTowardTheCurl) {
+    // A rotation about z everywhere: the curl the update measures points along z.
+    std::vector<float> texels;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float v[4] = {-0.1f * float(y - n / 2), 0.1f * float(x - n / 2), 0, 0};
+                texels.insert(texels.end(), v, v + 4);
+            }
+    glTextureSubImage3D(GLuint(velocity().current_handle), 0, 0, 0, 0, n, n, n, GL_RGBA, GL_FLOAT, texels.data());
+    struct Case {
+        float damping;
+        std::array<float, 3> axis;
+    } cases[] = {
+        {1, {1, 0, 0}},
+        {0, {0, 0, 0.8f}},  // (N.y - S.y) - (E.x - W.x) over h = 2 each way: 0.4 + 0.4
+    };
+    for (const Case& c : cases) {
+        ctx.sim_ctx.vorticles_damping = c.damping;
+        auto records = std::vector<Vorticle>(size_t(vorticles_pool_size));
+        for (Vorticle& v : records) {
+            v.position = {8, 8, 8};
+            v.size = 4;
+            v.rotation_axis = {1, 0, 0};
+            v.lifetime = 100;
+            v.current_lifetime = 0.5f;
+        }
+        upload(records);
+        update_vorticles(ctx);
+        std::vector<Vorticle> after = pool();
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(after[0].rotation_axis[k], c.axis[k], 1e-3) << c.damping << " " << k;
+        EXPECT_GT(after[0].current_lifetime, 0.5f);
     }
 }
 
