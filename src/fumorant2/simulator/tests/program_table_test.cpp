@@ -63,7 +63,7 @@ const std::vector<std::string> rows_without_sources = {
     "Raytrace_Raymarch_SDF_L3_4", "Raytrace_Raymarch_SDF_L0_8", "Raytrace_Raymarch_SDF_L1_8",
     "Raytrace_Raymarch_SDF_L2_8", "Raytrace_Raymarch_SDF_L3_8", "Raytrace_Raymarch_SDF_L0_16",
     "Raytrace_Raymarch_SDF_L1_16", "Raytrace_Raymarch_SDF_L2_16", "Raytrace_Raymarch_SDF_L3_16",
-    "Raytrace_Pre_Raymarch", "Noise_Viewer", "Noise_Viewer2", "Noise_Force_Viewer", "Raytrace_Postprocess",
+    "Raytrace_Pre_Raymarch", "Raytrace_Postprocess",
     "Raytrace_Postprocess_FXAA", "Raytrace_Postprocess_Sec", "Compose_Shadow_RGB",
     "Raytrace_Postprocess_Filter_Abstraction", "Raytrace_Postprocess_Filter_AKF",
     "Raytrace_Postprocess_Filter_FDoG", "Raytrace_Postprocess_Filter_FXDoG",
