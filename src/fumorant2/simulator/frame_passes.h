@@ -4,6 +4,7 @@
 // the viewport render. Each does nothing until its pass exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
@@ -11,13 +12,10 @@ void do_update_animations(Context& ctx, double time);
 void do_transform_models(Context& ctx);
 void do_voxelize_models(Context& ctx);
 void do_inject_particles(Context& ctx);
-void do_diffusion(Context& ctx);
-void do_vorticity(Context& ctx);
 void do_GPU_particles_spawn(Context& ctx);
 void do_GPU_particles_physics(Context& ctx);
 void do_mask(Context& ctx, float time, float second_time, bool vol_connect);
 void init_GPU_particles_pool(Context& ctx);
-void init_vorticles(Context& ctx);
 void render_frame(Context& ctx, Draw_Mode mode);
 
 }  // namespace fumorant_simulator
