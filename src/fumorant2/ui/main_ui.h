@@ -3,6 +3,7 @@
 // of the current project. The per-frame update owns one `Main_Ui`, points it at the
 // project, the settings and the platform, and calls ui_main once per UI frame.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -25,6 +26,16 @@ namespace fumorant2 {
 
 struct Main_Ui;
 
+// The animated move of the viewing camera to a preset view, around the target it had when
+// the move began. Times are seconds of the UI clock.
+struct Camera_Transition {
+    bool active = false;
+    double start_time = 0;
+    std::array<double, 3> target{};
+    double start_distance = 0, start_pitch = 0, start_yaw = 0, start_roll = 0;
+    double end_distance = 0, end_pitch = 0, end_yaw = 0, end_roll = 0;
+};
+
 // The parts of the current project the main window shows and changes.
 struct Ui_Project {
     graph::Context* graph = nullptr;        // the root graph
@@ -44,6 +55,8 @@ struct Ui_Project {
     bool show_shapes = true;
     bool show_backplates = true;
     bool show_simulation = true;
+    bool show_masking = false;
+    Camera_Transition camera_transition;
 };
 
 int64_t system_utc_seconds();
@@ -89,6 +102,10 @@ struct Main_Ui {
     uint64_t last_active_node_id = 0;
     uint64_t previous_active_node_id = 0;
     bool export_tab_shown = false;  // the render preview shows its Export tab
+    // The viewport's manipulators: mode 0 position, 1 rotation, 2 size, 3 none; `engaged`
+    // while one is under the pointer or dragged.
+    int64_t manipulator_mode = 3;
+    bool manipulator_engaged = false;
 
     Ui_Project* project = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags
