@@ -14,6 +14,7 @@
 #include "fumorant2/project/app_settings.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/panel_tree.h"
+#include "tessel/rect.h"
 #include "tessel/sdl/platform.h"
 #include "tessel/status_bar/status_bar.h"
 
@@ -77,6 +78,14 @@ struct Main_Ui_Hooks {
     int64_t (*utc_seconds)() = system_utc_seconds;
 };
 
+// The renderer's picture of the viewport camera for this frame: a native texture of
+// `texture_size`, the top-left `render_size` of it drawn. Handle 0: none yet.
+struct Viewport_Image {
+    uint64_t native_handle = 0;
+    std::array<int32_t, 2> texture_size{};
+    std::array<int32_t, 2> render_size{};
+};
+
 struct Main_Ui {
     bool home_screen_open = false;
     bool debug_window_open = false;
@@ -85,7 +94,9 @@ struct Main_Ui {
     After_Prompt_Action after_prompt_action = nullptr;
     bool update_available = false;
     int32_t recent_projects_menu_width = 0;
-    uint64_t viewport_view_id = 0;
+    uint64_t viewport_view_id = 0;  // the scene widget's id and rectangle, for the frame's render
+    tessel::Rect viewport_rect;
+    Viewport_Image viewport_image;
     bool ui_shake_enabled = false;
     bool software_cursor_enabled = false;
     bool input_feedback_enabled = false;
