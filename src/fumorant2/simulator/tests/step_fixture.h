@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fumorant2/simulator/simulation_frame.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_fixture.h"
 
@@ -54,6 +55,9 @@ protected:
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
+        auto& sim = ctx.sim_ctx;  // the passes make the list buffers on their first upload
+        for (uint32_t* list : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_forces})
+            delete_ssbo(*list);
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
