@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fumorant2/simulator/simulation_frame.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_fixture.h"
 
@@ -26,7 +27,7 @@ inline void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei
 inline std::vector<Program_Type> fluid_step_programs() {
     std::vector<Program_Type> types = {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
                                        Program_Type::Blend};
-    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
+    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
     for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
                            Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
@@ -54,6 +55,9 @@ protected:
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
+        auto& sim = ctx.sim_ctx;  // the passes make the list buffers on their first upload
+        for (uint32_t* list : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_forces})
+            delete_ssbo(*list);
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
