@@ -6,6 +6,7 @@
 #include "fumorant2/ui/viewport_scene.h"
 #include "graph/automation.h"
 #include "tessel/layout.h"
+#include "tessel/shortcuts.h"
 #include "tessel/rect.h"
 
 namespace fumorant2 {
@@ -121,6 +122,23 @@ TEST_F(Viewport_Scene, PublishesItsRectangleAndIdAndStopsMouseSteeringOfALockedC
     EXPECT_TRUE(tessel::rect_contains(ui.viewport_rect, 400, 300));
     frame({.mouse_pos = {430, 310}, .down = {Mouse_Button::Left}});
     EXPECT_EQ(cam->exposed.yaw, 0);
+}
+
+TEST_F(Viewport_Scene, CameraCommandsRunOnlyWhileTheSceneIsNotHeld) {
+    const struct {
+        bool held;
+        double distance;
+    } cases[] = {{false, 9.5}, {true, 10}};
+    for (const auto& c : cases) {
+        place(0, 0, 10);
+        frame({.mouse_pos = {400, 300}});
+        frame({.mouse_pos = {400, 300}});
+        if (c.held) frame({.mouse_pos = {400, 300}, .pressed = {Mouse_Button::Left}});
+        tessel::perform_shortcut(h.ctx(), "camera-zoom-in");
+        frame({.mouse_pos = {400, 300}, .down = c.held ? std::vector{Mouse_Button::Left} : std::vector<Mouse_Button>{}});
+        EXPECT_DOUBLE_EQ(cam->distance, c.distance) << c.held;
+        frame({.mouse_pos = {400, 300}, .released = {Mouse_Button::Left}});
+    }
 }
 
 }  // namespace
