@@ -11,6 +11,8 @@ namespace fumorant2 {
 
 using Vec3 = std::array<double, 3>;
 
+inline double dot3(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 inline constexpr double CAMERA_MIN_DISTANCE = 0.001, CAMERA_MAX_DISTANCE = 10000;
 inline constexpr double CAMERA_MIN_ORTHOGRAPHIC_WIDTH = 0.001;
 

@@ -55,7 +55,7 @@ void draw_active_camera_frame(tessel::Context* ctx, const Ui_Project& project, n
     run_camera_update(viewing);
     Vec3 ahead{};
     for (size_t j = 0; j < 3; ++j) ahead[j] = a->position[j] - (viewing->position[j] + 0.1 * viewing->forward[j]);
-    if (!(ahead[0] * viewing->forward[0] + ahead[1] * viewing->forward[1] + ahead[2] * viewing->forward[2] > 0)) return;
+    if (!(dot3(ahead, viewing->forward) > 0)) return;
     const std::optional<double> voxel_size = single_simulation_voxel_size(project.graph);
     if (!voxel_size) return;
     const std::optional<std::array<Vec3, 5>> pyramid = camera_view_pyramid(*a);

@@ -90,7 +90,7 @@ struct Steer {
         const tessel::Io& io = ctx->io;
         Vec3 d = {held(io, Key::D) - held(io, Key::A), held(io, Key::W) - held(io, Key::S),
                   held(io, Key::E) - held(io, Key::Q)};
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const double length = std::sqrt(dot3(d, d));
         if (length == 0) return;
         for (double& x : d) x /= length;
         moved |= camera_fly(camera, speed * settings.pan_sensitivity, d);

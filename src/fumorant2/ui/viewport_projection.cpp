@@ -11,11 +11,9 @@ namespace fumorant2 {
 namespace {
 
 Vec3 normalised(const Vec3& v) {
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double length = std::sqrt(dot3(v, v));
     return length > 0 ? Vec3{v[0] / length, v[1] / length, v[2] / length} : v;
 }
-
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -33,10 +31,10 @@ std::array<double, 2> project_to_viewport(double voxel_size, const Vec3& point, 
     }
     const double t = std::tan(camera->field_of_view * std::numbers::pi / 180 * 0.5);
     const Vec3 d = {point[0] - camera->position[0], point[1] - camera->position[1], point[2] - camera->position[2]};
-    const double xv = dot(normalised(camera->right), d), yv = dot(normalised(camera->up), d);
+    const double xv = dot3(normalised(camera->right), d), yv = dot3(normalised(camera->up), d);
     double xn = 0, yn = 0;
     if (camera->projection == fumorant_simulator::Camera_Projection::Perspective) {
-        const double depth = dot(normalised(camera->forward), d);
+        const double depth = dot3(normalised(camera->forward), d);
         xn = xv / (t * s * depth);
         yn = yv * a / (t * s * depth);
     } else {
