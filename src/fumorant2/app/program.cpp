@@ -19,6 +19,7 @@
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
 #include "tessel/context.h"
+#include "tessel/icons.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/window_icon.h"
 #include "vfsys/vfsys.h"
@@ -75,6 +76,7 @@ bool init_platform(App& app) {
     app.platform_state = tessel_sdl::init(options);
     if (app.platform_state == nullptr) return false;
     gl_debug::enable();
+    tessel::init_icons(app.platform_state->ctx);
     tessel_sdl::set_window_icon(app.platform_state);
     // Event recording stays off until the profiler window asks for it.
     spanprof::init_global_state(spanprof::global(), 0);

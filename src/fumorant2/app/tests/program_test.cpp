@@ -1,8 +1,10 @@
 // The program's start-up and shutdown order as the seams see it, on the "gl" window
 // under the test's X server, with a temporary HOME and configuration file.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,10 @@
 #include "fumorant2/app/app.h"
 #include "fumorant2/startup/startup.h"
 #include "fumorant2/ui/panel_layout.h"
+#include "tessel/context.h"
+#include "tessel/icons.h"
+#include "tessel/renderer/backend.h"
+#include "tessel/sdl/platform.h"
 #include "testsupport/temp_dir.h"
 
 namespace fumorant2 {
@@ -172,6 +178,62 @@ TEST_F(Program, AFileSystemThatCannotStartEndsWithExitCode1AndAnOrdinaryExit) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(recorded, (std::vector<std::string>{"crash start", "crash exit"}));
+}
+
+// The icons the main window draws, as the first frame baked them: the atlas region of
+// each, or nothing for an icon the registry does not know.
+struct Baked_Icon {
+    std::string name;
+    tessel::Icon icon;
+    std::vector<uint8_t> pixels;  // RGBA rows of the icon's rectangle in the icon texture
+};
+std::vector<Baked_Icon>* baked = nullptr;
+
+std::vector<uint8_t> icon_pixels(const std::vector<uint8_t>& atlas, int32_t atlas_width, const tessel::Icon& icon) {
+    std::vector<uint8_t> pixels;
+    for (int32_t y = icon.offset[1]; y < icon.offset[1] + icon.size[1]; ++y) {
+        const auto row = atlas.begin() + (ptrdiff_t(y) * atlas_width + icon.offset[0]) * 4;
+        pixels.insert(pixels.end(), row, row + ptrdiff_t(icon.size[0]) * 4);
+    }
+    return pixels;
+}
+
+void read_baked_icons(App& app) {
+    tessel::Context* ctx = app.platform_state->ctx;
+    tessel_renderer::Renderer& r = ctx->renderer;
+    const GLuint texture = GLuint(r.backend->texture_handle(r.ctx, app.platform_state->icons_texture));
+    GLint width = 0, height = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> atlas(size_t(width) * size_t(height) * 4);
+    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(atlas.size()), atlas.data());
+    for (const char* name : {"tessel_placeholder", "logo", "home", "minimize", "maximize", "close"}) {
+        const tessel::Icon icon = tessel::find_icon(ctx, name);
+        baked->push_back({name, icon, icon_pixels(atlas, width, icon)});
+    }
+}
+
+TEST_F(Program, TheFirstFrameBakesTheBuiltInIconsIntoTheIconTexture) {
+    std::vector<Baked_Icon> icons;
+    baked = &icons;
+    app.seams.ui_main.frame = [](App& app) {
+        record("frame");
+        if (baked->empty()) read_baked_icons(app);
+        app.platform_state->quit = true;
+    };
+    app.args = {"fumorant"};
+    ASSERT_EQ(run_program(app), 0);
+    baked = nullptr;
+    ASSERT_EQ(icons.size(), 6u);
+    const Baked_Icon& placeholder = icons[0];
+    ASSERT_EQ(placeholder.icon.id, "tessel_placeholder");
+    for (size_t i = 1; i < icons.size(); ++i) {
+        const Baked_Icon& b = icons[i];
+        EXPECT_EQ(b.icon.id, b.name);
+        EXPECT_GT(b.icon.size[0] * b.icon.size[1], 0) << b.name;
+        EXPECT_TRUE(std::any_of(b.pixels.begin(), b.pixels.end(), [](uint8_t v) { return v != 0; })) << b.name;
+        EXPECT_NE(b.pixels, placeholder.pixels) << b.name;
+    }
 }
 
 }  // namespace
