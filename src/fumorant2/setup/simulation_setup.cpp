@@ -5,7 +5,9 @@
 #include "fumorant2/setup/curve_textures.h"
 #include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "fumorant2/setup/previous_transforms.h"
+#include "fumorant2/setup/render_node_settings.h"
 #include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
 #include "fumorant2/setup/shading_setup.h"
@@ -48,6 +50,8 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
         fill_masking_uniforms(ctx.masking_uniforms, *graph::node_as<nodes::Node_Volume>(found.volume), *found.sim,
                               show, d);
     setup_render_quality(ctx, project.view, *found.sim, *found.scene);
+    if (nodes::Node_Render* render = current_render_node(*project.root, project.view.current_render_node_id))
+        apply_render_node_settings(ctx, *render);
     upload_curve_rows(sim, connected);
     for (graph::Node* node : connected)
         if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
@@ -62,7 +66,7 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     auto& ctx = sim.sim_ctx;
     ctx.vol_connect = found->vol_connect;
     ctx.sim_connect = found->sim_connect;
-    ctx.part_connect = false;  // no particle emitter node type exists yet
+    ctx.part_connect = has_particle_emitter_input(found->sim);
 
     update_simulation_grid(*found->sim);
     setup_shading_context(sim.shading_ctx, *found->shading, found->vol_connect);
