@@ -15,6 +15,7 @@
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
 #include "fumorant2/setup/vector_field_upload.h"
+#include "fumorant2/setup/vorticles_setup.h"
 #include "graph/walks.h"
 #include "runtime/log.h"
 
@@ -29,6 +30,15 @@ double last_ground_distance(std::span<graph::Node* const> connected) {
         if (node->info->type == graph::type_id_of<nodes::Node_Ground>)
             d = graph::node_as<nodes::Node_Ground>(node)->ground_distance;
     return d;
+}
+
+// The vorticle debug view: the graph's active node is a vorticles node that shows its
+// pool, and the pool ran last frame.
+bool shows_vorticles(graph::Context& root, bool was_active) {
+    graph::Node* node = graph::find_node_by_id(&root, root.active_node_id);
+    if (!was_active || !node || node->info->type != graph::type_id_of<nodes::Node_Force_Vorticles>) return false;
+    const auto* vorticles = graph::node_as<nodes::Node_Force_Vorticles>(node);
+    return vorticles->vorticles_active && vorticles->vorticles_view;
 }
 
 void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Context& sim, const Setup_Nodes& found,
@@ -74,13 +84,13 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     setup_sky_and_ground(sim.shading_ctx, found->scene);
     setup_density_display(ctx, *found->shading);
 
-    ctx.debug_data.show_vorticles = false;  // no vorticles node type exists yet
+    ctx.debug_data.show_vorticles = shows_vorticles(*project.root, ctx.vorticles_active);
     ctx.debug_data.show_masking = project.show_masking;
     ctx.debug_data.in_debugger = project.volume_viewer;
     copy_simulation_parameters(ctx, *found->sim, *found->scene,
                                projection_recipe_for(state.recipe, project.projection_recipe));
     setup_quality_switches(ctx, project.view, ctx.particles_data.has_particles);
-    ctx.vorticles_active = false;
+    setup_vorticles(ctx, found->vorticles, *found->sim);
 
     Step_Inputs inputs{.loop_region = project.loop_region, .playing = project.playing};
     decide_step(ctx, *found->sim, inputs, state.step);
