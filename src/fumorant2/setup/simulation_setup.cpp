@@ -6,6 +6,7 @@
 #include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
 #include "fumorant2/setup/graph_queries.h"
+#include "fumorant2/setup/particle_reset.h"
 #include "fumorant2/setup/previous_transforms.h"
 #include "fumorant2/setup/render_node_settings.h"
 #include "fumorant2/setup/render_uniforms.h"
@@ -98,6 +99,7 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
+    if (ctx.should_hard_reset) reset_particle_state(ctx, *project.root);
 
     std::vector<graph::Node*> connected;
     graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,
