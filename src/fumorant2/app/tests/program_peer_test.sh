@@ -24,11 +24,11 @@ HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
 
-# The server maps the window on its own time, so the rows may reach the screen a few
-# frames later.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The server maps and places the window on its own time, so its position and rows may
+# reach the screen a few frames later.
 rows=
 for _ in $(seq 20); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
   xwd -root -silent -out "$work/root.xwd"
   convert "xwd:$work/root.xwd" "png:$work/root.png"
   rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
