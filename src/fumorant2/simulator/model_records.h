@@ -57,6 +57,7 @@ struct Vertex_Animation {
     int64_t n_frames = 0;
     std::vector<Model_Vertex> vertices{};
 };
+FUMO_RECORD_FIELDS(Vertex_Animation, id, n_frames, vertices)
 
 struct Model_Mesh {
     Mat4 global_transform{};
@@ -80,6 +81,9 @@ struct Model_Mesh {
     Mat4 prev_mat = identity_mat4;
     int64_t vertex_anim_index = -1;
 };
+FUMO_RECORD_FIELDS(Model_Mesh, global_transform, keyframe_animations, keyframe_anim_index, id, skinned, vertex_anim,
+                   name, curr_offset, prev_offset, temp_offset, length, transformed_vertices_offset,
+                   vertices_swapped, mats_swapped, vertex_animations, curr_mat, prev_mat, vertex_anim_index)
 
 struct Model_Bone {
     Mat4 global_transform{};
@@ -87,11 +91,13 @@ struct Model_Bone {
     std::string name{};
     Mat4 inv_bind_pose = identity_mat4;
 };
+FUMO_RECORD_FIELDS(Model_Bone, global_transform, id, name, inv_bind_pose)
 
 struct AABB {
     std::array<float, 3> min_extent{};
     std::array<float, 3> max_extent{};
 };
+FUMO_RECORD_FIELDS(AABB, min_extent, max_extent)
 
 // A mask's mesh or bone membership, sorted by id.
 struct Mask_Member {
@@ -166,6 +172,7 @@ struct Animation {
     std::array<float, 2> time_range{};  // seconds: begin, end
     float duration = 0;
 };
+FUMO_RECORD_FIELDS(Animation, name, frame_rate, frame_count, time_range, duration)
 
 struct Animated_Camera {
     std::array<float, 2> film{};  // width, height
@@ -177,6 +184,8 @@ struct Animated_Camera {
     std::string name{};
     std::vector<Keyframe_Animation> animations{};  // two entries a frame: transform, then fov in translation x
 };
+FUMO_RECORD_FIELDS(Animated_Camera, film, static_xform, static_fov, near_plane, far_plane, key_xforms, key_fovs, name,
+                   animations)
 
 struct Asset {
     double timeline_time = 0;  // seconds
@@ -189,5 +198,8 @@ struct Asset {
     bool uploaded = false;
     assetry::Resource* resource = nullptr;  // the pending read, until consumed
 };
+FUMO_RECORD_FIELDS(Asset, timeline_time, animations, curr_anim_index, model_index, cameras, ctx, prev_anim_index,
+                   uploaded, resource)
+FUMO_FIELD_TAG(Asset, "no_hash", ctx, resource)
 
 }  // namespace fumorant_simulator

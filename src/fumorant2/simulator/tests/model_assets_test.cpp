@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "assetry/assetry.h"
 #include "assetry/scene_records.h"
+#include "asset_reads.h"
 #include "fumorant2/simulator/model_arena.h"
-#include "fumorant2/simulator/simulation_context.h"
-#include "fumorant2/simulator/storage_buffers.h"
-#include "gl_fixture.h"
-#include "taskpool/taskpool.h"
 #include "testsupport/log_capture.h"
-#include "testsupport/temp_dir.h"
-#include "vfsys/mount_kinds.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -25,13 +19,6 @@ using assetry::FBX_Model;
 using assetry::FBX_Scene;
 using assetry::FBX_Vector;
 using assetry::FBX_Vertices;
-
-// A unit cube centred on the origin, 12 triangles.
-constexpr const char* cube_obj =
-    "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
-    "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
-    "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
-    "f 4 7 3\nf 4 8 7\nf 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n";
 
 // The scene a file read by the "TESTSCENE" reader gives, and the flags of its last read.
 FBX_Scene* test_scene = nullptr;
@@ -45,34 +32,14 @@ bool read_test_scene(assetry::Context*, vfsys::Stream, uint64_t flags, void** da
 }
 void keep_scene(assetry::Context*, void*) {}
 
-class ModelAssets : public Simulator_Gl_Test {
+class ModelAssets : public Asset_Reads_Test {
 protected:
     void SetUp() override {
-        Simulator_Gl_Test::SetUp();
+        Asset_Reads_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        taskpool::init(&pool);
-        fs.taskpool_ctx = &pool;
-        using MF = vfsys::Mount_Flag;
-        fs.sys_mount = vfsys::mount(&fs, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
-        ASSERT_NE(fs.sys_mount, nullptr);
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
         ASSERT_TRUE(assetry::register_reader(&assets, {"TESTSCENE", accept_any, read_test_scene, keep_scene}));
-        sim.assetry_ctx = &assets;
-        sim.ssbo_model = *create_ssbo(4096);
-        sim.ssbo_model_size = 4096;
         ASSERT_TRUE(testsupport::write_file(dir.file("MODEL.OBJ"), cube_obj));
         ASSERT_TRUE(testsupport::write_file(dir.file("scene.bin"), "scene"));
-    }
-    void TearDown() override {
-        if (sim.assetry_ctx) {
-            for (Asset* asset : sim.assets) asset_release(sim, asset);
-            assetry::fini(&assets);
-            for (auto it = fs.mounts.rbegin(); it != fs.mounts.rend();) vfsys::unmount(&fs, *it++);
-            taskpool::fini(&pool);
-            delete_ssbo(sim.ssbo_model);
-            delete_ssbo(sim.ssbo_transformed_vertices);
-        }
-        Simulator_Gl_Test::TearDown();
     }
 
     // Imports `name` and takes its read up once it has finished.
@@ -82,13 +49,6 @@ protected:
         EXPECT_EQ(asset_take_read(sim, *asset, name), want) << name;
         return asset;
     }
-
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
-    testsupport::Temp_Dir dir;
-    std::unique_ptr<Simulation_Context> records = std::make_unique<Simulation_Context>();
-    Simulation_Context& sim = *records;
 };
 
 TEST_F(ModelAssets, UpperCaseObjIsReadAndUploaded) {
