@@ -11,18 +11,12 @@
 
 namespace nodes {
 
-struct Frame_Pair {
-    int64_t a = 0, b = 0;
-    float w = 0;  // blend from frame a to frame b
-};
+using fumorant_simulator::Frame_Pair;
 
 struct Import_Model_Hooks {
     // The uploaded model in a slot, or nullptr.
     fumorant_simulator::Model* (*find_model)(int64_t model_index) = nullptr;
-    // Asset time and playback settings to two frames and a weight; no animation gives 0, 0, 0.
-    Frame_Pair (*animation_frame_indices)(double time, bool loop, bool override_fps, float fps, float frame_offset,
-                                          float duration_offset, const fumorant_simulator::Animation* animation) =
-        nullptr;
+    fumorant_simulator::Animation_Frame_Indices animation_frame_indices = nullptr;
 };
 
 void set_import_model_hooks(const Import_Model_Hooks& hooks);

@@ -2,8 +2,6 @@
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context&, double) {}
-void do_transform_models(Context&) {}
 void do_voxelize_models(Context&) {}
 void do_step(Context&) {}
 void do_mask(Context&, float, float, bool) {}

@@ -4,11 +4,10 @@
 // the viewport render. Each does nothing until its pass exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/model_animation.h"
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context& ctx, double time);
-void do_transform_models(Context& ctx);
 void do_voxelize_models(Context& ctx);
 void do_step(Context& ctx);
 void do_mask(Context& ctx, float time, float second_time, bool vol_connect);

@@ -54,27 +54,6 @@ void drop_model(Simulation_Context& sim, Asset& asset) {
     if (!lay_out_transformed_vertices(sim)) runtime::log_error("Transformed model vertices cannot be laid out");
 }
 
-bool upload_model(Simulation_Context& sim, Model& model, const std::vector<Model_Vertex>& block,
-                  std::string_view path) {
-    if (model.vertices_transformed / 3 >= max_model_triangles) {
-        runtime::log_error("Model \"{}\" has {} triangles; a model may have fewer than {}", path,
-                           model.vertices_transformed / 3, max_model_triangles);
-        return false;
-    }
-    if (!lay_out_transformed_vertices(sim)) return false;
-    const Model_Block_Layout layout = model_block_layout(uint64_t(model.vertices), model.bones.size());
-    const std::optional<uint64_t> start = model_arena_allocate(sim, layout.size);
-    if (!start) return false;
-    model.vertices_offset = int64_t(*start);
-    model.bones_curr_offset = int64_t(*start + layout.bones_curr);
-    model.bones_prev_offset = int64_t(*start + layout.bones_prev);
-    model.bones_mask_offset = int64_t(*start + layout.bones_mask);
-    glNamedBufferSubData(sim.ssbo_model, GLintptr(*start), GLsizeiptr(block.size() * sizeof(Model_Vertex)),
-                         block.data());
-    model.uploaded = true;
-    return true;
-}
-
 Read_State convert(Simulation_Context& sim, Asset& asset, const assetry::FBX_Scene& scene, std::string_view path) {
     convert_scene_records(scene, asset);
     Model* model = model_of(sim, asset);
@@ -96,6 +75,27 @@ Read_State convert(Simulation_Context& sim, Asset& asset, const assetry::FBX_Sce
 }
 
 }  // namespace
+
+bool upload_model(Simulation_Context& sim, Model& model, const std::vector<Model_Vertex>& block,
+                  std::string_view path) {
+    if (model.vertices_transformed / 3 >= max_model_triangles) {
+        runtime::log_error("Model \"{}\" has {} triangles; a model may have fewer than {}", path,
+                           model.vertices_transformed / 3, max_model_triangles);
+        return false;
+    }
+    if (!lay_out_transformed_vertices(sim)) return false;
+    const Model_Block_Layout layout = model_block_layout(uint64_t(model.vertices), model.bones.size());
+    const std::optional<uint64_t> start = model_arena_allocate(sim, layout.size);
+    if (!start) return false;
+    model.vertices_offset = int64_t(*start);
+    model.bones_curr_offset = int64_t(*start + layout.bones_curr);
+    model.bones_prev_offset = int64_t(*start + layout.bones_prev);
+    model.bones_mask_offset = int64_t(*start + layout.bones_mask);
+    glNamedBufferSubData(sim.ssbo_model, GLintptr(*start), GLsizeiptr(block.size() * sizeof(Model_Vertex)),
+                         block.data());
+    model.uploaded = true;
+    return true;
+}
 
 size_t free_asset_index(const Simulation_Context& sim) {
     return size_t(std::find(sim.assets.begin(), sim.assets.end(), nullptr) - sim.assets.begin());

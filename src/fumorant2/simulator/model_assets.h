@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "fumorant2/simulator/model_records.h"
 
@@ -30,6 +31,12 @@ size_t free_asset_index(const Simulation_Context& sim);
 // laid out again), disposes a pending read and empties its entry in `sim.assets`, which it
 // gives. nullptr does nothing and gives the size of the list.
 size_t asset_release(Simulation_Context& sim, Asset* asset);
+
+// Places a converted model's vertex block in the model buffer and the model among the
+// transformed vertices; false, with the model not uploaded, when it has too many
+// triangles (logged with `path`) or a buffer cannot be had.
+bool upload_model(Simulation_Context& sim, Model& model, const std::vector<Model_Vertex>& block,
+                  std::string_view path);
 
 enum class Read_State { Pending, Converted, Failed };
 

@@ -118,6 +118,9 @@ void convert_mesh(const FBX_Mesh& source, Model& model, std::vector<Model_Vertex
     mesh.skinned = source.skinned != 0;
     mesh.vertex_anim = !source.vertex_animations.empty();
     mesh.global_transform = keyframe_matrix(transform_of(source.transform));
+    // The first frame finds the mesh where it rests, so it carries no velocity.
+    mesh.curr_mat = mesh.global_transform;
+    mesh.prev_mat = mesh.global_transform;
     mesh.curr_offset = int64_t(block.size());
     if (source.vertices) {
         const FBX_Vertices& v = *source.vertices;

@@ -28,4 +28,7 @@ void blend_bone_track(std::span<const Mat4> track, size_t bone_count, int64_t i0
 
 Mat4 multiply(const Mat4& a, const Mat4& b);
 
+// The inverse transpose, which carries normals; a singular matrix gives zeros.
+Mat4 inverse_transpose(const Mat4& m);
+
 }  // namespace fumorant_simulator

@@ -174,6 +174,17 @@ struct Animation {
 };
 FUMO_RECORD_FIELDS(Animation, name, frame_rate, frame_count, time_range, duration)
 
+// Two frames of the current take and the blend from the first to the second.
+struct Frame_Pair {
+    int64_t a = 0, b = 0;
+    float w = 0;
+};
+
+// The application's playback mapping: asset time and playback settings to two frames and
+// a weight; no animation gives 0, 0, 0.
+using Animation_Frame_Indices = Frame_Pair (*)(double time, bool loop, bool override_fps, float fps,
+                                               float frame_offset, float duration_offset, const Animation* animation);
+
 struct Animated_Camera {
     std::array<float, 2> film{};  // width, height
     Keyframe_Transform static_xform{};

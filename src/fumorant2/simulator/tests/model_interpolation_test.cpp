@@ -67,5 +67,16 @@ TEST(ModelInterpolation, BoneTrackBlendsWholeFramesWithClampedIndices) {
     EXPECT_FLOAT_EQ(out[0][15], 10);
 }
 
+TEST(ModelInterpolation, InverseTransposeUndoesTheMatrix) {
+    const Mat4 m = keyframe_matrix({{5, 6, 7, 0}, {0.1f, 0.7f, 0.1f, 0.7f}, {2, 3, 0.5f, 1}});
+    const Mat4 it = inverse_transpose(m);
+    Mat4 inverse{};
+    for (size_t r = 0; r < 4; ++r)
+        for (size_t c = 0; c < 4; ++c) inverse[c * 4 + r] = it[r * 4 + c];
+    const Mat4 product = multiply(inverse, m);
+    for (size_t i = 0; i < 16; ++i) EXPECT_NEAR(product[i], identity_mat4[i], 1e-5f) << i;
+    EXPECT_EQ(inverse_transpose(Mat4{}), Mat4{});
+}
+
 }  // namespace
 }  // namespace fumorant_simulator

@@ -119,7 +119,7 @@ TEST_F(Simulation_Frame, PassTraceFollowsTheFlags) {
     const Case cases[] = {
         {"quiet", Draw_Mode::No_Render, false, {"Simulator: Step", "Sim: Looping Cache and Blend"}},
         {"drawn", Draw_Mode::Raytracer, false,
-         {"Simulator: Step", "Sim: Looping Cache and Blend", "Simulator: Render"}},
+         {"Simulator: Step", "Animation: Transform Vertices", "Sim: Looping Cache and Blend", "Simulator: Render"}},
         {"looping", Draw_Mode::No_Render, true,
          {"Simulator: Step", "Sim: Looping Step", swap_velocity, swap_advection, swap_advection, swap_velocity,
           "Sim: Looping Cache and Blend"}},
