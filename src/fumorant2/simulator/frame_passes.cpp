@@ -2,7 +2,6 @@
 
 namespace fumorant_simulator {
 
-void do_voxelize_models(Context&) {}
 void do_step(Context&) {}
 void do_mask(Context&, float, float, bool) {}
 void init_GPU_particles_pool(Context&) {}

@@ -5,10 +5,10 @@
 
 #include "fumorant2/simulator/context.h"
 #include "fumorant2/simulator/model_animation.h"
+#include "fumorant2/simulator/model_voxelize.h"
 
 namespace fumorant_simulator {
 
-void do_voxelize_models(Context& ctx);
 void do_step(Context& ctx);
 void do_mask(Context& ctx, float time, float second_time, bool vol_connect);
 void init_GPU_particles_pool(Context& ctx);

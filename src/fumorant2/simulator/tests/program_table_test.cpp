@@ -85,10 +85,7 @@ const std::vector<std::string> rows_without_sources = {
     "Masking_Upscaled_Minimal_16", "Histograms", "Histogram_Draw", "Debug_Stats", "Mip_Inject_Colliders_2",
     "Mip_Inject_Colliders_4", "Mip_Inject_Colliders_8", "Mip_Inject_Colliders_16", "Mip_X_Blur",
     "Mip_Y_Blur", "Mip_Z_Blur", "Mip_Mixing", "Fill_Vector_Grid", "Max_Vector_Grid", "VDB_Mask",
-    "VDB_Mask_Velocity", "VDB_Mask_Dilate", "Velocity_Reduction", "Voxelization_Multi_Viewport",
-    "JFA_Clear_Masked", "JFA", "JFA_8", "JFA_4", "JFA_2", "JFA_1_And_Apply", "Mask_Neighbors_To_U32",
-    "Reduce_Tile_Mask", "Reduce_Tile_Mask_2", "Dilate_Mask_3x3x3", "Dilate_3x3x3_Reduce_4x4x4",
-    "Voxelization_Mask_Expand",
+    "VDB_Mask_Velocity", "VDB_Mask_Dilate", "Velocity_Reduction", "JFA",
 };
 
 TEST(ProgramTable, RowsSitAtTheirOwnIndex) {

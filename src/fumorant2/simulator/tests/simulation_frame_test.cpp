@@ -49,7 +49,7 @@ protected:
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                     Program_Type::Blend}));
+                                     Program_Type::Blend, Program_Type::Dilate_3x3x3_Reduce_4x4x4}));
         for (const Chain_Spec& spec : texture_table) {
             if (spec.chain_length == 0) continue;
             auto chain = make_texture_chain(spec);
