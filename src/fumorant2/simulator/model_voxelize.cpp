@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "fumorant2/simulator/attributeless_draw.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
@@ -97,16 +98,7 @@ void rasterize(Context& ctx, const Model& model) {
     texture_bind_image(ctx, N::Voxelization_Dist_Tri, 5, 0);
     texture_bind_image(ctx, N::Auxiliary_8x8x8_Mask, 6, 0);
     bind_ssbo_raw(0, ctx.sim_ctx.ssbo_transformed_vertices);
-    // The vertices come from the storage buffer; the draw still needs a vertex array of
-    // its own, and the caller's stays as it was.
-    GLint previous = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
-    GLuint empty = 0;
-    glCreateVertexArrays(1, &empty);
-    glBindVertexArray(empty);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 3, GLsizei(model.vertices_transformed / 3));
-    glBindVertexArray(GLuint(previous));
-    glDeleteVertexArrays(1, &empty);
+    draw_triangles_without_attributes(0, 3, int32_t(model.vertices_transformed / 3));
     image_barrier();
 }
 

@@ -16,7 +16,6 @@
 #include "fumorant2/simulator/model_interpolation.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
-#include "fumorant2/simulator/texture_table.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -38,12 +37,7 @@ protected:
                                      P::JFA_1_And_Apply, P::Mask_Neighbors_To_U32, P::Reduce_Tile_Mask,
                                      P::Reduce_Tile_Mask_2, P::Dilate_Mask_3x3x3, P::Dilate_3x3x3_Reduce_4x4x4,
                                      P::Voxelization_Mask_Expand}));
-        for (const Chain_Spec& spec : texture_table) {
-            if (spec.chain_length == 0) continue;
-            auto chain = make_texture_chain(spec);
-            ASSERT_TRUE(chain.has_value());
-            ctx.textures[size_t(spec.name)] = *chain;
-        }
+        ASSERT_TRUE(make_table_chains(ctx));
         GLuint framebuffer = 0;
         glCreateFramebuffers(1, &framebuffer);
         ctx.voxelization_multiview_framebuffer = std::make_unique<Framebuffer>(Framebuffer{framebuffer});
@@ -69,8 +63,7 @@ protected:
     void TearDown() override {
         delete sim.models[0];
         sim.models[0] = nullptr;
-        for (auto& chain : ctx.textures)
-            if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
+        delete_table_chains(ctx);
         if (ctx.voxelization_multiview_framebuffer) {
             GLuint framebuffer = GLuint(ctx.voxelization_multiview_framebuffer->handle);
             glDeleteFramebuffers(1, &framebuffer);

@@ -54,7 +54,7 @@ const std::vector<std::string> rows_without_sources = {
     "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
     "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
     "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
-    "Model_Render", "Vorticles_Init", "Vorticles_Update", "Vorticles_Injection", "Animation_Mip",
+    "Vorticles_Init", "Vorticles_Update", "Vorticles_Injection", "Animation_Mip",
     "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke",
     "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox",
     "Render_Backplate", "Render_Backcolor", "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion",

@@ -50,19 +50,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
                                      Program_Type::Blend, Program_Type::Dilate_3x3x3_Reduce_4x4x4}));
-        for (const Chain_Spec& spec : texture_table) {
-            if (spec.chain_length == 0) continue;
-            auto chain = make_texture_chain(spec);
-            ASSERT_TRUE(chain.has_value());
-            ctx.textures[size_t(spec.name)] = *chain;
-        }
+        ASSERT_TRUE(make_table_chains(ctx));
         ctx.sim_ctx.num_voxels = {32, 32, 32};
         glDebugMessageCallback(record_block, &trace);
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
-        for (auto& chain : ctx.textures)
-            if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
+        delete_table_chains(ctx);
         release_programs(ctx);
     }
 
