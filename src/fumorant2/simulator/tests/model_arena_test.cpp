@@ -46,6 +46,16 @@ TEST(ModelArena, FirstFitSplitsExactFitsAndCoalesces) {
     EXPECT_EQ(arena_reserve(arena, 1024), 1024u);  // nothing fits: appended
 }
 
+TEST(ModelArena, ReleasingTheLastThenTheFirstAroundAFreeRegionLeavesOne) {
+    Arena arena;
+    for (int i = 0; i < 3; ++i) arena_reserve(arena, 256);
+    ASSERT_TRUE(arena_release(arena, 256));  // [A used][B free][C used]
+    ASSERT_TRUE(arena_release(arena, 512));
+    EXPECT_EQ(regions(arena), (Regions{{0, 256, false}, {256, 512, true}}));
+    ASSERT_TRUE(arena_release(arena, 0));
+    EXPECT_EQ(regions(arena), (Regions{{0, 768, true}}));
+}
+
 TEST(ModelArena, SizesOfModelsAndTheirTransformedVertices) {
     // Each bone block starts on its own 256-byte boundary: 2 bones take 256 bytes twice.
     EXPECT_EQ(model_block_size(3, 2), 1024u);

@@ -127,5 +127,17 @@ TEST_F(ModelAssets, BadIndexFileIsRefusedAndNothingUploaded) {
     EXPECT_TRUE(sim.model_arena.regions.empty());
 }
 
+TEST_F(ModelAssets, ModelOfTwoToTheTwentyFourTrianglesIsRefused) {
+    Model model;
+    model.vertices_transformed = 3 * max_model_triangles;
+    testsupport::Log_Capture log;
+    EXPECT_FALSE(upload_model(sim, model, {}, "huge.fbx"));
+    EXPECT_TRUE(log.contains("Model \"huge.fbx\" has 16777216 triangles")) << log.all();
+    EXPECT_FALSE(model.uploaded);
+    EXPECT_TRUE(sim.model_arena.regions.empty());
+    model.vertices_transformed -= 3;
+    EXPECT_TRUE(upload_model(sim, model, {}, "large.fbx"));
+}
+
 }  // namespace
 }  // namespace fumorant_simulator
