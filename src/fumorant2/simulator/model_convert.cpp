@@ -155,6 +155,9 @@ void convert_mesh(const FBX_Mesh& source, Model& model, std::vector<Model_Vertex
         }
     }
     mesh.keyframe_animations = copy_keyframe_animations(source.keyframe_animations);
+    // Nothing plays until a take is chosen.
+    mesh.keyframe_anim_index = -1;
+    mesh.vertex_anim_index = -1;
     mesh.transformed_vertices_offset = transformed;
     transformed += mesh.length;
 }

@@ -68,6 +68,7 @@ TEST(ModelConvert, IndexListIsExpandedAndBoundsFollowTheMeshTransform) {
     EXPECT_EQ(model.meshes[0].name, "hull");
     EXPECT_EQ(model.meshes[0].length, 6);
     EXPECT_EQ(model.meshes[0].prev_offset, model.meshes[0].curr_offset);
+    EXPECT_EQ(model.meshes[0].keyframe_anim_index, -1);
     EXPECT_EQ(model.vertices_transformed, 6);
     EXPECT_EQ(model.bounds.min_extent[0], 10);
     EXPECT_EQ(model.bounds.max_extent[0], 12);
