@@ -2,10 +2,11 @@
 
 namespace fumorant_simulator {
 
-void do_step(Context&) {}
+void do_inject_particles(Context&) {}
+void do_GPU_particles_spawn(Context&) {}
+void do_GPU_particles_physics(Context&) {}
 void do_mask(Context&, float, float, bool) {}
 void init_GPU_particles_pool(Context&) {}
-void init_vorticles(Context&) {}
 void render_frame(Context&, Draw_Mode) {}
 
 }  // namespace fumorant_simulator
