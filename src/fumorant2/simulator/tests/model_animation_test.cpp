@@ -42,6 +42,8 @@ Keyframe_Transform pose(float x, float angle, float scale) {
 
 // Halfway between the first two frames of any take.
 Frame_Pair halfway(double, bool, bool, float, float, float, const Animation*) { return {0, 1, 0.5f}; }
+// Frames past the end of every list.
+Frame_Pair past_the_end(double, bool, bool, float, float, float, const Animation*) { return {5, 9, 0.5f}; }
 
 class ModelAnimation : public Simulator_Gl_Test {
 protected:
@@ -165,6 +167,33 @@ TEST_F(ModelAnimation, SkinnedMeshMatchesTheCpuTransform) {
         const Vec4 c = transform_point(model.curr_mat, skinned), q = transform_point(model.prev_mat, skinned);
         expect_near(out[4 * v + 1], {(c[0] - q[0]) * 2, (c[1] - q[1]) * 2, (c[2] - q[2]) * 2, 0}, "velocity", v);
     }
+}
+
+TEST_F(ModelAnimation, IndicesPastTheirListsAreHeldToTheLastEntry) {
+    std::vector<assetry::FBX_Vector> weights(3, {{1, 0, 0, 0}});
+    std::vector<assetry::FBX_Int4> bone_indices(3);
+    assetry::FBX_Vertices vertices{};
+    vertices.positions = {positions.data(), 3};
+    vertices.bone_weights = {weights.data(), 3};
+    vertices.bone_indices = {bone_indices.data(), 3};
+    assetry::FBX_Mesh mesh{};
+    mesh.transform = assetry::FBX_IDENTITY_TRANSFORM;
+    mesh.vertices = &vertices;
+    mesh.skinned = 1;
+    std::vector<assetry::FBX_Bone> bones(1);
+    assetry::FBX_Skeleton skeleton{};
+    skeleton.bones = {bones.data(), 1};
+    Model& model = install(mesh, &skeleton);
+    model.bone_tracks = {keyframe_matrix(pose(0, 0.1f, 1)), keyframe_matrix(pose(1, 0.5f, 1.5f))};
+    model.skeleton_frames = 7;  // more than the track holds
+    Model_Mesh& m = model.meshes[0];
+    m.keyframe_animations = {Keyframe_Animation{.xforms = {pose(2, 0, 1), pose(3, 0, 1)}}};
+    m.keyframe_anim_index = 4;  // one animation only
+
+    ctx.animation_frame_indices = &past_the_end;
+    do_update_animations(ctx, 0);
+    EXPECT_EQ(m.curr_mat, keyframe_matrix(pose(3, 0, 1)));
+    EXPECT_EQ(model.bone_matrices[0], model.bone_tracks[1]);
 }
 
 }  // namespace
