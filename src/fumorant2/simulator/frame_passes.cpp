@@ -2,9 +2,6 @@
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context&, double) {}
-void do_transform_models(Context&) {}
-void do_voxelize_models(Context&) {}
 void do_inject_particles(Context&) {}
 void do_GPU_particles_spawn(Context&) {}
 void do_GPU_particles_physics(Context&) {}

@@ -4,13 +4,12 @@
 // the viewport render. Each does nothing until its pass exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/model_animation.h"
+#include "fumorant2/simulator/model_voxelize.h"
 #include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context& ctx, double time);
-void do_transform_models(Context& ctx);
-void do_voxelize_models(Context& ctx);
 void do_inject_particles(Context& ctx);
 void do_GPU_particles_spawn(Context& ctx);
 void do_GPU_particles_physics(Context& ctx);

@@ -29,11 +29,10 @@ const std::vector<std::string> rows_without_sources = {
     "Particles_Presort_Radix", "Particles_Radix_Sum_Indices", "Particles_Sort_Radix", "Particles_Soit_Merge",
     "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
     "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
-    "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Model_Render",
-    "Animation_Mip", "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
-    "Animation_Blend_Vertex_Cache", "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke",
-    "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox",
-    "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion", "Raytrace_Raymarch_LW_Colored_Smoke",
+    "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Animation_Mip",
+    "Raytrace_Raymarch_Combustion", "Raytrace_Raymarch_Colored_Smoke", "Raytrace_Raymarch_Combustion_SOIT",
+    "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox", "Raytrace_Raymarch_Ground",
+    "Raytrace_Raymarch_LW_Combustion", "Raytrace_Raymarch_LW_Colored_Smoke",
     "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT",
     "Raytrace_Raymarch_Unlit_LW_Combustion", "Raytrace_Raymarch_Unlit_LW_Colored_Smoke",
     "Raytrace_Pre_Raymarch_SDF_2", "Raytrace_Pre_Raymarch_SDF_4", "Raytrace_Pre_Raymarch_SDF_8",
@@ -59,9 +58,7 @@ const std::vector<std::string> rows_without_sources = {
     "Masking_Upscaled_Minimal_16", "Histograms", "Histogram_Draw", "Debug_Stats", "Mip_Inject_Colliders_2",
     "Mip_Inject_Colliders_4", "Mip_Inject_Colliders_8", "Mip_Inject_Colliders_16", "Mip_X_Blur", "Mip_Y_Blur",
     "Mip_Z_Blur", "Mip_Mixing", "Fill_Vector_Grid", "Max_Vector_Grid", "VDB_Mask", "VDB_Mask_Velocity",
-    "VDB_Mask_Dilate", "Voxelization_Multi_Viewport", "JFA_Clear_Masked", "JFA", "JFA_8", "JFA_4", "JFA_2",
-    "JFA_1_And_Apply", "Mask_Neighbors_To_U32", "Reduce_Tile_Mask", "Reduce_Tile_Mask_2", "Dilate_Mask_3x3x3",
-    "Dilate_3x3x3_Reduce_4x4x4", "Voxelization_Mask_Expand",
+    "VDB_Mask_Dilate", "JFA",
 };
 
 TEST(ProgramTable, RowsSitAtTheirOwnIndex) {

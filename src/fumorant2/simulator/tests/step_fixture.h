@@ -26,7 +26,7 @@ inline void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei
 // Every program a fluid step dispatches, with the frame's own.
 inline std::vector<Program_Type> fluid_step_programs() {
     std::vector<Program_Type> types = {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                       Program_Type::Blend};
+                                       Program_Type::Blend, Program_Type::Dilate_3x3x3_Reduce_4x4x4};
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
     for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
