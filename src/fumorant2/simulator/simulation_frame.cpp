@@ -6,6 +6,7 @@
 #include "binser/names.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/masking.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"

@@ -49,7 +49,7 @@ protected:
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                     Program_Type::Blend}));
+                                     Program_Type::Blend, Program_Type::Masking_Minimal_2}));
         for (const Chain_Spec& spec : texture_table) {
             if (spec.chain_length == 0) continue;
             auto chain = make_texture_chain(spec);
@@ -119,7 +119,7 @@ TEST_F(Simulation_Frame, PassTraceFollowsTheFlags) {
     const Case cases[] = {
         {"quiet", Draw_Mode::No_Render, false, {"Simulator: Step", "Sim: Looping Cache and Blend"}},
         {"drawn", Draw_Mode::Raytracer, false,
-         {"Simulator: Step", "Sim: Looping Cache and Blend", "Simulator: Render"}},
+         {"Simulator: Step", "Sim: Looping Cache and Blend", "Sim: Mask", "Simulator: Render"}},
         {"looping", Draw_Mode::No_Render, true,
          {"Simulator: Step", "Sim: Looping Step", swap_velocity, swap_advection, swap_advection, swap_velocity,
           "Sim: Looping Cache and Blend"}},
