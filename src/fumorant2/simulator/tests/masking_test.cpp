@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fumorant2/simulator/storage_buffers.h"
-#include "fumorant2/simulator/texture_table.h"
 #include "gl_fixture.h"
+#include "volume_textures.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -19,9 +19,10 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
+using volume_textures::Field;
+
 constexpr uint32_t n = 32;
 constexpr size_t voxels = size_t(n) * n * n;
-using Field = std::vector<std::array<float, 4>>;
 
 TEST(MaskingProgram, VariantFollowsTheMaskDepth) {
     struct Case {
@@ -79,7 +80,7 @@ protected:
         make(N::Curve_Array_Texture, {256, 1, 0});
         std::vector<float> ramp(256);
         for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / 255.0f;
-        glTextureSubImage2D(GLuint(handle(N::Curve_Array_Texture, 0)), 0, 0, 0, 256, 1, GL_RED, GL_FLOAT,
+        glTextureSubImage2D(volume_textures::handle(ctx, N::Curve_Array_Texture, 0), 0, 0, 0, 256, 1, GL_RED, GL_FLOAT,
                             ramp.data());
         auto& sim = ctx.sim_ctx;
         sim.ssbo_distance_fields_masks = *create_ssbo(1024);
@@ -95,29 +96,15 @@ protected:
         sim.masking_uniforms.border_mask_ramp = 1;
     }
     void TearDown() override {
-        for (auto& chain : ctx.textures)
-            if (chain.chain_length > 0) delete_texture_chain(chain);
+        volume_textures::delete_all(ctx);
         delete_ssbo(ctx.sim_ctx.ssbo_distance_fields_masks);
         delete_ssbo(ctx.sim_ctx.ssbo_particles);
         release_programs(ctx);
     }
 
-    void make(Texture_Name name, std::array<uint32_t, 3> size) {
-        Chain_Spec spec = texture_table[size_t(name)];
-        spec.size = size;
-        auto chain = make_texture_chain(spec);
-        ASSERT_TRUE(chain.has_value());
-        ctx.textures[size_t(name)] = *chain;
-    }
-    Handle handle(Texture_Name name, int64_t offset) { return chain_handle(ctx.textures[size_t(name)], offset); }
-    void write(Texture_Name name, int64_t offset, const Field& f) {
-        glTextureSubImage3D(GLuint(handle(name, offset)), 0, 0, 0, 0, n, n, n, GL_RGBA, GL_FLOAT, f.data());
-    }
-    Field read(Texture_Name name, int64_t offset) {
-        Field f(voxels);
-        glGetTextureImage(GLuint(handle(name, offset)), 0, GL_RGBA, GL_FLOAT, GLsizei(voxels * 16), f.data());
-        return f;
-    }
+    void make(Texture_Name name, std::array<uint32_t, 3> size) { ASSERT_TRUE(volume_textures::make(ctx, name, size)); }
+    void write(Texture_Name name, int64_t offset, const Field& f) { volume_textures::write(ctx, name, offset, f); }
+    Field read(Texture_Name name, int64_t offset) { return volume_textures::read(ctx, name, offset); }
 
     Context ctx;
 };

@@ -1,0 +1,17 @@
+#pragma once
+// The coarser copies of the rendered volume that lighting and ray-marching read: the
+// 2 x 2 x 2 reductions, the half-resolution occupancy grid that lets the ray-marchers skip
+// empty space, and the bloom that spreads scattered light through the levels.
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+void do_mip1(Context& ctx);
+void do_mip2(Context& ctx);
+void do_mip2_shadow(Context& ctx);
+void do_mip3(Context& ctx);
+void do_mip_fill_accelerator(Context& ctx);
+void do_mip_bloom(Context& ctx);
+
+}  // namespace fumorant_simulator
