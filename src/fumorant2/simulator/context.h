@@ -67,6 +67,9 @@ struct Context {
     Splash_Progress* splash_ctx = nullptr;
     // Where program sources come from: the built-in texts unless a test says otherwise.
     const Shader_Library* shader_library = nullptr;
+    // Set while the emitter shape trees are too deep to inject, so the error is reported
+    // once per stretch of such steps.
+    bool shape_depth_reported = false;
 };
 
 }  // namespace fumorant_simulator
