@@ -5,6 +5,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "runtime/log.h"
@@ -16,16 +17,8 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-constexpr int64_t deepest_served_mask_stack = 21;
 constexpr int32_t no_effect_target = 1000;
 constexpr float max_temperature = 4400.0f;
-
-int variant_of(int64_t depth) {
-    if (depth < 3) return 0;
-    if (depth < 5) return 1;
-    if (depth < 9) return 2;
-    return 3;
-}
 
 std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
 
@@ -100,18 +93,17 @@ void report_unserved_depth(int64_t depth) {
     static int64_t reported = 0;
     if (depth == reported) return;
     reported = depth;
-    if (depth > deepest_served_mask_stack)
+    if (depth > deepest_shape_stack)
         runtime::log_warn("Mask shapes nested {} deep: at most {} are rendered, masking skipped", depth,
-                          deepest_served_mask_stack);
+                          deepest_shape_stack);
 }
 
 }  // namespace
 
 std::optional<Program_Type> masking_program(bool full, bool upscaled, int64_t mask_depth) {
-    if (mask_depth > deepest_served_mask_stack) return std::nullopt;
     const P first = upscaled ? (full ? P::Masking_Upscaled_2 : P::Masking_Upscaled_Minimal_2)
                              : (full ? P::Masking_2 : P::Masking_Minimal_2);
-    return Program_Type(size_t(first) + size_t(variant_of(mask_depth)));
+    return shape_stack_variant(first, mask_depth);
 }
 
 void switch_off_colour_reading_slots(Uniforms_Masking& masking) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "binser/names.h"
 
+#include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
 #include "volume_textures.h"
 
@@ -27,14 +29,25 @@ protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(build_only(ctx, {P::Mip_Reduction, P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur,
-                                     P::Mip_Z_Blur, P::Mip_Mixing}));
-        ASSERT_TRUE(volume_textures::make(ctx, N::Advection, {g, g, g}));
+        ASSERT_TRUE(build_only(ctx, {P::Mip_Reduction_Convert_2, P::Mip_Reduction, P::Mip_Fill_Accelerator,
+                                     P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur, P::Mip_Mixing}));
+        for (N name : {N::Advection, N::Shadow}) ASSERT_TRUE(volume_textures::make(ctx, name, {g, g, g}));
+        ASSERT_TRUE(volume_textures::make(ctx, N::Gradient_Array_Texture, {256, 64, 0}));
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(volume_textures::make(ctx, Texture_Name(size_t(N::Animation_SDF_Velocity0) + i), {1, 1, 1}));
+            ASSERT_TRUE(volume_textures::make(ctx, Texture_Name(size_t(N::Animation_Mask0) + i), {1, 1, 1}));
+        }
+        auto& sim = ctx.sim_ctx;
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+            *buffer = *create_ssbo(1024);
         for (auto [name, div] : {std::pair{N::Mip0, 2u}, {N::Mip0_Ext, 2u}, {N::Mip0_Adv, 2u}, {N::Mip1, 4u},
                                  {N::Mip2, 8u}, {N::Mip3, 16u}, {N::Mip2_Shadow, 16u}})
             ASSERT_TRUE(volume_textures::make(ctx, name, {g / div, g / div, g / div}));
     }
     void TearDown() override {
+        auto& sim = ctx.sim_ctx;
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+            delete_ssbo(*buffer);
         volume_textures::delete_all(ctx);
         release_programs(ctx);
     }
@@ -49,6 +62,30 @@ protected:
 
     Context ctx;
 };
+
+TEST_F(Mip_Pyramid, DensityModeWithoutCastersSmoothsTheDensityAndOccludesNothing) {
+    const Field voxels = pattern(N::Advection, 0.25f);
+    write(N::Advection, 1, voxels);
+    write(N::Mip0, 0, Field(volume_textures::texel_count(ctx, N::Mip0), {9, 9, 9, 9}));
+    do_mip0(ctx, true, false, false);
+    const Field mip0 = read(N::Mip0, 0);
+    const auto clamped = [](int c) { return uint32_t(std::clamp(c, 0, int(g) - 1)); };
+    int wrong = 0;
+    for (uint32_t z = 0; z < g / 2; ++z)
+        for (uint32_t y = 0; y < g / 2; ++y)
+            for (uint32_t x = 0; x < g / 2; ++x) {
+                float density = 0;
+                for (int k = 0; k < 27; ++k) {
+                    const auto& a = voxels[at({clamped(int(2 * x) + 2 * (k % 3 - 1)), clamped(int(2 * y) + 2 * (k / 3 % 3 - 1)),
+                                               clamped(int(2 * z) + 2 * (k / 9 - 1))},
+                                              g)];
+                    density += a[0] + a[2] + a[3];
+                }
+                const auto& t = mip0[at({x, y, z}, g / 2)];
+                wrong += std::abs(t[0] - density / 27) > 2e-3f || t[1] != 0 || t[2] != 0 || t[3] != t[0];
+            }
+    EXPECT_EQ(wrong, 0);
+}
 
 TEST_F(Mip_Pyramid, ReductionIsTheMeanOfEightTexels) {
     const Field mip0 = pattern(N::Mip0, 0.25f);
