@@ -40,6 +40,13 @@ void bind_animation_textures(Context& ctx, uint32_t first_unit) {
     }
 }
 
+void upload_shape_lists(const Simulation_Context& sim) {
+    update_ssbo_offset(sim.ssbo_distance_fields, std::span<const Distance_Op>(sim.uniforms_distance_ops), 0);
+    update_ssbo_offset(sim.ssbo_distance_fields_collider,
+                       std::span<const Distance_Op>(sim.uniforms_distance_ops_colliders), 1);
+    update_ssbo_offset(sim.ssbo_particles, std::span<const Particle_GPU>(sim.uniforms_particles), 2);
+}
+
 void set_smoke_and_fire_colouring(Context& ctx, Program_Type p) {
     const Simulation_Context& sim = ctx.sim_ctx;
     const Uniforms_Raymarch& r = sim.uniforms_raymarch;
@@ -85,10 +92,7 @@ void do_mip0(Context& ctx, bool density_mode, bool ambient_occlusion_variant, bo
         set_uniforms_emitters(ctx, p);
     }
     set_uniform_i32(ctx, p, "convert_mode", density_mode ? 1 : ambient_occlusion_variant ? 3 : 2);
-    update_ssbo_offset(sim.ssbo_distance_fields, std::span<const Distance_Op>(sim.uniforms_distance_ops), 0);
-    update_ssbo_offset(sim.ssbo_distance_fields_collider,
-                       std::span<const Distance_Op>(sim.uniforms_distance_ops_colliders), 1);
-    update_ssbo_offset(sim.ssbo_particles, std::span<const Particle_GPU>(sim.uniforms_particles), 2);
+    upload_shape_lists(sim);
     set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
     set_uniform_i32(ctx, p, "simulation_mode", int32_t(sim.simulation_mode));
     set_smoke_and_fire_colouring(ctx, p);
@@ -119,6 +123,29 @@ void do_mip_fill_accelerator(Context& ctx) {
     texture_bind_texture(ctx, source, 0, 1);
     texture_bind_image(ctx, target, 0, 0);
     execute_compute(ctx, P::Mip_Fill_Accelerator, size_of(ctx, upscaled ? N::Mip_Adv_Upscale : N::Mip0), true);
+}
+
+void do_mip_inject_colliders(Context& ctx, bool no_shape_emission, bool shapes_cast_shadows) {
+    Profile_Block block("Render: Mip Inject Colliders");
+    const Shading_Context& shading = ctx.shading_ctx;
+    if (!shading.has_shading) return;
+    Simulation_Context& sim = ctx.sim_ctx;
+    const int64_t depth = std::max(sim.uniforms_distance_ops_max_depth, sim.uniforms_distance_ops_colliders_max_depth);
+    const std::optional<Program_Type> program = shape_stack_variant(P::Mip_Inject_Colliders_2, depth);
+    if (!program) return;
+    const P p = *program;
+    set_uniforms_colliders(ctx, p);
+    set_uniforms_emitters(ctx, p);
+    upload_shape_lists(sim);
+    texture_bind_texture(ctx, N::Mip0, 0, 0);
+    bind_animation_textures(ctx, 1);
+    texture_bind_image(ctx, N::Mip0, 0, 0);
+    set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
+    set_uniform_f32(ctx, p, "shapes_shadowing_intensity",
+                    shapes_cast_shadows ? 0.01f * shading.shapes_shadowing_intensity : 0.0f);
+    set_uniform_f32(ctx, p, "shadowing_intensity", 0.01f * shading.shadowing_intensity);
+    set_uniform_f32(ctx, p, "shapes_emissive_intensity", no_shape_emission ? 0.0f : 1.0f);
+    execute_compute(ctx, p, size_of(ctx, N::Mip0), true);
 }
 
 void do_mip_bloom(Context& ctx) {

@@ -19,6 +19,7 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 using volume_textures::Field;
+using volume_textures::Texel;
 
 constexpr uint32_t g = 32;
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(build_only(ctx, {P::Mip_Reduction_Convert_2, P::Mip_Reduction, P::Mip_Fill_Accelerator,
+        ASSERT_TRUE(build_only(ctx, {P::Mip_Reduction_Convert_2, P::Mip_Inject_Colliders_2, P::Mip_Reduction, P::Mip_Fill_Accelerator,
                                      P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur, P::Mip_Mixing}));
         for (N name : {N::Advection, N::Shadow}) ASSERT_TRUE(volume_textures::make(ctx, name, {g, g, g}));
         ASSERT_TRUE(volume_textures::make(ctx, N::Gradient_Array_Texture, {256, 64, 0}));
@@ -85,6 +86,25 @@ TEST_F(Mip_Pyramid, DensityModeWithoutCastersSmoothsTheDensityAndOccludesNothing
                 wrong += std::abs(t[0] - density / 27) > 2e-3f || t[1] != 0 || t[2] != 0 || t[3] != t[0];
             }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Mip_Pyramid, ShapelessInjectionOnlyScalesTheShadowingDensity) {
+    struct Case {
+        bool has_shading;
+        float expected_scale;
+    } cases[] = {{false, 1.0f}, {true, 0.5f}};
+    ctx.shading_ctx.shadowing_intensity = 50;
+    for (const Case& c : cases) {
+        ctx.shading_ctx.has_shading = c.has_shading;
+        const Field before = pattern(N::Mip0, 0.25f);
+        write(N::Mip0, 0, before);
+        do_mip_inject_colliders(ctx, false, true);
+        const Field after = read(N::Mip0, 0);
+        int wrong = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            wrong += after[i] != Texel{before[i][0] * c.expected_scale, before[i][1], before[i][2], before[i][3]};
+        EXPECT_EQ(wrong, 0) << c.has_shading;
+    }
 }
 
 TEST_F(Mip_Pyramid, ReductionIsTheMeanOfEightTexels) {
