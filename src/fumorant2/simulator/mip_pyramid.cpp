@@ -125,7 +125,7 @@ void do_mip_fill_accelerator(Context& ctx) {
     execute_compute(ctx, P::Mip_Fill_Accelerator, size_of(ctx, upscaled ? N::Mip_Adv_Upscale : N::Mip0), true);
 }
 
-void do_mip_inject_colliders(Context& ctx, bool no_shape_emission, bool shapes_cast_shadows) {
+void do_mip_inject_colliders(Context& ctx, bool no_shape_emission) {
     Profile_Block block("Render: Mip Inject Colliders");
     const Shading_Context& shading = ctx.shading_ctx;
     if (!shading.has_shading) return;
@@ -142,7 +142,7 @@ void do_mip_inject_colliders(Context& ctx, bool no_shape_emission, bool shapes_c
     texture_bind_image(ctx, N::Mip0, 0, 0);
     set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
     set_uniform_f32(ctx, p, "shapes_shadowing_intensity",
-                    shapes_cast_shadows ? 0.01f * shading.shapes_shadowing_intensity : 0.0f);
+                    sim.capture_data.shapes_cast_shadows ? 0.01f * shading.shapes_shadowing_intensity : 0.0f);
     set_uniform_f32(ctx, p, "shadowing_intensity", 0.01f * shading.shadowing_intensity);
     set_uniform_f32(ctx, p, "shapes_emissive_intensity", no_shape_emission ? 0.0f : 1.0f);
     execute_compute(ctx, p, size_of(ctx, N::Mip0), true);

@@ -16,9 +16,8 @@ void do_mip2(Context& ctx);
 void do_mip2_shadow(Context& ctx);
 void do_mip3(Context& ctx);
 void do_mip_fill_accelerator(Context& ctx);
-// Shapes into the scattering source; nothing without shading. `shapes_cast_shadows` is the
-// capture's switch.
-void do_mip_inject_colliders(Context& ctx, bool no_shape_emission, bool shapes_cast_shadows);
+// Shapes into the scattering source; nothing without shading.
+void do_mip_inject_colliders(Context& ctx, bool no_shape_emission);
 void do_mip_bloom(Context& ctx);
 
 }  // namespace fumorant_simulator
