@@ -12,6 +12,11 @@ void do_GPU_particles_spawn(Context&) {}
 void do_GPU_particles_physics(Context&) {}
 void init_GPU_particles_pool(Context&) {}
 void init_vorticles(Context&) {}
-void render_frame(Context&, Draw_Mode) {}
+void do_preraymarch_sdf(Context&) {}
+void do_raymarch_skybox(Context&, bool) {}
+void do_raymarch_ground(Context&, bool) {}
+void do_render_vorticles(Context&) {}
+void do_render_geometry(Context&) {}
+void do_raymarch_sdf(Context&, bool) {}
 
 }  // namespace fumorant_simulator

@@ -22,10 +22,15 @@ inline void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei
     static_cast<Trace*>(const_cast<void*>(trace))->emplace_back(message, size_t(length));
 }
 
-// Every program a fluid step dispatches, with the frame's own.
+// Every program a fluid step dispatches, with the frame's own and its viewport render's.
 inline std::vector<Program_Type> fluid_step_programs() {
-    std::vector<Program_Type> types = {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                       Program_Type::Blend, Program_Type::Masking_Minimal_2};
+    using P = Program_Type;
+    std::vector<Program_Type> types = {P::Init, P::Init_UInt, P::Swap, P::Blend, P::Masking_Minimal_2,
+                                       P::Mip_Reduction_Convert_2, P::Mip_Inject_Colliders_2, P::Mip_Reduction,
+                                       P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur,
+                                       P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
+                                       P::Lighting_Z_Blur, P::Raytrace_Pre_Raymarch,
+                                       P::Raytrace_Raymarch_LW_Combustion, P::Copy};
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
         types.push_back(Program_Type(t));
     return types;
