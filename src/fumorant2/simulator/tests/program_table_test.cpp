@@ -38,7 +38,6 @@ const std::vector<std::string> rows_without_sources = {
     "Raytrace_Raymarch_Colored_Smoke", "Raytrace_Raymarch_Combustion_SOIT",
     "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox", "Render_Backplate", "Render_Backcolor",
     "Raytrace_Raymarch_Ground", "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT",
-    "Raytrace_Raymarch_Unlit_LW_Combustion", "Raytrace_Raymarch_Unlit_LW_Colored_Smoke",
     "Raytrace_Pre_Raymarch_SDF_2", "Raytrace_Pre_Raymarch_SDF_4", "Raytrace_Pre_Raymarch_SDF_8",
     "Raytrace_Pre_Raymarch_SDF_16", "Raytrace_Raymarch_SDF_L0_2", "Raytrace_Raymarch_SDF_L1_2",
     "Raytrace_Raymarch_SDF_L2_2", "Raytrace_Raymarch_SDF_L3_2", "Raytrace_Raymarch_SDF_L0_4",
