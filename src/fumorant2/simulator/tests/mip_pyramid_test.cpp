@@ -150,7 +150,9 @@ TEST_F(Mip_Pyramid, OccupancyMarksOnlyWhereSmokeFuelOrFlamesAre) {
         EXPECT_EQ(grid[at({5, 5, 5}, g / 2)][0], c.marked ? 1.0f : 0.0f);
         EXPECT_EQ(grid[at({0, 0, 0}, g / 2)][0], 0.0f);
         EXPECT_EQ(grid[at({12, 12, 12}, g / 2)][0], 0.0f);
-        if (!c.marked) EXPECT_EQ(total, 0.0f);
+        if (!c.marked) {
+            EXPECT_EQ(total, 0.0f);
+        }
     }
 }
 

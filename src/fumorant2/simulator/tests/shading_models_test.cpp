@@ -219,7 +219,9 @@ TEST_F(Shading_Models, MatchTheReference) {
                 free = r.emission_free;
             } else {
                 colour = ref::colored_smoke_color(u, {s.a[0], s.a[1], s.a[2]}, s.a[3], shadow, emission, s.mask);
-                if (s.a[3] == 0) EXPECT_EQ(got[0][3], 0.0f);
+                if (s.a[3] == 0) {
+                    EXPECT_EQ(got[0][3], 0.0f);
+                }
             }
             for (int k = 0; k < 4; ++k) EXPECT_TRUE(near(got[0][k], colour[k])) << k << ": " << got[0][k] << " vs " << colour[k];
             for (int k = 0; k < 3; ++k) EXPECT_TRUE(near(got[1][k], free[k])) << k << ": " << got[1][k] << " vs " << free[k];
