@@ -10,6 +10,7 @@
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
+#include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/uniform_records.h"
 #include "fumorant2/simulator/volume_lighting.h"
@@ -77,6 +78,16 @@ bool camera_finite(const Uniforms_Raymarch& r) {
     return finite;
 }
 
+// Shapes nested too deep leave the image as it was; say so once per change.
+bool shapes_renderable(int64_t depth) {
+    static int64_t reported = 0;
+    const bool renderable = depth <= deepest_shape_stack;
+    if (!renderable && depth != reported)
+        runtime::log_warn("Shapes nested {} deep cannot be rendered: the viewport keeps its last image", depth);
+    reported = renderable ? 0 : depth;
+    return renderable;
+}
+
 float upscale_factor(Upscaler_Setting u) {
     switch (u) {
     case Upscaler_Setting::None:
@@ -117,10 +128,7 @@ void render_viewport(Context& ctx) {
     if (sim.debug_data.show_vorticles) do_render_vorticles(ctx);
     do_render_geometry(ctx);
     const int64_t depth = std::max(sim.uniforms_distance_ops_max_depth, sim.uniforms_distance_ops_colliders_max_depth);
-    if (depth > 21) {
-        runtime::log_warn("Shapes nested {} deep cannot be rendered: the viewport keeps its last image", depth);
-        return;
-    }
+    if (!shapes_renderable(depth)) return;
     do_raymarch_sdf(ctx, checkerboard);
     const auto size = size_of(ctx, N::Render);
     Raymarch_Settings settings;

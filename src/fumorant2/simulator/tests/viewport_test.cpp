@@ -125,10 +125,12 @@ TEST_F(Viewport, ImageStaysWhenNothingIsToBeDrawn) {
         const char* what;
         Draw_Mode mode;
         float camera_x;
+        int64_t shape_depth;
     } cases[] = {
-        {"no render", Draw_Mode::No_Render, 0},
-        {"camera not finite", Draw_Mode::Raytracer, std::numeric_limits<float>::quiet_NaN()},
-        {"camera infinitely far", Draw_Mode::Raytracer, std::numeric_limits<float>::infinity()},
+        {"no render", Draw_Mode::No_Render, 0, 0},
+        {"camera not finite", Draw_Mode::Raytracer, std::numeric_limits<float>::quiet_NaN(), 0},
+        {"camera infinitely far", Draw_Mode::Raytracer, std::numeric_limits<float>::infinity(), 0},
+        {"shapes nested 22 deep", Draw_Mode::Raytracer, 0, 22},
     };
     render_frame(ctx, Draw_Mode::Raytracer);  // sizes the targets
     for (const Case& c : cases) {
@@ -137,6 +139,7 @@ TEST_F(Viewport, ImageStaysWhenNothingIsToBeDrawn) {
         glTextureSubImage2D(GLuint(chain_handle(chain(N::Render_Final), 0)), 0, 0, 0, 16, 9, GL_RGBA, GL_FLOAT,
                             sentinel.data());
         ctx.sim_ctx.uniforms_raymarch.cam_pos[0] = c.camera_x;
+        ctx.sim_ctx.uniforms_distance_ops_colliders_max_depth = c.shape_depth;
         render_frame(ctx, c.mode);
         const auto image = final_image();
         EXPECT_EQ(image, sentinel);
