@@ -14,6 +14,7 @@
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/resources.h"
+#include "fumorant2/ui/panel_layout.h"
 #include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
@@ -113,7 +114,10 @@ std::optional<int> init_frame_state(App& app) {
 
     app.seams.ui_main.init(app);
     app.settings.general.show_startup = true;
+    // The layout stays the default one when the configuration has none for its slot.
+    create_default_layout(&app.main_ui.panel_tree);
     load_config(config_host(app), app.settings);
+    load_current_layout(app.settings.ui, &app.main_ui.panel_tree);
     app.update_available = app.seams.update_check.run(app);
 
     tessel::Shortcuts* shortcuts = &app.platform_state->ctx->io.shortcuts;
@@ -133,6 +137,9 @@ void remove_recovery_file(App& app) {
 }
 
 void fini_frame_state(App& app) {
+    // The current slot's text is refreshed only when it is left, so the live tree goes
+    // into it before the slots are written.
+    ui_switch_layout(&app.settings.ui, &app.main_ui.panel_tree, app.settings.ui.layout_index);
     save_config(config_host(app), app.settings);
     app.seams.overlay_state.fini(app);
     app.seams.viewport_render_state.fini(app);

@@ -1,9 +1,11 @@
 #include "fumorant2/simulator/fluid_step.h"
 
 #include "fumorant2/simulator/advection.h"
+#include "fumorant2/simulator/diffusion.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/projection.h"
+#include "fumorant2/simulator/vorticity.h"
 
 namespace fumorant_simulator {
 
@@ -47,15 +49,9 @@ void do_step(Context& ctx) {
     step_yield(ctx);
     if (any_particle_injection(sim)) do_inject_particles(ctx);
     step_yield(ctx);
-    {
-        Profile_Block block("Sim: Diffusion");
-        do_diffusion(ctx);
-    }
+    do_diffusion(ctx);
     step_yield(ctx);
-    {
-        Profile_Block block("Sim: Vorticity + Vorticles");
-        do_vorticity(ctx);
-    }
+    do_vorticity(ctx);
     step_yield(ctx);
     do_projection(ctx);
     if (sim.particles_data.has_particles) {

@@ -6,12 +6,9 @@ void do_update_animations(Context&, double) {}
 void do_transform_models(Context&) {}
 void do_voxelize_models(Context&) {}
 void do_inject_particles(Context&) {}
-void do_diffusion(Context&) {}
-void do_vorticity(Context&) {}
 void do_GPU_particles_spawn(Context&) {}
 void do_GPU_particles_physics(Context&) {}
 void init_GPU_particles_pool(Context&) {}
-void init_vorticles(Context&) {}
 void do_preraymarch_sdf(Context&) {}
 void do_raymarch_skybox(Context&, bool) {}
 void do_raymarch_ground(Context&, bool) {}

@@ -4,6 +4,7 @@
 // the passes on the viewport road that other parts own. Each does nothing until it exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
@@ -11,12 +12,9 @@ void do_update_animations(Context& ctx, double time);
 void do_transform_models(Context& ctx);
 void do_voxelize_models(Context& ctx);
 void do_inject_particles(Context& ctx);
-void do_diffusion(Context& ctx);
-void do_vorticity(Context& ctx);
 void do_GPU_particles_spawn(Context& ctx);
 void do_GPU_particles_physics(Context& ctx);
 void init_GPU_particles_pool(Context& ctx);
-void init_vorticles(Context& ctx);
 // The viewport road's passes of later parts: shapes, sky, ground, vorticles, geometry.
 void do_preraymarch_sdf(Context& ctx);
 void do_raymarch_skybox(Context& ctx, bool checkerboard);

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/startup/startup.h"
+#include "fumorant2/ui/panel_layout.h"
 #include "testsupport/temp_dir.h"
 
 namespace fumorant2 {
@@ -79,6 +82,51 @@ TEST_F(Program, SeamsInStartUpAndShutdownOrder) {
     EXPECT_EQ(app.platform_state, nullptr);
     EXPECT_EQ(app.simulator_ctx, nullptr);
     EXPECT_EQ(app.services.made, 0);
+}
+
+// The default layout with its two columns swapped: a layout no start-up makes on its own.
+std::string swapped_columns_layout() {
+    tessel_panel_tree::Tree tree;
+    create_default_layout(&tree);
+    Panel_Blob blob = panel_blob_of(tree);
+    const size_t root = 1 + 5 * size_t(blob[0]);
+    std::swap(blob[root], blob[root + 1]);
+    set_panel_blob(&tree, blob);
+    return encode_panel_layout(tree);
+}
+
+TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
+    tessel_panel_tree::Tree default_tree;
+    create_default_layout(&default_tree);
+    const std::string default_layout = encode_panel_layout(default_tree);
+    const std::string swapped = swapped_columns_layout();
+    const struct {
+        std::string config;
+        std::string shown;
+        std::string stored_line;
+    } cases[] = {
+        {"", default_layout, "layout0 = " + default_layout},
+        {"[UI]\nlayout_index = 1\nlayout1 = " + swapped + "\n", swapped, "layout1 = " + swapped},
+        {"[UI]\nlayout_index = 2\n", default_layout, "layout2 = " + default_layout},
+    };
+    for (const auto& c : cases) {
+        App a;
+        a.seams = recording_seams();
+        // The program's own main window, for two frames.
+        a.seams.ui_main.frame = [](App& app) {
+            main_window_frame(app);
+            record("frame");
+            if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
+        };
+        a.args = {"fumorant"};
+        const std::string config = home.file("config.ini");
+        std::remove(config.c_str());
+        if (!c.config.empty()) ASSERT_TRUE(testsupport::write_file(config, c.config));
+        ASSERT_EQ(run_program(a), 0) << c.config;
+        EXPECT_EQ(encode_panel_layout(a.main_ui.panel_tree), c.shown) << c.config;
+        EXPECT_NE(testsupport::read_file(config).find(c.stored_line + "\n"), std::string::npos) << c.config;
+        recorded.clear();
+    }
 }
 
 TEST_F(Program, TheCrashReporterDecidesBeforeAnythingElse) {

@@ -126,7 +126,7 @@ TEST(DistanceOps, VoxelSpaceByOperationType) {
         std::array<float, 4> params;  // after, from 2 each
     };
     const Case cases[] = {
-        {7, true, {4, 4, 2, 4}},   {12, true, {4, 2, 4, 2}}, {15, true, {2, 2, 2, 2}}, {16, true, {4, 4, 4, 2}},
+        {0, true, {4, 2, 4, 4}},   {7, true, {4, 4, 2, 4}},   {12, true, {4, 2, 4, 2}}, {15, true, {2, 2, 2, 2}}, {16, true, {4, 4, 4, 2}},
         {3, true, {4, 4, 4, 4}},   {112, true, {4, 4, 4, 4}}, {105, false, {2, 2, 2, 2}},
         {120, false, {2, 2, 2, 2}},
     };

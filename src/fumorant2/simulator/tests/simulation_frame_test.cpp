@@ -8,6 +8,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/texture_table.h"
@@ -52,6 +53,7 @@ protected:
         for (Program_Type t : fluid_step_programs())
             ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
         ASSERT_TRUE(compile_programs(ctx, false));
+        ctx.sim_ctx.ssbo_vorticles = *create_ssbo(uint64_t(vorticles_pool_size) * 48);
         for (const Chain_Spec& spec : texture_table) {
             if (spec.chain_length == 0) continue;
             auto chain = make_texture_chain(spec);
@@ -66,6 +68,7 @@ protected:
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
+        delete_ssbo(ctx.sim_ctx.ssbo_vorticles);
     }
 
     template <typename T>

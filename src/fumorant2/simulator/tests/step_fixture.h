@@ -32,8 +32,12 @@ inline std::vector<Program_Type> fluid_step_programs() {
                                        P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
                                        P::Lighting_Z_Blur, P::Raytrace_Pre_Raymarch,
                                        P::Raytrace_Raymarch_LW_Combustion, P::Copy};
-    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
+    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
+    for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
+                           Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
+                           Program_Type::Vorticles_Injection})
+        types.push_back(t);
     return types;
 }
 
@@ -56,6 +60,9 @@ protected:
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
+        auto& sim = ctx.sim_ctx;  // the passes make the list buffers on their first upload
+        for (uint32_t* list : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_forces})
+            delete_ssbo(*list);
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
