@@ -16,14 +16,18 @@ namespace {
 using N = Texture_Name;
 
 void set_uniforms_advect(Context& ctx, Program_Type program) {
+    set_uniform_fields(ctx, program, ctx.sim_ctx.advection_uniforms.sim, "sim_");
+    set_uniforms_emitters(ctx, program);
+}
+
+}  // namespace
+
+void set_uniforms_emitters(Context& ctx, Program_Type program) {
     const auto& adv = ctx.sim_ctx.advection_uniforms;
-    set_uniform_fields(ctx, program, adv.sim, "sim_");
     for (size_t i = 0; i < adv.emitter.size(); ++i)
         set_uniform_fields(ctx, program, adv.emitter[i], fmt::format("emitter[{}].", i));
     set_uniform_i32(ctx, program, "emitterCount", adv.emitterCount);
 }
-
-}  // namespace
 
 void inject_pass(Context& ctx, Program_Type program, bool upscaled) {
     auto& sim = ctx.sim_ctx;

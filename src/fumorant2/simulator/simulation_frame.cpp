@@ -7,11 +7,13 @@
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/masking.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "fumorant2/simulator/texture_sizes.h"
+#include "fumorant2/simulator/viewport.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
