@@ -18,12 +18,6 @@ graph::Node* only_node(const Loaded& loaded) {
     return loaded.ctx->nodes.empty() ? nullptr : loaded.ctx->nodes[0];
 }
 
-Loaded load_stored(test_nodes::Project& project, const std::vector<Stored_Node>& nodes,
-                   const std::vector<Stored_Link>& links = {}) {
-    const serialize::Bytes bytes = write_stored_graph(nodes, links);
-    return load(bytes.span(), project.registry);
-}
-
 // The label of a pin as a node of the type has it.
 template <typename T>
 std::string output_label(test_nodes::Project& project) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fumorant2/serialize/graph_writer.h"
+#include "fumorant2/serialize/tests/graph_fixture.h"
 #include "fumorant2/serialize/value_codec.h"
 #include "fumorant2/serialize/writer.h"
 #include "graph/metadata.h"
@@ -57,6 +58,12 @@ inline serialize::Bytes write_stored_graph(const std::vector<Stored_Node>& nodes
             write_record(w, Link{link.from, write_string(w, link.from_name), link.to, write_string(w, link.to_name), {}});
         write_notes(w, {}, {0, 0});
     });
+}
+
+inline Loaded load_stored(test_nodes::Project& project, const std::vector<Stored_Node>& nodes,
+                          const std::vector<Stored_Link>& links = {}) {
+    const serialize::Bytes bytes = write_stored_graph(nodes, links);
+    return load(bytes.span(), project.registry);
 }
 
 }  // namespace serialize_test
