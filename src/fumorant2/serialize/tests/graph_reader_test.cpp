@@ -110,4 +110,24 @@ TEST(GraphReader, HostileValuesAndLinksAreDroppedAndLogged) {
     EXPECT_EQ(loaded.ctx->nodes[4]->pos, (std::array<double, 2>{1, 2}));
 }
 
+TEST(GraphReader, OverridesOnParametersThatCannotTakeThemAreRefused) {
+    test_nodes::Project project;
+    std::string type, name;
+    for (const auto& [id, traits] : project.registry.node_traits) {
+        for (const graph::Parameter_Info& info : traits.info->parameters) {
+            const bool drivable = !info.fixed && (graph::is_numeric_kind(*info.type) || graph::is_bool_kind(*info.type) ||
+                                                  graph::is_enum_kind(*info.type));
+            if (drivable || !type.empty()) continue;
+            type = traits.name;
+            name = info.name;
+        }
+    }
+    ASSERT_FALSE(type.empty());
+    testsupport::Log_Capture log;
+    const Loaded loaded = load_stored(project, {{type, {}, {{name, {}, Override::Pin}}}});
+    const graph::Node* node = only_node(loaded);
+    EXPECT_TRUE(node->parameter_pins.empty());
+    EXPECT_TRUE(log.contains("override Pin refused")) << log.all();
+}
+
 }  // namespace
