@@ -128,9 +128,9 @@ graph::Automation read_automation(const Load& load, const Automation& record) {
         const Metadata_Entry entry = entries[i];
         const std::string_view key = read_string(load.reader, entry.key);
         const graph::Metadata_Entry_Value value = read_value(load.reader, entry.value);
-        if (key == "disabled") automation.disabled = std::holds_alternative<bool>(value) && std::get<bool>(value);
-        else if (key == "visible_lanes") visible = std::holds_alternative<std::array<bool, 4>>(value) ? std::get<std::array<bool, 4>>(value) : std::array<bool, 4>{};
-        else if (key == "lane_loop_modes") loop_modes = std::holds_alternative<std::array<int64_t, 4>>(value) ? std::get<std::array<int64_t, 4>>(value) : std::array<int64_t, 4>{};
+        if (key == "disabled") automation.disabled = value_or_zero<bool>(value);
+        else if (key == "visible_lanes") visible = value_or_zero<std::array<bool, 4>>(value);
+        else if (key == "lane_loop_modes") loop_modes = value_or_zero<std::array<int64_t, 4>>(value);
     }
     for (size_t lane = 0; lane < 4; ++lane) {
         const Records<Key> keys = read_array(load.reader, record.lanes[lane].keys);

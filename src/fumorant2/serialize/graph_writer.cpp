@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fmt/format.h>
 #include <string>
 #include <utility>
@@ -20,9 +21,10 @@ namespace {
 
 using Origin = std::array<double, 2>;
 
-// What a node's metadata entries point at while they are written.
+// What a node's metadata entries point at while they are written; a deque keeps earlier
+// blobs in place as more are added.
 struct Metadata_Storage {
-    std::vector<std::vector<uint8_t>> blobs;
+    std::deque<std::vector<uint8_t>> blobs;
 
     graph::Metadata_Bytes keep(std::vector<uint8_t> bytes) {
         blobs.push_back(std::move(bytes));

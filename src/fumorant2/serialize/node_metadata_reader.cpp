@@ -33,12 +33,6 @@ const T* find_value(const Entries& entries, std::string_view key) {
     return entry ? std::get_if<T>(&entry->value) : nullptr;
 }
 
-template <typename T>
-T value_or_default(const graph::Metadata_Entry& entry) {
-    const T* value = std::get_if<T>(&entry.value);
-    return value ? *value : T{};
-}
-
 void log_malformed(const graph::Node* node, std::string_view key) {
     runtime::log_error("serialization: malformed metadata \"{}\" on a \"{}\" node skipped", key, node->info->label);
 }
@@ -110,19 +104,19 @@ void read_label_override(const graph::Metadata_Entry& entry, graph::Node* node) 
     const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (parsed.ec != std::errc{} || parsed.ptr != digits.data() + digits.size()) return;
     if (index < 0 || index >= node->info->parameter_count) return;
-    node->parameter_label_overrides[index] = value_or_default<std::string>(entry);
+    node->parameter_label_overrides[index] = value_or_zero<std::string>(entry.value);
 }
 
 void read_built_in(const graph::Metadata_Entry& entry, graph::Node* node) {
     const std::string_view key = entry.key;
     if (key == "on" || key == "visible") {
-        node->on = value_or_default<bool>(entry);
+        node->on = value_or_zero<bool>(entry.value);
     } else if (key == "disabled") {
-        node->disabled = value_or_default<bool>(entry);
+        node->disabled = value_or_zero<bool>(entry.value);
     } else if (key == "label") {
-        node->label = value_or_default<std::string>(entry);
+        node->label = value_or_zero<std::string>(entry.value);
     } else if (key == "pos") {
-        const auto pos = value_or_default<std::array<double, 3>>(entry);
+        const auto pos = value_or_zero<std::array<double, 3>>(entry.value);
         node->pos = {pos[0], pos[1]};
         node->z_index = saturated_z_index(pos[2]);
     } else if (key == "parameter_randomization") {

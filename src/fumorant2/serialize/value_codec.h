@@ -26,6 +26,13 @@ Parameter_Value write_value(Writer& writer, const graph::Metadata_Entry_Value& v
 // as true.
 graph::Metadata_Entry_Value read_value(const Reader& reader, const Parameter_Value& value);
 
+// The value when it holds a T, else T's zero: what an entry of another kind counts as.
+template <typename T>
+T value_or_zero(const graph::Metadata_Entry_Value& value) {
+    const T* held = std::get_if<T>(&value);
+    return held ? *held : T{};
+}
+
 // The reference in the payload of a String or Bytes value.
 String payload_reference(const Parameter_Value& value);
 
