@@ -196,7 +196,9 @@ void read_groups(Load& load) {
 }
 
 void read_notes(Load& load) {
-    for (graph::Note* note : load_notes(read_bytes(load.reader, load.reader.header.notes))) {
+    const std::span<const uint8_t> blob = read_bytes(load.reader, load.reader.header.notes);
+    if (blob.empty()) return;
+    for (graph::Note* note : load_notes(blob)) {
         note->pos[0] += load.origin[0];
         note->pos[1] += load.origin[1];
         load.ctx->notes.push_back(note);

@@ -130,7 +130,9 @@ TEST(GraphWriter, CopiedSelectionLinksOutsideToNodeZeroAndShiftsByOrigin) {
     EXPECT_EQ(links[1].from_node, 1u);
     EXPECT_EQ(links[1].to_node, 0u);
 
+    testsupport::Log_Capture log;
     Loaded pasted = load(bytes.span(), project.registry, {100, 50});
+    EXPECT_TRUE(log.lines.empty()) << log.all();
     ASSERT_EQ(pasted.ctx->nodes.size(), 1u);
     EXPECT_EQ(pasted.ctx->nodes[0]->pos, source->pos);
     EXPECT_TRUE(pasted.ctx->nodes[0]->outputs[0]->raw_links.empty());
