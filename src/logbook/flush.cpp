@@ -49,10 +49,11 @@ void write_record(Context* ctx, const Record& record) {
         console_options = ctx->console_options;
         console = ctx->console;
     }
-    if (console == 1) {
+    if (console != 0) {
         std::string line = format_record(record, console_options);
-        fwrite(line.data(), 1, line.size(), stdout);
-        fflush(stdout);
+        FILE* out = console == 2 ? stderr : stdout;
+        fwrite(line.data(), 1, line.size(), out);
+        fflush(out);
     }
     // A stream that failed receives nothing until the next rotation replaces it.
     if (ctx->stream != nullptr && ctx->stream->ok) write_to_file(ctx, format_record(record, file_options));
@@ -60,6 +61,7 @@ void write_record(Context* ctx, const Record& record) {
 
 // After the first record written on a new UTC date.
 void rotate_if_new_day(Context* ctx) {
+    if (!ctx->file_sink) return;
     Calendar_Date today = date_of(now(ctx));
     if (today == Calendar_Date{ctx->year, ctx->month, ctx->day}) return;
     write_here(ctx, "Rotating logs");
@@ -93,7 +95,7 @@ void open_log_file(Context* ctx) {
 
 void flush(void* data) {
     auto* ctx = static_cast<Context*>(data);
-    open_log_file(ctx);
+    if (ctx->file_sink) open_log_file(ctx);
     // The file is flushed whenever the queue runs dry, not after every line, so that a
     // burst of records does not wait for the disk once per line.
     bool unflushed = false;

@@ -81,9 +81,13 @@ void init(Context* ctx, vfsys::Context* vfsys_ctx, taskpool::Context* taskpool_c
         }
     }
 
-    if (!make_log_directory(ctx)) {
-        fini(ctx);
-        return;
+    // A profile folder that refuses the directory must not silence the program: its
+    // records then reach standard error.
+    ctx->file_sink = make_log_directory(ctx);
+    if (!ctx->file_sink) {
+        Guard held(ctx->options_mutex);
+        ctx->console_options = default_options;
+        ctx->console = 2;
     }
 
     Calendar_Date today = date_of(now(ctx));
@@ -106,7 +110,8 @@ void init(Context* ctx, vfsys::Context* vfsys_ctx, taskpool::Context* taskpool_c
         fini(ctx);
         return;
     }
-    runtime::log_info("Initialized LOGBOOK in {}", runtime::format_duration(runtime::tick_ns() - start));
+    if (ctx->file_sink)
+        runtime::log_info("Initialized LOGBOOK in {}", runtime::format_duration(runtime::tick_ns() - start));
 }
 
 void fini(Context* ctx) {

@@ -88,7 +88,8 @@ struct Context {
     taskpool::Mutex options_mutex;  // guards the three sink fields below
     Options file_options = default_options;
     Options console_options = default_options;
-    uint16_t console = 0;  // 0 none, 1 standard output
+    uint16_t console = 0;  // 0 none, 1 standard output, 2 standard error
+    bool file_sink = true;  // false when the log directory could not be made
 };
 
 // The context logger's procedure; `data` is the Context. Callable from any thread at
@@ -98,8 +99,8 @@ void write(void* data, runtime::Log_Level level, std::string_view text, const st
 void write_at(Context* ctx, int64_t level, std::string_view text, Location location);
 
 // Creates the log directory, takes over the early records and starts the flush
-// thread. On failure (no log directory) the logger writes nothing and drops later
-// records. Set ctx->clock before calling it to replace the clock.
+// thread. Without a log directory the records go to standard error instead of a file.
+// Set ctx->clock before calling it to replace the clock.
 void init(Context* ctx, vfsys::Context* vfsys_ctx, taskpool::Context* taskpool_ctx);
 
 // Writes every queued record, stops the flush thread and closes the log file.

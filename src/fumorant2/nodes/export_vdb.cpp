@@ -81,4 +81,62 @@ std::vector<graph::Parameter_Info> export_vdb_parameters() {
     };
 }
 
+// ---------------------------------------------------------------------------------------
+// Tabs and file names
+
+static void export_vdb_get_parameters(graph::Node* node, std::string_view tab, std::vector<std::string>* res) {
+    const auto* self = graph::node_as<Node_Export_VDB>(node);
+    if (tab == "Export") {
+        res->insert(res->end(), {"#filepath", "#export_now", "#space", "first_frame", "num_frames", "stride_frames",
+                                 "numbering_offset", "absolute_frames"});
+    } else if (tab == "Controls") {
+        res->insert(res->end(),
+                    {"export_density", "export_temperature", "export_fuel", "export_flames", "export_velocity",
+                     "density_name", "temperature_name", "fuel_name", "flames_name", "velocity_name",
+                     "density_grid_class", "temperature_grid_class", "fuel_grid_class", "flames_grid_class",
+                     "velocity_grid_class", "single_velocity_grid", "coordinate_system", "length_units"});
+    } else if (tab == "Advanced") {
+        res->emplace_back("remap_values");
+        if (self->remap_values) {
+            res->insert(res->end(), {"#density_histogram", "density_range", "#temperature_histogram",
+                                     "temperature_range", "#fuel_histogram", "fuel_range", "#flames_histogram",
+                                     "flames_range"});
+        } else {
+            res->emplace_back("threshold");
+        }
+    }
+}
+
+std::string node_export_vdb_get_filename(const Node_Export_VDB* node, int64_t frame,
+                                         std::span<const Caller_Variable> variables) {
+    const std::string path = expand_exporter_path(node, node->directory, node->filename, "vdb", variables);
+    return substitute_frame_number(path, numbered_frame(frame, node->numbering_offset));
+}
+
+// ---------------------------------------------------------------------------------------
+// Description
+
+static constexpr graph::Type_Id volume_types[] = {graph::type_id_from_name("Node_Volume")};
+static constexpr graph::Type_Id import_types[] = {graph::type_id_from_name("Node_Import")};
+
+graph::Node_Info export_vdb_node_info;
+
+void init_export_vdb_node_info() {
+    graph::Node_Info& info = export_vdb_node_info;
+    info = {};
+    info.label = "Export: VDB";
+    info.description = "This node represents the ability to export VDB files to other packages.";
+    info.exporter = true;
+    info.tabs = {"Export", "Controls", "Advanced"};
+    info.vtable.get_parameters = export_vdb_get_parameters;
+    info.parameters = export_vdb_parameters();
+    info.input_pins = {
+        {.label = "VDB", .description = "Represents VDB data.", .singleton = true, .compatible_types = volume_types},
+        {.label = "Transform",
+         .description = "The transform of an Import node can be used to align the VDB grids to the geometry. This "
+                        "works by using the inverse transform of the Import node as the transform of the VDB grids.",
+         .singleton = true, .compatible_types = import_types},
+    };
+}
+
 }  // namespace nodes

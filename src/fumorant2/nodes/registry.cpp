@@ -1,11 +1,14 @@
 #include "fumorant2/nodes/registry.h"
 
+#include "fumorant2/nodes/export_particles.h"
+#include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/modulator_lists.h"
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
@@ -20,11 +23,13 @@
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
 #include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/render.h"
 #include "graph/node_adsr.h"
 #include "graph/node_color.h"
 #include "graph/node_color_gradient.h"
@@ -85,10 +90,12 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Volume>(registry, volume_node_info);
     add<Node_Scene>(registry, scene_node_info);
     add<Node_Emitter>(registry, emitter_node_info);
+    add<Node_Particles_Emitter>(registry, particles_emitter_node_info);
     add<Node_Shape_Primitive>(registry, shape_primitive_node_info);
     add<Node_Shape_Burst>(registry, shape_burst_node_info);
     add<Node_Shape_Noise>(registry, shape_noise_node_info);
     add<Node_Shape_Blend>(registry, shape_blend_node_info);
+    add<Node_Shape_Particles>(registry, shape_particles_node_info);
     add<Node_Shape_Modifier>(registry, shape_modifier_node_info);
     add<Node_Shape_Transform>(registry, shape_transform_node_info);
     add<Node_Import>(registry, import_node_info);
@@ -108,6 +115,9 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Force_Toroidal>(registry, force_toroidal_node_info);
     add<Node_Force_Vector_Field>(registry, force_vector_field_node_info);
     add<Node_Force_Noise>(registry, force_noise_node_info);
+    add<Node_Render>(registry, render_node_info);
+    add<Node_Export_VDB>(registry, export_vdb_node_info);
+    add<Node_Export_Particles>(registry, export_particles_node_info);
     add<Node_Camera_Utility_Look_At>(registry, camera_look_at_node_info);
 
     graph::check_registry_for_bad_parameter_names(registry);

@@ -161,14 +161,19 @@ TEST_F(Logbook, MemoryDoesNotGrowWithLinesLogged) {
     EXPECT_LT(after, before + 512 * 1024) << "grew by " << (after - before) << " bytes";
 }
 
-TEST_F(Logbook, WithoutALogDirectoryNothingIsKept) {
+TEST_F(Logbook, WithoutALogDirectoryRecordsGoToStandardError) {
     vfsys::unmount(&fs, fs.home_mount);
     fs.home_mount = nullptr;
+    testing::internal::CaptureStderr();
     runtime::log_info("before");
     logbook::init(&log, &fs, &pool);
     runtime::log_info("after");
-    EXPECT_TRUE(log.early.empty());
-    EXPECT_TRUE(log.pending.empty());
+    logbook::fini(&log);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("before"), std::string::npos) << err;
+    EXPECT_NE(err.find("after"), std::string::npos) << err;
+    EXPECT_LT(err.find("before"), err.find("after"));
+    EXPECT_EQ(err.find("Initialized LOGBOOK"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(logs()));
 }
 

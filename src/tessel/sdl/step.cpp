@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include "spanprof/spanprof.h"
 #include "tessel/context.h"
 #include "tessel/icon_atlas.h"
 #include "tessel/renderer/renderer.h"
+#include "tessel/sdl/debug_variables.h"
 #include "tessel/sdl/events.h"
 #include "tessel/sdl/frame.h"
 
@@ -60,21 +62,25 @@ bool step(Platform_State* state) {
         return false;
     }
     bool had_input = process_events(state);
-    if (state->first_frame && !first_frame_setup(state)) {
-        state->quit = true;
-        return false;
-    }
-    if (!begin_backend_frame(state)) {
+    spanprof::Profiler& profiler = spanprof::global();
+    spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "Begin Frame");
+    if ((state->first_frame && !first_frame_setup(state)) || !begin_backend_frame(state)) {
+        spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "Begin Frame");
         state->quit = true;
         return false;
     }
     begin_frame(state);
+    spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "Begin Frame");
     tessel::Context* ctx = state->ctx;
     const bool pointer_moved = ctx->io.mouse_delta != std::array<int32_t, 2>{0, 0};
 
     state->in_update = true;
+    spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "Main Loop");
     if (state->update_proc != nullptr) state->update_proc(state, state->user_data);
+    spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "Main Loop");
     state->in_update = false;
+    // Registered anew every frame: shown in the frame that registered them only.
+    if (!ctx->debug_variables.empty()) show_debug_variables(ctx);
     ctx->debug_variables.clear();
 
     end_frame(state);

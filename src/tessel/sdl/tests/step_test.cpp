@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "spanprof/spanprof.h"
 #include "tessel/context.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
@@ -102,6 +103,21 @@ TEST_F(Step, AReentrantStepIsRefusedAndAsksQuit) {
     EXPECT_EQ(app.updates, 1);
     EXPECT_TRUE(state->quit);
     EXPECT_FALSE(step(state));
+}
+
+TEST_F(Step, TheFrameBeginAndTheUpdateAreProfilingZones) {
+    spanprof::Profiler& p = spanprof::global();
+    spanprof::init_global_state(p, spanprof::RECORDING);
+    ASSERT_TRUE(step(state));
+    spanprof::push_event(p, spanprof::Event_Kind::Frame_Marker, "Frame Marker");
+    spanprof::fold_frame(p);
+    const spanprof::Frame& f = p.frames[size_t(p.latest)];
+    ASSERT_NE(f.roots, nullptr);
+    std::vector<std::string_view> zones;
+    for (const spanprof::Profile_Node* n = f.roots->top.first_child; n != nullptr; n = n->next_sibling)
+        zones.push_back(n->event.name());
+    EXPECT_EQ(zones, (std::vector<std::string_view>{"Begin Frame", "Main Loop"}));
+    spanprof::fini_global_state(p);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Start-up in its fixed order, the main loop, and shutdown in the reverse order.
+
+#include <cstdio>
+#include <optional>
+
+#include "fumorant2/app/app.h"
+#include "fumorant2/app/banner.h"
+#include "fumorant2/app/default_shortcuts.h"
+#include "fumorant2/app/display_hash.h"
+#include "fumorant2/app/main_loop.h"
+#include "fumorant2/app/render_size.h"
+#include "fumorant2/app/sdl_display_facts.h"
+#include "fumorant2/nodes/registry.h"
+#include "fumorant2/project/config_path.h"
+#include "fumorant2/project/project_files.h"
+#include "fumorant2/simulator/resources.h"
+#include "gl_debug/gl_debug.h"
+#include "runtime/log.h"
+#include "spanprof/spanprof.h"
+#include "tessel/context.h"
+#include "tessel/sdl/init.h"
+#include "tessel/sdl/window_icon.h"
+#include "vfsys/vfsys.h"
+
+namespace fumorant2 {
+
+namespace {
+
+App& app_of(void* user_data) { return *static_cast<App*>(user_data); }
+
+// A start-up that cannot go on: one line for the person who started it.
+int fail_start(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+    return 1;
+}
+
+Config_Host config_host(App& app) {
+    return {&app.services.vfsys, &app.display_facts, config_path(&app.services.vfsys)};
+}
+
+void init_registries(App& app) {
+    nodes::register_all_node_types(app.node_registry);
+    init_ui_node_registry(app.ui_node_registry);
+    app.seams.variation_exporter.init(app);
+}
+
+void fini_registries(App& app) {
+    app.seams.variation_exporter.fini(app);
+    fini_ui_node_registry(app.ui_node_registry);
+    graph::registry_fini(app.node_registry);
+}
+
+// The last steps of every run that got past the services: the log ends with the exit.
+int fini_services_and_exit(App& app, int exit_code) {
+    runtime::log_info("Exiting ...");
+    fini_services(app.services);
+    app.seams.crash_reporter.send_exit(app);
+    return exit_code;
+}
+
+bool init_platform(App& app) {
+    tessel_sdl::Init_Options options;
+    options.taskpool_ctx = &app.services.taskpool;
+    options.vfsys_ctx = &app.services.vfsys;
+    options.assetry_ctx = &app.services.assetry;
+    options.title = "Fumorant";
+    options.renderer_backend = "gl";
+    options.user_data = &app;
+    options.update_proc = [](tessel_sdl::Platform_State*, void* user) { app_of(user).seams.ui_main.frame(app_of(user)); };
+    options.render_proc = [](tessel_sdl::Platform_State*, void* user) { app_of(user).seams.frame.render(app_of(user)); };
+    options.keep_awake_proc = [](tessel_sdl::Platform_State*, void* user) {
+        return app_of(user).seams.frame.keep_awake(app_of(user));
+    };
+    app.platform_state = tessel_sdl::init(options);
+    if (app.platform_state == nullptr) return false;
+    gl_debug::enable();
+    tessel_sdl::set_window_icon(app.platform_state);
+    // Event recording stays off until the profiler window asks for it.
+    spanprof::init_global_state(spanprof::global(), 0);
+    app.display_facts = sdl_display_facts(app.platform_state);
+    return true;
+}
+
+void fini_platform(App& app) {
+    tessel_sdl::fini(app.platform_state);
+    app.platform_state = nullptr;
+    app.display_facts = no_display_facts;
+    spanprof::fini_global_state(spanprof::global());
+}
+
+// The simulator's GPU resources, made while the splash screen shows their progress.
+bool init_simulator(App& app) {
+    app.simulator_ctx = std::make_unique<fumorant_simulator::Context>();
+    app.simulator_ctx->vfsys_ctx = &app.services.vfsys;
+    app.simulator_ctx->assetry_ctx = &app.services.assetry;
+    app.seams.splash_screen.start(app);
+    const bool ok = fumorant_simulator::check_and_fix_textures(*app.simulator_ctx, &app.splash_progress);
+    app.seams.splash_screen.stop(app);
+    return ok;
+}
+
+void fini_simulator(App& app) {
+    if (app.simulator_ctx == nullptr) return;
+    fumorant_simulator::release_resources(*app.simulator_ctx);
+    app.simulator_ctx.reset();
+}
+
+// The GPU check, configuration, shortcuts and GPU state. The exit code that ends the
+// start-up here, or nothing when it goes on.
+std::optional<int> init_frame_state(App& app) {
+    if (!app.seams.gpu_check.close_if_invalid(app)) return 1;
+    app.seams.gpu_check.init_monitor(app);
+
+    app.seams.ui_main.init(app);
+    app.settings.general.show_startup = true;
+    load_config(config_host(app), app.settings);
+    app.update_available = app.seams.update_check.run(app);
+
+    tessel::Shortcuts* shortcuts = &app.platform_state->ctx->io.shortcuts;
+    register_configured_shortcuts(shortcuts, app.settings.shortcuts);
+    register_default_shortcuts(shortcuts);
+
+    if (!init_simulator(app)) return fail_start("fumorant: the simulator's GPU resources could not be created");
+    const Display_Size size = render_size(sdl_display_sizes(nullptr));
+    app.seams.viewport_render_state.init(app, size);
+    app.seams.overlay_state.init(app, size);
+    app.seams.thumbnail_cache.init(app);
+    return std::nullopt;
+}
+
+void remove_recovery_file(App& app) {
+    if (vfsys::remove(&app.services.vfsys, recovery_path)) runtime::log_info("Removed {}", recovery_path);
+}
+
+void fini_frame_state(App& app) {
+    save_config(config_host(app), app.settings);
+    app.seams.overlay_state.fini(app);
+    app.seams.viewport_render_state.fini(app);
+    fini_simulator(app);
+    app.seams.thumbnail_cache.fini(app);
+}
+
+}  // namespace
+
+int run_program(App& app) {
+    if (app.args.size() >= 2 && app.args[1] == "--crash-handler") {
+        app.seams.crash_reporter.run_child(app);
+        return 0;
+    }
+    if (!app.seams.crash_reporter.start(app)) return 0;
+
+    install_logger(app.services);
+    runtime::log_info("{}", banner);
+    if (Service_Failure failure = init_services(app.services); failure != Service_Failure::None) {
+        // An ordinary exit, so the reporter must not take it for a crash.
+        app.seams.crash_reporter.send_exit(app);
+        return fail_start(service_failure_text(failure));
+    }
+    runtime::log_info("Version: {}", program_version);
+
+    init_registries(app);
+    if (!init_platform(app)) {
+        fini_registries(app);
+        fini_services_and_exit(app, 1);
+        return fail_start("fumorant: the window and its OpenGL context could not be created");
+    }
+    if (std::optional<int> exit_code = init_frame_state(app)) {
+        fini_simulator(app);
+        fini_platform(app);
+        fini_registries(app);
+        return fini_services_and_exit(app, *exit_code);
+    }
+    run_main_loop(app.platform_state, {.debug_sleep = app.settings.general.debug_sleep});
+
+    fini_frame_state(app);
+    fini_platform(app);
+    remove_recovery_file(app);
+    fini_registries(app);
+    return fini_services_and_exit(app, 0);
+}
+
+}  // namespace fumorant2

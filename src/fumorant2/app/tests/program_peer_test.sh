@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The program as it is started and quit, checked from outside with xdotool under a
+# temporary HOME: the window, Ctrl+Q, the files it leaves, the start-up log, and a start
+# whose file system cannot be set up (no HOME at all).
+set -euo pipefail
+exe=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
+source "$here/../../../../scripts/gl_env"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+recovery="$(dirname "$exe")/recovery.fumo-recover"
+echo "left by a previous session" > "$recovery"
+
+HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" "$exe" --nosplash 2> "$work/stderr" &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+xdotool windowfocus --sync "$wid" key ctrl+q
+status=0
+timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q"
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status"
+[ -s "$work/config.ini" ] || fail "config.ini not written"
+[ ! -e "$recovery" ] || fail "the recovery file is still there"
+
+log=$(find "$work/.local/share" -name '*.log' | head -n 1)
+[ -n "$log" ] || fail "no log file"
+last=$(grep -v '^$' "$log" | tail -n 1)
+[[ "$last" == *"Exiting ..." ]] || fail "the log ends with: $last"
+previous=0
+for pattern in '|_|  \__,_|' 'Initialized TASKPOOL in' 'Initialized VFSYS in' 'Initialized LOGBOOK in' \
+               'Initialized ASSETRY in' 'Version: 1.2.9'; do
+  line=$(grep -n -F -m 1 -e "$pattern" "$log" | cut -d: -f1 || true)
+  [ -n "$line" ] && [ "$line" -gt "$previous" ] || fail "'$pattern' missing or out of order"
+  previous=$line
+done
+
+status=0
+env -u HOME -u XDG_DATA_HOME FUMORANT_CONFIG="$work/none.ini" "$exe" 2> "$work/stderr" || status=$?
+[ "$status" -eq 1 ] || fail "a start without a file system exits with $status"
+[ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "stderr: $(cat "$work/stderr")"
+echo "ok"
