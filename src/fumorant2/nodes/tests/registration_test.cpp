@@ -24,6 +24,7 @@ struct Row {
     Tabs tabs;  // as a new node lists them
     int64_t max_instances = 0;
     bool toggleable = true;
+    bool exporter = false;
 };
 
 // In registration order.
@@ -85,6 +86,9 @@ const Row rows[] = {
     {"Node_Force_Toroidal", 48, transform_tabs},
     {"Node_Force_Vector_Field", 43, {"Asset", "Transform", "Chaos", "Masking", "Info", "Visual"}, 1},
     {"Node_Force_Noise", 42, {"General", "Transform", "Masking", "Visual"}},
+    {"Node_Render", 60, {"Render Passes", "Export", "Render Settings"}, 0, false, true},
+    {"Node_Export_VDB", 31, {"Export", "Controls", "Advanced"}, 0, false, true},
+    {"Node_Export_Particles", 17, {"Export", "Controls"}, 0, false, true},
     {"Node_Camera_Utility_Look_At", 7, {}, 0, false},
 };
 
@@ -101,7 +105,7 @@ TEST(Registration, EveryTypeInOrder) {
         EXPECT_EQ(traits->info->parameter_count, r.parameters) << r.name;
         EXPECT_EQ(traits->info->max_instances, r.max_instances) << r.name;
         EXPECT_EQ(traits->info->toggleable, r.toggleable) << r.name;
-        EXPECT_FALSE(traits->info->exporter) << r.name;
+        EXPECT_EQ(traits->info->exporter, r.exporter) << r.name;
         EXPECT_FALSE(traits->info->unique) << r.name;
         EXPECT_TRUE(traits->info->known_issues.empty()) << r.name;
         EXPECT_EQ(traits->info->tab_descriptions.empty(), r.name != "Node_Simulation") << r.name;
