@@ -89,14 +89,18 @@ static void directional_update(graph::Node* node) {
 
 static void spot_update(graph::Node* node) {
     auto* light = graph::node_as<Node_Light_Spot>(node);
+    if (light->definition_just_loaded) {
+        light->light_dir_definition_prev = light->light_dir_definition;
+        light->definition_just_loaded = false;
+    }
     convert_light_direction(light, light->light_position);
 }
 
-// The remembered definition is not saved; without this the first update after loading a
-// light in Positions mode would rebuild its target from the stored angles.
+// The remembered definition is not saved, and the reader stores the parameters only after
+// the metadata; so the first update takes the loaded definition as it is instead of
+// rebuilding a Positions light's target from the stored angles.
 static void spot_read_metadata(graph::Node* node, graph::Metadata_Handler*) {
-    auto* light = graph::node_as<Node_Light_Spot>(node);
-    light->light_dir_definition_prev = light->light_dir_definition;
+    graph::node_as<Node_Light_Spot>(node)->definition_just_loaded = true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -47,13 +47,15 @@ struct Node_Light_Spot : graph::Node {
     double light_intensity = 0;
     graph::Color_Rgb light_color{};
     double light_bulb_size = 0;
-    // No parameter: a loaded light takes it from `light_dir_definition` (read_metadata).
+    // No parameter: a loaded light takes it from `light_dir_definition` on its first update.
     Spot_Light_Definition_Type light_dir_definition_prev{};
     int64_t active_part = 0;
+    bool definition_just_loaded = false;  // set by read_metadata, never saved
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Light_Spot, active, light_position, light_dir_definition, light_azimuth, light_elevation,
                            light_target_position, light_cone_angle, light_penumbra_ramp, light_penumbra_angle,
-                           light_intensity, light_color, light_bulb_size, light_dir_definition_prev, active_part)
+                           light_intensity, light_color, light_bulb_size, light_dir_definition_prev, active_part,
+                           definition_just_loaded)
 
 struct Node_Light_Ambient : graph::Node {
     bool active = false;

@@ -98,16 +98,16 @@ TEST(Lights, NoSwitchChangesNothing) {
 }
 
 // A spot light saved in Positions mode comes back with its remembered definition at the
-// record's start (Angles); the reader's last step must make the two agree.
+// record's start (Angles). The reader reads the metadata first and stores the parameters
+// after it, so the hook alone cannot make the two agree.
 TEST(Lights, LoadedSpotLightKeepsItsTarget) {
     Lights g;
     auto* spot = g.add<Node_Light_Spot>();
-    spot->light_dir_definition = Spot_Light_Definition_Type::Positions;
-    spot->light_dir_definition_prev = Spot_Light_Definition_Type::Angles;  // as a fresh record holds it
-    spot->light_target_position = {7, 8, 9};
     ASSERT_NE(spot->vtable->read_metadata, nullptr);
     graph::Metadata_Handler handler;
     spot->vtable->read_metadata(spot, &handler);
+    spot->light_dir_definition = Spot_Light_Definition_Type::Positions;
+    spot->light_target_position = {7, 8, 9};
     spot->vtable->update(spot);
     EXPECT_EQ(spot->light_target_position, (V3{7, 8, 9}));
 }

@@ -64,14 +64,6 @@ inline std::vector<int64_t> drivable_parameters(graph::Node* node) {
     return ids;
 }
 
-// A spot light's remembered direction definition is a plain field that its metadata hook
-// sets before the reader stores the parameters, so a spot light loaded in Positions mode
-// rebuilds its target on the first update. Left as the default here until the node keeps
-// it as a hidden parameter like the directional light does.
-inline bool keeps_enum_default(const graph::Node* node, std::string_view name) {
-    return node->info->type == graph::type_id_from_name("Node_Light_Spot") && name == "light_dir_definition";
-}
-
 // Moves every parameter away from its default, within its bounds.
 inline void change_parameters(graph::Node* node) {
     for (int64_t id = 0; id < node->info->parameter_count; ++id) {
@@ -84,7 +76,7 @@ inline void change_parameters(graph::Node* node) {
         } else if (graph::is_bool_kind(kind)) {
             auto* bools = static_cast<bool*>(value);
             for (int64_t c = 0; c < kind.base->components; ++c) bools[c] = !bools[c];
-        } else if (graph::is_enum_kind(kind) && !keeps_enum_default(node, ref->info->name)) {
+        } else if (graph::is_enum_kind(kind)) {
             graph::set_parameter_enum_value(node, id, kind.storage().members.back().value);
         } else if (&kind == &graph::kind_string) {
             *static_cast<std::string*>(value) = "text " + std::to_string(id);
