@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fumorant2/simulator/gpu_particles_context.h"
 #include "fumorant2/simulator/model_arena.h"
 #include "fumorant2/simulator/program_table.h"
 #include "fumorant2/simulator/shader_preprocess.h"
@@ -60,6 +61,7 @@ struct Context {
     // The setup records, rewritten by the setup every frame.
     Simulation_Context sim_ctx;
     Shading_Context shading_ctx;
+    GPU_Particles_Context gpu_particles_ctx;
     // The setup hash: [0] the running hash of this frame, [1] the previous frame's.
     std::array<uint64_t, 2> hashes = {};
     vfsys::Context* vfsys_ctx = nullptr;
