@@ -7,7 +7,6 @@ void do_transform_models(Context&) {}
 void do_voxelize_models(Context&) {}
 void do_step(Context&) {}
 void do_mask(Context&, float, float, bool) {}
-void init_GPU_particles_pool(Context&) {}
 void init_vorticles(Context&) {}
 void render_frame(Context&, Draw_Mode) {}
 

@@ -33,6 +33,8 @@ struct GPU_Particles_Context {
     uint32_t ssbo_compact = 0;
     uint32_t ssbo_counter = 0;
     const uint32_t* ssbo_counter_ptr = nullptr;  // particle_counter[3], persistently mapped
+    // Signalled once the GPU has written the counters the mapping shows (a GLsync).
+    void* counter_fence = nullptr;
     int64_t compact_blocks_cnt = 0;
     int64_t compact_blocks_current = 0;
     int64_t compact_group_size = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gl_debug/gl_debug.h"
+#include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
@@ -211,6 +212,7 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     ok &= init_framebuffer_with(ctx, framebuffer5, 5, "framebuffer5");
     ctx.framebuffer5 = framebuffer5;
     // The GPU particle pool and the vorticles start here once the particle system exists.
+    ok &= create_gpu_particles(ctx);
     return ok;
 }
 
@@ -238,6 +240,7 @@ void release_resources(Context& ctx) {
         if (name != 0) glDeleteSamplers(1, &name);
         sampler = 0;
     }
+    fini_gpu_particles(ctx);
     release_programs(ctx);
     delete_buffers(ctx.sim_ctx);
     ctx.ssbo_soit_volume_size = 0;

@@ -82,7 +82,7 @@ TEST(GpuParticlesEmission, ShaderRecordConvertsEnumerationsAndPercentages) {
     }
 }
 
-TEST(GpuParticlesPool, EmptyPoolShrinksAndOneParticleGrowsItBack) {
+TEST(GpuParticlesPoolRules, EmptyPoolShrinksAndOneParticleGrowsItBack) {
     GPU_Particles_Context p;
     p.compact_group_size = 1;  // a finished cycle: no blocks left
     pick_up_packed_count(p, 0);
@@ -94,7 +94,7 @@ TEST(GpuParticlesPool, EmptyPoolShrinksAndOneParticleGrowsItBack) {
     EXPECT_EQ(account_emission(p, 1), 131072);
 }
 
-TEST(GpuParticlesPool, BlockSizeFollowsThePool) {
+TEST(GpuParticlesPoolRules, BlockSizeFollowsThePool) {
     struct Case {
         int64_t pool, block, blocks;
     };
@@ -108,7 +108,7 @@ TEST(GpuParticlesPool, BlockSizeFollowsThePool) {
     }
 }
 
-TEST(GpuParticlesPool, CycleWalksTheBlocksAndRestartsOnGroupChange) {
+TEST(GpuParticlesPoolRules, CycleWalksTheBlocksAndRestartsOnGroupChange) {
     GPU_Particles_Context p;
     adopt_pool_size(p, 1 << 18);  // four blocks of 65536
     std::vector<int64_t> starts;
@@ -118,7 +118,7 @@ TEST(GpuParticlesPool, CycleWalksTheBlocksAndRestartsOnGroupChange) {
     EXPECT_EQ(p.compact_group_size, 8);
 }
 
-TEST(GpuParticlesPool, CapFromTheDeviceLimitWarnsOnceAndHolds) {
+TEST(GpuParticlesPoolRules, CapFromTheDeviceLimitWarnsOnceAndHolds) {
     int64_t cap = pool_cap_for(128ll << 20);
     EXPECT_EQ(cap, 1 << 20);
     EXPECT_LE((cap + compaction_block_size(cap)) * 96, 128ll << 20);
