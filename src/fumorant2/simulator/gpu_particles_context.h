@@ -50,6 +50,8 @@ struct GPU_Particles_Context {
     // pool is created, and whether a request above it has been reported.
     int64_t pool_cap = int64_t(1) << 40;
     bool pool_cap_warned = false;
+    // Whether the current run of steps too deep to spawn in has been reported.
+    bool spawn_depth_warned = false;
 };
 
 }  // namespace fumorant_simulator

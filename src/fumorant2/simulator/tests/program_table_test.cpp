@@ -45,7 +45,6 @@ const std::vector<std::string> rows_without_sources = {
     "Mip_Reduction_Convert_16", "Mip_Fill_Accelerator", "Lighting_X_Blur", "Lighting_Y_Blur",
     "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache", "Shapes_Particles_Collisions_2",
     "Shapes_Particles_Collisions_4", "Shapes_Particles_Collisions_8", "Shapes_Particles_Collisions_16",
-    "Particles_Spawn_2", "Particles_Spawn_4", "Particles_Spawn_8", "Particles_Spawn_16",
     "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
     "Particles_Physics_2", "Particles_Physics_4", "Particles_Physics_8", "Particles_Physics_16",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
