@@ -46,7 +46,6 @@ const std::vector<std::string> rows_without_sources = {
     "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache", "Shapes_Particles_Collisions_2",
     "Shapes_Particles_Collisions_4", "Shapes_Particles_Collisions_8", "Shapes_Particles_Collisions_16",
     "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
-    "Particles_Physics_2", "Particles_Physics_4", "Particles_Physics_8", "Particles_Physics_16",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
     "Particles_Presort_Radix", "Particles_Radix_Sum_Indices", "Particles_Sort_Radix", "Particles_Soit_Merge",
     "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
