@@ -46,7 +46,7 @@ const std::vector<std::string> rows_without_sources = {
     "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache",
     "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
-    "Particles_Presort_Radix", "Particles_Radix_Sum_Indices", "Particles_Sort_Radix", "Particles_Soit_Merge",
+    "Particles_Soit_Merge",
     "Particles_Injection_Init", "Particles_Injection_Update", "Particles_Injection_Update_Substeps",
     "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
     "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
