@@ -1,0 +1,67 @@
+#include "fumorant2/simulator/gpu_particles_injection.h"
+
+#include <epoxy/gl.h>
+
+#include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/gpu_particles_passes.h"
+#include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/storage_buffers.h"
+
+namespace fumorant_simulator {
+
+namespace {
+
+constexpr GLbitfield injection_barriers = GL_SHADER_STORAGE_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT |
+                                          GL_BUFFER_UPDATE_BARRIER_BIT | GL_QUERY_BUFFER_BARRIER_BIT;
+
+bool any_emitter_injects(const Simulation_Context& s) {
+    for (const Particles_Emitter_Data& e : s.particles_emitters_data)
+        if (e.part_injection) return true;
+    return false;
+}
+
+}  // namespace
+
+bool resize_accumulation_ssbo(Context& ctx) {
+    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+    const Simulation_Context& s = ctx.sim_ctx;
+    std::array<int32_t, 3> size = {int32_t(s.num_voxels[0]), int32_t(s.num_voxels[1]), int32_t(s.num_voxels[2])};
+    if (p.ssbo_accumulation != 0 && size == p.ssbo_accumulation_size) return true;
+    if (p.ssbo_accumulation != 0) delete_ssbo(p.ssbo_accumulation);
+    p.ssbo_accumulation_size = {};
+    uint64_t voxels = uint64_t(s.num_voxels[0]) * uint64_t(s.num_voxels[1]) * uint64_t(s.num_voxels[2]);
+    std::optional<uint32_t> made = create_ssbo(voxels * 12);
+    if (!made) return false;
+    p.ssbo_accumulation = *made;
+    p.ssbo_accumulation_size = size;
+    return true;
+}
+
+void accumulate_particle_injection(Context& ctx) {
+    Simulation_Context& s = ctx.sim_ctx;
+    if (!any_emitter_injects(s) || !s.particles_data.has_particles) return;
+    Profile_Block scope("Particles: Inject values");
+    if (!resize_accumulation_ssbo(ctx)) return;
+    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+    uint32_t voxels = uint32_t(s.num_voxels[0] * s.num_voxels[1] * s.num_voxels[2]);
+    bind_ssbo_raw(0, p.ssbo);
+    bind_ssbo_raw(1, p.ssbo_accumulation);
+    update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(s.gpu_particles_emitters_data), 2);
+    set_uniform_u32(ctx, Program_Type::Particles_Injection_Init, "voxel_count", voxels);
+    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+    execute_compute(ctx, Program_Type::Particles_Injection_Init, {voxels, 1, 1}, true);
+    glMemoryBarrier(injection_barriers);
+
+    constexpr Program_Type t = Program_Type::Particles_Injection_Update_Substeps;
+    set_uniform_i32x3(ctx, t, "voxel_size",
+                      {int32_t(s.num_voxels[0]), int32_t(s.num_voxels[1]), int32_t(s.num_voxels[2])});
+    set_particle_bounds_uniforms(ctx, t);
+    set_uniform_i32(ctx, t, "simulation_mode", int32_t(s.simulation_mode));
+    set_uniform_u32(ctx, t, "particles_count", uint32_t(p.pool_size));
+    const Texture_Swap_Chain& curves = ctx.textures[size_t(Texture_Name::Curve_Array_Texture)];
+    if (curves.current_handle != 0) texture_chain_bind_texture(curves, 0, 0);
+    execute_compute(ctx, t, {uint32_t(p.pool_size), 1, 1}, true);
+    glMemoryBarrier(injection_barriers);
+}
+
+}  // namespace fumorant_simulator

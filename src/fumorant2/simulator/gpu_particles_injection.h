@@ -1,0 +1,18 @@
+#pragma once
+// The particles' deposits into the per-voxel accumulation buffer, which later passes
+// read: velocity and smoke components for the fluid.
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+// Makes the accumulation buffer (three words per voxel) match the simulation grid,
+// recreating it when the grid changed. False when it could not be made.
+bool resize_accumulation_ssbo(Context& ctx);
+
+// Clears the fluid words and lets every live injecting particle write the voxels it
+// crossed this step. Does nothing unless an emitter injects and the simulation has
+// particles.
+void accumulate_particle_injection(Context& ctx);
+
+}  // namespace fumorant_simulator

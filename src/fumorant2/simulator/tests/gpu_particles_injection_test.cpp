@@ -1,0 +1,71 @@
+// The particles' deposits into the accumulation buffer on a 32^3 grid.
+
+#include "fumorant2/simulator/gpu_particles_injection.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fumorant2/simulator/gpu_particle_records.h"
+#include "fumorant2/simulator/gpu_particles_pool.h"
+#include "fumorant2/simulator/storage_buffers.h"
+#include "gl_fixture.h"
+
+namespace fumorant_simulator {
+namespace {
+
+float snorm8(uint32_t word, int byte) { return std::max(-1.0f, float(int8_t(word >> (8 * byte))) / 127.0f); }
+
+class GpuParticlesInjection : public Simulator_Gl_Test {
+protected:
+    void SetUp() override {
+        Simulator_Gl_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Particles_Injection_Init,
+                                     Program_Type::Particles_Injection_Update_Substeps}));
+        Simulation_Context& s = ctx.sim_ctx;
+        s.particles_data.has_particles = true;
+        s.num_voxels = {32, 32, 32};
+        s.voxel_size = 0.1f;
+        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        s.simulation_mode = Simulation_Mode::Colored_Smoke;
+        Particles_Emitter_Data e;
+        e.part_injection = true;
+        s.particles_emitters_data = {e};
+        s.gpu_particles_emitters_data = {GPU_Particle_Emitter{}};
+        ASSERT_TRUE(create_gpu_particles(ctx));
+    }
+    void TearDown() override {
+        fini_gpu_particles(ctx);
+        release_programs(ctx);
+    }
+    Context ctx;
+};
+
+TEST_F(GpuParticlesInjection, ColouredSmokeCarriesTheNormalisedColour) {
+    GPU_particle p;
+    p.position = p.previous_position = {0.05f, 0.05f, 1.65f};  // the middle of voxel (16, 16, 16)
+    p.lifetime = 5;
+    p.packed_bounciness_sliding = 1u << 14;
+    p.color_xy = 0x3C004000u;  // half (2, 1)
+    p.color_zw = 0x3C000000u;  // half (0, 1)
+    p.smoke_flames = 0x3C00u;  // smoke 1
+    p.occlusion_displaysize = 0x3C000000u;  // display size 1
+    glNamedBufferSubData(ctx.gpu_particles_ctx.ssbo, 0, sizeof p, &p);
+    accumulate_particle_injection(ctx);
+
+    uint32_t n = 16 + 16 * 32 + 16 * 32 * 32;
+    std::array<uint32_t, 2> words{};
+    ASSERT_TRUE(get_ssbo_data(ctx.gpu_particles_ctx.ssbo_accumulation, uint64_t(2 * n) * 4,
+                              std::as_writable_bytes(std::span(words))));
+    EXPECT_NEAR(snorm8(words[1], 1), 1.0f, 0.01f);
+    EXPECT_NEAR(snorm8(words[1], 2), 0.5f, 0.01f);
+    EXPECT_NEAR(snorm8(words[1], 3), 0.0f, 0.01f);
+    EXPECT_NEAR(snorm8(words[1], 0), 1.0f, 0.01f);
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(snorm8(words[0], b), 0.0f) << b;  // standing still
+    EXPECT_EQ(ssbo_size(ctx.gpu_particles_ctx.ssbo_accumulation), 32u * 32u * 32u * 12u);
+}
+
+}  // namespace
+}  // namespace fumorant_simulator
