@@ -37,11 +37,10 @@ bool resize_accumulation_ssbo(Context& ctx) {
     return true;
 }
 
-void accumulate_particle_injection(Context& ctx) {
+bool accumulate_particle_injection(Context& ctx) {
     Simulation_Context& s = ctx.sim_ctx;
-    if (!any_emitter_injects(s) || !s.particles_data.has_particles) return;
-    Profile_Block scope("Particles: Inject values");
-    if (!resize_accumulation_ssbo(ctx)) return;
+    if (!any_emitter_injects(s) || !s.particles_data.has_particles) return false;
+    if (!resize_accumulation_ssbo(ctx)) return false;
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
     uint32_t voxels = uint32_t(s.num_voxels[0] * s.num_voxels[1] * s.num_voxels[2]);
     bind_ssbo_raw(0, p.ssbo);
@@ -62,6 +61,30 @@ void accumulate_particle_injection(Context& ctx) {
     if (curves.current_handle != 0) texture_chain_bind_texture(curves, 0, 0);
     execute_compute(ctx, t, {uint32_t(p.pool_size), 1, 1}, true);
     glMemoryBarrier(injection_barriers);
+    return true;
+}
+
+void do_inject_particles(Context& ctx) {
+    Profile_Block scope("Particles: Inject values");
+    if (!accumulate_particle_injection(ctx)) return;
+    Simulation_Context& s = ctx.sim_ctx;
+    const Texture_Swap_Chain& velocity = ctx.textures[size_t(Texture_Name::Velocity)];
+    const Texture_Swap_Chain& advection = ctx.textures[size_t(Texture_Name::Advection)];
+    const Texture_Swap_Chain& upscaled = ctx.textures[size_t(Texture_Name::Advection_Upscaled)];
+    if (velocity.current_handle == 0 || advection.current_handle == 0) return;
+    constexpr Program_Type t = Program_Type::Particles_Injection_Inject;
+    bind_program(ctx, t);
+    int32_t upscaling = int32_t(s.upscaling);
+    set_uniform_i32(ctx, t, "upscale", upscaling < 4 ? upscaling + 1 : 0);
+    set_uniform_i32(ctx, t, "simulation_mode", int32_t(s.simulation_mode));
+    set_uniform_i32x3(ctx, t, "voxel_size",
+                      {int32_t(s.num_voxels[0]), int32_t(s.num_voxels[1]), int32_t(s.num_voxels[2])});
+    bind_ssbo_raw(1, ctx.gpu_particles_ctx.ssbo_accumulation);
+    texture_chain_bind_image(velocity, 0, 0);
+    texture_chain_bind_image(advection, 1, 0);
+    if (upscaled.current_handle != 0) texture_chain_bind_image(upscaled, 2, 0);
+    execute_compute(ctx, t, {velocity.size[0], velocity.size[1], velocity.size[2]}, true);
+    glMemoryBarrier(injection_barriers | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
 }
 
 }  // namespace fumorant_simulator

@@ -11,8 +11,11 @@ namespace fumorant_simulator {
 bool resize_accumulation_ssbo(Context& ctx);
 
 // Clears the fluid words and lets every live injecting particle write the voxels it
-// crossed this step. Does nothing unless an emitter injects and the simulation has
-// particles.
-void accumulate_particle_injection(Context& ctx);
+// crossed this step. False, with nothing done, unless an emitter injects and the
+// simulation has particles.
+bool accumulate_particle_injection(Context& ctx);
+
+// The accumulation, then its deposits added to the velocity and the advected quantities.
+void do_inject_particles(Context& ctx);
 
 }  // namespace fumorant_simulator

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
@@ -23,7 +24,8 @@ protected:
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Particles_Injection_Init,
-                                     Program_Type::Particles_Injection_Update_Substeps}));
+                                     Program_Type::Particles_Injection_Update_Substeps,
+                                     Program_Type::Particles_Injection_Inject}));
         Simulation_Context& s = ctx.sim_ctx;
         s.particles_data.has_particles = true;
         s.num_voxels = {32, 32, 32};
@@ -37,6 +39,8 @@ protected:
         ASSERT_TRUE(create_gpu_particles(ctx));
     }
     void TearDown() override {
+        for (Texture_Name name : {Texture_Name::Velocity, Texture_Name::Advection})
+            if (ctx.textures[size_t(name)].current_handle != 0) delete_texture_chain(ctx.textures[size_t(name)]);
         fini_gpu_particles(ctx);
         release_programs(ctx);
     }
@@ -44,6 +48,13 @@ protected:
 };
 
 TEST_F(GpuParticlesInjection, ColouredSmokeCarriesTheNormalisedColour) {
+    for (Texture_Name name : {Texture_Name::Velocity, Texture_Name::Advection}) {
+        auto chain = make_texture_chain(
+            {name, 1, Internal_Texture_Format::RGBA16F, false, Texture_Addressing_Mode::Clamp, {32, 32, 32}, false});
+        ASSERT_TRUE(chain);
+        texture_chain_clear(*chain, 0);
+        ctx.textures[size_t(name)] = *chain;
+    }
     GPU_particle p;
     p.position = p.previous_position = {0.05f, 0.05f, 1.65f};  // the middle of voxel (16, 16, 16)
     p.lifetime = 5;
@@ -53,7 +64,7 @@ TEST_F(GpuParticlesInjection, ColouredSmokeCarriesTheNormalisedColour) {
     p.smoke_flames = 0x3C00u;  // smoke 1
     p.occlusion_displaysize = 0x3C000000u;  // display size 1
     glNamedBufferSubData(ctx.gpu_particles_ctx.ssbo, 0, sizeof p, &p);
-    accumulate_particle_injection(ctx);
+    do_inject_particles(ctx);
 
     uint32_t n = 16 + 16 * 32 + 16 * 32 * 32;
     std::array<uint32_t, 2> words{};
@@ -65,6 +76,16 @@ TEST_F(GpuParticlesInjection, ColouredSmokeCarriesTheNormalisedColour) {
     EXPECT_NEAR(snorm8(words[1], 0), 1.0f, 0.01f);
     for (int b = 0; b < 4; ++b) EXPECT_EQ(snorm8(words[0], b), 0.0f) << b;  // standing still
     EXPECT_EQ(ssbo_size(ctx.gpu_particles_ctx.ssbo_accumulation), 32u * 32u * 32u * 12u);
+
+    std::vector<float> advection(32 * 32 * 32 * 4);
+    glGetTextureImage(GLuint(ctx.textures[size_t(Texture_Name::Advection)].current_handle), 0, GL_RGBA, GL_FLOAT,
+                      GLsizei(advection.size() * 4), advection.data());
+    const float* voxel = &advection[size_t(n) * 4];
+    EXPECT_NEAR(voxel[0], 1.0f, 0.01f);  // density
+    EXPECT_NEAR(voxel[1], 1.0f, 0.01f);
+    EXPECT_NEAR(voxel[2], 0.5f, 0.01f);
+    EXPECT_NEAR(voxel[3], 0.0f, 0.01f);
+    EXPECT_EQ(advection[0], 0.0f);  // untouched voxels stay clear
 }
 
 }  // namespace

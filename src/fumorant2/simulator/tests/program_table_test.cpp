@@ -47,7 +47,7 @@ const std::vector<std::string> rows_without_sources = {
     "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
     "Particles_Soit_Merge",
-    "Particles_Injection_Update", "Particles_Injection_Inject", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
+    "Particles_Injection_Update", "Particles_Injection_Color_Update", "Particles_Shadow_Injection_Init",
     "Particles_Shadow_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
     "Model_Render", "Vorticles_Init", "Vorticles_Update", "Vorticles_Injection", "Animation_Mip",
     "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
