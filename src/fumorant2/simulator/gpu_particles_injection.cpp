@@ -20,7 +20,54 @@ bool any_emitter_injects(const Simulation_Context& s) {
     return false;
 }
 
+bool any_emitter_occludes(const Simulation_Context& s) {
+    for (const Particles_Emitter_Data& e : s.particles_emitters_data)
+        if (e.part_inject_occlusion && e.part_type == Particle_Type::Lit) return true;
+    return false;
+}
+
+uint32_t voxel_count(const Simulation_Context& s) {
+    return uint32_t(s.num_voxels[0] * s.num_voxels[1] * s.num_voxels[2]);
+}
+
+// Clears one block of the accumulation buffer, then lets every live particle write its
+// voxels with `update`.
+void clear_and_deposit(Context& ctx, Program_Type clear, Program_Type update) {
+    Simulation_Context& s = ctx.sim_ctx;
+    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+    uint32_t voxels = voxel_count(s);
+    bind_ssbo_raw(0, p.ssbo);
+    bind_ssbo_raw(1, p.ssbo_accumulation);
+    update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(s.gpu_particles_emitters_data), 2);
+    set_uniform_u32(ctx, clear, "voxel_count", voxels);
+    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+    execute_compute(ctx, clear, {voxels, 1, 1}, true);
+    glMemoryBarrier(injection_barriers);
+    set_uniform_i32x3(ctx, update, "voxel_size",
+                      {int32_t(s.num_voxels[0]), int32_t(s.num_voxels[1]), int32_t(s.num_voxels[2])});
+    set_particle_bounds_uniforms(ctx, update);
+    set_uniform_i32(ctx, update, "simulation_mode", int32_t(s.simulation_mode));
+    set_uniform_u32(ctx, update, "particles_count", uint32_t(p.pool_size));
+    set_uniform_u32(ctx, update, "voxel_count", voxels);
+    execute_compute(ctx, update, {uint32_t(p.pool_size), 1, 1}, true);
+    glMemoryBarrier(injection_barriers);
+}
+
 }  // namespace
+
+void do_inject_particles_color(Context& ctx) {
+    if (!ctx.sim_ctx.particles_data.has_particles || !resize_accumulation_ssbo(ctx)) return;
+    Profile_Block scope("Particles: Inject values color");
+    clear_and_deposit(ctx, Program_Type::Particles_Injection_Init, Program_Type::Particles_Injection_Color_Update);
+}
+
+void do_inject_shadow_particles(Context& ctx) {
+    const Simulation_Context& s = ctx.sim_ctx;
+    if (!any_emitter_occludes(s) || !s.particles_data.has_particles || !resize_accumulation_ssbo(ctx)) return;
+    Profile_Block scope("Particles: Inject shadows");
+    clear_and_deposit(ctx, Program_Type::Particles_Shadow_Injection_Init,
+                          Program_Type::Particles_Shadow_Injection_Update);
+}
 
 bool resize_accumulation_ssbo(Context& ctx) {
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
@@ -41,26 +88,9 @@ bool accumulate_particle_injection(Context& ctx) {
     Simulation_Context& s = ctx.sim_ctx;
     if (!any_emitter_injects(s) || !s.particles_data.has_particles) return false;
     if (!resize_accumulation_ssbo(ctx)) return false;
-    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
-    uint32_t voxels = uint32_t(s.num_voxels[0] * s.num_voxels[1] * s.num_voxels[2]);
-    bind_ssbo_raw(0, p.ssbo);
-    bind_ssbo_raw(1, p.ssbo_accumulation);
-    update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(s.gpu_particles_emitters_data), 2);
-    set_uniform_u32(ctx, Program_Type::Particles_Injection_Init, "voxel_count", voxels);
-    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-    execute_compute(ctx, Program_Type::Particles_Injection_Init, {voxels, 1, 1}, true);
-    glMemoryBarrier(injection_barriers);
-
-    constexpr Program_Type t = Program_Type::Particles_Injection_Update_Substeps;
-    set_uniform_i32x3(ctx, t, "voxel_size",
-                      {int32_t(s.num_voxels[0]), int32_t(s.num_voxels[1]), int32_t(s.num_voxels[2])});
-    set_particle_bounds_uniforms(ctx, t);
-    set_uniform_i32(ctx, t, "simulation_mode", int32_t(s.simulation_mode));
-    set_uniform_u32(ctx, t, "particles_count", uint32_t(p.pool_size));
     const Texture_Swap_Chain& curves = ctx.textures[size_t(Texture_Name::Curve_Array_Texture)];
     if (curves.current_handle != 0) texture_chain_bind_texture(curves, 0, 0);
-    execute_compute(ctx, t, {uint32_t(p.pool_size), 1, 1}, true);
-    glMemoryBarrier(injection_barriers);
+    clear_and_deposit(ctx, Program_Type::Particles_Injection_Init, Program_Type::Particles_Injection_Update_Substeps);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The particles' deposits into the per-voxel accumulation buffer, which later passes
-// read: velocity and smoke components for the fluid.
+// read: velocity and smoke components for the fluid, light and occlusion for the volume.
 
 #include "fumorant2/simulator/context.h"
 
@@ -17,5 +17,11 @@ bool accumulate_particle_injection(Context& ctx);
 
 // The accumulation, then its deposits added to the velocity and the advected quantities.
 void do_inject_particles(Context& ctx);
+
+// The display colours of the particles, one per voxel, as light for the volume.
+void do_inject_particles_color(Context& ctx);
+
+// The occlusion of the particles of lit, occluding emitters, one value per voxel.
+void do_inject_shadow_particles(Context& ctx);
 
 }  // namespace fumorant_simulator

@@ -102,7 +102,8 @@ void set_emitter_uniforms(Context& ctx, Program_Type t, const Particles_Emitter_
     f("particles_bounciness_max", e.particles_bounciness_max);
     f("particles_friction_min", e.particles_friction_min);
     f("particles_friction_max", e.particles_friction_max);
-    f("particles_occlusion", e.particles_occlusion);
+    // The setup stores a percentage; the particles carry the fraction.
+    f("particles_occlusion", e.particles_occlusion * 0.01f);
     set_uniform_f32x4(ctx, t, "particles_initial_color", e.particles_initial_color);
     i("particles_initial_color_type", int32_t(e.particles_initial_color_type));
     i("particles_initial_temperature_type", int32_t(e.particles_initial_temperature_type));

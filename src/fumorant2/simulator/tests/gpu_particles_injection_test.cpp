@@ -25,7 +25,10 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Particles_Injection_Init,
                                      Program_Type::Particles_Injection_Update_Substeps,
-                                     Program_Type::Particles_Injection_Inject}));
+                                     Program_Type::Particles_Injection_Inject,
+                                     Program_Type::Particles_Injection_Color_Update,
+                                     Program_Type::Particles_Shadow_Injection_Init,
+                                     Program_Type::Particles_Shadow_Injection_Update}));
         Simulation_Context& s = ctx.sim_ctx;
         s.particles_data.has_particles = true;
         s.num_voxels = {32, 32, 32};
@@ -86,6 +89,31 @@ TEST_F(GpuParticlesInjection, ColouredSmokeCarriesTheNormalisedColour) {
     EXPECT_NEAR(voxel[2], 0.5f, 0.01f);
     EXPECT_NEAR(voxel[3], 0.0f, 0.01f);
     EXPECT_EQ(advection[0], 0.0f);  // untouched voxels stay clear
+}
+
+TEST_F(GpuParticlesInjection, LightAndOcclusionGoToTheParticlesVoxel) {
+    Particles_Emitter_Data& e = ctx.sim_ctx.particles_emitters_data[0];
+    e.part_inject_occlusion = true;
+    e.part_type = Particle_Type::Lit;
+    GPU_particle p;
+    p.position = {1.55f, 1.55f, 3.15f};  // the far corner voxel (31, 31, 31)
+    p.lifetime = 5;
+    p.display_color_xy = 0x00005800u;  // half (128, 0)
+    p.display_color_zw = 0x38000000u;  // half (0, 0.5)
+    p.occlusion_displaysize = 0x00003800u;  // occlusion 0.5
+    glNamedBufferSubData(ctx.gpu_particles_ctx.ssbo, 0, sizeof p, &p);
+    do_inject_particles_color(ctx);
+    do_inject_shadow_particles(ctx);
+
+    constexpr uint32_t voxels = 32 * 32 * 32;
+    constexpr uint32_t n = voxels - 1;
+    uint32_t colour = 0, occlusion = 0;
+    ASSERT_TRUE(get_ssbo_data(ctx.gpu_particles_ctx.ssbo_accumulation, uint64_t(n) * 4,
+                              std::as_writable_bytes(std::span(&colour, 1))));
+    ASSERT_TRUE(get_ssbo_data(ctx.gpu_particles_ctx.ssbo_accumulation, uint64_t(2 * voxels + n) * 4,
+                              std::as_writable_bytes(std::span(&occlusion, 1))));
+    EXPECT_EQ(colour, 0xFF0000FFu);  // (1, 0, 0) with magnitude 128 clamped to 1
+    EXPECT_EQ(occlusion, 16384u);    // 65536 x 0.5 x 0.5
 }
 
 }  // namespace
