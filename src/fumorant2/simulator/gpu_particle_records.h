@@ -85,4 +85,18 @@ static_assert(offsetof(Particle_GPU_feedback, local_velocity) == 32);
 static_assert(offsetof(Particle_GPU_feedback, dummy2) == 44);
 static_assert(sizeof(Particle_GPU_feedback) == 48);
 
+// Bits of GPU_Particle_Emitter::flags, as the shaders name them.
+enum Particles_Emitter_Flag : int32_t {
+    PARTICLES_EMITTER_FLAG_RENDER = 1,
+    PARTICLES_EMITTER_FLAG_INJECT_LIGHT = 2,
+    PARTICLES_EMITTER_FLAG_INJECT_OCCLUSION = 4,
+    PARTICLES_EMITTER_FLAG_INJECTION = 8,
+    PARTICLES_EMITTER_FLAG_TRICUBIC = 16,
+    PARTICLES_EMITTER_FLAG_LIT = 32,
+    PARTICLES_EMITTER_FLAG_EMISSIVE = 64,
+    PARTICLES_EMITTER_FLAG_PAUSE_UNTIL_UNFREEZE = 256,
+    PARTICLES_EMITTER_FLAG_UNFREEZE_WITH_COLLISION = 512,
+    PARTICLES_EMITTER_FLAG_UNFREEZE_WITH_MASK = 1024,
+};
+
 }  // namespace fumorant_simulator

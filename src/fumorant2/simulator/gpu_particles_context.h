@@ -50,10 +50,11 @@ struct GPU_Particles_Context {
     // pool is created, and whether a request above it has been reported.
     int64_t pool_cap = int64_t(1) << 40;
     bool pool_cap_warned = false;
-    // Whether the current run of steps with shape stacks too deep to spawn in, or to
-    // move particles in, has been reported.
+    // Whether the current run of frames with shape stacks too deep to spawn, move or
+    // light particles in has been reported.
     bool spawn_depth_warned = false;
     bool physics_depth_warned = false;
+    bool lighting_depth_warned = false;
 };
 
 }  // namespace fumorant_simulator

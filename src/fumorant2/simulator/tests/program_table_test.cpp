@@ -44,7 +44,6 @@ const std::vector<std::string> rows_without_sources = {
     "Mip_Reduction_Convert_2", "Mip_Reduction_Convert_4", "Mip_Reduction_Convert_8",
     "Mip_Reduction_Convert_16", "Mip_Fill_Accelerator", "Lighting_X_Blur", "Lighting_Y_Blur",
     "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache",
-    "Particles_Lighting_2", "Particles_Lighting_4", "Particles_Lighting_8", "Particles_Lighting_16",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
     "Particles_Soit_Merge",
     "Particles_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
