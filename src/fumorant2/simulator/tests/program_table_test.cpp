@@ -45,7 +45,6 @@ const std::vector<std::string> rows_without_sources = {
     "Mip_Reduction_Convert_16", "Mip_Fill_Accelerator", "Lighting_X_Blur", "Lighting_Y_Blur",
     "Lighting_Z_Blur", "Lighting_Simple", "Lighting_Apply_Shadow_Cache",
     "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ",
-    "Particles_Soit_Merge",
     "Particles_Injection_Update", "Particles_Shadow_Injection_Update_Substeps", "Vorticles_Render",
     "Model_Render", "Vorticles_Init", "Vorticles_Update", "Vorticles_Injection", "Animation_Mip",
     "Animation_Transform_Vertex_Static", "Animation_Transform_Vertex_Animated",
