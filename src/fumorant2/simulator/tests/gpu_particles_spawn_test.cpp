@@ -12,6 +12,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "testsupport/log_capture.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -87,6 +88,17 @@ TEST_F(GpuParticlesSpawn, EmptyLifetimeRangeLivesOneStep) {
         EXPECT_FLOAT_EQ(p.lifetime, 1.0f / 60.0f);
         EXPECT_EQ(p.current_lifetime, 0);
     }
+}
+
+TEST_F(GpuParticlesSpawn, TooDeepShapesSpawnNothingAndWarnOnce) {
+    ctx.sim_ctx.particles_emitters_data = {burst(3)};
+    ctx.sim_ctx.uniforms_distance_ops_particles_max_depth = 22;
+    testsupport::Log_Capture log;
+    do_GPU_particles_spawn(ctx);
+    ctx.sim_ctx.particles_emitters_data[0].part_emitter_burst = false;
+    do_GPU_particles_spawn(ctx);
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_LT(slots(1)[0].lifetime, 0);
 }
 
 TEST(GpuParticlesPasses, VariantByDepthAndRangeRule) {
