@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fumorant2/simulator/backplate_load.h"
+#include "fumorant2/simulator/gpu_particles_context.h"
 #include "fumorant2/simulator/model_arena.h"
 #include "fumorant2/simulator/model_records.h"
 #include "fumorant2/simulator/program_table.h"
@@ -64,6 +65,7 @@ struct Context {
     // The setup records, rewritten by the setup every frame.
     Simulation_Context sim_ctx;
     Shading_Context shading_ctx;
+    GPU_Particles_Context gpu_particles_ctx;
     // The setup hash: [0] the running hash of this frame, [1] the previous frame's.
     std::array<uint64_t, 2> hashes = {};
     vfsys::Context* vfsys_ctx = nullptr;

@@ -3,7 +3,8 @@
 #include "fumorant2/simulator/advection.h"
 #include "fumorant2/simulator/diffusion.h"
 #include "fumorant2/simulator/frame_passes.h"
-#include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/gpu_particles_injection.h"
+#include "fumorant2/simulator/gpu_particles_step.h"
 #include "fumorant2/simulator/projection.h"
 #include "fumorant2/simulator/vorticity.h"
 
@@ -55,10 +56,7 @@ void do_step(Context& ctx) {
     step_yield(ctx);
     do_projection(ctx);
     if (sim.particles_data.has_particles) {
-        Profile_Block block("Sim: Update particles step");
-        do_GPU_particles_spawn(ctx);
-        step_yield(ctx);
-        do_GPU_particles_physics(ctx);
+        do_GPU_particles_step(ctx);
         step_yield(ctx);
     }
 }

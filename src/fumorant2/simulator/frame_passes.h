@@ -10,9 +10,6 @@
 
 namespace fumorant_simulator {
 
-void do_inject_particles(Context& ctx);
-void do_GPU_particles_spawn(Context& ctx);
-void do_GPU_particles_physics(Context& ctx);
 void init_GPU_particles_pool(Context& ctx);
 // The viewport road's passes of later parts: shapes, sky, ground, vorticles, geometry.
 void do_preraymarch_sdf(Context& ctx);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gl_debug/gl_debug.h"
+#include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/storage_buffers.h"
@@ -212,7 +213,7 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     // depthbuffer, which passes attach where they draw.
     ok &= init_framebuffer_with(ctx, framebuffer5, 5, "framebuffer5");
     ctx.framebuffer5 = framebuffer5;
-    // The GPU particle pool starts here once the particle system exists.
+    ok &= create_gpu_particles(ctx);
     init_vorticles(ctx);
     return ok;
 }
@@ -242,6 +243,7 @@ void release_resources(Context& ctx) {
         if (name != 0) glDeleteSamplers(1, &name);
         sampler = 0;
     }
+    fini_gpu_particles(ctx);
     release_programs(ctx);
     delete_buffers(ctx.sim_ctx);
     ctx.ssbo_soit_volume_size = 0;

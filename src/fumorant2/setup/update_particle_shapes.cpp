@@ -1,0 +1,63 @@
+#include "fumorant2/setup/update_particle_shapes.h"
+
+#include <vector>
+
+#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/setup/cpu_particles.h"
+#include "fumorant2/setup/particle_shapes_gpu.h"
+#include "fumorant2/simulator/particle_shape_collisions.h"
+#include "fumorant2/simulator/profile_block.h"
+
+namespace fumorant2 {
+
+namespace {
+
+std::vector<nodes::Node_Shape_Particles*> particle_shapes(graph::Context& root) {
+    std::vector<nodes::Node_Shape_Particles*> shapes;
+    for (graph::Node* node : root.nodes)
+        if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
+            shapes.push_back(graph::node_as<nodes::Node_Shape_Particles>(node));
+    return shapes;
+}
+
+const nodes::Node_Simulation* only_simulation_node(graph::Context& root) {
+    const nodes::Node_Simulation* found = nullptr;
+    for (graph::Node* node : root.nodes) {
+        if (node->info->type != graph::type_id_of<nodes::Node_Simulation>) continue;
+        if (found) return nullptr;
+        found = graph::node_as<nodes::Node_Simulation>(node);
+    }
+    return found;
+}
+
+}  // namespace
+
+void do_update_particles(graph::Context& root, fumorant_simulator::Context& sim) {
+    fumorant_simulator::Simulation_Context& s = sim.sim_ctx;
+    const nodes::Node_Simulation* simulation = only_simulation_node(root);
+    if (!s.should_step || simulation == nullptr) return;
+    fumorant_simulator::Profile_Block scope("Sim: Update Particles");
+    Cpu_Particle_Step step;
+    step.dt = float(1.0 / simulation->timestep);
+    step.simulation_time = s.simulation_time;
+    step.steps = s.steps;
+    for (size_t a = 0; a < 3; ++a) {
+        step.grid_min[a] = -s.zero_position_in_units[a];
+        step.grid_max[a] = float(s.num_voxels[a]) * s.voxel_size - s.zero_position_in_units[a];
+    }
+    std::vector<nodes::Node_Shape_Particles*> shapes = particle_shapes(root);
+    bool any = false;
+    for (nodes::Node_Shape_Particles* n : shapes) any |= step_cpu_particles(*n, step);
+    if (!any) return;
+    Particle_Grid_Frame frame{s.zero_position_in_units, s.voxel_size};
+    s.uniforms_particles = particle_shapes_gpu_list(shapes, frame);
+    if (auto feedback = fumorant_simulator::run_particle_shape_collisions(sim))
+        apply_particle_feedback(shapes, *feedback, frame);
+}
+
+void reset_particle_shapes(graph::Context& root, fumorant_simulator::Context& sim) {
+    for (nodes::Node_Shape_Particles* n : particle_shapes(root)) reset_cpu_particles(*n);
+    sim.sim_ctx.uniforms_particles.clear();
+}
+
+}  // namespace fumorant2

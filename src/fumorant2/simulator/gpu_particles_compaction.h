@@ -1,0 +1,18 @@
+#pragma once
+// Block-wise compaction of the particle pool: one block per step, so that after a cycle
+// of up to 64 steps the live trail groups lie packed at the pool's front.
+
+#include <cstdint>
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+// Packs the live groups of the `count` slots from `start` behind those the earlier
+// blocks of the cycle packed; block 0 starts the cycle's count afresh.
+void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count);
+
+// This step's share of the cycle, for trail groups of `group_size` particles.
+void do_particles_compaction(Context& ctx, int64_t group_size);
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,60 @@
+#pragma once
+// The GPU particle system's state: the pool buffer and its helpers, the block-wise
+// compaction cycle and the per-emitter memory of the emission. Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fumorant_simulator {
+
+inline constexpr int64_t initial_particle_pool_size = 131072;
+inline constexpr int64_t min_compaction_block_size = 65536;
+inline constexpr int64_t max_compaction_blocks = 64;
+inline constexpr int64_t initial_emitter_capacity = 8;
+
+struct GPU_Particles_Context {
+    int64_t pool_size = initial_particle_pool_size;
+    int64_t first_free_particle = 0;
+    bool force_do_physics = false;
+    std::array<float, 16> prev_pvm_mat = {};
+    double prev_simulation_time = 0;
+    int64_t soit_cooldown = 0;
+    uint32_t ssbo = 0;
+    uint32_t ssbo_tmp = 0;
+    uint32_t ssbo_limited = 0;
+    uint32_t ssbo_indices = 0;
+    uint32_t ssbo_indices2 = 0;
+    uint32_t ssbo_indirect = 0;
+    uint32_t ssbo_emitter = 0;
+    uint32_t ssbo_accumulation = 0;
+    std::array<int32_t, 3> ssbo_accumulation_size = {};
+    uint32_t ssbo_atomic_particle_counter = 0;
+    uint32_t ssbo_compact = 0;
+    uint32_t ssbo_counter = 0;
+    const uint32_t* ssbo_counter_ptr = nullptr;  // particle_counter[3], persistently mapped
+    // Signalled once the GPU has written the counters the mapping shows (a GLsync).
+    void* counter_fence = nullptr;
+    int64_t compact_blocks_cnt = 0;
+    int64_t compact_blocks_current = 0;
+    int64_t compact_group_size = 0;
+    int64_t compact_new_particles = 0;
+    bool compact_resize_happened = false;
+    int64_t compact_actual_block_size = min_compaction_block_size;
+    int64_t compact_particle_count = 0;
+    int64_t compact_infinite_new_particle_counter = 0;
+    int64_t emitter_cnt = initial_emitter_capacity;
+    bool inject = false;
+    std::vector<bool> burst_status;
+    // Largest pool the device's storage blocks can hold, read from the device when the
+    // pool is created, and whether a request above it has been reported.
+    int64_t pool_cap = int64_t(1) << 40;
+    bool pool_cap_warned = false;
+    // Whether the current run of frames with shape stacks too deep to spawn, move or
+    // light particles in has been reported.
+    bool spawn_depth_warned = false;
+    bool physics_depth_warned = false;
+    bool lighting_depth_warned = false;
+};
+
+}  // namespace fumorant_simulator

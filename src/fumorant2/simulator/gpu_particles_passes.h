@@ -1,0 +1,28 @@
+#pragma once
+// What every particle pass shares: the grid bounds uniforms, and the program variant a
+// shape-stack depth needs.
+
+#include <cstdint>
+#include <optional>
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+// "min_bounds", "max_bounds", "units_scale", "center_pos", "to_voxel_scale" and
+// "time_in_seconds" from the simulation context.
+void set_particle_bounds_uniforms(Context& ctx, Program_Type type);
+
+// The variant of a four-variant program (its `_2` member given) for a shape stack of
+// `depth`; nothing beyond 21, where the pass cannot run.
+std::optional<Program_Type> depth_variant(Program_Type variant_2, int64_t depth);
+
+// A range's midpoint (raised to `floor` when not above 0) and its half-width relative
+// to the midpoint, as the spawn program draws sizes, masses and lifetimes.
+struct Mean_Spread {
+    float mean = 0;
+    float spread = 0;
+};
+Mean_Spread mean_and_spread(float min, float max, float floor);
+
+}  // namespace fumorant_simulator
