@@ -127,8 +127,7 @@ std::span<const std::string_view> get_parameter_component_names(Node* node, int6
     auto ref = resolve_parameter(node, id);
     if (!ref) return {};
     if (!ref->info->component_names.empty()) return ref->info->component_names;
-    if (!ref->info->type->component_names.empty()) return ref->info->type->component_names;
-    return ref->info->type->base->component_names;
+    return kind_component_names(*ref->info->type);
 }
 
 // ---------------------------------------------------------------------------------------

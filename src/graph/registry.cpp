@@ -154,6 +154,7 @@ Registration registry_add_node(Registry& registry, Node_Info* info, const Node_R
     fill_node_info_defaults(registry, info);
     registry.node_traits[id] = {info, std::string(type.name), type};
     registry.node_string_type_map[std::string(type.name)] = id;
+    registry.registration_order.push_back(id);
     return {};
 }
 
@@ -182,6 +183,7 @@ void registry_fini(Registry& registry) {
     }
     registry.generated_labels.clear();
     registry.node_traits.clear();
+    registry.registration_order.clear();
     registry.node_string_type_map.clear();
 }
 

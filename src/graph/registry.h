@@ -71,6 +71,7 @@ extern const Node_Vtable default_node_vtable;
 struct Registry {
     std::unordered_map<Type_Id, Node_Traits> node_traits;
     std::unordered_map<std::string, Type_Id> node_string_type_map;
+    std::vector<Type_Id> registration_order;  // the registered types, in the order they came
     // Returns nullptr for an index outside the type's table (indices may come from files).
     Parameter_Info_Getter get_parameter_info = node_info_parameter;
     Node_Pin_Info_Base_Getter get_input_pin_info_bases = node_info_input_pins;

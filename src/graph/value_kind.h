@@ -132,6 +132,12 @@ template <binser::Named_Enum E>
 inline constexpr Value_Kind enum_kind =
     make_kind(binser::enum_type_name<E>, &binser::type_info<E>, &kind_parameter_enum);
 
+// The names a value of the kind shows for its components: its own, else its base's;
+// empty for a kind neither names.
+inline std::span<const std::string_view> kind_component_names(const Value_Kind& kind) {
+    return kind.component_names.empty() ? kind.base->component_names : kind.component_names;
+}
+
 inline bool is_enum_kind(const Value_Kind& kind) { return kind.base == &kind_parameter_enum; }
 inline bool is_numeric_kind(const Value_Kind& kind) {
     return kind.base == &kind_f64 || kind.base == &kind_f64x2 || kind.base == &kind_f64x3 || kind.base == &kind_f64x4;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/log.h"
 #include "tessel/shortcuts.h"
 #include "vfsys/process_provider.h"
 
@@ -20,8 +21,9 @@ bool url_openable(std::string_view url) {
 void open_url_default(void*, Context* ctx, std::string_view url) {
     if (!url_openable(url) || ctx->vfsys_ctx == nullptr) return;
     const std::vector<std::string> command{"xdg-open", std::string(url)};
-    vfsys::posix_process_provider.spawn(ctx->vfsys_ctx, command, {},
-                                        {vfsys::Process_Flag::INHERIT_ENVIRONMENT, vfsys::Process_Flag::DETACHED}, "");
+    const auto started = vfsys::posix_process_provider.spawn(
+        ctx->vfsys_ctx, command, {}, {vfsys::Process_Flag::INHERIT_ENVIRONMENT, vfsys::Process_Flag::DETACHED}, "");
+    if (!started) runtime::log_error("Could not start xdg-open for {}", url);
 }
 
 void follow_link(Context* ctx, std::string_view target, Text_Origin origin) {

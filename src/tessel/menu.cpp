@@ -51,7 +51,8 @@ uint32_t menu_item(Context* ctx, std::string_view label, std::string_view second
     const Rect rect = layout_next(ctx);
     uint32_t result = update_control(ctx, id, rect, uint32_t(options));
     const bool hovered = claim_menu_hover(ctx, id, rect);
-    const bool released_here = hovered && ctx->io.mouse_released.has(Mouse_Button::Left) && !ctx->io.mouse_drag_protection;
+    const bool released_here = hovered && !(options & Disabled) && ctx->io.mouse_released.has(Mouse_Button::Left) &&
+                               !ctx->io.mouse_drag_protection;
     const bool activated = released_here || (result & Clicked);
     draw_entry_background(ctx, id, rect, options);
     push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Bold));

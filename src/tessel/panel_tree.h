@@ -35,6 +35,8 @@ struct Leaf {
 using Node = std::variant<std::monostate, Horizontal_Split, Vertical_Split, Leaf>;
 
 struct Tree {
+    Handle root = 0;
+    Handle dragged = 0;  // the leaf whose panel header is being dragged
     std::array<Node, 256> nodes{};
     std::unordered_map<uint32_t, bool> hidden;  // by leaf id: the panel is closed
     // What the latest layout gave each leaf.

@@ -8,6 +8,7 @@
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
@@ -20,6 +21,7 @@
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
 #include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_volume.h"
@@ -71,6 +73,7 @@ void init_node_descriptions() {
     init_force_toroidal_node_info();
     init_force_vector_field_node_info();
     init_force_vorticles_node_info();
+    init_particles_emitter_node_info();
     init_shape_burst_node_info();
     init_shape_transform_node_info();
     init_shading_node_info();
@@ -79,7 +82,7 @@ void init_node_descriptions() {
     init_collider_node_info();
     init_shape_primitive_node_info();
     init_force_noise_node_info();
-    // After "Shape: Particles":
+    init_shape_particles_node_info();
     oscillator_node_info = graph::node_oscillator_info();
     init_light_directional_node_info();
     init_light_spot_node_info();

@@ -1,14 +1,31 @@
-// "Shape: Blend": its description, parameter table and pins.
+// "Shape: Blend": its description, parameter table, pins and entries.
 
 #include "fumorant2/nodes/node_shape_blend.h"
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/parameter_defaults.h"
+#include "fumorant2/nodes/parameter_lists.h"
 #include "fumorant2/nodes/shape_parameters.h"
 
 namespace nodes {
 
 graph::Node_Info shape_blend_node_info;
+
+// No tabs: one list, whose tail the blend type picks.
+static void get_parameters(graph::Node* node, std::string_view, Entries* res) {
+    using enum fumorant_simulator::Blend_Type;
+    append(res, {"shape_active", "type"});
+    switch (graph::node_as<Node_Shape_Blend>(node)->type) {
+        case Union:
+        case Intersection: break;
+        case Smooth_Union:
+        case Smooth_Intersection: res->emplace_back("smoothness"); break;
+        case Subtraction: res->emplace_back("bias"); break;
+        case Smooth_Subtraction: append(res, {"smoothness", "bias"}); break;
+        case Add: append(res, {"range", "bias", "amplitude"}); break;
+        case Morph: res->emplace_back("weight"); break;
+    }
+}
 
 void init_shape_blend_node_info() {
     graph::Node_Info& info = shape_blend_node_info;
@@ -16,6 +33,7 @@ void init_shape_blend_node_info() {
     info.label = "Shape: Blend";
     info.description = "This node blends multiple shapes in one shape.";
     info.toggleable = true;
+    info.vtable.get_parameters = get_parameters;
     info.parameters = {
         shape_active_row("Shape activity"),
         {.name = "type", .label = "Type",

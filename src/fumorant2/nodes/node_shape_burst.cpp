@@ -3,8 +3,10 @@
 #include "fumorant2/nodes/node_shape_burst.h"
 
 #include "fumorant2/nodes/parameter_defaults.h"
+#include "fumorant2/nodes/parameter_lists.h"
 #include "fumorant2/nodes/shape_parameters.h"
 #include "fumorant2/nodes/transform_control.h"
+#include "graph/curve_data.h"
 
 namespace nodes {
 
@@ -98,6 +100,58 @@ std::vector<graph::Parameter_Info> burst_parameters() {
     return rows;
 }
 
+void append_main(const Node_Shape_Burst* b, Entries* res) {
+    const bool single = b->burst_emission_type == Burst_Emission_Type::Single_Burst;
+    append(res, {"shape_active", "element_count", "seed", "burst_emission_type"});
+    if (single) res->emplace_back("trigger");
+    res->emplace_back("complete_burst_duration");
+    if (!single) res->emplace_back("complete_burst_interval");
+    res->emplace_back("sphere_expansion_duration");
+}
+
+// Of each relative/absolute pair the switch and the row it picks.
+void append_choice(Entries* res, std::string_view on_key, bool on, std::string_view relative,
+                   std::string_view absolute) {
+    res->emplace_back(on_key);
+    res->emplace_back(on ? relative : absolute);
+}
+
+void append_shapes(const Node_Shape_Burst* b, Entries* res) {
+    using enum Burst_Shape_Type;
+    const Burst_Shape_Type type = b->burst_shape_type;
+    append(res, {"trigger_order", "sphere_initial_radius", "radius_distribution", "sphere_expansion_range",
+                 "#curve_data0", "burst_shape_type"});
+    if (type == Cylinder || type == Ring || type == Spike)
+        append_choice(res, "shape_relative_thickness_on", b->shape_relative_thickness_on, "shape_relative_thickness",
+                      "shape_thickness");
+    if (type == Ring || type == Hollow_Sphere)
+        append_choice(res, "shape_relative_width_on", b->shape_relative_width_on, "shape_relative_width",
+                      "shape_width");
+    res->emplace_back("velocity_injection");
+    if (type != Sphere && type != Hollow_Sphere) append(res, {"shape_rotation", "rotation_randomness"});
+}
+
+void get_parameters(graph::Node* node, std::string_view tab, Entries* res) {
+    const auto* b = graph::node_as<Node_Shape_Burst>(node);
+    if (tab == "Main") {
+        append_main(b, res);
+    } else if (tab == "Transform") {
+        append_transform_params(b, res);
+    } else if (tab == "Positions") {
+        append(res, {"distribution_shape", "extend_x_axis", "extend_y_axis", "extend_z_axis"});
+    } else if (tab == "Shapes") {
+        append_shapes(b, res);
+    }
+}
+
+void init(graph::Node* node) {
+    graph::node_as<Node_Shape_Burst>(node);
+    graph::add_curve(node, "sphere_scale", "Sphere scale", curve::Curve_Preset::Ramp_up);
+}
+
+// The curve and the record go with the generic deletion.
+void delete_(graph::Node* node) { graph::node_as<Node_Shape_Burst>(node); }
+
 }  // namespace
 
 void init_shape_burst_node_info() {
@@ -110,7 +164,10 @@ void init_shape_burst_node_info() {
     info.parameters = burst_parameters();
     info.output_pins = {shape_output_pin("Represents a burst shape based on distance functions, used to construct "
                                          "emitter, mask and collider shapes.")};
+    info.vtable.init = init;
+    info.vtable.delete_ = delete_;
     info.vtable.update = update_transform_control<Node_Shape_Burst>;
+    info.vtable.get_parameters = get_parameters;
 }
 
 }  // namespace nodes

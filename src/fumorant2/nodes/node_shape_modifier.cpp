@@ -1,4 +1,4 @@
-// "Shape: Modifier": its description, parameter table and pins.
+// "Shape: Modifier": its description, parameter table, pins and entries.
 
 #include "fumorant2/nodes/node_shape_modifier.h"
 
@@ -6,6 +6,7 @@
 
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/parameter_defaults.h"
+#include "fumorant2/nodes/parameter_lists.h"
 #include "fumorant2/nodes/shape_parameters.h"
 
 namespace nodes {
@@ -26,6 +27,18 @@ constexpr graph::Type_Id modified_shape_targets[] = {
     type_id_from_name("Node_Force_Vector_Field"),
 };
 
+// No tabs: one list, whose tail the modifier type picks.
+void get_parameters(graph::Node* node, std::string_view, Entries* res) {
+    using enum fumorant_simulator::Modifier_Type;
+    append(res, {"shape_active", "type"});
+    switch (graph::node_as<Node_Shape_Modifier>(node)->type) {
+        case Rounding: res->emplace_back("thickness"); break;
+        case Golf_Ball: append(res, {"frequency", "amplitude"}); break;
+        case Invert: res->emplace_back("offset"); break;
+        case Shell: append(res, {"shell_alignment", "shell_thickness"}); break;
+    }
+}
+
 }  // namespace
 
 void init_shape_modifier_node_info() {
@@ -34,6 +47,7 @@ void init_shape_modifier_node_info() {
     info.label = "Shape: Modifier";
     info.description = "This node allows modification of a shape.";
     info.toggleable = true;
+    info.vtable.get_parameters = get_parameters;
     info.parameters = {
         shape_active_row("Shape activity"),
         {.name = "type", .label = "Type",

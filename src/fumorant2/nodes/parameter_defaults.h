@@ -22,8 +22,12 @@ inline graph::Parameter_Default min_max(double min, double max) {
 inline graph::Parameter_Default rgb(double r, double g, double b) {
     return graph::default_value(graph::kind_color_rgb, {r, g, b});
 }
+inline graph::Parameter_Default rgba_gradient(double r, double g, double b, double a) {
+    return graph::default_value(graph::kind_color_rgba_gradient, {r, g, b, a});
+}
 
 inline constexpr auto Enforce_Min = graph::Bounds_Enforcement::Min;
 inline constexpr auto Enforce_Both = graph::Bounds_Enforcement::Both;
+inline constexpr auto Enforce_Max = graph::Bounds_Enforcement::Max;
 
 }  // namespace nodes

@@ -8,6 +8,7 @@
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
@@ -22,6 +23,7 @@
 #include "fumorant2/nodes/node_shape_burst.h"
 #include "fumorant2/nodes/node_shape_modifier.h"
 #include "fumorant2/nodes/node_shape_noise.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -88,10 +90,12 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Volume>(registry, volume_node_info);
     add<Node_Scene>(registry, scene_node_info);
     add<Node_Emitter>(registry, emitter_node_info);
+    add<Node_Particles_Emitter>(registry, particles_emitter_node_info);
     add<Node_Shape_Primitive>(registry, shape_primitive_node_info);
     add<Node_Shape_Burst>(registry, shape_burst_node_info);
     add<Node_Shape_Noise>(registry, shape_noise_node_info);
     add<Node_Shape_Blend>(registry, shape_blend_node_info);
+    add<Node_Shape_Particles>(registry, shape_particles_node_info);
     add<Node_Shape_Modifier>(registry, shape_modifier_node_info);
     add<Node_Shape_Transform>(registry, shape_transform_node_info);
     add<Node_Import>(registry, import_node_info);

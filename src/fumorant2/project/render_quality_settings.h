@@ -2,6 +2,7 @@
 // The render quality of the interactive viewport, and of a project's exports (a separate
 // record of the same type in the project settings, with its own defaults).
 
+#include <array>
 #include <cstdint>
 
 #include "binser/names.h"
@@ -13,10 +14,6 @@ FUMO_ENUM_NAMES(SDF_Aa_Mode, None, FXAA)
 
 enum class SOIT_Quality : int64_t { Low, High };
 FUMO_ENUM_NAMES(SOIT_Quality, Low, High)
-
-// The presets of the viewport's render quality menu.
-enum class Render_Quality_Preset_Type : int64_t { Low, Medium, High };
-FUMO_ENUM_NAMES(Render_Quality_Preset_Type, Low, Medium, High)
 
 // Zero until set: the start values are the viewport's defaults below, stored by the
 // start-up initialiser.
@@ -74,6 +71,36 @@ constexpr Render_Quality_Settings export_render_quality_defaults() {
     q.SOIT_quality = SOIT_Quality::High;
     return q;
 }
+
+// The presets the viewport's quality menu and commands offer, indexed by the type.
+enum class Render_Quality_Preset_Type : int64_t { Low, Medium, High };
+FUMO_ENUM_NAMES(Render_Quality_Preset_Type, Low, Medium, High)
+
+constexpr Render_Quality_Settings render_quality_preset(int64_t lighting, bool tricubic, bool hq_gradients,
+                                                        double step_len, double dithering, SOIT_Quality soit) {
+    Render_Quality_Settings q;
+    q.lighting_quality = lighting;
+    q.checkerboard_rendering = true;
+    q.disable_checkerboard_part = true;
+    q.raymarch_tricubic = tricubic;
+    q.raymarch_tricubic_smoke = tricubic;
+    q.raymarch_tricubic_shadows = tricubic;
+    q.raymarch_tricubic_intensity = 1.0;
+    q.raymarch_tricubic_ambient = tricubic;
+    q.raymarch_HQgradients = hq_gradients;
+    q.raymarch_step_len = step_len;
+    q.raymarch_dithering = true;
+    q.raymarch_dithering_intensity = dithering;
+    q.SDF_aa = SDF_Aa_Mode::FXAA;
+    q.SOIT_quality = soit;
+    return q;
+}
+
+inline constexpr std::array<Render_Quality_Settings, 3> render_quality_presets = {
+    render_quality_preset(1, false, false, 1.5, 1.0, SOIT_Quality::Low),
+    render_quality_preset(1, true, false, 1.0, 1.0, SOIT_Quality::Low),
+    render_quality_preset(2, true, true, 0.5, 0.5, SOIT_Quality::High),
+};
 
 // The quality of the interactive viewport.
 extern Render_Quality_Settings viewport_render_quality;

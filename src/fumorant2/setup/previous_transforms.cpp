@@ -2,6 +2,7 @@
 
 #include "fumorant2/nodes/node_collider.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -18,11 +19,19 @@ bool shift_one(graph::Node* node) {
     return true;
 }
 
+// The types that keep two frames of history.
+template <typename T>
+bool shift_two(graph::Node* node) {
+    if (node->info->type != graph::type_id_of<T>) return false;
+    auto* typed = graph::node_as<T>(node);
+    typed->penultimate_transform = typed->previous_transform;
+    typed->previous_transform = typed->transform;
+    return true;
+}
+
 bool shift_primitive(graph::Node* node) {
-    if (node->info->type != graph::type_id_of<nodes::Node_Shape_Primitive>) return false;
+    if (!shift_two<nodes::Node_Shape_Primitive>(node)) return false;
     auto* primitive = graph::node_as<nodes::Node_Shape_Primitive>(node);
-    primitive->penultimate_transform = primitive->previous_transform;
-    primitive->previous_transform = primitive->transform;
     primitive->previous_radius = primitive->sphere_radius;
     return true;
 }
@@ -32,7 +41,8 @@ bool shift_primitive(graph::Node* node) {
 void store_previous_transforms(graph::Context& root) {
     for (graph::Node* node : root.nodes) {
         shift_one<nodes::Node_Emitter>(node) || shift_one<nodes::Node_Shape_Transform>(node) ||
-            shift_one<nodes::Node_Collider>(node) || shift_one<nodes::Node_Simulation>(node) || shift_primitive(node);
+            shift_one<nodes::Node_Collider>(node) || shift_one<nodes::Node_Simulation>(node) || shift_primitive(node) ||
+            shift_two<nodes::Node_Particles_Emitter>(node);
     }
 }
 

@@ -1,12 +1,60 @@
 #include "fumorant2/setup/simulation_setup.h"
 
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/node_ground.h"
+#include "fumorant2/setup/curve_textures.h"
+#include "fumorant2/setup/curve_values.h"
+#include "fumorant2/setup/gradient_textures.h"
 #include "fumorant2/setup/previous_transforms.h"
+#include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
+#include "fumorant2/setup/shading_setup.h"
+#include "fumorant2/setup/shape_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
+#include "fumorant2/setup/vector_field_upload.h"
+#include "graph/walks.h"
+#include "runtime/log.h"
 
 namespace fumorant2 {
+
+namespace {
+
+// The distance of the last Ground node in the list, 0 without one.
+double last_ground_distance(std::span<graph::Node* const> connected) {
+    double d = 0;
+    for (graph::Node* node : connected)
+        if (node->info->type == graph::type_id_of<nodes::Node_Ground>)
+            d = graph::node_as<nodes::Node_Ground>(node)->ground_distance;
+    return d;
+}
+
+void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Context& sim, const Setup_Nodes& found,
+                          std::span<graph::Node* const> connected) {
+    auto& ctx = sim.sim_ctx;
+    const bool show = project.view.show_simulation;
+    const double d = last_ground_distance(connected);
+    setup_gradient_textures(sim, found.scene, found.shading);
+    number_curve_rows(connected);
+    advance_frame_counters(ctx);
+    fill_postprocess_uniforms(ctx, *found.scene);
+    fill_raymarch_uniforms(ctx, {.scene = *found.scene,
+                                 .shading = *found.shading,
+                                 .sim = *found.sim,
+                                 .show_simulation = show,
+                                 .vol_connect = found.vol_connect,
+                                 .ground_distance = d});
+    if (found.volume)
+        fill_masking_uniforms(ctx.masking_uniforms, *graph::node_as<nodes::Node_Volume>(found.volume), *found.sim,
+                              show, d);
+    setup_render_quality(ctx, project.view, *found.sim, *found.scene);
+    upload_curve_rows(sim, connected);
+    for (graph::Node* node : connected)
+        if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
+            sample_life_curves(*graph::node_as<nodes::Node_Shape_Particles>(node));
+}
+
+}  // namespace
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state) {
     auto found = find_setup_nodes(*project.root);
@@ -17,19 +65,35 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     ctx.part_connect = false;  // no particle emitter node type exists yet
 
     update_simulation_grid(*found->sim);
-    sim.shading_ctx.has_shading = true;
+    setup_shading_context(sim.shading_ctx, *found->shading, found->vol_connect);
+    setup_lights(sim.shading_ctx, *project.root, found->shading, found->scene);
+    setup_sky_and_ground(sim.shading_ctx, found->scene);
+    setup_density_display(ctx, *found->shading);
 
     ctx.debug_data.show_vorticles = false;  // no vorticles node type exists yet
     ctx.debug_data.show_masking = project.show_masking;
     ctx.debug_data.in_debugger = project.volume_viewer;
     copy_simulation_parameters(ctx, *found->sim, *found->scene,
                                projection_recipe_for(state.recipe, project.projection_recipe));
+    setup_quality_switches(ctx, project.view, ctx.particles_data.has_particles);
     ctx.vorticles_active = false;
 
     Step_Inputs inputs{.loop_region = project.loop_region, .playing = project.playing};
     decide_step(ctx, *found->sim, inputs, state.step);
+    setup_vector_field(sim, *project.root);
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
+    setup_view(sim, *project.root, project.view);
+
+    std::vector<graph::Node*> connected;
+    graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,
+                                                      false);
+    const Shape_Clock clock{ctx.simulation_time, ctx.timestep, ctx.voxel_size};
+    auto problems = setup_emitters_colliders_forces(ctx, {found->sim, connected, found->volume, clock});
+    if (problems != state.shape_problems)
+        for (const std::string& problem : problems) runtime::log_warn("{}", problem);
+    state.shape_problems = std::move(problems);
+    fill_render_uniforms(project, sim, *found, connected);
 }
 
 }  // namespace fumorant2

@@ -5,10 +5,13 @@
 // and the step works on the previous frame's records.
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fumorant2/setup/projection_recipe.h"
 #include "fumorant2/setup/step_decision.h"
+#include "fumorant2/setup/view_setup.h"
 #include "fumorant2/simulator/context.h"
 #include "graph/node.h"
 
@@ -22,12 +25,16 @@ struct Setup_Project {
     bool playing = false;
     bool show_masking = false;
     bool volume_viewer = false;  // the main view shows the volume viewer
+    View_Settings view{};
 };
 
 // Kept by the caller from frame to frame.
 struct Setup_State {
     Step_State step;
     Projection_Recipe_Cache recipe;
+    // Emitters and colliders left out, and collider trees too deep to evaluate, as texts
+    // the graph's error list shows.
+    std::vector<std::string> shape_problems;
 };
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state);

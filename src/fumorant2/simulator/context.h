@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fumorant2/simulator/backplate_load.h"
 #include "fumorant2/simulator/model_arena.h"
 #include "fumorant2/simulator/program_table.h"
 #include "fumorant2/simulator/shader_preprocess.h"
@@ -67,6 +68,10 @@ struct Context {
     Splash_Progress* splash_ctx = nullptr;
     // Where program sources come from: the built-in texts unless a test says otherwise.
     const Shader_Library* shader_library = nullptr;
+    // Set while the emitter shape trees are too deep to inject, so the error is reported
+    // once per stretch of such steps.
+    bool shape_depth_reported = false;
+    Backplate_Load backplate_load;
 };
 
 }  // namespace fumorant_simulator

@@ -7,8 +7,10 @@
 
 #include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
+#include "fumorant2/simulator/vorticles.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
@@ -210,11 +212,13 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     // depthbuffer, which passes attach where they draw.
     ok &= init_framebuffer_with(ctx, framebuffer5, 5, "framebuffer5");
     ctx.framebuffer5 = framebuffer5;
-    // The GPU particle pool and the vorticles start here once the particle system exists.
+    // The GPU particle pool starts here once the particle system exists.
+    init_vorticles(ctx);
     return ok;
 }
 
 void release_resources(Context& ctx) {
+    backplate_release(ctx);
     // The depth renderbuffer that framebuffer was made with, unless passes attached
     // depthbuffer there since.
     if (ctx.framebuffer != 0) {

@@ -5,6 +5,7 @@
 
 #include "binser/names.h"
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"

@@ -154,6 +154,9 @@ std::optional<Texture_Swap_Chain> make_texture_chain(const Chain_Spec& spec) {
         glDeleteTextures(spec.chain_length, names);
         return std::nullopt;
     }
+    // The solver reads the interiors of the coarse collision masks, which no pass writes:
+    // they start entirely open.
+    if (is_collision_chain(chain.name)) clear_after_resize(chain);
     runtime::log_debug("{} {} {} {} {} {} {} {} {}{}", binser::enum_name(spec.name), spec.size[0], spec.size[1],
                        spec.size[2], spec.chain_length, binser::enum_name(spec.internal), spec.linear,
                        binser::enum_name(spec.addressing), spec.array, handles_text(storage(chain)));

@@ -235,4 +235,33 @@ TEST(GraphParameter, TabsAndTheirEntries) {
     graph::delete_node(collider);
 }
 
+// A kind without names of its own shows its base's; a four-wide number has none at all.
+TEST(GraphParameter, ComponentNamesByKind) {
+    using Names = std::vector<std::string_view>;
+    struct Row {
+        const graph::Value_Kind& kind;
+        Names names;
+    };
+    const Row rows[] = {
+        {graph::kind_f64x2, {"X", "Y"}},
+        {graph::kind_f64x3, {"X", "Y", "Z"}},
+        {graph::kind_integer2, {"X", "Y"}},
+        {graph::kind_integer3, {"X", "Y", "Z"}},
+        {graph::kind_image_dimensions, {"W", "H"}},
+        {graph::kind_color_rgb, {"R", "G", "B"}},
+        {graph::kind_color_rgba, {"R", "G", "B", "A"}},
+        {graph::kind_color_rgb_gradient, {"R", "G", "B"}},
+        {graph::kind_color_rgba_gradient, {"R", "G", "B", "A"}},
+        {graph::kind_min_max_int, {"Min", "Max"}},
+        {graph::kind_min_max_float, {"Min", "Max"}},
+        {graph::kind_f64x4, {}},
+        {graph::kind_integer4, {}},
+        {graph::kind_f64, {}},
+    };
+    for (const Row& r : rows) {
+        const auto names = graph::kind_component_names(r.kind);
+        EXPECT_EQ(Names(names.begin(), names.end()), r.names) << r.kind.name;
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "taskpool/taskpool.h"
+#include "testsupport/log_capture.h"
 #include "tessel/harness/harness.h"
 #include "tessel/layout.h"
 #include "tessel/shortcuts.h"
@@ -181,6 +182,33 @@ TEST(Open_Url, TheAddressReachesTheOpenerAsOneUnchangedArgument) {
     EXPECT_EQ(count, "1");
     EXPECT_EQ(argument, url);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
+    vfsys::fini(&fs);
+    taskpool::fini(&pool);
+    std::filesystem::remove_all(dir);
+}
+
+// With no opener on PATH nothing starts, and the log says so.
+TEST(Open_Url, AnOpenerThatCannotStartIsLogged) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tessel_no_xdg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", dir.c_str(), 1);
+    taskpool::Context pool;
+    taskpool::init(&pool);
+    vfsys::Context fs;
+    vfsys::Init_Options options;
+    options.flags = {vfsys::Init_Flag::MEM};
+    options.taskpool_ctx = &pool;
+    ASSERT_TRUE(vfsys::init(&fs, options));
+    {
+        testsupport::Log_Capture log;
+        Harness h;
+        h.ctx()->vfsys_ctx = &fs;
+        open_url_default(nullptr, h.ctx(), "https://example.org/");
+        EXPECT_TRUE(log.contains("Could not start xdg-open for https://example.org/"));
+    }
+    ::setenv("PATH", old_path.c_str(), 1);
     vfsys::fini(&fs);
     taskpool::fini(&pool);
     std::filesystem::remove_all(dir);

@@ -79,7 +79,9 @@ struct Node_Registries : ::testing::Test {
 };
 
 TEST_F(Node_Registries, EveryRegisteredTypeIsAProgramTypeUnderItsNameAndLabel) {
-    ASSERT_FALSE(registry.node_traits.empty());
+    ASSERT_EQ(registry.registration_order.size(), program_node_types.size());
+    for (size_t i = 0; i < program_node_types.size(); ++i)
+        EXPECT_EQ(registry.registration_order[i], graph::type_id_from_name(program_node_types[i].name)) << i;
     EXPECT_EQ(registry.node_string_type_map.size(), registry.node_traits.size());
     for (const auto& [type, traits] : registry.node_traits) {
         auto it = std::ranges::find(program_node_types, traits.name, &Named_Type::name);

@@ -1,6 +1,8 @@
 // What guards the transcription of the three parameter tables: every default within its
 // bounds, and typed values held to the bounds each row enforces.
 
+#include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_shape_particles.h"
 #include "node_project.h"
 
 namespace {
@@ -20,7 +22,8 @@ TEST(NodeParameters, DefaultsLieWithinBounds) {
           &nodes::force_line_node_info, &nodes::force_toroidal_node_info, &nodes::force_vector_field_node_info,
           &nodes::force_noise_node_info, &nodes::light_ambient_node_info, &nodes::light_point_node_info,
           &nodes::light_directional_node_info, &nodes::light_spot_node_info, &nodes::camera_look_at_node_info,
-          &nodes::camera_node_info, &nodes::ground_node_info, &nodes::skybox_node_info}) {
+          &nodes::camera_node_info, &nodes::ground_node_info, &nodes::skybox_node_info,
+          &nodes::particles_emitter_node_info, &nodes::shape_particles_node_info}) {
         for (const graph::Parameter_Info& param : info->parameters) {
             if (!graph::is_numeric_kind(*param.type)) continue;
             for (int64_t c = 0; c < graph::parameter_component_count(param); ++c) {

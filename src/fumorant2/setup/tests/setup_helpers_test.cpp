@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/camera_uniforms.h"
 #include "fumorant2/setup/distance_ops_voxel.h"
@@ -176,17 +177,22 @@ TEST(PreviousTransforms, TwoFramesFillTheHistory) {
     test_nodes::Project project;
     auto* primitive = project.add<nodes::Node_Shape_Primitive>();
     auto* emitter = project.add<nodes::Node_Emitter>();
+    auto* particles = project.add<nodes::Node_Particles_Emitter>();
+    particles->transform.position = {5, 0, 0};
     primitive->transform.position = {1, 0, 0};
     primitive->sphere_radius = 3;
     emitter->transform.rotation = {0, 0, 90};
     store_previous_transforms(*project.ctx);
     primitive->transform.position = {2, 0, 0};
     primitive->sphere_radius = 4;
+    particles->transform.position = {6, 0, 0};
     store_previous_transforms(*project.ctx);
     EXPECT_EQ(primitive->penultimate_transform.position[0], 1);
     EXPECT_EQ(primitive->previous_transform.position[0], 2);
     EXPECT_EQ(primitive->previous_radius, 4);
     EXPECT_EQ(emitter->previous_transform.rotation[2], 90);
+    EXPECT_EQ(particles->penultimate_transform.position[0], 5);
+    EXPECT_EQ(particles->previous_transform.position[0], 6);
 }
 
 }  // namespace

@@ -8,17 +8,17 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/texture_table.h"
-#include "gl_fixture.h"
+#include "step_fixture.h"
 #include "testsupport/log_capture.h"
 
 namespace fumorant_simulator {
 namespace {
 
 using N = Texture_Name;
-using Trace = std::vector<std::string>;
 
 TEST(BlendWeight, Curves) {
     struct Case {
@@ -34,22 +34,26 @@ TEST(BlendWeight, Curves) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(blend_weight(c.curve, c.t), c.w) << int(c.curve);
 }
 
-// The profiling blocks opened on the context, in order: the frame's pass trace.
-void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
-                             const void* trace) {
-    if (type != GL_DEBUG_TYPE_PUSH_GROUP) return;
-    static_cast<Trace*>(const_cast<void*>(trace))->emplace_back(message, size_t(length));
+// The frame's own blocks, without those of the fluid step it runs.
+Trace frame_blocks(const Trace& trace) {
+    Trace own;
+    for (const std::string& name : trace)
+        if (name.starts_with("Simulator:") || name.starts_with("Sim: Looping") || name.starts_with("Sim: Swap"))
+            own.push_back(name);
+    return own;
 }
 
-// Every chain of the table made at its start-up size, with the programs the frame's own
-// passes use.
+// Every chain of the table made at its start-up size, with the programs the frame and
+// its fluid step use.
 class Simulation_Frame : public Simulator_Gl_Test {
 protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(build_only(ctx, {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                     Program_Type::Blend}));
+        for (Program_Type t : fluid_step_programs())
+            ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
+        ASSERT_TRUE(compile_programs(ctx, false));
+        ctx.sim_ctx.ssbo_vorticles = *create_ssbo(uint64_t(vorticles_pool_size) * 48);
         for (const Chain_Spec& spec : texture_table) {
             if (spec.chain_length == 0) continue;
             auto chain = make_texture_chain(spec);
@@ -64,6 +68,7 @@ protected:
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
+        delete_ssbo(ctx.sim_ctx.ssbo_vorticles);
     }
 
     template <typename T>
@@ -128,7 +133,7 @@ TEST_F(Simulation_Frame, PassTraceFollowsTheFlags) {
         ctx.sim_ctx.should_step_loop = c.step_loop;
         trace.clear();
         do_simulation(ctx, c.mode, 0);
-        EXPECT_EQ(trace, c.expected) << c.what;
+        EXPECT_EQ(frame_blocks(trace), c.expected) << c.what;
         EXPECT_EQ(ctx.current_bound_program, 0u) << c.what;
     }
 }

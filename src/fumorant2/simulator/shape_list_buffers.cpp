@@ -1,0 +1,20 @@
+#include "fumorant2/simulator/shape_list_buffers.h"
+
+#include <algorithm>
+
+#include "fumorant2/simulator/storage_buffers.h"
+
+namespace fumorant_simulator {
+
+bool upload_list_bytes(uint32_t& handle, std::span<const std::byte> bytes, uint64_t initial_capacity,
+                       uint32_t binding) {
+    if (handle == 0) {
+        auto created = create_ssbo(std::max<uint64_t>(initial_capacity, bytes.size()));
+        if (!created) return false;
+        handle = *created;
+    }
+    if (ssbo_size(handle) < bytes.size() && !resize_ssbo(handle, 2 * uint64_t(bytes.size()))) return false;
+    return update_ssbo_bytes(handle, bytes, binding);
+}
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,160 @@
+#include "fumorant2/simulator/collision.h"
+
+#include <gtest/gtest.h>
+
+#include "fumorant2/simulator/storage_buffers.h"
+#include "fumorant2/simulator/texture_access.h"
+#include "step_fixture.h"
+
+namespace fumorant_simulator {
+namespace {
+
+using N = Texture_Name;
+
+class Collision_Test : public Fluid_Step_Test {
+protected:
+    // One unsigned value into a box of a single-channel integer chain.
+    void clear_box(N name, std::array<int, 3> lo, std::array<int, 3> hi, uint32_t value) {
+        const auto& c = chain(name);
+        const bool bytes = c.internal == Internal_Texture_Format::R8UI;
+        const uint8_t byte = uint8_t(value);
+        glClearTexSubImage(GLuint(c.current_handle), 0, lo[0], lo[1], lo[2], hi[0] - lo[0], hi[1] - lo[1],
+                           hi[2] - lo[2], GL_RED_INTEGER, bytes ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT,
+                           bytes ? static_cast<const void*>(&byte) : &value);
+    }
+
+    std::vector<float> constant_velocity(float v) {
+        const auto& s = chain(N::Velocity).size;
+        return std::vector<float>(size_t(s[0]) * s[1] * s[2] * 4, v);
+    }
+};
+
+TEST_F(Collision_Test, NothingBlockedLeavesEverythingOpen) {
+    write(N::Velocity, constant_velocity(3), 4);
+    do_prepare_collision(ctx);
+    for (uint32_t m : read<uint32_t>(N::Workgroup_Mask_8, 1)) ASSERT_EQ(m, 0u);
+    for (uint32_t m : read<uint32_t>(N::Workgroup_Mask_16, 1)) ASSERT_EQ(m, 0u);
+    for (N level : {N::Collision0, N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+        for (uint8_t m : read<uint8_t>(level, 1)) ASSERT_EQ(m, 255) << binser::enum_name(level);
+    for (float v : read<float>(N::Velocity, 4)) ASSERT_EQ(v, 3.0f);
+}
+
+// The coarse masks' interiors, read by the solver and written by no pass, start open when
+// made, when resized and on a hard reset.
+TEST_F(Collision_Test, CoarseMasksStartOpen) {
+    auto expect_open = [&](const char* when) {
+        for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+            for (uint8_t m : read<uint8_t>(level, 1)) ASSERT_EQ(m, 255) << when << " " << binser::enum_name(level);
+    };
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4}) {
+        delete_texture_chain(ctx.textures[size_t(level)]);
+        ctx.textures[size_t(level)] = *make_texture_chain(texture_table[size_t(level)]);
+    }
+    expect_open("made");
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+        clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
+    set_grid(16);
+    expect_open("resized");
+    for (N level : {N::Collision1, N::Collision2, N::Collision3, N::Collision4})
+        clear_box(level, {0, 0, 0}, {1, 1, 1}, 0);
+    set_grid(16);
+    expect_open("hard reset");
+}
+
+// A blocked floor closes the lower corners of the bottom layer on every level and stops
+// the fluid there; the coarse levels' other faces and interiors stay open.
+TEST_F(Collision_Test, BlockedFloorClosesTheBottomLayer) {
+    ctx.sim_ctx.blocking_floor = true;
+    write(N::Velocity, constant_velocity(3), 4);
+    do_prepare_collision(ctx);
+    const auto tiles = read<uint32_t>(N::Workgroup_Mask_8, 1);
+    for (size_t i = 0; i < tiles.size(); ++i) ASSERT_EQ(tiles[i], i < 16 ? 1u : 0u) << i;  // 4 x 4 x 4 tiles
+    const auto tiles16 = read<uint32_t>(N::Workgroup_Mask_16, 1);
+    for (size_t i = 0; i < tiles16.size(); ++i) ASSERT_EQ(tiles16[i], i < 4 ? 0x0Fu : 0u) << i;
+    for (N level : {N::Collision0, N::Collision1, N::Collision2, N::Collision3, N::Collision4}) {
+        const auto size = chain(level).size;
+        const auto mask = read<uint8_t>(level, 1);
+        const size_t layer = size_t(size[0]) * size[1];
+        for (size_t i = 0; i < mask.size(); ++i) ASSERT_EQ(mask[i], i < layer ? 240 : 255) << binser::enum_name(level) << " " << i;
+    }
+    const auto velocity = read<float>(N::Velocity, 4);
+    for (size_t i = 0; i < velocity.size(); ++i) ASSERT_EQ(velocity[i], i < 32 * 32 * 4 ? 0.0f : 3.0f) << i;
+}
+
+// A moving sphere of radius 2.5 at (16, 16, 16): corner points closer than half a voxel
+// to its surface close; exactly half a voxel stays free. The voxels it touches take its
+// displacement per step as velocity.
+TEST_F(Collision_Test, MovingSphereClosesCornersAndSetsItsVelocity) {
+    auto& sim = ctx.sim_ctx;
+    Distance_Op sphere;
+    sphere.rot = sphere.previous_rot = {0, 0, 0, 1};
+    sphere.pos = {16, 16, 16};
+    sphere.previous_pos = {15, 16, 16};
+    sphere.scale = sphere.previous_scale = 1;
+    sphere.type = 0;
+    sphere.params[0] = 2.5f;
+    sphere.is_moving = 1;
+    sim.uniforms_distance_ops_colliders = {sphere};
+    auto buffer = create_ssbo(sizeof(Distance_Op));
+    ASSERT_TRUE(buffer.has_value());
+    sim.ssbo_distance_fields_collider = *buffer;
+    sim.collision_uniforms.colliderCount = 1;
+    sim.collision_uniforms.collider[0].num_shapes = 1;
+    sim.collision_uniforms.collider[0].velocity_transfer_volume = 1;
+    sim.collision_uniforms.collider[0].flags = 16;  // acts on the fluid
+    write(N::Velocity, constant_velocity(3), 4);
+    do_prepare_collision(ctx);
+    const auto mask = read<uint8_t>(N::Collision0, 1);
+    const auto velocity = read<float>(N::Velocity, 4);
+    delete_ssbo(sim.ssbo_distance_fields_collider);
+    auto at = [](int x, int y, int z) { return size_t((z * 32 + y) * 32 + x); };
+    struct Case {
+        std::array<int, 3> voxel;
+        uint8_t mask;
+    } cases[] = {
+        {{16, 16, 18}, 240},  // upper corners at distance 3 and beyond: free
+        {{16, 16, 13}, 15},   // lower corners at distance 3: free
+        {{15, 15, 15}, 0},    // deep inside
+        {{16, 16, 20}, 255},  // clear of the sphere
+        {{2, 2, 2}, 255},     // a tile far away
+    };
+    for (const Case& c : cases) {
+        const size_t i = at(c.voxel[0], c.voxel[1], c.voxel[2]);
+        EXPECT_EQ(mask[i], c.mask) << c.voxel[0] << " " << c.voxel[1] << " " << c.voxel[2];
+        const float expected_x = c.mask == 255 ? 3.0f : 0.6f;  // 1 voxel per step at 60 steps, over 100
+        EXPECT_NEAR(velocity[i * 4], expected_x, 1e-3) << c.voxel[2];
+        EXPECT_NEAR(velocity[i * 4 + 1], c.mask == 255 ? 3.0f : 0.0f, 1e-3) << c.voxel[2];
+    }
+}
+
+// Voxels in a collider take the mean of their open neighbours (fudge 1) or their sum over
+// 27 (fudge 0); with no open neighbour they become 0; open voxels and tiles without
+// colliders are copied.
+TEST_F(Collision_Test, ExtrapolationRefillsClosedVoxels) {
+    std::vector<float> voxels(size_t(32) * 32 * 32 * 4);
+    for (size_t i = 0; i < voxels.size(); i += 4) voxels[i] = float((i / 4) % 32);  // x
+    struct Case {
+        float fudge;
+        bool tile;
+        std::array<int, 3> voxel;
+        float expected;
+    } cases[] = {
+        {1, true, {10, 10, 10}, 11},           {0, true, {10, 10, 10}, 99.0f / 27},
+        {1, true, {8, 10, 10}, 0},             {0, true, {8, 10, 10}, 0},
+        {1, true, {12, 10, 10}, 12},           {1, false, {10, 10, 10}, 10},
+    };
+    for (const Case& c : cases) {
+        ctx.sim_ctx.collision_fudge = c.fudge;
+        write(N::Advection, voxels, 4);
+        clear_box(N::Collision0, {0, 0, 0}, {32, 32, 32}, 255);
+        clear_box(N::Collision0, {0, 0, 0}, {11, 32, 32}, 0);  // closed up to x = 10
+        clear_box(N::Workgroup_Mask_8, {0, 0, 0}, {4, 4, 4}, c.tile ? 1 : 0);
+        extrapolate_collider_voxels(ctx, N::Advection, 1);
+        const auto out = read<float>(N::Advection, 4, 1);
+        const size_t i = size_t((c.voxel[2] * 32 + c.voxel[1]) * 32 + c.voxel[0]) * 4;
+        EXPECT_NEAR(out[i], c.expected, 0.01f) << c.fudge << " " << c.voxel[0] << " " << c.tile;
+    }
+}
+
+}  // namespace
+}  // namespace fumorant_simulator

@@ -1,0 +1,151 @@
+#include "fumorant2/simulator/injection.h"
+
+#include <gtest/gtest.h>
+
+#include "fumorant2/simulator/storage_buffers.h"
+#include "step_fixture.h"
+
+namespace fumorant_simulator {
+namespace {
+
+using N = Texture_Name;
+using Vec4 = std::array<float, 4>;
+
+struct Emitter_Setting {
+    float strength, rate, tightness, max;
+};
+
+// One voxel's injection and combustion, worked by hand from the update rules: every
+// emitter covers the whole grid, dissipation and cooling are off, dt = 1/60.
+struct Case {
+    const char* what;
+    Vec4 old;  // smoke, temperature, fuel, flames
+    std::vector<Emitter_Setting> smoke_emitters;
+    Vec4 expected;
+};
+
+class Injection_Test : public Fluid_Step_Test {
+protected:
+    void SetUp() override {
+        Fluid_Step_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto& s = ctx.sim_ctx.advection_uniforms.sim;
+        s.force_dissipation_rate = s.smoke_dissipation_rate = s.fuel_dissipation_rate = 1;
+        s.flames_dissipation_rate = s.temperature_cooling = 1;
+        s.extinction_smoke_temperature = 1;
+        s.extinction_flames_loss = 1;
+        s.extinction_smoke_gain = 1;
+        s.combustion_ignition_temperature = 2;
+        s.combustion_fuel_loss = 1;
+        s.combustion_flames_gain = 1;
+        Distance_Op everywhere;
+        everywhere.rot = everywhere.previous_rot = {0, 0, 0, 1};
+        everywhere.pos = everywhere.previous_pos = {16, 16, 16};
+        everywhere.scale = everywhere.previous_scale = 1;
+        everywhere.params[0] = 1000;
+        ctx.sim_ctx.uniforms_distance_ops = {everywhere};
+        auto buffer = create_ssbo(sizeof(Distance_Op));
+        ASSERT_TRUE(buffer.has_value());
+        ctx.sim_ctx.ssbo_distance_fields = *buffer;
+    }
+    void TearDown() override {
+        delete_ssbo(ctx.sim_ctx.ssbo_distance_fields);
+        Fluid_Step_Test::TearDown();
+    }
+
+    Vec4 inject(Vec4 old, const std::vector<Emitter_Setting>& emitters,
+                Program_Type program = Program_Type::Inject_Combustion_2) {
+        auto& u = ctx.sim_ctx.advection_uniforms;
+        u.emitterCount = int32_t(emitters.size());
+        for (size_t i = 0; i < emitters.size(); ++i) {
+            auto& e = u.emitter[i];
+            e = {};
+            e.emit_active = e.emit_pulse_active = 1;
+            e.num_shapes = 1;
+            e.smoke_strength = emitters[i].strength;
+            e.smoke_rate = emitters[i].rate;
+            e.smoke_tightness = emitters[i].tightness;
+            e.smoke_max = emitters[i].max;
+            e.smoke_primary_color = smoke_colour;
+            e.temperature_max = e.fuel_max = 1000;  // no injection of the others
+            e.temperature_strength = old[1];
+            e.fuel_strength = old[2];
+            e.temperature_tightness = e.fuel_tightness = 1;
+        }
+        std::vector<float> texels(size_t(32) * 32 * 32 * 4);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = old[i % 4];
+        write(N::Advection, texels, 4);
+        inject_pass(ctx, program, false);
+        const auto out = read<float>(N::Advection, 4);
+        const size_t i = size_t((16 * 32 + 16) * 32 + 16) * 4;
+        return {out[i], out[i + 1], out[i + 2], out[i + 3]};
+    }
+
+    std::array<float, 3> smoke_colour = {};
+};
+
+TEST_F(Injection_Test, SingleVoxelInjectionAndCombustion) {
+    const Case cases[] = {
+        {"tightness 1 pulls down to the strength", {0.8f, 0, 0, 0}, {{0.5f, 0, 1, 1}}, {0.5f, 0, 0, 0}},
+        {"tightness 0 adds rate dt", {0.2f, 0, 0, 0}, {{0.5f, 2, 0, 1}}, {0.2f + 2.0f / 60, 0, 0, 0}},
+        {"tightness 0 stops at the ceiling", {0.99f, 0, 0, 0}, {{0.5f, 2, 0, 1}}, {1, 0, 0, 0}},
+        {"two emitters average", {0, 0, 0, 0}, {{0.25f, 0, 1, 1}, {0.75f, 0, 1, 1}}, {0.5f, 0, 0, 0}},
+        {"at the extinction temperature flames go out", {0, 1, 0, 0.5f}, {}, {0.5f, 1, 0, 0}},
+        {"above it they burn on", {0, 1.25f, 0, 0.5f}, {}, {0, 1.25f, 0, 0.5f}},
+        {"at the ignition temperature fuel burns", {0, 2, 0.5f, 0}, {}, {0, 2, 0, 0.5f}},
+        {"below it nothing burns", {0, 1.75f, 0.5f, 0}, {}, {0, 1.75f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec4 got = inject(c.old, c.smoke_emitters);
+        for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got[ch], c.expected[ch], 2e-3) << c.what << " channel " << ch;
+    }
+}
+
+// Coloured smoke mixes the colour by the share of injected smoke; where there is no smoke
+// at all the old colour stays.
+TEST_F(Injection_Test, ColouredSmokeMixesByTheInjectedShare) {
+    smoke_colour = {0, 0, 1};
+    const Case cases[] = {
+        {"no smoke keeps the colour", {0, 0.25f, 0.5f, 0.75f}, {{0, 0, 1, 1}}, {0, 0.25f, 0.5f, 0.75f}},
+        {"half injected mixes halfway", {0.5f, 1, 0, 0}, {{1, 0, 1, 1}}, {1, 0.5f, 0, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const Vec4 got = inject(c.old, c.smoke_emitters, Program_Type::Inject_Colored_Smoke_2);
+        for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got[ch], c.expected[ch], 2e-3) << c.what << " channel " << ch;
+    }
+}
+
+// What an emitter asks of the projection arrives per step in the extra divergence.
+TEST_F(Injection_Test, EmitterDivergenceReachesTheProjection) {
+    auto& u = ctx.sim_ctx.advection_uniforms;
+    inject({0, 0, 0, 0}, {{0, 0, 1, 1}});
+    u.emitter[0].divergence_rate = 0.5f;
+    inject_pass(ctx, Program_Type::Inject_Combustion_2, false);
+    for (float d : read<float>(N::Extra_Divergence, 1)) ASSERT_NEAR(d, 0.5f, 1e-3);  // rate * dt * 60
+}
+
+// The upscaled pass works on the finer voxel grid only: velocity and the extra divergence
+// keep their values.
+TEST_F(Injection_Test, UpscaledPassChangesOnlyTheFineVoxels) {
+    ctx.sim_ctx.upscaling = Upscaler_Setting::X2;
+    set_grid(16);
+    auto& u = ctx.sim_ctx.advection_uniforms;
+    u.sim.buoyancy = 1;
+    u.sim.overall_gravity = 1;
+    u.emitterCount = 1;
+    u.emitter[0].emit_active = u.emitter[0].emit_pulse_active = 1;
+    u.emitter[0].num_shapes = 1;
+    u.emitter[0].smoke_strength = u.emitter[0].smoke_max = u.emitter[0].smoke_tightness = 1;
+    u.emitter[0].divergence_rate = 1;
+    write(N::Velocity, std::vector<float>(size_t(16) * 16 * 16 * 4, 0.25f), 4);
+    write(N::Extra_Divergence, std::vector<float>(size_t(16) * 16 * 16, 0.5f), 1);
+    inject_pass(ctx, Program_Type::Inject_Combustion_2, true);
+    for (float v : read<float>(N::Velocity, 4)) ASSERT_EQ(v, 0.25f);
+    for (float d : read<float>(N::Extra_Divergence, 1)) ASSERT_EQ(d, 0.5f);
+    const auto fine = read<float>(N::Advection_Upscaled, 4);
+    ASSERT_EQ(fine.size(), size_t(32) * 32 * 32 * 4);
+    for (size_t i = 0; i < fine.size(); i += 4) ASSERT_NEAR(fine[i], 1.0f, 1e-3) << i;
+}
+
+}  // namespace
+}  // namespace fumorant_simulator

@@ -1,0 +1,115 @@
+#pragma once
+// GL tests of the fluid step: every chain of the texture table made and sized for a
+// small grid, the step's programs built, and the frame's pass trace recorded.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "fumorant2/simulator/simulation_frame.h"
+#include "fumorant2/simulator/texture_table.h"
+#include "gl_fixture.h"
+
+namespace fumorant_simulator {
+
+using Trace = std::vector<std::string>;
+
+// The profiling blocks opened on the context, in order.
+inline void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
+                                    const void* trace) {
+    if (type != GL_DEBUG_TYPE_PUSH_GROUP) return;
+    static_cast<Trace*>(const_cast<void*>(trace))->emplace_back(message, size_t(length));
+}
+
+// Every program a fluid step dispatches, with the frame's own.
+inline std::vector<Program_Type> fluid_step_programs() {
+    std::vector<Program_Type> types = {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
+                                       Program_Type::Blend};
+    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
+        types.push_back(Program_Type(t));
+    for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
+                           Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
+                           Program_Type::Vorticles_Injection})
+        types.push_back(t);
+    return types;
+}
+
+class Fluid_Step_Test : public Simulator_Gl_Test {
+protected:
+    void SetUp() override {
+        Simulator_Gl_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (Program_Type t : fluid_step_programs())
+            ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
+        ASSERT_TRUE(compile_programs(ctx, false));
+        for (const Chain_Spec& spec : texture_table) {
+            if (spec.chain_length == 0) continue;
+            auto chain = make_texture_chain(spec);
+            ASSERT_TRUE(chain.has_value());
+            ctx.textures[size_t(spec.name)] = *chain;
+        }
+        set_grid(32);
+        glDebugMessageCallback(record_block, &trace);
+    }
+    void TearDown() override {
+        gl_debug::enable();  // the trace dies with the test
+        for (auto& chain : ctx.textures)
+            if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
+        release_programs(ctx);
+    }
+
+    // Sizes every grid for n^3 voxels through a frame that does not step, and sets the
+    // Simulation node's projection defaults.
+    void set_grid(int32_t n) {
+        auto& sim = ctx.sim_ctx;
+        sim.num_voxels = {n, n, n};
+        sim.advection_uniforms.sim.num_voxels = {n, n, n};
+        sim.advection_uniforms.sim.dt = 1.0f / 60;
+        sim.voxel_size = 1;
+        sim.timestep = 60;
+        sim.projection_iterations = 1;
+        sim.multigrid_iterations = 1;
+        sim.solve_iterations = 24;
+        sim.sor_iterations = 4;
+        sim.correction_iterations = 2;
+        sim.smooth_omega = 1.2f;
+        sim.solve_omega = 1.7f;
+        sim.sor_omega = 1.8f;
+        sim.collision_fudge = 1;
+        sim.should_step = false;
+        sim.should_hard_reset = true;
+        do_simulation(ctx, Draw_Mode::No_Render, 0);
+        sim.should_hard_reset = false;
+    }
+
+    const Texture_Swap_Chain& chain(Texture_Name name) const { return ctx.textures[size_t(name)]; }
+
+    // Texels of the current texture as floats (or unsigned integers for integer formats).
+    template <typename T>
+    std::vector<T> read(Texture_Name name, int channels, int64_t offset = 0) {
+        const auto& c = chain(name);
+        std::vector<T> texels(size_t(c.size[0]) * c.size[1] * c.size[2] * size_t(channels));
+        const GLenum format = std::is_same_v<T, float> ? (channels == 4 ? GL_RGBA : GL_RED)
+                                                       : (channels == 4 ? GL_RGBA_INTEGER : GL_RED_INTEGER);
+        const GLenum type = std::is_same_v<T, float> ? GL_FLOAT : std::is_same_v<T, uint8_t> ? GL_UNSIGNED_BYTE
+                                                                                            : GL_UNSIGNED_INT;
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);  // rows of a 2-texel byte texture are not padded
+        glGetTextureImage(GLuint(chain_handle(c, offset)), 0, format, type, GLsizei(texels.size() * sizeof(T)),
+                          texels.data());
+        return texels;
+    }
+
+    // Uploads RGBA floats (or one channel) into the texture at `offset` of a chain.
+    void write(Texture_Name name, const std::vector<float>& texels, int channels, int64_t offset = 0) {
+        const auto& c = chain(name);
+        glTextureSubImage3D(GLuint(chain_handle(c, offset)), 0, 0, 0, 0, GLsizei(c.size[0]), GLsizei(c.size[1]),
+                            GLsizei(c.size[2]), channels == 4 ? GL_RGBA : GL_RED, GL_FLOAT, texels.data());
+    }
+
+    Context ctx;
+    Trace trace;
+};
+
+}  // namespace fumorant_simulator

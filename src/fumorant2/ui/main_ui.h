@@ -1,0 +1,109 @@
+#pragma once
+// The main window's UI state kept between frames, and what the main frame reads and edits
+// of the current project. The per-frame update owns one `Main_Ui`, points it at the
+// project, the settings and the platform, and calls ui_main once per UI frame.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fumorant2/project/app_settings.h"
+#include "tessel/dialog_box/dialog_box.h"
+#include "tessel/panel_tree.h"
+#include "tessel/sdl/platform.h"
+#include "tessel/status_bar/status_bar.h"
+
+namespace graph {
+struct Context;
+struct Node;
+}
+
+namespace fumorant2 {
+
+struct Main_Ui;
+
+// The parts of the current project the main window shows and changes.
+struct Ui_Project {
+    graph::Context* graph = nullptr;        // the root graph
+    uint64_t current_camera_id = 0;         // the camera the viewport looks through
+    graph::Node* default_camera = nullptr;  // the project's own camera, when that id names no node
+    std::string path;                       // empty until saved or opened
+    std::string notes_text;
+    int64_t undo_cursor = 0;
+    int64_t undo_state_count = 1;
+    bool unsaved_changes = false;  // the saved change marker differs from the current one
+    bool playing = false;
+    bool recording = false;
+    double time = 0;
+    double simulation_time = 0;  // the simulator's current time
+    // Viewport display switches of the project settings.
+    bool show_bbox = false;
+    bool show_shapes = true;
+    bool show_backplates = true;
+    bool show_simulation = true;
+};
+
+int64_t system_utc_seconds();
+
+// What the unsaved-changes prompt runs once the user chose "Don't Save" or saved.
+using After_Prompt_Action = void (*)(Main_Ui* ui);
+
+// The program's procedures that the main window starts; the defaults do nothing (the
+// clock reads the system's).
+struct Main_Ui_Hooks {
+    // Opens a project file (asking about unsaved changes first).
+    void (*open_project)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
+    // Saves the current project; false when it was not saved.
+    bool (*save_project)(Main_Ui* ui) = [](Main_Ui*) { return false; };
+    // Starts the updater; false when it could not be started.
+    bool (*run_updater)(Main_Ui* ui) = [](Main_Ui*) { return false; };
+    // Seconds since 1970-01-01 UTC: the logo follows the date.
+    int64_t (*utc_seconds)() = system_utc_seconds;
+};
+
+struct Main_Ui {
+    bool home_screen_open = false;
+    bool debug_window_open = false;
+    int64_t fullscreen_panel = 0;  // 0 none, 1 graph, 2 parameters, 3 viewport, 4 timeline
+    std::string pending_window_name;
+    After_Prompt_Action after_prompt_action = nullptr;
+    bool update_available = false;
+    int32_t recent_projects_menu_width = 0;
+    uint64_t viewport_view_id = 0;
+    bool ui_shake_enabled = false;
+    bool software_cursor_enabled = false;
+    bool input_feedback_enabled = false;
+    tessel_panel_tree::Tree panel_tree;
+    std::vector<status_bar::Status_Item> status_items;
+    dialog_box::Dialog_Box dialog;
+    int64_t dialog_shown_frame = -1;  // the UI frame in which `dialog` was last asked for
+
+    // Commands.
+    bool timeline_follow_playhead = false;
+    bool sharex_mode = false;
+    int64_t simulation_request = 0;  // 1 reset, 2 hard reset, 3 step once; consumed by the driver
+    std::optional<double> step_request_time;  // the time "step-once" asks the project to step to
+    uint64_t last_active_node_id = 0;
+    uint64_t previous_active_node_id = 0;
+    bool export_tab_shown = false;  // the render preview shows its Export tab
+
+    Ui_Project* project = nullptr;
+    App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags
+    tessel_sdl::Platform_State* platform = nullptr;  // may be null (tests)
+    Main_Ui_Hooks hooks;
+};
+
+// The quit flag of the platform, when there is one.
+void request_quit(Main_Ui* ui);
+// Shows a dialog and notes the frame it was asked for.
+void show_ui_dialog(tessel::Context* ctx, Main_Ui* ui, std::string_view title, std::string_view heading,
+                    std::string_view message, std::initializer_list<std::string_view> buttons,
+                    dialog_box::Dialog_Callback callback);
+// Runs `action` now when the project has no unsaved changes; otherwise keeps it and asks
+// "Save Project" with "Save", "Cancel", "Don't Save".
+void ask_to_save_then(tessel::Context* ctx, Main_Ui* ui, After_Prompt_Action action);
+
+}  // namespace fumorant2

@@ -1,0 +1,135 @@
+#include <SDL.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assetry/assetry.h"
+#include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/ui_main.h"
+#include "taskpool/taskpool.h"
+#include "tessel/sdl/init.h"
+#include "tessel/sdl/step.h"
+#include "testsupport/command.h"
+#include "testsupport/temp_dir.h"
+#include "vfsys/startup.h"
+
+namespace fumorant2 {
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// The pixels at the points of the screen, read by peers: the X server's dump of the root
+// window, converted by ImageMagick and read by PIL.
+std::vector<Rgb> screen_pixels(const std::vector<std::array<int, 2>>& points) {
+    testsupport::Temp_Dir dir;
+    const std::string xwd = dir.file("root.xwd"), png = dir.file("root.png");
+    const testsupport::Command_Result dump = testsupport::run_command("xwd -root -silent -out " + xwd + " 2>&1");
+    EXPECT_EQ(dump.status, 0) << dump.output;
+    const testsupport::Command_Result converted =
+        testsupport::run_command("convert xwd:" + xwd + " png:" + png + " 2>&1");
+    EXPECT_EQ(converted.status, 0) << converted.output;
+    std::string coordinates;
+    for (const auto& p : points) coordinates += fmt::format("({}, {}),", p[0], p[1]);
+    const std::string script = fmt::format(
+        "from PIL import Image; im = Image.open('{}').convert('RGB'); "
+        "[print(*im.getpixel(p)) for p in [{}]]",
+        png, coordinates);
+    const testsupport::Command_Result read = testsupport::run_command("/usr/bin/python3 -c \"" + script + "\" 2>&1");
+    EXPECT_EQ(read.status, 0) << read.output;
+    std::vector<Rgb> pixels;
+    const char* text = read.output.c_str();
+    Rgb c;
+    int used = 0;
+    while (std::sscanf(text, "%d %d %d%n", &c.r, &c.g, &c.b, &used) == 3) {
+        pixels.push_back(c);
+        text += used;
+    }
+    EXPECT_EQ(pixels.size(), points.size()) << read.output;
+    pixels.resize(points.size());
+    return pixels;
+}
+
+struct Shown_Ui {
+    App_Settings settings;
+    Ui_Project project;
+    Main_Ui ui;
+};
+
+TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
+    setenv("FUMO_UI_SCALE", "1", 1);
+    taskpool::Context pool;
+    vfsys::Context fs;
+    assetry::Context assets;
+    taskpool::init(&pool);
+    vfsys::Init_Options fs_options;
+    fs_options.flags = {vfsys::Init_Flag::MEM};
+    fs_options.taskpool_ctx = &pool;
+    ASSERT_TRUE(vfsys::init(&fs, fs_options));
+    ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+
+    Shown_Ui shown;
+    shown.ui.project = &shown.project;
+    shown.ui.settings = &shown.settings;
+    shown.settings.general.show_floating_viewport = false;
+    create_default_layout(&shown.ui.panel_tree);
+
+    tessel_sdl::Init_Options options;
+    options.taskpool_ctx = &pool;
+    options.vfsys_ctx = &fs;
+    options.assetry_ctx = &assets;
+    options.width = 1200;
+    options.height = 700;
+    options.user_data = &shown;
+    options.update_proc = [](tessel_sdl::Platform_State* state, void* user) {
+        Main_Ui& ui = static_cast<Shown_Ui*>(user)->ui;
+        ui.platform = state;
+        ui_main(state->ctx, &ui);
+    };
+    options.keep_awake_proc = [](tessel_sdl::Platform_State*, void*) { return true; };
+    tessel_sdl::Platform_State* state = tessel_sdl::init(options);
+    ASSERT_NE(state, nullptr);
+    SDL_ShowWindow(state->window);
+    // The server maps the window on its own time; frames drawn before that are lost.
+    for (int frame = 0; frame < 10; ++frame) {
+        SDL_Delay(20);
+        ASSERT_TRUE(tessel_sdl::step(state));
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(state->window, &x, &y);
+    SDL_GetWindowSize(state->window, &w, &h);
+    // A column through the graph panel's body, clear of headers, splitters and text.
+    const int column = x + w * 3 / 4;
+    const std::vector<Rgb> pixels = screen_pixels({
+        {column, y + MENU_BAR_HEIGHT - 1},              // the row's last line
+        {column, y + MENU_BAR_HEIGHT},                  // the line under the row
+        {column, y + h - STATUS_BAR_HEIGHT},            // the line over the status bar
+        {column, y + h - STATUS_BAR_HEIGHT + 2},        // the status bar
+        {column, y + h / 4},                            // an empty panel body
+    });
+    tessel_sdl::fini(state);
+    assetry::fini(&assets);
+    vfsys::fini(&fs);
+    taskpool::fini(&pool);
+    unsetenv("FUMO_UI_SCALE");
+
+    const tessel::Color bg = tessel::initial_style().color(tessel::Color_Id::Background);
+    const tessel::Color line = tessel::initial_style().color(tessel::Color_Id::Divider);
+    const struct {
+        const char* what;
+        tessel::Color expected;
+    } expected[] = {{"row", bg}, {"line under the row", line}, {"line over the status bar", line},
+                    {"status bar", bg}, {"panel body", bg}};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        EXPECT_NEAR(pixels[i].r, expected[i].expected.r, 2) << expected[i].what;
+        EXPECT_NEAR(pixels[i].g, expected[i].expected.g, 2) << expected[i].what;
+        EXPECT_NEAR(pixels[i].b, expected[i].expected.b, 2) << expected[i].what;
+    }
+}
+
+}  // namespace
+}  // namespace fumorant2

@@ -1,0 +1,31 @@
+#version 460 core
+layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
+
+// Red-black Gauss-Seidel on the corner stencil by z parity. Phase 0 updates the even
+// planes from the previous iterate into the spare texture and copies the odd ones;
+// phase 1 then updates the odd planes in place from the new even planes. The corner
+// stencil couples only planes of opposite parity, so the two phases never race.
+
+#include "shaders/Simulation/Multigrid/multigrid.glinc"
+
+layout(binding = 0, r16f) uniform writeonly image3D x_image;
+uniform ivec3 size;
+uniform float omega;
+uniform int u_phase;
+
+void main() {
+    stage_tile(size, tile_has_collisions(gl_WorkGroupID));
+    for (int k = 0; k < 8; ++k) {
+        ivec3 i = corner_of(k);
+        if (any(greaterThanEqual(i, size))) continue;
+        float xi = staged_x(i);
+        if ((i.z & 1) != u_phase) {
+            if (u_phase == 0) imageStore(x_image, i, vec4(xi));
+            continue;
+        }
+        Corner_Sum s = corner_sum(i);
+        float x = mix(xi, (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
+        if (s.weight == 0.0 || on_lower_face(i)) x = 0.0;
+        imageStore(x_image, i, vec4(x));
+    }
+}

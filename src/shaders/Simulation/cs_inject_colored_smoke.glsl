@@ -1,0 +1,6 @@
+#version 460 core
+layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
+
+#define INJECT_SIM_COLORED_SMOKE
+#define STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
+#include "shaders/Simulation/Includes/inject.glinc"
