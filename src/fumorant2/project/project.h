@@ -84,6 +84,8 @@ struct Project {
     double time = 0;             // seconds
     double last_step_clock = 0;  // of the last step that advanced `time`
     Project_Settings settings;
+    // The undo history's commit counter at the last save or load: the project has unsaved
+    // changes while the two differ.
     int64_t saved_undo_counter = 0;
     std::string version;  // of the program that last wrote the project
     Project_Camera_Transition camera_transition;
