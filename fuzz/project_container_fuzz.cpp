@@ -1,12 +1,16 @@
-// Project containers from hostile bytes: the head checks, then every section, record and
-// reference the container offers, read the way the graph reader reads them.
+// Project containers from hostile bytes: the head checks, every section, record and
+// reference the container offers, and then the graph the container holds, loaded with
+// every node type registered.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "fumorant2/serialize/graph_reader.h"
 #include "fumorant2/serialize/key_record.h"
 #include "fumorant2/serialize/reader.h"
+#include "graph/graph.h"
+#include "support/node_registry.h"
 
 namespace {
 
@@ -93,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_metadata(r, r.header.project_metadata, sink);
     sink.take(read_string(r, r.header.tags));
     sink.take(read_bytes(r, r.header.notes));
+
+    std::string unknown_types;
+    const Graph_Read read = reader_to_graph_context(r, fuzz::node_registry(), {0, 0}, &unknown_types);
+    if (read.ctx != nullptr) {
+        sink.sum += read.ctx->nodes.size() + unknown_types.size();
+        graph::delete_context(read.ctx, true);
+    }
 
     volatile uint64_t kept = sink.sum;
     (void)kept;

@@ -1,5 +1,5 @@
 // Writes the seed files that only our own writers make (Alembic, EXR, LRX, the tagged
-// binary format of curves and gradients) into the corpus folders under the folder
+// binary format of curves and gradients, graph containers) into the corpus folders under the folder
 // given. fuzz/make_seeds runs it; the peers' seeds come from fuzz/make_seeds.py.
 //
 //   fuzz_seed_writer fuzz/corpus
@@ -18,7 +18,14 @@
 #include "binser/binser.h"
 #include "color_gradient/serialize.h"
 #include "curve/serialize.h"
+#include "fumorant2/serialize/graph_writer.h"
+#include "graph/automation.h"
+#include "graph/graph.h"
+#include "graph/node_combine.h"
+#include "graph/node_oscillator.h"
+#include "graph/parameter.h"
 #include "support/fuzz_env.h"
+#include "support/node_registry.h"
 
 namespace {
 
@@ -146,6 +153,44 @@ bool write_gradient() {
     return save("gradient", "oklab.bin", w.data) && save("binser", "gradient.bin", w.data);
 }
 
+// ---- Graph containers --------------------------------------------------------------------
+
+// A modulator driving a pin, an automation with keys, randomization and modulation
+// ranges, favourites, label and bounds overrides, node curves, a group and a note: every
+// kind of record and blob the graph reader takes.
+bool write_graph() {
+    graph::Registry& registry = fuzz::node_registry();
+    graph::Context* ctx = graph::new_context(&registry);
+    auto add = [&](std::string_view type) {
+        graph::Node* node = graph::new_node(&registry, *graph::find_node_type_by_name(registry, type));
+        graph::add_node_without_selecting(ctx, node);
+        return node;
+    };
+    graph::Node* oscillator = add("Node_Oscillator");
+    graph::Node* combine = add("Node_Combine");
+    add("Node_Volume")->label = "volume";
+    const int64_t mix = combine->info->parameter_name_map.at("mix");
+    const int64_t frequency = oscillator->info->parameter_name_map.at("frequency");
+    graph::link_pin_if_valid(oscillator->outputs[0], graph::add_parameter_pin(combine, mix));
+    graph::add_parameter_automation(oscillator, frequency);
+    curve::add_key_to_array(oscillator->parameter_automation.at(frequency).lanes[1].keys, 0, 0.5, false);
+    curve::add_key_to_array(oscillator->parameter_automation.at(frequency).lanes[1].keys, 1, 0.25, false);
+    graph::add_parameter_randomization(oscillator, oscillator->info->parameter_name_map.at("phase"));
+    graph::set_component_modulation_bounds(oscillator, frequency, 2, {0.25, 0.5});
+    oscillator->parameter_favorites[0] = true;
+    oscillator->parameter_label_overrides[1] = "renamed";
+    oscillator->parameter_bounds_overrides[frequency] = {0, 20};
+    ctx->groups.push_back(new graph::Group{"sources", {-10, 20}, {400, 200}, 2});
+    ctx->notes.push_back(new graph::Note{"note", {30, 40}, {200, 200}});
+    bool ok = true;
+    for (const bool skip_string_cache : {false, true}) {
+        const serialize::Bytes bytes = serialize::graph_context_to_bytes(ctx, skip_string_cache);
+        ok = !bytes.empty() && save("project_container", skip_string_cache ? "graph_no_string_cache" : "graph", bytes.span()) && ok;
+    }
+    graph::delete_context(ctx, true);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +214,7 @@ int main(int argc, char** argv) {
         {"image exr", write_image(assetry::image_write_exr, small_image(Image_Format::RGB_F32, 1), 0, "image", "rgb.exr")},
         {"curve", write_curve()},
         {"gradient", write_gradient()},
+        {"graph", write_graph()},
     };
     int failed = 0;
     for (const Step& step : steps) {

@@ -33,20 +33,32 @@ Control take_control(Context* ctx, std::string_view label, uint64_t flags) {
 
 void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
                           uint64_t flags) {
+    const Color color = ctx->style.color(Color_Id::Text);
+    const uint64_t text_flags = flags & (TEXT_CENTER | TEXT_RIGHT | TEXT_DIM | TEXT_NO_ELLIPSIS);
+    if (icon.empty()) {
+        draw_control_text(ctx, rect, text, color, Font_Id::Font, text_flags);
+        return;
+    }
     tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
     const int32_t padding = ctx->style.size(Size_Id::Padding_X);
-    const int32_t icon_width = icon.empty() ? 0 : rect.h;
-    const std::string shown =
-        (flags & TEXT_NO_ELLIPSIS) ? std::string(text) : ellipsize_text(font, text, rect.w - 2 * padding - icon_width);
-    const int32_t group = icon_width + int32_t(tessel_renderer::measure_text(font, shown));
-    int32_t x = rect.x + padding;
-    if (flags & TEXT_CENTER) x = rect.x + rect.w / 2 - group / 2;
-    else if (flags & TEXT_RIGHT) x = rect.x + rect.w - group - padding;
-    if (!icon.empty()) draw_icon(ctx, id, {x, rect.y, icon_width, rect.h}, icon, flags);
-    if (shown.empty()) return;
-    const Rect text_rect{x + icon_width - padding, rect.y, group - icon_width + 2 * padding, rect.h};
-    draw_control_text(ctx, text_rect, shown, ctx->style.color(Color_Id::Text), Font_Id::Font,
-                      (flags & TEXT_DIM) | TEXT_NO_ELLIPSIS);
+    // The unit is placed by its unshortened width and without inset, so an icon-only
+    // button shows its icon in the square at its left edge; only the text's right end
+    // keeps the padding.
+    const float unit = tessel_renderer::measure_text(font, text) + float(rect.h);
+    int32_t offset = 0;
+    if (flags & TEXT_CENTER) offset = rect.w / 2 - int32_t(unit * 0.5f);
+    else if (flags & TEXT_RIGHT) offset = rect.w - int32_t(unit);
+    const int32_t text_x = rect.x + offset + rect.h;
+    // An empty text stays empty: shortening it would draw a lone ellipsis.
+    if (!text.empty()) {
+        const std::string shown = (flags & TEXT_NO_ELLIPSIS)
+                                      ? std::string(text)
+                                      : ellipsize_text(font, text, rect.w - offset - rect.h - padding);
+        // The text rectangle starts one padding early because the label insets by it.
+        const Rect text_rect{text_x - padding, rect.y, rect.x + rect.w - text_x + padding, rect.h};
+        draw_control_text(ctx, text_rect, shown, color, Font_Id::Font, (text_flags & TEXT_DIM) | TEXT_NO_ELLIPSIS);
+    }
+    draw_icon(ctx, id, {rect.x + offset, rect.y, rect.h, rect.h}, icon, flags);
 }
 
 namespace {

@@ -24,7 +24,8 @@ uint32_t icon_toggle(Context* ctx, std::string_view label, bool* value, std::str
                      std::string_view icon_on, uint64_t flags);
 
 // The icon, a square as tall as the rectangle, and the text in the Font slot travel
-// together under the alignment flags; the text is shortened unless TEXT_NO_ELLIPSIS.
+// together under the alignment flags, from the rectangle's left edge by default; a text
+// is shortened unless TEXT_NO_ELLIPSIS, an empty one is never.
 void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
                           uint64_t flags);
 

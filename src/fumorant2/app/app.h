@@ -15,6 +15,7 @@
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/config.h"
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/ui/main_ui.h"
 #include "graph/registry.h"
 #include "tessel/sdl/platform.h"
 
@@ -32,6 +33,8 @@ struct App {
     Display_Facts display_facts = no_display_facts;
     App_Settings settings;
     bool update_available = false;
+    Main_Ui main_ui;
+    Ui_Project ui_project;  // what the main window sees of the project
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a

@@ -14,10 +14,12 @@
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/resources.h"
+#include "fumorant2/ui/panel_layout.h"
 #include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
 #include "tessel/context.h"
+#include "tessel/icons.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/window_icon.h"
 #include "vfsys/vfsys.h"
@@ -74,6 +76,7 @@ bool init_platform(App& app) {
     app.platform_state = tessel_sdl::init(options);
     if (app.platform_state == nullptr) return false;
     gl_debug::enable();
+    tessel::init_icons(app.platform_state->ctx);
     tessel_sdl::set_window_icon(app.platform_state);
     // Event recording stays off until the profiler window asks for it.
     spanprof::init_global_state(spanprof::global(), 0);
@@ -113,7 +116,10 @@ std::optional<int> init_frame_state(App& app) {
 
     app.seams.ui_main.init(app);
     app.settings.general.show_startup = true;
+    // The layout stays the default one when the configuration has none for its slot.
+    create_default_layout(&app.main_ui.panel_tree);
     load_config(config_host(app), app.settings);
+    load_current_layout(app.settings.ui, &app.main_ui.panel_tree);
     app.update_available = app.seams.update_check.run(app);
 
     tessel::Shortcuts* shortcuts = &app.platform_state->ctx->io.shortcuts;
@@ -133,6 +139,9 @@ void remove_recovery_file(App& app) {
 }
 
 void fini_frame_state(App& app) {
+    // The current slot's text is refreshed only when it is left, so the live tree goes
+    // into it before the slots are written.
+    ui_switch_layout(&app.settings.ui, &app.main_ui.panel_tree, app.settings.ui.layout_index);
     save_config(config_host(app), app.settings);
     app.seams.overlay_state.fini(app);
     app.seams.viewport_render_state.fini(app);

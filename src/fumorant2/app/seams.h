@@ -9,9 +9,8 @@ namespace fumorant2 {
 
 struct App;
 
-// Until the main window has its commands: "quit" (nothing unsaved can be lost while no
-// project is edited) and "force-quit" end the main loop.
-void quit_only_ui_main(App& app);
+// The main window's UI of one frame, drawn from what the program has.
+void main_window_frame(App& app);
 
 // The crash reporter: its child process, its start in the parent, the exit message.
 struct Crash_Reporter_Seam {
@@ -57,7 +56,7 @@ struct Thumbnail_Cache_Seam {
 // frame update. The default only answers the commands "quit" and "force-quit".
 struct Ui_Main_Seam {
     void (*init)(App& app) = [](App&) {};
-    void (*frame)(App& app) = quit_only_ui_main;
+    void (*frame)(App& app) = main_window_frame;
 };
 
 // The per-frame work besides the UI: the render callback the main loop calls after each

@@ -70,6 +70,8 @@ void init_import_node_info();
 graph::Output_Pin* node_import_add_camera_pin(Node_Import* node, std::string_view name);
 graph::Output_Pin* node_import_add_bone_pin(Node_Import* node, int64_t bone_index, std::string_view name);
 graph::Output_Pin* node_import_add_mesh_pin(Node_Import* node, int64_t mesh_index, std::string_view name);
+// Gives camera pin k the camera's name in place, keeping its links.
+void node_import_rename_camera_pin(Node_Import* node, size_t k, std::string_view name);
 void node_import_remove_bone_pin(Node_Import* node, size_t k);
 void node_import_remove_mesh_pin(Node_Import* node, size_t k);
 

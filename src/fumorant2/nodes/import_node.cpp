@@ -18,6 +18,7 @@ constexpr std::string_view bone_pin_description =
 constexpr std::string_view mesh_pin_description =
     "This pin represents a sub-mesh of the model. Plugging this into the Control pin of various nodes will override "
     "their transform.";
+constexpr std::string_view camera_fallback_label = "Unnamed camera";
 constexpr std::string_view camera_pin_description =
     "This pin represents an animated Camera node. Plugging this into the Control pin of a Camera node will override "
     "its position, orientation and field of view.";
@@ -79,9 +80,20 @@ void get_parameters(graph::Node* node, std::string_view tab, Entries* res) {
 }  // namespace
 
 graph::Output_Pin* node_import_add_camera_pin(Node_Import* node, std::string_view name) {
-    graph::Output_Pin* pin = add_pin(node, name, "Unnamed camera", camera_pin_description, camera_node_types);
+    graph::Output_Pin* pin = add_pin(node, name, camera_fallback_label, camera_pin_description, camera_node_types);
     node->camera_pins.push_back(pin);
     return pin;
+}
+
+void node_import_rename_camera_pin(Node_Import* node, size_t k, std::string_view name) {
+    if (k >= node->camera_pins.size()) return;
+    graph::Output_Pin* pin = node->camera_pins[k];
+    const std::string_view label = name.empty() ? camera_fallback_label : name;
+    if (pin->info->label == label) return;
+    // Camera pins are made with their own info (add_pin), so it may be rewritten.
+    auto* info = const_cast<graph::Owned_Pin_Info*>(static_cast<const graph::Owned_Pin_Info*>(pin->info));
+    info->label_text = std::string(label);
+    info->label = info->label_text;
 }
 
 graph::Output_Pin* node_import_add_bone_pin(Node_Import* node, int64_t bone_index, std::string_view name) {

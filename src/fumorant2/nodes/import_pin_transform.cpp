@@ -1,10 +1,10 @@
 #include "fumorant2/nodes/import_pin_transform.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_model.h"
+#include "fumorant2/simulator/model_interpolation.h"
 
 namespace nodes {
 
@@ -12,44 +12,13 @@ namespace {
 
 Import_Model_Hooks hooks;
 
-using fumorant_simulator::Keyframe_Transform;
-
-Quat slerp(Quat a, Quat b, float w) {
-    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (dot < 0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        dot = -dot;
-    }
-    float ka = 1 - w, kb = w;
-    if (dot <= 0.9999999f) {
-        const float angle = std::acos(dot);
-        const float s = std::sin(angle);
-        ka = std::sin((1 - w) * angle) / s;
-        kb = std::sin(w * angle) / s;
-    }
-    Quat q = {ka * a.x + kb * b.x, ka * a.y + kb * b.y, ka * a.z + kb * b.z, ka * a.w + kb * b.w};
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x / length, q.y / length, q.z / length, q.w / length};
-}
-
-std::array<float, 4> lerp4(const std::array<float, 4>& a, const std::array<float, 4>& b, float w) {
-    return {a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w, a[2] + (b[2] - a[2]) * w, a[3] + (b[3] - a[3]) * w};
-}
-
-Quat quat_of(const std::array<float, 4>& q) { return {q[0], q[1], q[2], q[3]}; }
-
 Mat4f mesh_pose(const fumorant_simulator::Model_Mesh& mesh, const Frame_Pair& frames) {
     const auto& anims = mesh.keyframe_animations;
     if (anims.empty() || mesh.keyframe_anim_index < 0 || size_t(mesh.keyframe_anim_index) >= anims.size())
         return mesh.global_transform;
     const auto& xforms = anims[size_t(mesh.keyframe_anim_index)].xforms;
     if (xforms.empty()) return mesh.global_transform;
-    const int64_t last = int64_t(xforms.size()) - 1;
-    const Keyframe_Transform& ka = xforms[size_t(std::clamp<int64_t>(frames.a, 0, last))];
-    const Keyframe_Transform& kb = xforms[size_t(std::clamp<int64_t>(frames.b, 0, last))];
-    const Keyframe_Transform k = blend_keyframes(ka, kb, frames.w);
-    return keyframe_transform_to_matrix({k.translation[0], k.translation[1], k.translation[2]}, quat_of(k.rotation),
-                                        {k.scale[0], k.scale[1], k.scale[2]});
+    return fumorant_simulator::keyframe_matrix(fumorant_simulator::keyframe_at(xforms, frames.a, frames.b, frames.w));
 }
 
 Mat4f bone_pose(const fumorant_simulator::Model& model, size_t bone, const Frame_Pair& frames) {
@@ -76,11 +45,6 @@ std::optional<size_t> position_of(const std::vector<T>& list, const T& item) {
 void set_import_model_hooks(const Import_Model_Hooks& h) { hooks = h; }
 const Import_Model_Hooks& import_model_hooks() { return hooks; }
 
-Keyframe_Transform blend_keyframes(const Keyframe_Transform& a, const Keyframe_Transform& b, float w) {
-    const Quat q = slerp(quat_of(a.rotation), quat_of(b.rotation), w);
-    return {lerp4(a.translation, b.translation, w), {q.x, q.y, q.z, q.w}, lerp4(a.scale, b.scale, w)};
-}
-
 Frame_Pair import_frames(const Node_Import* import) {
     const fumorant_simulator::Asset* asset = import->asset;
     if (!asset || !hooks.animation_frame_indices) return {};
@@ -94,13 +58,9 @@ Frame_Pair import_frames(const Node_Import* import) {
 }
 
 Mat4f keyframe_transform_to_matrix(const Vec3f& translation, const Quat& rotation, const Vec3f& scale) {
-    const Mat3f r = rotation_matrix(rotation);
-    Mat4f m{};
-    for (size_t c = 0; c < 3; ++c) {
-        for (size_t row = 0; row < 3; ++row) m[c * 4 + row] = r[c * 3 + row] * scale[c];
-    }
-    m[12] = translation[0], m[13] = translation[1], m[14] = translation[2], m[15] = 1;
-    return m;
+    return fumorant_simulator::keyframe_matrix({{translation[0], translation[1], translation[2], 0},
+                                                {rotation.x, rotation.y, rotation.z, rotation.w},
+                                                {scale[0], scale[1], scale[2], 1}});
 }
 
 std::optional<Mat4f> get_import_pin_transform(graph::Input_Pin* pin) {

@@ -6,6 +6,7 @@
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_model.h"
 #include "fumorant2/nodes/transform.h"
+#include "fumorant2/simulator/model_interpolation.h"
 #include "graph/pin.h"
 
 namespace nodes {
@@ -15,10 +16,7 @@ namespace nodes {
 // its index lies outside the model.
 std::optional<Mat4f> get_import_pin_transform(graph::Input_Pin* pin);
 
-// The keyframe between two others at w: translation and scale linearly, rotation along the
-// shorter arc, normalised.
-fumorant_simulator::Keyframe_Transform blend_keyframes(const fumorant_simulator::Keyframe_Transform& a,
-                                                       const fumorant_simulator::Keyframe_Transform& b, float w);
+using fumorant_simulator::blend_keyframes;
 
 // The frames of the asset's current animation under the Import node's playback settings;
 // frame 0 without an asset.

@@ -25,6 +25,13 @@ Key key_record(const curve::Key& key) {
     return record;
 }
 
+std::vector<Key> key_records(const curve::Key_Array& keys) {
+    std::vector<Key> records;
+    records.reserve(keys.size());
+    for (const auto& key : keys) records.push_back(key_record(*key));
+    return records;
+}
+
 curve::Key convert_key(const Key& record) {
     curve::Key key;
     key.handle_type = member_or_default<curve::Tangent_Handle_Type>(record.handle_type);
@@ -36,6 +43,30 @@ curve::Key convert_key(const Key& record) {
     key.value = record.value;
     key.position = record.time;
     return key;
+}
+
+std::vector<uint8_t> key_images(const curve::Key_Array& keys) {
+    std::vector<uint8_t> bytes(keys.size() * Layout<Key_Image>::size);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key record = key_record(*keys[i]);
+        encode_record(bytes.data() + i * Layout<Key_Image>::size,
+                      Key_Image{record.tangents, record.handle_type, record.value, record.time});
+    }
+    return bytes;
+}
+
+std::vector<curve::Key> keys_from_images(std::span<const uint8_t> bytes) {
+    std::vector<curve::Key> keys;
+    for (size_t at = 0; at + Layout<Key_Image>::size <= bytes.size(); at += Layout<Key_Image>::size) {
+        const Key_Image image = decode_record<Key_Image>(bytes.data() + at);
+        Key record;
+        record.tangents = image.tangents;
+        record.handle_type = image.handle_type;
+        record.value = image.value;
+        record.time = image.position;
+        keys.push_back(convert_key(record));
+    }
+    return keys;
 }
 
 }  // namespace serialize

@@ -11,6 +11,7 @@ bool in_voxel_space(int32_t type) { return type < 100 || (type >= 110 && type <=
 // One bit per parameter that holds a length; the others are counts, angles or ratios.
 unsigned length_params(int32_t type) {
     switch (type) {
+    case 0: return 0b1101;  // a sphere's params[1] holds its trace mode as raw bits
     case 7: return 0b1011;
     case 12: return 0b0101;
     case 15: return 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "graph/pin.h"
 
 namespace fumorant2 {
@@ -38,6 +39,18 @@ bool any_pin_leads_to(const Pins& pins, const graph::Node* b) {
 
 bool nodes_are_linked(const graph::Node* a, const graph::Node* b) {
     return any_pin_leads_to(a->outputs, b) || any_pin_leads_to(a->inputs, b);
+}
+
+bool has_particle_emitter_input(const graph::Node* node) {
+    const graph::Input_Pin* emitters = graph::find_input_pin_by_label(node, "Emitters");
+    if (!emitters) return false;
+    for (graph::Pin* linked : emitters->raw_links) {
+        std::vector<graph::Pin*> real;
+        graph::collect_passthrough_pins(real, linked);
+        for (const graph::Pin* pin : real)
+            if (pin->parent->info->type == graph::type_id_of<nodes::Node_Particles_Emitter>) return true;
+    }
+    return false;
 }
 
 }  // namespace fumorant2

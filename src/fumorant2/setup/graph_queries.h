@@ -13,4 +13,8 @@ nodes::Node_Ground* find_upstream_ground_node(graph::Node* node);
 // Whether a link joins any pin of `a` to a pin of `b`.
 bool nodes_are_linked(const graph::Node* a, const graph::Node* b);
 
+// Whether the node's "Emitters" input leads to a Particles Emitter node. False for a node
+// without that input.
+bool has_particle_emitter_input(const graph::Node* node);
+
 }  // namespace fumorant2

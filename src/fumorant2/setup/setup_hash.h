@@ -19,6 +19,7 @@
 #include "binser/names.h"
 #include "runtime/log.h"
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/model_records.h"
 
 namespace fumorant2 {
 

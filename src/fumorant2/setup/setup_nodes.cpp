@@ -15,6 +15,7 @@ std::optional<Setup_Nodes> find_setup_nodes(graph::Context& root) {
     found.shading = nodes::find_connected_node<nodes::Node_Shading>(found.scene, up);
     if (!found.sim || !found.shading) return std::nullopt;
     found.volume = nodes::find_connected_volume_node(found.scene, up);
+    found.vorticles = nodes::find_connected_node<nodes::Node_Force_Vorticles>(found.scene, up);
     found.vol_connect = found.volume && nodes_are_linked(found.volume, found.scene) &&
                         nodes_are_linked(found.sim, found.volume);
     found.sim_connect = nodes_are_linked(found.sim, found.scene);

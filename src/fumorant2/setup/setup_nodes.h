@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "fumorant2/nodes/node_force_vorticles.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -15,6 +16,7 @@ struct Setup_Nodes {
     nodes::Node_Simulation* sim = nullptr;
     nodes::Node_Shading* shading = nullptr;
     graph::Node* volume = nullptr;  // the Volume Processing node, or nullptr
+    nodes::Node_Force_Vorticles* vorticles = nullptr;
     bool vol_connect = false;       // Simulation -> Volume -> Scene, each a direct link
     bool sim_connect = false;       // Simulation -> Scene directly
 };

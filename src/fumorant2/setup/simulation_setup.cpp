@@ -5,7 +5,10 @@
 #include "fumorant2/setup/curve_textures.h"
 #include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
+#include "fumorant2/setup/graph_queries.h"
+#include "fumorant2/setup/particle_reset.h"
 #include "fumorant2/setup/previous_transforms.h"
+#include "fumorant2/setup/render_node_settings.h"
 #include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
 #include "fumorant2/setup/shading_setup.h"
@@ -13,6 +16,7 @@
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
 #include "fumorant2/setup/vector_field_upload.h"
+#include "fumorant2/setup/vorticles_setup.h"
 #include "graph/walks.h"
 #include "runtime/log.h"
 
@@ -27,6 +31,15 @@ double last_ground_distance(std::span<graph::Node* const> connected) {
         if (node->info->type == graph::type_id_of<nodes::Node_Ground>)
             d = graph::node_as<nodes::Node_Ground>(node)->ground_distance;
     return d;
+}
+
+// The vorticle debug view: the graph's active node is a vorticles node that shows its
+// pool, and the pool ran last frame.
+bool shows_vorticles(graph::Context& root, bool was_active) {
+    graph::Node* node = graph::find_node_by_id(&root, root.active_node_id);
+    if (!was_active || !node || node->info->type != graph::type_id_of<nodes::Node_Force_Vorticles>) return false;
+    const auto* vorticles = graph::node_as<nodes::Node_Force_Vorticles>(node);
+    return vorticles->vorticles_active && vorticles->vorticles_view;
 }
 
 void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Context& sim, const Setup_Nodes& found,
@@ -48,6 +61,8 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
         fill_masking_uniforms(ctx.masking_uniforms, *graph::node_as<nodes::Node_Volume>(found.volume), *found.sim,
                               show, d);
     setup_render_quality(ctx, project.view, *found.sim, *found.scene);
+    if (nodes::Node_Render* render = current_render_node(*project.root, project.view.current_render_node_id))
+        apply_render_node_settings(ctx, *render);
     upload_curve_rows(sim, connected);
     for (graph::Node* node : connected)
         if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
@@ -62,7 +77,7 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     auto& ctx = sim.sim_ctx;
     ctx.vol_connect = found->vol_connect;
     ctx.sim_connect = found->sim_connect;
-    ctx.part_connect = false;  // no particle emitter node type exists yet
+    ctx.part_connect = has_particle_emitter_input(found->sim);
 
     update_simulation_grid(*found->sim);
     setup_shading_context(sim.shading_ctx, *found->shading, found->vol_connect);
@@ -70,13 +85,13 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     setup_sky_and_ground(sim.shading_ctx, found->scene);
     setup_density_display(ctx, *found->shading);
 
-    ctx.debug_data.show_vorticles = false;  // no vorticles node type exists yet
+    ctx.debug_data.show_vorticles = shows_vorticles(*project.root, ctx.vorticles_active);
     ctx.debug_data.show_masking = project.show_masking;
     ctx.debug_data.in_debugger = project.volume_viewer;
     copy_simulation_parameters(ctx, *found->sim, *found->scene,
                                projection_recipe_for(state.recipe, project.projection_recipe));
     setup_quality_switches(ctx, project.view, ctx.particles_data.has_particles);
-    ctx.vorticles_active = false;
+    setup_vorticles(ctx, found->vorticles, *found->sim);
 
     Step_Inputs inputs{.loop_region = project.loop_region, .playing = project.playing};
     decide_step(ctx, *found->sim, inputs, state.step);
@@ -84,6 +99,7 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
+    if (ctx.should_hard_reset) reset_particle_state(ctx, *project.root);
 
     std::vector<graph::Node*> connected;
     graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,

@@ -45,14 +45,14 @@ T* node_of_id(graph::Context& root, uint64_t id) {
     return graph::node_as<T>(node);
 }
 
+}  // namespace
+
 nodes::Node_Render* current_render_node(graph::Context& root, uint64_t id) {
     if (auto* node = node_of_id<nodes::Node_Render>(root, id)) return node;
     std::vector<nodes::Node_Render*> all;
     graph::get_all_nodes_of_type(&root, &all);
     return all.empty() ? nullptr : all.back();
 }
-
-}  // namespace
 
 nodes::Node_Camera* find_view_camera(graph::Context& root, const View_Settings& view) {
     if (view.view_mode != View_Mode::Viewport)

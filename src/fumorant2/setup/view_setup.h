@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/project/render_quality_settings.h"
@@ -48,6 +49,10 @@ int32_t lighting_quality_multiplier(int64_t lighting_quality);
 // The checkerboard, accelerator and lighting-quality fields of the context.
 void setup_quality_switches(fumorant_simulator::Simulation_Context& ctx, const View_Settings& view,
                             bool has_particles);
+
+// The node of that id when it is a Render node, else the last Render node of the graph
+// and its subgraphs; nullptr without one.
+nodes::Node_Render* current_render_node(graph::Context& root, uint64_t id);
 
 // The camera this frame is seen through: an export or preview looks through the current
 // render node's camera, the viewport through the project's viewport camera node, else the

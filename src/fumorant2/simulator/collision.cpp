@@ -6,7 +6,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
-#include "fumorant2/simulator/storage_buffers.h"
+#include "fumorant2/simulator/shape_list_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/uniform_records.h"
 
@@ -21,10 +21,9 @@ constexpr N collision_levels[] = {N::Collision0, N::Collision1, N::Collision2, N
 const Texture_Swap_Chain& chain(const Context& ctx, N name) { return ctx.textures[size_t(name)]; }
 
 void bind_collider_shapes(Context& ctx) {
-    const auto& sim = ctx.sim_ctx;
-    if (sim.ssbo_distance_fields_collider == 0) return;
-    update_ssbo_offset(sim.ssbo_distance_fields_collider, std::span<const Distance_Op>(sim.uniforms_distance_ops_colliders), 0);
-    bind_ssbo_raw(0, sim.ssbo_distance_fields_collider);
+    auto& sim = ctx.sim_ctx;
+    upload_distance_ops(sim.ssbo_distance_fields_collider, sim.uniforms_distance_ops_colliders, 0);
+    upload_particles(sim);
 }
 
 void workgroup_mask(Context& ctx) {

@@ -11,6 +11,7 @@
 
 #include "fumorant2/simulator/backplate_load.h"
 #include "fumorant2/simulator/model_arena.h"
+#include "fumorant2/simulator/model_records.h"
 #include "fumorant2/simulator/program_table.h"
 #include "fumorant2/simulator/shader_preprocess.h"
 #include "fumorant2/simulator/simulation_context.h"
@@ -49,6 +50,8 @@ struct Context {
     // Called between long passes so that the UI can keep drawing; does nothing until the
     // application installs its pump.
     void (*yield)() = nullptr;
+    // The application's playback mapping for imported models; frame 0 until it is set.
+    Animation_Frame_Indices animation_frame_indices = nullptr;
     Handle current_bound_program = 0;
     std::array<Program, program_type_count> programs = {};
     std::array<Handle, sampler_mode_count> sampler_handles = {};

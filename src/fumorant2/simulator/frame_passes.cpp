@@ -2,14 +2,15 @@
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context&, double) {}
-void do_transform_models(Context&) {}
-void do_voxelize_models(Context&) {}
 void do_inject_particles(Context&) {}
 void do_GPU_particles_spawn(Context&) {}
 void do_GPU_particles_physics(Context&) {}
-void do_mask(Context&, float, float, bool) {}
 void init_GPU_particles_pool(Context&) {}
-void render_frame(Context&, Draw_Mode) {}
+void do_preraymarch_sdf(Context&) {}
+void do_raymarch_skybox(Context&, bool) {}
+void do_raymarch_ground(Context&, bool) {}
+void do_render_vorticles(Context&) {}
+void do_render_geometry(Context&) {}
+void do_raymarch_sdf(Context&, bool) {}
 
 }  // namespace fumorant_simulator

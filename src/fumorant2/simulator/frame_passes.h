@@ -1,21 +1,25 @@
 #pragma once
 // The passes the simulation frame runs between its own bookkeeping: imported-model
-// animation and voxelization, the passes of the fluid step that others own, masking, particle and vorticle pools, and
-// the viewport render. Each does nothing until its pass exists.
+// animation and voxelization, the passes of the fluid step that others own, particle and vorticle pools, and
+// the passes on the viewport road that other parts own. Each does nothing until it exists.
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/model_animation.h"
+#include "fumorant2/simulator/model_voxelize.h"
 #include "fumorant2/simulator/vorticles.h"
 
 namespace fumorant_simulator {
 
-void do_update_animations(Context& ctx, double time);
-void do_transform_models(Context& ctx);
-void do_voxelize_models(Context& ctx);
 void do_inject_particles(Context& ctx);
 void do_GPU_particles_spawn(Context& ctx);
 void do_GPU_particles_physics(Context& ctx);
-void do_mask(Context& ctx, float time, float second_time, bool vol_connect);
 void init_GPU_particles_pool(Context& ctx);
-void render_frame(Context& ctx, Draw_Mode mode);
+// The viewport road's passes of later parts: shapes, sky, ground, vorticles, geometry.
+void do_preraymarch_sdf(Context& ctx);
+void do_raymarch_skybox(Context& ctx, bool checkerboard);
+void do_raymarch_ground(Context& ctx, bool checkerboard);
+void do_render_vorticles(Context& ctx);
+void do_render_geometry(Context& ctx);
+void do_raymarch_sdf(Context& ctx, bool checkerboard);
 
 }  // namespace fumorant_simulator

@@ -4,7 +4,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
-#include "fumorant2/simulator/storage_buffers.h"
+#include "fumorant2/simulator/shape_list_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/uniform_records.h"
 #include "runtime/log.h"
@@ -15,28 +15,25 @@ namespace {
 
 using N = Texture_Name;
 
-template <typename Record>
-void upload(uint32_t handle, const std::vector<Record>& records, uint32_t binding) {
-    if (handle == 0) return;
-    update_ssbo_offset(handle, std::span<const Record>(records), binding);
-    bind_ssbo_raw(binding, handle);
+void set_uniforms_advect(Context& ctx, Program_Type program) {
+    set_uniform_fields(ctx, program, ctx.sim_ctx.advection_uniforms.sim, "sim_");
+    set_uniforms_emitters(ctx, program);
 }
 
-void set_uniforms_advect(Context& ctx, Program_Type program) {
+}  // namespace
+
+void set_uniforms_emitters(Context& ctx, Program_Type program) {
     const auto& adv = ctx.sim_ctx.advection_uniforms;
-    set_uniform_fields(ctx, program, adv.sim, "sim_");
     for (size_t i = 0; i < adv.emitter.size(); ++i)
         set_uniform_fields(ctx, program, adv.emitter[i], fmt::format("emitter[{}].", i));
     set_uniform_i32(ctx, program, "emitterCount", adv.emitterCount);
 }
 
-}  // namespace
-
 void inject_pass(Context& ctx, Program_Type program, bool upscaled) {
-    const auto& sim = ctx.sim_ctx;
-    upload(sim.ssbo_distance_fields, sim.uniforms_distance_ops, 0);
-    upload(sim.ssbo_forces, sim.uniforms_forces, 1);
-    upload(sim.ssbo_particles, sim.uniforms_particles, 2);
+    auto& sim = ctx.sim_ctx;
+    upload_distance_ops(sim.ssbo_distance_fields, sim.uniforms_distance_ops, 0);
+    upload_forces(sim.ssbo_forces, sim.uniforms_forces, 1);
+    upload_particles(sim);
     bind_program(ctx, program);
     set_uniforms_advect(ctx, program);
     set_uniform_f32(ctx, program, "time_in_seconds", float(sim.simulation_time));

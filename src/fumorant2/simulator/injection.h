@@ -11,6 +11,9 @@ namespace fumorant_simulator {
 // Extra_Divergence; the upscaled pass changes only Advection_Upscaled.
 void inject_pass(Context& ctx, Program_Type program, bool upscaled);
 
+// The emitter table "emitter[i]." and "emitterCount" of the advection setup.
+void set_uniforms_emitters(Context& ctx, Program_Type program);
+
 // Logs an error once when emitter shape trees grow too deep to inject, and again after
 // they have come back within bounds.
 void report_shape_depth(Context& ctx, bool injectable);

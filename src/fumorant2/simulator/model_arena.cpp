@@ -16,8 +16,13 @@ uint64_t round_up_256(uint64_t n) { return (n + 255) / 256 * 256; }
 
 }  // namespace
 
-uint64_t model_block_size(uint64_t vertex_count, uint64_t bone_count) {
-    return round_up_256(vertex_count * 80) + round_up_256(bone_count * 16) + round_up_256(2 * bone_count * 64);
+Model_Block_Layout model_block_layout(uint64_t vertex_count, uint64_t bone_count) {
+    Model_Block_Layout layout;
+    layout.bones_curr = round_up_256(vertex_count * 80);
+    layout.bones_prev = layout.bones_curr + round_up_256(bone_count * 64);
+    layout.bones_mask = layout.bones_prev + round_up_256(bone_count * 64);
+    layout.size = layout.bones_mask + round_up_256(bone_count * 16);
+    return layout;
 }
 
 uint64_t arena_reserve(Arena& arena, uint64_t size) {

@@ -28,9 +28,19 @@ struct Arena {
 };
 FUMO_RECORD_FIELDS(Arena, regions)
 
-// The bytes one model takes: vertices at 80 bytes, bones at 16 and twice 64 bytes each,
-// every part rounded up to 256.
-uint64_t model_block_size(uint64_t vertex_count, uint64_t bone_count);
+// Where one model's blocks start in its region, in bytes from the region's start, each on
+// a 256-byte boundary: vertices (80 bytes each), current and previous bone matrices (64
+// bytes a bone each), bone masks (16 bytes a bone).
+struct Model_Block_Layout {
+    uint64_t bones_curr = 0;
+    uint64_t bones_prev = 0;
+    uint64_t bones_mask = 0;
+    uint64_t size = 0;
+};
+Model_Block_Layout model_block_layout(uint64_t vertex_count, uint64_t bone_count);
+inline uint64_t model_block_size(uint64_t vertex_count, uint64_t bone_count) {
+    return model_block_layout(vertex_count, bone_count).size;
+}
 
 // First fit; a larger free region is split and its remainder stays free. Gives the start.
 uint64_t arena_reserve(Arena& arena, uint64_t size);

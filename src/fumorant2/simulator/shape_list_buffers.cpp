@@ -17,4 +17,9 @@ bool upload_list_bytes(uint32_t& handle, std::span<const std::byte> bytes, uint6
     return update_ssbo_bytes(handle, bytes, binding);
 }
 
+void upload_particles(const Simulation_Context& sim) {
+    if (sim.ssbo_particles == 0) return;
+    update_ssbo_offset(sim.ssbo_particles, std::span<const Particle_GPU>(sim.uniforms_particles), 2);
+}
+
 }  // namespace fumorant_simulator

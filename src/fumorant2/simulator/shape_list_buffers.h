@@ -8,6 +8,7 @@
 #include <span>
 
 #include "fumorant2/simulator/gpu_records.h"
+#include "fumorant2/simulator/simulation_context.h"
 
 namespace fumorant_simulator {
 
@@ -26,5 +27,9 @@ inline bool upload_distance_ops(uint32_t& handle, std::span<const Distance_Op> o
 inline bool upload_forces(uint32_t& handle, std::span<const Force> forces, uint32_t binding) {
     return upload_list_bytes(handle, std::as_bytes(forces), force_capacity * sizeof(Force), binding);
 }
+
+// The particles that particle leaves of the shape lists read, at storage binding 2; their
+// buffer keeps its fixed size. Nothing happens before the buffer exists.
+void upload_particles(const Simulation_Context& sim);
 
 }  // namespace fumorant_simulator

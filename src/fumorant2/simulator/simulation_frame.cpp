@@ -7,11 +7,13 @@
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/masking.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "fumorant2/simulator/texture_sizes.h"
+#include "fumorant2/simulator/viewport.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
@@ -26,7 +28,8 @@ Volume_Sizing sizing_of(const Simulation_Context& sim) {
     Volume_Sizing sizing;
     for (int i = 0; i < 3; ++i) sizing.num_voxels[i] = int32_t(sim.num_voxels[i]);
     sizing.upscaling = int32_t(sim.upscaling);
-    // Model slots take part once imported models can be uploaded; until then none is.
+    for (size_t i = 0; i < sizing.model_uploaded.size(); ++i)
+        sizing.model_uploaded[i] = sim.models[i] != nullptr && sim.models[i]->uploaded;
     sizing.loop_simulation = sim.looping_mode == Simulation_Looping_Mode::Loop_Simulation;
     sizing.static_blend = sim.blending_mode == Blending_Mode::Static_Blend;
     sizing.projection_multilevel =

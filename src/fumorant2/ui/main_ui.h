@@ -3,6 +3,7 @@
 // of the current project. The per-frame update owns one `Main_Ui`, points it at the
 // project, the settings and the platform, and calls ui_main once per UI frame.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "fumorant2/project/app_settings.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/panel_tree.h"
+#include "tessel/rect.h"
 #include "tessel/sdl/platform.h"
 #include "tessel/status_bar/status_bar.h"
 
@@ -24,6 +26,16 @@ struct Node;
 namespace fumorant2 {
 
 struct Main_Ui;
+
+// The animated move of the viewing camera to a preset view, around the target it had when
+// the move began. Times are seconds of the UI clock.
+struct Camera_Transition {
+    bool active = false;
+    double start_time = 0;
+    std::array<double, 3> target{};
+    double start_distance = 0, start_pitch = 0, start_yaw = 0, start_roll = 0;
+    double end_distance = 0, end_pitch = 0, end_yaw = 0, end_roll = 0;
+};
 
 // The parts of the current project the main window shows and changes.
 struct Ui_Project {
@@ -44,6 +56,8 @@ struct Ui_Project {
     bool show_shapes = true;
     bool show_backplates = true;
     bool show_simulation = true;
+    bool show_masking = false;
+    Camera_Transition camera_transition;
 };
 
 int64_t system_utc_seconds();
@@ -64,6 +78,14 @@ struct Main_Ui_Hooks {
     int64_t (*utc_seconds)() = system_utc_seconds;
 };
 
+// The renderer's picture of the viewport camera for this frame: a native texture of
+// `texture_size`, the top-left `render_size` of it drawn. Handle 0: none yet.
+struct Viewport_Image {
+    uint64_t native_handle = 0;
+    std::array<int32_t, 2> texture_size{};
+    std::array<int32_t, 2> render_size{};
+};
+
 struct Main_Ui {
     bool home_screen_open = false;
     bool debug_window_open = false;
@@ -72,7 +94,9 @@ struct Main_Ui {
     After_Prompt_Action after_prompt_action = nullptr;
     bool update_available = false;
     int32_t recent_projects_menu_width = 0;
-    uint64_t viewport_view_id = 0;
+    uint64_t viewport_view_id = 0;  // the scene widget's id and rectangle, for the frame's render
+    tessel::Rect viewport_rect;
+    Viewport_Image viewport_image;
     bool ui_shake_enabled = false;
     bool software_cursor_enabled = false;
     bool input_feedback_enabled = false;
@@ -89,6 +113,10 @@ struct Main_Ui {
     uint64_t last_active_node_id = 0;
     uint64_t previous_active_node_id = 0;
     bool export_tab_shown = false;  // the render preview shows its Export tab
+    // The viewport's manipulators: mode 0 position, 1 rotation, 2 size, 3 none; `engaged`
+    // while one is under the pointer or dragged.
+    int64_t manipulator_mode = 3;
+    bool manipulator_engaged = false;
 
     Ui_Project* project = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags

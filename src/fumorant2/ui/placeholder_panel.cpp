@@ -3,6 +3,8 @@
 #include <string>
 
 #include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/viewport_menu_bar.h"
+#include "fumorant2/ui/viewport_scene.h"
 #include "tessel/button.h"
 #include "tessel/draw.h"
 #include "tessel/ids.h"
@@ -13,14 +15,14 @@
 
 namespace fumorant2 {
 
-void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
+bool begin_docked_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
     tessel_panel_tree::Handle handle = 0;
     tessel::Rect rect;
     if (tree == nullptr) {
         rect = tessel::layout_next(ctx);
     } else {
         const auto leaf = tree->leaf_to_handle.find(panel_id(name));
-        if (leaf == tree->leaf_to_handle.end()) return;  // hidden
+        if (leaf == tree->leaf_to_handle.end()) return false;  // hidden
         handle = leaf->second;
         rect = tree->handle_rects[handle];
     }
@@ -33,9 +35,35 @@ void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std:
                       ctx->style.color(tessel::Color_Id::Header_Background));
     const std::string label = std::string(name) + "##header";
     if ((tessel::button(ctx, label, "", tessel::No_Background) & tessel::Pressed) && handle != 0) tree->dragged = handle;
+    return true;
+}
+
+void end_docked_panel(tessel::Context* ctx) {
     tessel::pop_layout(ctx);
     tessel::pop_clip_rect(ctx);
     tessel::pop_id(ctx);
+}
+
+void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
+    if (begin_docked_panel(ctx, tree, name)) end_docked_panel(ctx);
+}
+
+void viewport_contents(tessel::Context* ctx, Main_Ui* ui) {
+    const tessel::Unit fill[] = {tessel::Unit::fill()};
+    const tessel::Unit menu_row[] = {tessel::Unit::px(24)};
+    // The rows sit flush, so the scene gets every pixel the panel has left.
+    tessel::push_size(ctx, tessel::Size_Id::Spacing_Y, tessel::Unit::px(0));
+    tessel::layout_row(ctx, fill, menu_row, true);
+    ui_viewport_menu_bar(ctx, ui);
+    tessel::layout_row(ctx, fill, fill, true);
+    ui_viewport_scene(ctx, ui, "viewport");
+    tessel::pop_size(ctx);
+}
+
+void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree) {
+    if (!begin_docked_panel(ctx, tree, "viewport")) return;
+    viewport_contents(ctx, ui);
+    end_docked_panel(ctx);
 }
 
 }  // namespace fumorant2

@@ -1,16 +1,26 @@
 #pragma once
-// A docked panel that is still to come: a header with its name, which starts a drag, over
-// an empty body.
+// A docked panel's frame: a header with its name, which starts a drag, over the body.
+// Panels still to come show the frame over an empty body.
 
 #include <string_view>
 
+#include "fumorant2/ui/main_ui.h"
 #include "tessel/context.h"
 #include "tessel/panel_tree.h"
 
 namespace fumorant2 {
 
 // Takes the panel's leaf rectangle from `tree`, or the next cell when `tree` is null (the
-// panel fills the window alone).
+// panel fills the window alone). False when the panel is hidden; otherwise the body's
+// layout is open below the header until end_docked_panel.
+bool begin_docked_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name);
+void end_docked_panel(tessel::Context* ctx);
+
 void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name);
+
+// The viewport: its menu bar in a 24 pixel row over the scene.
+void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree);
+// The menu bar and scene alone, in the current layout (the floating viewport's body).
+void viewport_contents(tessel::Context* ctx, Main_Ui* ui);
 
 }  // namespace fumorant2

@@ -39,12 +39,19 @@ void open_dropped_projects(tessel::Context* ctx, Main_Ui* ui) {
 }
 
 void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
+    if (ui->fullscreen_panel == 3) {
+        viewport_panel(ctx, ui, nullptr);
+        return;
+    }
     if (ui->fullscreen_panel >= 1 && ui->fullscreen_panel <= 4) {
         placeholder_panel(ctx, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
         return;
     }
     layout_panel_tree(ctx, &ui->panel_tree);
-    for (std::string_view name : panel_names) placeholder_panel(ctx, &ui->panel_tree, name);
+    for (std::string_view name : panel_names) {
+        if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
+        else placeholder_panel(ctx, &ui->panel_tree, name);
+    }
     handle_panel_drag(ctx, &ui->panel_tree);
 }
 
@@ -79,7 +86,10 @@ void floating_viewport(tessel::Context* ctx, Main_Ui* ui) {
     const tessel::Rect initial{
         ctx->io.window_size[0] - (width + ctx->style.size(tessel::Size_Id::Content_Padding_X)),
         tessel::resolve_unit(ctx, Unit::px(84)), width, tessel::resolve_unit(ctx, Unit::px(300))};
-    if (tessel::begin_window(ctx, "Viewport", initial, 0)) tessel::end_window(ctx);
+    if (tessel::begin_window(ctx, "Viewport", initial, 0)) {
+        viewport_contents(ctx, ui);
+        tessel::end_window(ctx);
+    }
     shown = w->open;
 }
 

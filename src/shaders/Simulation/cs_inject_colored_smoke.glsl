@@ -2,5 +2,5 @@
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 #define INJECT_SIM_COLORED_SMOKE
-#define STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
+#define SDF_STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
 #include "shaders/Simulation/Includes/inject.glinc"

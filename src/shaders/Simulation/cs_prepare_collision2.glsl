@@ -4,15 +4,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // Per voxel, which of its eight corners lie inside a collider, and the collider velocity
 // in voxels that touch one. Tiles far from any collider are entirely open.
 
-#include "shaders/Common/enums.glinc"
-#include "shaders/Simulation/Includes/shape_records.glinc"
-
-#define SHAPES_COLLIDERS
-layout(std430, binding = 0) readonly buffer DistanceOpsCollide { DistanceOp ops_collide[]; };
-uniform Collider collider[8];
-uniform int colliderCount;
-uniform float time_in_seconds;
-#include "shaders/Simulation/Includes/shape_lists_minimal.glinc"
+#include "shaders/Simulation/Includes/collider_lists.glinc"
 
 layout(binding = 8) uniform usampler3D workgroup_mask_8_sampler;
 layout(binding = 0, rgba16f) uniform writeonly image3D velocity_image;

@@ -3,15 +3,9 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // Marks the 8^3 tiles near a collider or a blocked face, and their bits in the 16^3 mask.
 
-#include "shaders/Common/enums.glinc"
-#include "shaders/Simulation/Includes/shape_records.glinc"
-
-#define SHAPES_COLLIDERS
-layout(std430, binding = 0) readonly buffer DistanceOpsCollide { DistanceOp ops_collide[]; };
-uniform Collider collider[8];
-uniform int colliderCount;
-uniform float time_in_seconds;
-#include "shaders/Simulation/Includes/shape_lists_minimal.glinc"
+// Imported models reach this pass through their voxelized tile mask.
+#define SKIP_COLLIDER_SDF
+#include "shaders/Simulation/Includes/collider_lists.glinc"
 
 layout(binding = 0) uniform sampler3D voxelization_collider_mask_8_sampler;
 layout(binding = 0, r32ui) uniform uimage3D workgroup_mask_8;

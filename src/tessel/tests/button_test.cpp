@@ -6,7 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "tessel/context.h"
+#include "tessel/control_text.h"
+#include "tessel/draw.h"
 #include "tessel/harness/harness.h"
+#include "tessel/layout.h"
 #include "tessel/options.h"
 
 namespace tessel {
@@ -78,5 +82,37 @@ TEST_F(Buttons, ACheckBoxFlipsOncePerClickAndNotOnADragOff) {
     EXPECT_EQ(count(toggled, Changed), 1);
 }
 
+// The face of a button with an icon: the icon's square is at the cell's left edge unless
+// the text is centred, and an empty text draws no glyph at all (no lone ellipsis).
+TEST_F(Buttons, AnIconButtonDrawsItsIconInTheLeftSquareAndNoStrayEllipsis) {
+    ASSERT_TRUE(h_.font_loaded());
+    const struct {
+        Rect cell;
+        std::string_view label;
+        uint64_t flags;
+        int glyphs;
+        bool icon_at_left_edge;
+    } cases[] = {
+        {{100, 40, 26, 24}, "##home", 0, 0, true},
+        {{100, 40, 26, 24}, "##home", TEXT_CENTER, 0, false},
+        {{100, 40, 200, 24}, "Open", 0, 4, true},
+    };
+    for (const auto& c : cases) {
+        h_.ctx()->lookup.active = true;
+        h_.begin_frame({.mouse_pos = {600, 600}});
+        queue_rect(h_.ctx(), c.cell);
+        button(h_.ctx(), c.label, "home", c.flags);
+        std::vector<Rect> icons;
+        for (const Lookup_Item& item : h_.ctx()->lookup.items)
+            if (item.type == Lookup_Item_Type::Icon) icons.push_back(item.rect);
+        int glyphs = 0;
+        for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h_.draw_list()))
+            glyphs += p.kind == tessel_renderer::Prim_Kind::Rect_Textured && p.texture != uint32_t(Texture_Id::Icons);
+        h_.end_frame();
+        EXPECT_EQ(glyphs, c.glyphs) << c.label;
+        ASSERT_EQ(icons.size(), 1u) << c.label;
+        EXPECT_EQ(icons[0].x == c.cell.x, c.icon_at_left_edge) << c.label;
+    }
+}
 }  // namespace
 }  // namespace tessel

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
-# temporary HOME: the window, Ctrl+Q, the files it leaves, the start-up log, and a start
-# whose file system cannot be set up (no HOME at all).
+# temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
+# start-up log, and a start whose file system cannot be set up (no HOME at all).
 set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
@@ -20,9 +20,22 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 recovery="$(dirname "$exe")/recovery.fumo-recover"
 echo "left by a previous session" > "$recovery"
 
-HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" "$exe" --nosplash 2> "$work/stderr" &
+HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash 2> "$work/stderr" &
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+
+# The server maps and places the window on its own time, so its position and rows may
+# reach the screen a few frames later.
+rows=
+for _ in $(seq 20); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xwd -root -silent -out "$work/root.xwd"
+  convert "xwd:$work/root.xwd" "png:$work/root.png"
+  rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
+  [ "$rows" = ok ] && break
+  sleep 0.25
+done
+[ "$rows" = ok ] || fail "$rows"
 xdotool windowfocus --sync "$wid" key ctrl+q
 status=0
 timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q"

@@ -1,14 +1,23 @@
 // The program's start-up and shutdown order as the seams see it, on the "gl" window
 // under the test's X server, with a temporary HOME and configuration file.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/startup/startup.h"
+#include "fumorant2/ui/panel_layout.h"
+#include "tessel/context.h"
+#include "tessel/icons.h"
+#include "tessel/renderer/backend.h"
+#include "tessel/sdl/platform.h"
 #include "testsupport/temp_dir.h"
 
 namespace fumorant2 {
@@ -81,6 +90,51 @@ TEST_F(Program, SeamsInStartUpAndShutdownOrder) {
     EXPECT_EQ(app.services.made, 0);
 }
 
+// The default layout with its two columns swapped: a layout no start-up makes on its own.
+std::string swapped_columns_layout() {
+    tessel_panel_tree::Tree tree;
+    create_default_layout(&tree);
+    Panel_Blob blob = panel_blob_of(tree);
+    const size_t root = 1 + 5 * size_t(blob[0]);
+    std::swap(blob[root], blob[root + 1]);
+    set_panel_blob(&tree, blob);
+    return encode_panel_layout(tree);
+}
+
+TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
+    tessel_panel_tree::Tree default_tree;
+    create_default_layout(&default_tree);
+    const std::string default_layout = encode_panel_layout(default_tree);
+    const std::string swapped = swapped_columns_layout();
+    const struct {
+        std::string config;
+        std::string shown;
+        std::string stored_line;
+    } cases[] = {
+        {"", default_layout, "layout0 = " + default_layout},
+        {"[UI]\nlayout_index = 1\nlayout1 = " + swapped + "\n", swapped, "layout1 = " + swapped},
+        {"[UI]\nlayout_index = 2\n", default_layout, "layout2 = " + default_layout},
+    };
+    for (const auto& c : cases) {
+        App a;
+        a.seams = recording_seams();
+        // The program's own main window, for two frames.
+        a.seams.ui_main.frame = [](App& app) {
+            main_window_frame(app);
+            record("frame");
+            if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
+        };
+        a.args = {"fumorant"};
+        const std::string config = home.file("config.ini");
+        std::remove(config.c_str());
+        if (!c.config.empty()) ASSERT_TRUE(testsupport::write_file(config, c.config));
+        ASSERT_EQ(run_program(a), 0) << c.config;
+        EXPECT_EQ(encode_panel_layout(a.main_ui.panel_tree), c.shown) << c.config;
+        EXPECT_NE(testsupport::read_file(config).find(c.stored_line + "\n"), std::string::npos) << c.config;
+        recorded.clear();
+    }
+}
+
 TEST_F(Program, TheCrashReporterDecidesBeforeAnythingElse) {
     struct Case {
         std::vector<std::string> args;
@@ -124,6 +178,62 @@ TEST_F(Program, AFileSystemThatCannotStartEndsWithExitCode1AndAnOrdinaryExit) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(recorded, (std::vector<std::string>{"crash start", "crash exit"}));
+}
+
+// The icons the main window draws, as the first frame baked them: the atlas region of
+// each, or nothing for an icon the registry does not know.
+struct Baked_Icon {
+    std::string name;
+    tessel::Icon icon;
+    std::vector<uint8_t> pixels;  // RGBA rows of the icon's rectangle in the icon texture
+};
+std::vector<Baked_Icon>* baked = nullptr;
+
+std::vector<uint8_t> icon_pixels(const std::vector<uint8_t>& atlas, int32_t atlas_width, const tessel::Icon& icon) {
+    std::vector<uint8_t> pixels;
+    for (int32_t y = icon.offset[1]; y < icon.offset[1] + icon.size[1]; ++y) {
+        const auto row = atlas.begin() + (ptrdiff_t(y) * atlas_width + icon.offset[0]) * 4;
+        pixels.insert(pixels.end(), row, row + ptrdiff_t(icon.size[0]) * 4);
+    }
+    return pixels;
+}
+
+void read_baked_icons(App& app) {
+    tessel::Context* ctx = app.platform_state->ctx;
+    tessel_renderer::Renderer& r = ctx->renderer;
+    const GLuint texture = GLuint(r.backend->texture_handle(r.ctx, app.platform_state->icons_texture));
+    GLint width = 0, height = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> atlas(size_t(width) * size_t(height) * 4);
+    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(atlas.size()), atlas.data());
+    for (const char* name : {"tessel_placeholder", "logo", "home", "minimize", "maximize", "close"}) {
+        const tessel::Icon icon = tessel::find_icon(ctx, name);
+        baked->push_back({name, icon, icon_pixels(atlas, width, icon)});
+    }
+}
+
+TEST_F(Program, TheFirstFrameBakesTheBuiltInIconsIntoTheIconTexture) {
+    std::vector<Baked_Icon> icons;
+    baked = &icons;
+    app.seams.ui_main.frame = [](App& app) {
+        record("frame");
+        if (baked->empty()) read_baked_icons(app);
+        app.platform_state->quit = true;
+    };
+    app.args = {"fumorant"};
+    ASSERT_EQ(run_program(app), 0);
+    baked = nullptr;
+    ASSERT_EQ(icons.size(), 6u);
+    const Baked_Icon& placeholder = icons[0];
+    ASSERT_EQ(placeholder.icon.id, "tessel_placeholder");
+    for (size_t i = 1; i < icons.size(); ++i) {
+        const Baked_Icon& b = icons[i];
+        EXPECT_EQ(b.icon.id, b.name);
+        EXPECT_GT(b.icon.size[0] * b.icon.size[1], 0) << b.name;
+        EXPECT_TRUE(std::any_of(b.pixels.begin(), b.pixels.end(), [](uint8_t v) { return v != 0; })) << b.name;
+        EXPECT_NE(b.pixels, placeholder.pixels) << b.name;
+    }
 }
 
 }  // namespace

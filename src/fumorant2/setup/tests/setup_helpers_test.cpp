@@ -8,6 +8,7 @@
 #include "fumorant2/setup/distance_ops_voxel.h"
 #include "fumorant2/setup/graph_queries.h"
 #include "fumorant2/setup/previous_transforms.h"
+#include "fumorant2/setup/render_node_settings.h"
 
 namespace fumorant2 {
 namespace {
@@ -126,7 +127,7 @@ TEST(DistanceOps, VoxelSpaceByOperationType) {
         std::array<float, 4> params;  // after, from 2 each
     };
     const Case cases[] = {
-        {7, true, {4, 4, 2, 4}},   {12, true, {4, 2, 4, 2}}, {15, true, {2, 2, 2, 2}}, {16, true, {4, 4, 4, 2}},
+        {0, true, {4, 2, 4, 4}},   {7, true, {4, 4, 2, 4}},   {12, true, {4, 2, 4, 2}}, {15, true, {2, 2, 2, 2}}, {16, true, {4, 4, 4, 2}},
         {3, true, {4, 4, 4, 4}},   {112, true, {4, 4, 4, 4}}, {105, false, {2, 2, 2, 2}},
         {120, false, {2, 2, 2, 2}},
     };
@@ -171,6 +172,55 @@ TEST(GraphQueries, LinkedEitherWay) {
     EXPECT_TRUE(nodes_are_linked(sim, emitter));
     EXPECT_TRUE(nodes_are_linked(emitter, sim));
     EXPECT_FALSE(nodes_are_linked(sim, other));
+}
+
+TEST(GraphQueries, ParticleEmitterInputSeesThroughRelays) {
+    test_nodes::Project project;
+    auto* sim = project.add<nodes::Node_Simulation>();
+    auto* smoke = project.add<nodes::Node_Emitter>();
+    auto* particles = project.add<nodes::Node_Particles_Emitter>();
+    auto* relay = project.add<nodes::Node_Shape_Transform>();  // made a relay below
+    relay->outputs[0]->passthrough = relay->inputs[0];
+    graph::Input_Pin* emitters = graph::find_input_pin_by_label(sim, "Emitters");
+    test_nodes::link(smoke, 0, emitters);
+    EXPECT_FALSE(has_particle_emitter_input(sim));
+    test_nodes::link(particles, 0, relay->inputs[0]);
+    test_nodes::link(relay, 0, emitters);
+    EXPECT_TRUE(has_particle_emitter_input(sim));
+    EXPECT_FALSE(has_particle_emitter_input(particles));
+}
+
+TEST(RenderNodeSettings, RangesReachTheRaymarchRecordScaled) {
+    struct Case {
+        double derivative_pc;
+        float reciprocal;
+    };
+    for (Case c : {Case{50, 2}, Case{200, 0.5f}, Case{0, 1e6f}, Case{-0.0, 1e6f}}) {
+        nodes::Node_Render node{};
+        node.preview_capture_type = nodes::Capture_Type::Smoke;
+        node.render.common.render_volume = true;
+        node.render.smoke = {.smoke_range_min_pc = 10, .smoke_range_max_pc = 90};
+        node.render.flames = {.flames_range_min_pc = 20, .flames_range_max_pc = 200};
+        node.render.depth = {.depth_min = 1, .depth_max = 30};
+        node.render.derivative_normal = {c.derivative_pc, c.derivative_pc, c.derivative_pc};
+        node.render.six_point.six_points_global_att_pc_fr = 70;
+        Simulation_Context ctx{};
+        apply_render_node_settings(ctx, node);
+        const auto& rm = ctx.uniforms_raymarch;
+        const auto& cd = ctx.capture_data;
+        EXPECT_EQ(cd.capture_type, nodes::Capture_Type::Smoke);
+        EXPECT_TRUE(cd.volume_rendered);
+        EXPECT_FALSE(cd.particles_rendered);
+        EXPECT_FLOAT_EQ(cd.smoke_range_max_pc, 90);
+        EXPECT_FLOAT_EQ(cd.six_points_global_att_pc_fr, 70);
+        EXPECT_FLOAT_EQ(cd.derivative_normal_med, float(c.derivative_pc));
+        EXPECT_FLOAT_EQ(rm.smoke_range_min, 0.1f);
+        EXPECT_FLOAT_EQ(rm.smoke_range_max, 0.9f);
+        EXPECT_FLOAT_EQ(rm.flames_range_max, 2.0f);
+        EXPECT_FLOAT_EQ(rm.depth_max, 30);
+        for (float v : {rm.derivative_normal_low, rm.derivative_normal_med, rm.derivative_normal_high})
+            EXPECT_FLOAT_EQ(std::fabs(v), c.reciprocal) << c.derivative_pc;
+    }
 }
 
 TEST(PreviousTransforms, TwoFramesFillTheHistory) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_force_vorticles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/simulation_grid.h"
 
@@ -88,6 +89,25 @@ TEST(SimulationSetup, FirstFrameSetsUpAndResetsHard) {
     g.run();
     EXPECT_FALSE(ctx.should_hard_reset);
     EXPECT_EQ(ctx.steps, 1);
+}
+
+TEST(SimulationSetup, VorticlesRunWhenLinkedAndShowFromTheNextFrame) {
+    Scene_Graph g;
+    auto* vorticles = g.project.add<nodes::Node_Force_Vorticles>();
+    test_nodes::link(vorticles, 0, graph::find_input_pin_by_label(g.sim, "Forces"));
+    vorticles->vorticles_active = vorticles->vorticles_view = true;
+    vorticles->vorticles_count = 16;
+    g.project.ctx->active_node_id = vorticles->id;
+    const auto& ctx = g.gpu.sim_ctx;
+    g.run();
+    EXPECT_TRUE(ctx.vorticles_active);
+    EXPECT_EQ(ctx.vorticles_count, 16);
+    EXPECT_FALSE(ctx.debug_data.show_vorticles);  // the pool has not run yet
+    g.run();
+    EXPECT_TRUE(ctx.debug_data.show_vorticles);
+    g.project.ctx->active_node_id = g.sim->id;
+    g.run();
+    EXPECT_FALSE(ctx.debug_data.show_vorticles);
 }
 
 }  // namespace

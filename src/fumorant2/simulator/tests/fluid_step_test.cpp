@@ -81,43 +81,7 @@ bool all_finite(const std::vector<float>& v) {
 
 TEST_F(Fluid_Step_Test, SphereEmitterMakesAPlume) {
     auto& sim = ctx.sim_ctx;
-    auto& u = sim.advection_uniforms;
-    u.sim.buoyancy = 1;
-    u.sim.overall_gravity = 1;
-    u.sim.force_dissipation_rate = 1;
-    u.sim.smoke_dissipation_rate = 1;
-    u.sim.fuel_dissipation_rate = 1;
-    u.sim.flames_dissipation_rate = 1;
-    u.sim.temperature_cooling = 1;
-    u.sim.extinction_smoke_temperature = 1;
-    u.sim.combustion_ignition_temperature = 1000;
-    u.emitterCount = 1;
-    auto& e = u.emitter[0];
-    e.emit_active = 1;
-    e.emit_pulse_active = 1;
-    e.smoke_strength = 1;
-    e.smoke_max = 1;
-    e.smoke_tightness = 1;
-    e.temperature_strength = 300;
-    e.temperature_max = 300;
-    e.temperature_tightness = 1;
-    e.start_shapes = 0;
-    e.num_shapes = 1;
-    Distance_Op sphere;
-    sphere.rot = {0, 0, 0, 1};
-    sphere.previous_rot = {0, 0, 0, 1};
-    sphere.pos = {16, 16, 8};
-    sphere.previous_pos = sphere.pos;
-    sphere.scale = 1;
-    sphere.previous_scale = 1;
-    sphere.type = 0;
-    sphere.params[0] = 3;
-    sim.uniforms_distance_ops = {sphere};
-    sim.uniforms_distance_ops_max_depth = 1;
-    auto buffer = create_ssbo(sizeof(Distance_Op) * 4);
-    ASSERT_TRUE(buffer.has_value());
-    sim.ssbo_distance_fields = *buffer;
-
+    add_sphere_emitter();
     for (int step = 0; step < 20; ++step) do_step(ctx);
     const auto velocity = read<float>(N::Velocity, 4);
     const auto voxels = read<float>(N::Advection, 4);

@@ -7,6 +7,7 @@
 #include "fumorant2/simulator/context.h"
 #include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/texture_table.h"
 #include "testsupport/gl_context.h"
 
 namespace fumorant_simulator {
@@ -24,6 +25,22 @@ protected:
 inline bool build_only(Context& ctx, std::initializer_list<Program_Type> types) {
     for (Program_Type t : types) ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
     return compile_programs(ctx, false);
+}
+
+// Every chain of the texture table at its start-up size; false when one cannot be made.
+inline bool make_table_chains(Context& ctx) {
+    for (const Chain_Spec& spec : texture_table) {
+        if (spec.chain_length == 0) continue;
+        std::optional<Texture_Swap_Chain> chain = make_texture_chain(spec);
+        if (!chain) return false;
+        ctx.textures[size_t(spec.name)] = *chain;
+    }
+    return true;
+}
+
+inline void delete_table_chains(Context& ctx) {
+    for (Texture_Swap_Chain& chain : ctx.textures)
+        if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
 }
 
 }  // namespace fumorant_simulator

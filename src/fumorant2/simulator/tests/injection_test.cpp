@@ -124,6 +124,43 @@ TEST_F(Injection_Test, EmitterDivergenceReachesTheProjection) {
     for (float d : read<float>(N::Extra_Divergence, 1)) ASSERT_NEAR(d, 0.5f, 1e-3);  // rate * dt * 60
 }
 
+// A global point force of strength 5 without falloff pushes every voxel it weighs away
+// from its centre, and asks the projection for its divergence; a mask that leaves the
+// voxel out stops both.
+TEST_F(Injection_Test, GlobalForceReachesVelocityAndDivergenceInsideItsMask) {
+    auto& sim = ctx.sim_ctx;
+    Force point;
+    point.rot = {0, 0, 0, 1};
+    point.pos = {16.5f, 16.5f, 16.5f};
+    point.scale = 0.5f;  // divergence
+    point.params[0] = 5;
+    point.params[3] = point.params[4] = point.params[5] = point.params[6] = 1;
+    point.weighting_params = {0, 0x3C00u << 16, 0x7BFFu << 16, 0x7BFFu << 16};  // constant weight 1, any smoke, any temperature
+    Distance_Op mask = sim.uniforms_distance_ops[0];
+    mask.pos = point.pos;
+    mask.params[0] = 2;
+    sim.uniforms_distance_ops.push_back(mask);  // past the buffer's first size: the upload grows it
+    sim.advection_uniforms.sim.start_forces = 0;
+    sim.advection_uniforms.sim.num_forces = 1;
+    struct Case {
+        const char* what;
+        int32_t mask_shapes;
+        float push, divergence;
+    } cases[] = {{"unmasked", 0, 5.0f / 60, 0.5f}, {"masked out", 1, 0, 0}};
+    for (const Case& c : cases) {
+        point.start_shapes = 1;
+        point.num_shapes = c.mask_shapes;
+        sim.uniforms_forces = {point};
+        write(N::Velocity, std::vector<float>(size_t(32) * 32 * 32 * 4, 0), 4);
+        inject_pass(ctx, Program_Type::Inject_Combustion_2, false);
+        const size_t i = size_t((16 * 32 + 16) * 32 + 20);  // 4 voxels along +x from the centre
+        const auto velocity = read<float>(N::Velocity, 4);
+        EXPECT_NEAR(velocity[i * 4], c.push, 1e-4) << c.what;
+        EXPECT_NEAR(velocity[i * 4 + 1], 0, 1e-4) << c.what;
+        EXPECT_NEAR(read<float>(N::Extra_Divergence, 1)[i], c.divergence, 1e-3) << c.what;
+    }
+}
+
 // The upscaled pass works on the finer voxel grid only: velocity and the extra divergence
 // keep their values.
 TEST_F(Injection_Test, UpscaledPassChangesOnlyTheFineVoxels) {

@@ -46,10 +46,25 @@ TEST(ModelArena, FirstFitSplitsExactFitsAndCoalesces) {
     EXPECT_EQ(arena_reserve(arena, 1024), 1024u);  // nothing fits: appended
 }
 
+TEST(ModelArena, ReleasingTheLastThenTheFirstAroundAFreeRegionLeavesOne) {
+    Arena arena;
+    for (int i = 0; i < 3; ++i) arena_reserve(arena, 256);
+    ASSERT_TRUE(arena_release(arena, 256));  // [A used][B free][C used]
+    ASSERT_TRUE(arena_release(arena, 512));
+    EXPECT_EQ(regions(arena), (Regions{{0, 256, false}, {256, 512, true}}));
+    ASSERT_TRUE(arena_release(arena, 0));
+    EXPECT_EQ(regions(arena), (Regions{{0, 768, true}}));
+}
+
 TEST(ModelArena, SizesOfModelsAndTheirTransformedVertices) {
-    EXPECT_EQ(model_block_size(3, 2), 768u);
+    // Each bone block starts on its own 256-byte boundary: 2 bones take 256 bytes twice.
+    EXPECT_EQ(model_block_size(3, 2), 1024u);
+    const Model_Block_Layout layout3 = model_block_layout(3, 2);
+    EXPECT_EQ(layout3.bones_curr, 256u);
+    EXPECT_EQ(layout3.bones_prev, 512u);
+    EXPECT_EQ(layout3.bones_mask, 768u);
     EXPECT_EQ(model_block_size(100, 0), 8192u);
-    Transformed_Vertices_Layout layout = transformed_vertices_layout({1000, 0, 2500, std::nullopt});
+    const Transformed_Vertices_Layout layout = transformed_vertices_layout({1000, 0, 2500, std::nullopt});
     EXPECT_EQ(layout.offsets, (std::array<uint64_t, 4>{0, 1000, 1000, 0}));
     EXPECT_EQ(layout.size, 224'000u);
 }

@@ -29,10 +29,7 @@ constexpr std::string_view harness_body = R"(layout(local_size_x = 64) in;
 #define INCLUDE_FORCE_MASK
 #include "shaders/Common/library_SDF_DistanceOp.glinc"
 #include "shaders/Simulation/Includes/forces_def.glinc"
-struct Particle_GPU {
-    vec3 position; float size; vec3 velocity; float current_life;
-    vec4 rotational_speed; vec3 impact_position; float impact_size;
-};
+#include "shaders/Common/particle_gpu.glinc"
 layout(std430, binding = 0) readonly buffer Ops_Emit { DistanceOp ops_emit[]; };
 layout(std430, binding = 1) readonly buffer Ops_Collide { DistanceOp ops_collide[]; };
 layout(std430, binding = 2) readonly buffer Ops_Masks { DistanceOp ops_masks[]; };

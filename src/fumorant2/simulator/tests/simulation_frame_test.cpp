@@ -54,19 +54,13 @@ protected:
             ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
         ASSERT_TRUE(compile_programs(ctx, false));
         ctx.sim_ctx.ssbo_vorticles = *create_ssbo(uint64_t(vorticles_pool_size) * 48);
-        for (const Chain_Spec& spec : texture_table) {
-            if (spec.chain_length == 0) continue;
-            auto chain = make_texture_chain(spec);
-            ASSERT_TRUE(chain.has_value());
-            ctx.textures[size_t(spec.name)] = *chain;
-        }
+        ASSERT_TRUE(make_table_chains(ctx));
         ctx.sim_ctx.num_voxels = {32, 32, 32};
         glDebugMessageCallback(record_block, &trace);
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
-        for (auto& chain : ctx.textures)
-            if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
+        delete_table_chains(ctx);
         release_programs(ctx);
         delete_ssbo(ctx.sim_ctx.ssbo_vorticles);
     }

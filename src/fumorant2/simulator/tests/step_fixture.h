@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fumorant2/simulator/simulation_frame.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_fixture.h"
 
@@ -22,11 +23,17 @@ inline void GLAPIENTRY record_block(GLenum, GLenum type, GLuint, GLenum, GLsizei
     static_cast<Trace*>(const_cast<void*>(trace))->emplace_back(message, size_t(length));
 }
 
-// Every program a fluid step dispatches, with the frame's own.
+// Every program a fluid step dispatches, with the frame's own and its viewport render's.
 inline std::vector<Program_Type> fluid_step_programs() {
-    std::vector<Program_Type> types = {Program_Type::Init, Program_Type::Init_UInt, Program_Type::Swap,
-                                       Program_Type::Blend};
-    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
+    using P = Program_Type;
+    std::vector<Program_Type> types = {P::Init, P::Init_UInt, P::Swap, P::Blend, P::Masking_Minimal_2,
+                                       P::Mip_Reduction_Convert_2, P::Mip_Inject_Colliders_2, P::Mip_Reduction,
+                                       P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur,
+                                       P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
+                                       P::Lighting_Z_Blur, P::Raytrace_Pre_Raymarch,
+                                       P::Raytrace_Raymarch_LW_Combustion, P::Copy,
+                                       P::Dilate_3x3x3_Reduce_4x4x4};
+    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
     for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
                            Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
@@ -54,6 +61,9 @@ protected:
     }
     void TearDown() override {
         gl_debug::enable();  // the trace dies with the test
+        auto& sim = ctx.sim_ctx;  // the passes make the list buffers on their first upload
+        for (uint32_t* list : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_forces})
+            delete_ssbo(*list);
         for (auto& chain : ctx.textures)
             if (chain.chain_length > 0 && chain.external_handles.empty()) delete_texture_chain(chain);
         release_programs(ctx);
@@ -81,6 +91,48 @@ protected:
         sim.should_hard_reset = true;
         do_simulation(ctx, Draw_Mode::No_Render, 0);
         sim.should_hard_reset = false;
+    }
+
+    // A smoke and heat emitter of radius 3 at (16, 16, 8) with buoyancy, gravity and
+    // dissipation on; the shape list's buffer is the test's to delete.
+    void add_sphere_emitter() {
+        auto& sim = ctx.sim_ctx;
+        auto& u = sim.advection_uniforms;
+        u.sim.buoyancy = 1;
+        u.sim.overall_gravity = 1;
+        u.sim.force_dissipation_rate = 1;
+        u.sim.smoke_dissipation_rate = 1;
+        u.sim.fuel_dissipation_rate = 1;
+        u.sim.flames_dissipation_rate = 1;
+        u.sim.temperature_cooling = 1;
+        u.sim.extinction_smoke_temperature = 1;
+        u.sim.combustion_ignition_temperature = 1000;
+        u.emitterCount = 1;
+        auto& e = u.emitter[0];
+        e.emit_active = 1;
+        e.emit_pulse_active = 1;
+        e.smoke_strength = 1;
+        e.smoke_max = 1;
+        e.smoke_tightness = 1;
+        e.temperature_strength = 300;
+        e.temperature_max = 300;
+        e.temperature_tightness = 1;
+        e.start_shapes = 0;
+        e.num_shapes = 1;
+        Distance_Op sphere;
+        sphere.rot = {0, 0, 0, 1};
+        sphere.previous_rot = {0, 0, 0, 1};
+        sphere.pos = {16, 16, 8};
+        sphere.previous_pos = sphere.pos;
+        sphere.scale = 1;
+        sphere.previous_scale = 1;
+        sphere.type = 0;
+        sphere.params[0] = 3;
+        sim.uniforms_distance_ops = {sphere};
+        sim.uniforms_distance_ops_max_depth = 1;
+        auto buffer = create_ssbo(sizeof(Distance_Op) * 4);
+        ASSERT_TRUE(buffer.has_value());
+        sim.ssbo_distance_fields = *buffer;
     }
 
     const Texture_Swap_Chain& chain(Texture_Name name) const { return ctx.textures[size_t(name)]; }

@@ -107,5 +107,23 @@ TEST_F(Main_Fixture, FloatingViewportShowsOnlyBesideAnotherFullscreenPanel) {
     }
 }
 
+TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderAndMenuRowWhereverTheViewportShows) {
+    settings.general.show_floating_viewport = true;
+    const int32_t below =
+        h.ctx()->style.size(tessel::Size_Id::Header_Height) + h.ctx()->style.size(tessel::Size_Id::Spacing_Y) + 24;
+    for (int64_t fullscreen : {0, 3, 2}) {
+        ui.fullscreen_panel = fullscreen;
+        frame();
+        EXPECT_NE(ui.viewport_view_id, 0u) << fullscreen;
+        if (fullscreen == 2) continue;  // the floating window hosts it
+        const auto [top, bottom] = panel_area();
+        const int32_t panel_top = fullscreen == 0 ? ui.panel_tree.handle_rects.at(
+                                                        ui.panel_tree.leaf_to_handle.at(panel_id("viewport"))).y
+                                                  : top;
+        EXPECT_EQ(ui.viewport_rect.y, panel_top + below) << fullscreen;
+        EXPECT_GT(ui.viewport_rect.h, 0) << fullscreen;
+    }
+}
+
 }  // namespace
 }  // namespace fumorant2

@@ -1,0 +1,35 @@
+"""Reads the main window's rows from a PNG of the root window.
+
+screen_rows.py PNG X Y WIDTH HEIGHT prints "ok", or the first pixel that differs.
+At UI scale 1 the title and menu row is 38 px high and the status bar 24 px, each
+parted from the panels by a divider line, on the style's background.
+"""
+import sys
+
+from PIL import Image
+
+BACKGROUND = (37, 40, 41)
+DIVIDER = (24, 26, 28)
+
+
+def main():
+    png, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+    im = Image.open(png).convert("RGB")
+    # A column through the graph panel's body, clear of headers, splitters and text.
+    column = x + w * 3 // 4
+    expected = [
+        ("the row's last line", y + 37, BACKGROUND),
+        ("the line under the row", y + 38, DIVIDER),
+        ("the line over the status bar", y + h - 24, DIVIDER),
+        ("the status bar", y + h - 22, BACKGROUND),
+        ("an empty panel body", y + h // 4, BACKGROUND),
+    ]
+    for what, row, colour in expected:
+        got = im.getpixel((column, row))
+        if any(abs(a - b) > 2 for a, b in zip(got, colour)):
+            print(f"{what} at ({column}, {row}) is {got}, not {colour}")
+            return
+    print("ok")
+
+
+main()

@@ -1,0 +1,12 @@
+#pragma once
+// Draws whose vertices the shaders fetch from storage buffers by index.
+
+#include <cstdint>
+
+namespace fumorant_simulator {
+
+// Draws `count` vertices from `first`, `instances` times, through an empty vertex array
+// (the core profile draws through one); the caller's vertex array stays bound afterwards.
+void draw_triangles_without_attributes(int32_t first, int32_t count, int32_t instances);
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,73 @@
+#include "fumorant2/simulator/raymarch.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/uniform_records.h"
+
+namespace fumorant_simulator {
+
+namespace {
+
+using N = Texture_Name;
+
+constexpr uint32_t tile = 256;
+
+}  // namespace
+
+void do_raymarch_volume(Context& ctx, Program_Type p, std::array<float, 2> image_size,
+                        std::array<float, 2> camera_pixel_offset, const Raymarch_Target& target,
+                        const Raymarch_Settings& settings) {
+    Profile_Block block("Render: Raymarch Volume");
+    const Simulation_Context& sim = ctx.sim_ctx;
+    const bool upscaled = sim.upscaling != Upscaler_Setting::None;
+    const Texture_Name voxels = upscaled ? N::Advection_Upscaled : N::Advection;
+    texture_bind_texture(ctx, voxels, 0, 1);
+    texture_bind_texture(ctx, N::Shadow, 1, 0);
+    texture_bind_texture(ctx, N::Velocity, 2, 0);
+    texture_bind_texture(ctx, N::Mip0, 3, 0);
+    texture_bind_texture(ctx, N::Mip1, 4, 0);
+    texture_bind_texture(ctx, upscaled ? N::Mip_Adv_Upscale : N::Mip0_Adv, 5, 0);
+    texture_bind_texture(ctx, N::Render_Accelerator, 6, 0);
+    texture_bind_texture(ctx, N::Gradient_Array_Texture, 7, 0);
+    texture_bind_texture(ctx, target.chain, 8, target.background_offset);
+    texture_bind_image(ctx, target.chain, 0, target.write_offset);
+
+    set_uniform_fields(ctx, p, sim.uniforms_raymarch, "");
+    set_uniform_u32(ctx, p, "gradient_flags", sim.uniforms_gradients.gradient_flags);
+    set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
+    set_uniform_bool(ctx, p, "render_volume",
+                     sim.particles_data.main_rendering_mode != Main_Rendering_Mode::Particles_Experimental);
+    set_uniform_bool(ctx, p, "enable_fxaa_export", sim.export_SDF_aa == SDF_Aa_Mode::FXAA);
+    set_uniform_bool(ctx, p, "enable_rendering", settings.enable_rendering);
+    set_uniform_i32(ctx, p, "lighting_quality_multiplier", std::max(sim.lighting_quality_multiplier, 1));
+    set_uniform_f32(ctx, p, "composite_background", settings.composite_background);
+    set_uniform_f32(ctx, p, "invert_alpha", settings.invert_alpha);
+    set_uniform_f32x4(ctx, p, "default_background", settings.default_background);
+    set_uniform_f32(ctx, p, "sdf_alpha", settings.sdf_alpha);
+    set_uniform_f32(ctx, p, "show_volumetric", settings.show_volumetric);
+    set_uniform_bool(ctx, p, "show_masking", settings.show_masking);
+    set_uniform_f32(ctx, p, "volumetric_mask_rgb", settings.volumetric_mask_rgb);
+    set_uniform_f32(ctx, p, "volumetric_mask_a", settings.volumetric_mask_a);
+    set_uniform_bool(ctx, p, "six_points_black_background",
+                     settings.six_points_black_background && sim.capture_data.six_points_black_background);
+    set_uniform_f32x2(ctx, p, "camera_pixel_offset", camera_pixel_offset);
+    set_uniform_f32x2(ctx, p, "image_size", image_size);
+    const auto volume = ctx.textures[size_t(voxels)].size;
+    set_uniform_i32(ctx, p, "max_step_count", int32_t(100 * (volume[0] + volume[1] + volume[2])));
+
+    const uint32_t width = uint32_t(std::max<int64_t>(sim.render_size[0], 0)) >> target.size_shift;
+    const uint32_t height = uint32_t(std::max<int64_t>(sim.render_size[1], 0));
+    for (uint32_t y = 0; y < height; y += tile)
+        for (uint32_t x = 0; x < width; x += tile) {
+            set_uniform_i32x2(ctx, p, "pixel_offset", {int32_t(x), int32_t(y)});
+            execute_compute(ctx, p, {std::min(tile, width - x), std::min(tile, height - y), 1}, false);
+        }
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+}  // namespace fumorant_simulator

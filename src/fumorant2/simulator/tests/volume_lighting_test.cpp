@@ -1,0 +1,113 @@
+// The lighting sequence on a 32^3 volume holding a ball of smoke.
+
+#include "fumorant2/simulator/volume_lighting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fumorant2/simulator/storage_buffers.h"
+#include "gl_fixture.h"
+#include "volume_textures.h"
+
+namespace fumorant_simulator {
+namespace {
+
+using N = Texture_Name;
+using P = Program_Type;
+using volume_textures::Field;
+
+constexpr uint32_t g = 32;
+
+class Volume_Lighting : public Simulator_Gl_Test {
+protected:
+    void SetUp() override {
+        Simulator_Gl_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(build_only(ctx, {P::Init, P::Mip_Reduction_Convert_2, P::Mip_Inject_Colliders_2, P::Mip_Reduction,
+                                     P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur,
+                                     P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
+                                     P::Lighting_Z_Blur}));
+        for (N name : {N::Advection, N::Shadow, N::Velocity}) make(name, {g, g, g});
+        for (auto [name, div] : {std::pair{N::Mip0, 2u}, {N::Mip0_Ext, 2u}, {N::Mip0_Adv, 2u}, {N::Mip1, 4u},
+                                 {N::Mip2, 8u}, {N::Mip3, 16u}, {N::Mip2_Shadow, 16u}})
+            make(name, {g / div, g / div, g / div});
+        make(N::Gradient_Array_Texture, {256, 64, 0});
+        make(N::Render_Sky_Palette, {16, 16, 0});
+        for (int i = 0; i < 4; ++i) {
+            make(Texture_Name(size_t(N::Animation_SDF_Velocity0) + i), {1, 1, 1});
+            make(Texture_Name(size_t(N::Animation_Mask0) + i), {1, 1, 1});
+        }
+        auto& sim = ctx.sim_ctx;
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+            *buffer = *create_ssbo(1024);
+        sim.num_voxels = {g, g, g};
+        sim.voxel_size = 1;
+        sim.lighting_quality_multiplier = 1;
+        sim.cam_f = {0, 1, 0};
+        sim.cam_pos = {0, -60, 0};
+        auto& sh = ctx.shading_ctx;
+        sh.has_shading = true;
+        sh.shadowing_intensity = 100;
+        sh.max_shadow_density = 10;
+        sh.mopf_octaves = 1;
+        sh.mopf_contribution = 50;
+        Field ball(size_t(g) * g * g, {0, 0, 0, 0});
+        for (uint32_t z = 0; z < g; ++z)
+            for (uint32_t y = 0; y < g; ++y)
+                for (uint32_t x = 0; x < g; ++x) {
+                    const float dx = float(x) - 16, dy = float(y) - 16, dz = float(z) - 16;
+                    if (dx * dx + dy * dy + dz * dz < 36) ball[(size_t(z) * g + y) * g + x] = {1, 300, 0, 0};
+                }
+        volume_textures::write(ctx, N::Advection, 1, ball);
+    }
+    void TearDown() override {
+        auto& sim = ctx.sim_ctx;
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+            delete_ssbo(*buffer);
+        volume_textures::delete_all(ctx);
+        release_programs(ctx);
+    }
+    void make(N name, std::array<uint32_t, 3> size) { ASSERT_TRUE(volume_textures::make(ctx, name, size)); }
+    Field shadow() { return volume_textures::read(ctx, N::Shadow, 0); }
+
+    Context ctx;
+};
+
+TEST_F(Volume_Lighting, UnlitModeLightsEveryTexelAtFive) {
+    ctx.sim_ctx.unlit_mode = true;
+    ctx.shading_ctx.lights_data = {Directional_Light_Data{.azimuth = 30, .elevation = 45, .intensity = 1,
+                                                          .color = {1, 1, 1}}};
+    do_lighting_and_scattering(ctx, {});
+    int wrong = 0;
+    for (const auto& t : shadow()) wrong += t != volume_textures::Texel{5, 5, 5, 5};
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Volume_Lighting, ShadowCacheKeepsTheLargestOcclusionOfTheLights) {
+    const Light_Data a = Directional_Light_Data{.azimuth = 0, .elevation = 80, .intensity = 1, .color = {1, 1, 1}};
+    const Light_Data b = Point_Light_Data{.position = {30, 16, 16}, .intensity = 1, .bulb_size = 1, .color = {1, 1, 1}};
+    const Light_Data ambient = Ambient_Light_Data{.light_intensity = 1, .color = {1, 1, 1}, .shadowing = 50};
+    Lighting_Switches cache;
+    cache.shadow_cache_pass = true;
+    const auto run = [&](std::vector<Light_Data> lights) {
+        ctx.shading_ctx.lights_data = std::move(lights);
+        volume_textures::write(ctx, N::Shadow, 0, Field(size_t(g) * g * g, {7, 7, 7, 7}));
+        do_lighting_and_scattering(ctx, cache);
+        return shadow();
+    };
+    const Field only_a = run({a});
+    const Field only_b = run({b});
+    const Field both = run({ambient, a, b});  // the ambient light gets no pass in a cache pass
+    int wrong = 0, shadowed = 0;
+    for (size_t i = 0; i < both.size(); ++i) {
+        const float expected = std::max(only_a[i][0], only_b[i][0]);
+        for (float c : both[i]) wrong += !(std::abs(c - expected) <= 2e-3f * std::max(1.0f, expected));
+        shadowed += expected > 0.5f;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(shadowed, 0) << "the ball casts some shadow";
+}
+
+}  // namespace
+}  // namespace fumorant_simulator

@@ -1,0 +1,193 @@
+#include "fumorant2/simulator/viewport.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/raymarch.h"
+#include "fumorant2/simulator/shape_stack_variant.h"
+#include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/uniform_records.h"
+#include "fumorant2/simulator/volume_lighting.h"
+#include "runtime/log.h"
+
+namespace fumorant_simulator {
+
+namespace {
+
+using N = Texture_Name;
+using P = Program_Type;
+
+std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
+
+std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
+    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
+            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
+}
+
+void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
+    const auto s = size_of(ctx, name);
+    if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
+}
+
+void resize_render_final_texture(Context& ctx) {
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto s = size_of(ctx, N::Render_Final);
+    if (s[0] == w && s[1] == h) return;
+    resize_to(ctx, N::Render_Final, std::max(w, 4u), std::max(h, 4u));
+    resize_to(ctx, N::Render_Extra, std::max(w, 4u), std::max(h, 4u));
+}
+
+void resize_image_textures(Context& ctx) {
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto s = size_of(ctx, N::Render);
+    if (s[0] == w && s[1] == h) return;
+    resize_to(ctx, N::Render, std::max(w, 4u), std::max(h, 4u));
+    resize_to(ctx, N::Render_Accelerator, std::max(w / 4, 4u), std::max(h / 4, 4u));
+}
+
+// The utility copy stands in for post-processing until it exists.
+void copy_into_final(Context& ctx, Texture_Name source, int64_t offset) {
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    texture_bind_texture(ctx, source, 0, offset);
+    texture_bind_image(ctx, N::Render_Final, 0, 0);
+    execute_compute(ctx, P::Copy, {w, h, 1}, false);
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+bool backplate_present(const Simulation_Context& sim) {
+    std::error_code error;
+    return sim.backplate.active && !sim.backplate.filename.empty() &&
+           std::filesystem::exists(sim.backplate.filename, error);
+}
+
+// A camera that is not finite leaves the image as it was; say so once per change.
+bool camera_finite(const Uniforms_Raymarch& r) {
+    float sum = 0;
+    for (const auto* v : {&r.cam_pos, &r.cam_f, &r.cam_u, &r.cam_r})
+        for (float c : *v) sum += c;
+    static bool reported = false;
+    const bool finite = std::isfinite(sum);
+    if (!finite && !reported) runtime::log_warn("The camera is not finite: the viewport keeps its last image");
+    reported = !finite;
+    return finite;
+}
+
+// Shapes nested too deep leave the image as it was; say so once per change.
+bool shapes_renderable(int64_t depth) {
+    static int64_t reported = 0;
+    const bool renderable = depth <= deepest_shape_stack;
+    if (!renderable && depth != reported)
+        runtime::log_warn("Shapes nested {} deep cannot be rendered: the viewport keeps its last image", depth);
+    reported = renderable ? 0 : depth;
+    return renderable;
+}
+
+float upscale_factor(Upscaler_Setting u) {
+    switch (u) {
+    case Upscaler_Setting::None:
+        return 1;
+    case Upscaler_Setting::X2:
+        return 2;
+    case Upscaler_Setting::X3:
+        return 3;
+    case Upscaler_Setting::X4:
+        return 4;
+    }
+    return 1;
+}
+
+void render_viewport(Context& ctx) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    if (!camera_finite(sim.uniforms_raymarch)) return;
+    Profile_Block block("Render: Viewport");
+    do_lighting_and_scattering(ctx, {});
+    const bool colored = sim.simulation_mode == Simulation_Mode::Colored_Smoke;
+    const P program = sim.unlit_mode ? (colored ? P::Raytrace_Raymarch_Unlit_LW_Colored_Smoke
+                                                : P::Raytrace_Raymarch_Unlit_LW_Combustion)
+                                     : (colored ? P::Raytrace_Raymarch_LW_Colored_Smoke
+                                                : P::Raytrace_Raymarch_LW_Combustion);
+    const bool backplate = backplate_present(sim);
+    const bool checkerboard = sim.vp_checkerboard_rendering && !backplate;
+    sim.uniforms_raymarch.render_layer = Render_Layer::Render_Combined;
+    sim.uniforms_raymarch.show_bbox = false;
+    sim.uniforms_raymarch.checkerboard_rendering = checkerboard;
+    if (sim.raymarch_accelerator) do_preraymarch_volume(ctx);
+    do_preraymarch_sdf(ctx);
+    const bool show_masking = sim.debug_data.show_masking;
+    if (backplate || !ctx.shading_ctx.has_skybox || show_masking)
+        texture_chain_clear(ctx.textures[size_t(N::Render)], 0);
+    else
+        do_raymarch_skybox(ctx, checkerboard);
+    if (!backplate && ctx.shading_ctx.has_ground && !show_masking) do_raymarch_ground(ctx, checkerboard);
+    if (sim.debug_data.show_vorticles) do_render_vorticles(ctx);
+    do_render_geometry(ctx);
+    const int64_t depth = std::max(sim.uniforms_distance_ops_max_depth, sim.uniforms_distance_ops_colliders_max_depth);
+    if (!shapes_renderable(depth)) return;
+    do_raymarch_sdf(ctx, checkerboard);
+    const auto size = size_of(ctx, N::Render);
+    Raymarch_Settings settings;
+    settings.show_masking = show_masking;
+    do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
+                       {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
+    copy_into_final(ctx, N::Render, 1);
+}
+
+void render_preview(Context& ctx) {
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    resize_to(ctx, N::Render_Flipbook, w, h);
+    resize_to(ctx, N::Render_Flipbook_Lightdir, w, h);
+    const Capture_Type type = ctx.sim_ctx.capture_data.capture_type;
+    const bool sixpoint = type == Capture_Type::Sixpoint_TLR || type == Capture_Type::Sixpoint_BBF ||
+                          type == Capture_Type::Sixpoint_Normal_Map;
+    copy_into_final(ctx, sixpoint ? N::Render_Flipbook_Lightdir : N::Render_Flipbook, 0);
+}
+
+}  // namespace
+
+void do_preraymarch_volume(Context& ctx) {
+    Profile_Block block("Render: Viewport Pre Raymarch");
+    const Simulation_Context& sim = ctx.sim_ctx;
+    const P p = P::Raytrace_Pre_Raymarch;
+    const bool upscaled = sim.upscaling != Upscaler_Setting::None;
+    set_uniform_fields(ctx, p, sim.uniforms_raymarch, "");
+    texture_bind_texture(ctx, upscaled ? N::Mip_Adv_Upscale : N::Mip0_Adv, 0, 0);
+    texture_bind_image(ctx, N::Render_Accelerator, 0, 0);
+    set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
+    set_uniform_bool(ctx, p, "render_volume",
+                     sim.particles_data.main_rendering_mode != Main_Rendering_Mode::Particles_Experimental);
+    set_uniform_f32(ctx, p, "upscale", upscale_factor(sim.upscaling));
+    const auto accelerator = size_of(ctx, N::Render_Accelerator);
+    set_uniform_f32x2(ctx, p, "image_size", {float(accelerator[0]), float(accelerator[1])});
+    const auto volume = size_of(ctx, upscaled ? N::Advection_Upscaled : N::Advection);
+    set_uniform_f32x3(ctx, p, "volume_size", {float(volume[0]), float(volume[1]), float(volume[2])});
+    set_uniform_f32x2(ctx, p, "camera_pixel_offset", {0.5f, 0.5f});
+    execute_compute(ctx, p, {accelerator[0], accelerator[1], 1}, false);
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+void render_frame(Context& ctx, Draw_Mode mode) {
+    if (mode == Draw_Mode::No_Render) return;
+    resize_render_final_texture(ctx);
+    switch (mode) {
+    case Draw_Mode::Raytracer:
+        resize_image_textures(ctx);
+        render_viewport(ctx);
+        break;
+    case Draw_Mode::Preview:
+        render_preview(ctx);
+        break;
+    case Draw_Mode::Debug:
+        do_lighting_and_scattering(ctx, {});
+        break;
+    case Draw_Mode::No_Render:
+        break;
+    }
+}
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,29 @@
+#pragma once
+// The volumes the ray-marchers sample before each render: `Shadow`, the light of every
+// light source reaching each voxel through the smoke (with ambient light and an
+// ambient-occlusion alpha), and the scattering source in the mip pyramid.
+
+#include <cstdint>
+
+#include "fumorant2/simulator/context.h"
+
+namespace fumorant_simulator {
+
+struct Lighting_Switches {
+    bool skip_ambient = false;
+    bool skip_direct = false;
+    bool skip_flames_scattering = false;
+    bool skip_shapes_emission = false;
+    // The light passes store the largest occlusion instead of light; no ambient pass.
+    bool shadow_cache_pass = false;
+    // No light pass at all; only the scattering source is rebuilt.
+    bool emissive_only = false;
+};
+
+void do_lighting_and_scattering(Context& ctx, const Lighting_Switches& switches);
+
+// Every texel of the named 3D texture's chain handle `offset` becomes (value, value,
+// value, value).
+void do_set_value(Context& ctx, Texture_Name name, int64_t offset, float value);
+
+}  // namespace fumorant_simulator

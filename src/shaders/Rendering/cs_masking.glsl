@@ -1,0 +1,2 @@
+#version 460 core
+#include "shaders/Rendering/Includes/masking.glinc"

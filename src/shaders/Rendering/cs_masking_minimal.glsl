@@ -1,0 +1,3 @@
+#version 460 core
+#define MINIMAL
+#include "shaders/Rendering/Includes/masking.glinc"

@@ -1,0 +1,3 @@
+#version 460 core
+#define UPSCALED
+#include "shaders/Rendering/Includes/masking.glinc"

@@ -1,0 +1,3 @@
+#version 460 core
+#define RAYMARCHER_SIM_COLORED_SMOKE
+#include "shaders/Rendering/Includes/raytrace_raymarch.glinc"

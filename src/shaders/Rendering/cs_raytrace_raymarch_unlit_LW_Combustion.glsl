@@ -1,0 +1,3 @@
+#version 460 core
+#define RAYMARCHER_SIM_COMBUSTION
+#include "shaders/Rendering/Includes/raytrace_raymarch_unlit.glinc"

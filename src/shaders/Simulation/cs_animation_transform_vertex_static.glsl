@@ -1,0 +1,4 @@
+#version 460 core
+layout(local_size_x = 256) in;
+
+#include "shaders/Simulation/Includes/animation_transform_vertex.glinc"
