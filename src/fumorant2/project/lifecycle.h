@@ -10,6 +10,7 @@
 
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/project.h"
+#include "fumorant2/project/project_services.h"
 
 namespace vfsys {
 struct Context;
@@ -17,8 +18,14 @@ struct Context;
 
 namespace fumorant2 {
 
+// Makes a new project current, freeing the previous one: the configured template
+// project, else (with_default_graph) the built-in default project, else an empty graph.
+// A template that cannot be loaded is reported once through the dialog hook.
+void new_project(const Project_Services& services, bool with_default_graph);
+
 // A project that owns the graph, with the default settings, a default camera made through
-// the graph's registry and playback from play_on_load.
+// the graph's registry, playback from play_on_load and an undo history of
+// max_undo_history entries.
 Project* new_project_with_graph(graph::Context* graph, const General_Settings& general);
 
 // Hands every imported asset back to its importer, then frees the project and all it owns.

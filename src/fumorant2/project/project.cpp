@@ -16,6 +16,7 @@ Project::Project() = default;
 Project::~Project() {
     if (graph != nullptr) graph::delete_context(graph, true);
     if (camera != nullptr) graph::delete_node(camera);
+    undo::context_destroy(undo);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "binser/names.h"
 #include "fumorant2/project/project_thumbnail.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/undo/undo.h"
 
 namespace graph {
 struct Context;
@@ -84,6 +85,7 @@ struct Project {
     double time = 0;             // seconds
     double last_step_clock = 0;  // of the last step that advanced `time`
     Project_Settings settings;
+    undo::Context undo;
     // The undo history's commit counter at the last save or load: the project has unsaved
     // changes while the two differ.
     int64_t saved_undo_counter = 0;

@@ -32,13 +32,17 @@ struct Lifecycle {
     }
 };
 
-TEST(Lifecycle, NewProjectIsEmptyWithADefaultCamera) {
+TEST(Lifecycle, NewProjectIsEmptyWithADefaultCameraAndFreshHistory) {
     Lifecycle l;
     Project* p = l.project;
     EXPECT_TRUE(p->graph->nodes.empty());
     ASSERT_NE(p->camera, nullptr);
     EXPECT_EQ(p->current_camera_id, 0u);
     EXPECT_EQ(fumorant2::get_current_camera(p), p->camera);
+    EXPECT_EQ(p->undo.cursor, -1);
+    EXPECT_EQ(p->undo.commit_counter, 0);
+    EXPECT_EQ(p->undo.limit, 200);
+    EXPECT_GE(p->undo.entries.capacity(), 200u);
     EXPECT_TRUE(p->playing);
     EXPECT_EQ(p->settings, fumorant2::Project_Settings{});
 }
