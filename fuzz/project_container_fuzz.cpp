@@ -1,15 +1,19 @@
 // Project containers from hostile bytes: the head checks, every section, record and
-// reference the container offers, and then the graph the container holds, loaded with
-// every node type registered.
+// reference the container offers, the graph the container holds, loaded with every node
+// type registered, and then the whole project with its settings, camera and thumbnail.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "fumorant2/project/app_settings.h"
+#include "fumorant2/project/lifecycle.h"
+#include "fumorant2/project/project_load.h"
 #include "fumorant2/serialize/graph_reader.h"
 #include "fumorant2/serialize/key_record.h"
 #include "fumorant2/serialize/reader.h"
 #include "graph/graph.h"
+#include "support/fuzz_env.h"
 #include "support/node_registry.h"
 
 namespace {
@@ -103,6 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.ctx != nullptr) {
         sink.sum += read.ctx->nodes.size() + unknown_types.size();
         graph::delete_context(read.ctx, true);
+    }
+
+    static const fumorant2::General_Settings general;
+    const fumorant2::Project_Services services{&fuzz::env().fs, &fuzz::node_registry(), &general, {}};
+    const fumorant2::Project_Load load = fumorant2::load_project_internal(services, r, nullptr);
+    if (load.project != nullptr) {
+        sink.sum += load.project->tags.size() + load.project->undo.entries.size();
+        fumorant2::delete_project(load.project);
     }
 
     volatile uint64_t kept = sink.sum;

@@ -54,6 +54,24 @@ constexpr Render_Quality_Settings viewport_render_quality_defaults() {
     return q;
 }
 
+// A new project's export quality.
+constexpr Render_Quality_Settings export_render_quality_defaults() {
+    Render_Quality_Settings q;
+    q.lighting_quality = 2;
+    q.raymarch_tricubic = true;
+    q.raymarch_tricubic_smoke = true;
+    q.raymarch_tricubic_shadows = true;
+    q.raymarch_tricubic_intensity = 1.0;
+    q.raymarch_tricubic_ambient = true;
+    q.raymarch_HQgradients = true;
+    q.raymarch_step_len = 0.25;
+    q.raymarch_dithering = true;
+    q.raymarch_dithering_intensity = 0.25;
+    q.SDF_aa = SDF_Aa_Mode::FXAA;
+    q.SOIT_quality = SOIT_Quality::High;
+    return q;
+}
+
 // The presets the viewport's quality menu and commands offer, indexed by the type.
 enum class Render_Quality_Preset_Type : int64_t { Low, Medium, High };
 FUMO_ENUM_NAMES(Render_Quality_Preset_Type, Low, Medium, High)

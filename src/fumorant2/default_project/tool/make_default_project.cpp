@@ -1,0 +1,34 @@
+// Writes the built-in default project's container to the path given: the build runs it
+// and embeds the file.
+
+#include <cstdio>
+
+#include "fumorant2/nodes/modulator_lists.h"
+#include "fumorant2/nodes/node_descriptions.h"
+#include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/registry.h"
+#include "fumorant2/project/default_scene.h"
+#include "fumorant2/project/lifecycle.h"
+#include "fumorant2/project/project_save.h"
+#include "graph/registry.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_default_project <output file>\n");
+        return 2;
+    }
+    fumorant2::init_modulator_and_color_lists();
+    nodes::init_node_type_lists();
+    nodes::init_node_descriptions();
+    graph::Registry registry;
+    nodes::register_all_node_types(registry);
+    fumorant2::Project* project = fumorant2::make_default_scene(&registry, fumorant2::General_Settings{});
+    const serialize::Bytes bytes = fumorant2::project_to_bytes(project, nullptr);
+    fumorant2::delete_project(project);
+    graph::registry_fini(registry);
+
+    std::FILE* file = bytes.empty() ? nullptr : std::fopen(argv[1], "wb");
+    const bool ok = file != nullptr && std::fwrite(bytes.data.get(), 1, bytes.size, file) == bytes.size;
+    if (file != nullptr && std::fclose(file) != 0) return 1;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the project's life asks of subsystems that sit above this package (the asset
+// importer, the manipulators, the dialog box, the frame loop's
+// activation step). The program fills the slots at start-up; an empty slot does nothing.
+
+#include <cstdint>
+#include <string_view>
+
+namespace fumorant_simulator {
+struct Asset;
+}
+
+namespace fumorant2 {
+
+struct Project;
+
+struct Project_Dialog {
+    std::string_view title;
+    std::string_view heading;
+    std::string_view message;
+    std::string_view icon;
+    std::string_view button;
+};
+
+struct Project_Hooks {
+    void (*unimport_asset)(fumorant_simulator::Asset* asset) = nullptr;
+    void (*set_manipulator_mode)(int64_t mode) = nullptr;
+    void (*show_dialog)(const Project_Dialog& dialog) = nullptr;
+    void (*project_activated)(Project* project) = nullptr;
+};
+
+extern Project_Hooks project_hooks;
+
+}  // namespace fumorant2
