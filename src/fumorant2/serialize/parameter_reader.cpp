@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fumorant2/serialize/parameter_tag.h"
 #include "fumorant2/serialize/value_codec.h"
 #include "graph/parameter.h"
 #include "runtime/log.h"
@@ -12,20 +13,6 @@
 namespace serialize {
 
 namespace {
-
-Value_Tag expected_tag(const graph::Value_Kind* base) {
-    using namespace graph;
-    if (base == &kind_bool) return Value_Tag::Bool;
-    if (base == &kind_bool2) return Value_Tag::Bool2;
-    if (base == &kind_bool3) return Value_Tag::Bool3;
-    if (base == &kind_bool4) return Value_Tag::Bool4;
-    if (base == &kind_f64) return Value_Tag::Float;
-    if (base == &kind_f64x2) return Value_Tag::Float2;
-    if (base == &kind_f64x3) return Value_Tag::Float3;
-    if (base == &kind_f64x4) return Value_Tag::Float4;
-    if (base == &kind_string || base == &kind_parameter_enum) return Value_Tag::String;
-    return Value_Tag::None;
-}
 
 void store_enum(const Reader& reader, graph::Node* node, int64_t id, const graph::Value_Kind& kind,
                 const Parameter_Value& value) {
@@ -52,7 +39,7 @@ void store_parameter_value(const Reader& reader, graph::Node* node, int64_t id, 
     const auto ref = graph::resolve_parameter(node, id);
     if (!ref) return;
     const graph::Value_Kind& kind = *ref->info->type;
-    if (value.tag != expected_tag(kind.base)) {
+    if (value.tag != parameter_value_tag(kind.base)) {
         runtime::log_error("serialization: a value of kind {} refused for the {} parameter \"{}\"",
                            binser::enum_name(value.tag), kind.name, ref->info->name);
         return;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fumorant2/serialize/graph_writer.h"
+#include "fumorant2/serialize/parameter_tag.h"
 #include "fumorant2/serialize/value_codec.h"
 #include "graph/parameter.h"
 #include "runtime/log.h"
@@ -9,20 +10,6 @@
 namespace serialize {
 
 namespace {
-
-// The tag of each plain base kind.
-Value_Tag plain_tag(const graph::Value_Kind* base) {
-    using namespace graph;
-    if (base == &kind_bool) return Value_Tag::Bool;
-    if (base == &kind_bool2) return Value_Tag::Bool2;
-    if (base == &kind_bool3) return Value_Tag::Bool3;
-    if (base == &kind_bool4) return Value_Tag::Bool4;
-    if (base == &kind_f64) return Value_Tag::Float;
-    if (base == &kind_f64x2) return Value_Tag::Float2;
-    if (base == &kind_f64x3) return Value_Tag::Float3;
-    if (base == &kind_f64x4) return Value_Tag::Float4;
-    return Value_Tag::None;
-}
 
 std::string_view enum_member_name(graph::Node* node, int64_t index, const graph::Value_Kind& kind) {
     const int64_t value = graph::get_parameter_enum_value(node, index);
@@ -43,7 +30,7 @@ Parameter_Value write_parameter(Writer& writer, graph::Node* node, int64_t index
         encode_record(value.payload.data(), write_string(writer, *static_cast<const std::string*>(graph::parameter_value(*ref))));
     } else if (base == &graph::kind_parameter_enum) {
         encode_record(value.payload.data(), write_string(writer, enum_member_name(node, index, *ref->info->type)));
-    } else if (const Value_Tag tag = plain_tag(base); tag != Value_Tag::None) {
+    } else if (const Value_Tag tag = parameter_value_tag(base); tag != Value_Tag::None) {
         value = plain_value(tag, graph::parameter_value(*ref));
     } else {
         runtime::fatal_stop(fmt::format("Unhandled data type for writer: {}", ref->info->type->name));
