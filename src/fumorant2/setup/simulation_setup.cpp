@@ -15,6 +15,7 @@
 #include "fumorant2/setup/shape_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
+#include "fumorant2/setup/update_particle_shapes.h"
 #include "fumorant2/setup/vector_field_upload.h"
 #include "fumorant2/setup/vorticles_setup.h"
 #include "graph/walks.h"
@@ -99,7 +100,8 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
-    if (ctx.should_hard_reset) reset_particle_state(ctx, *project.root);
+    if (ctx.should_hard_reset) reset_particle_state(sim, *project.root);
+    do_update_particles(*project.root, sim);
 
     std::vector<graph::Node*> connected;
     graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,

@@ -35,7 +35,8 @@ const nodes::Node_Simulation* only_simulation_node(graph::Context& root) {
 void do_update_particles(graph::Context& root, fumorant_simulator::Context& sim) {
     fumorant_simulator::Simulation_Context& s = sim.sim_ctx;
     const nodes::Node_Simulation* simulation = only_simulation_node(root);
-    if (!s.should_step || simulation == nullptr) return;
+    // A timestep of 0 would make every particle's step infinite.
+    if (!s.should_step || simulation == nullptr || simulation->timestep == 0) return;
     fumorant_simulator::Profile_Block scope("Sim: Update Particles");
     Cpu_Particle_Step step;
     step.dt = float(1.0 / simulation->timestep);
