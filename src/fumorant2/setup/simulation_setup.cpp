@@ -6,6 +6,7 @@
 #include "fumorant2/setup/curve_values.h"
 #include "fumorant2/setup/gradient_textures.h"
 #include "fumorant2/setup/graph_queries.h"
+#include "fumorant2/setup/particle_emitters_setup.h"
 #include "fumorant2/setup/particle_reset.h"
 #include "fumorant2/setup/previous_transforms.h"
 #include "fumorant2/setup/render_node_settings.h"
@@ -15,6 +16,7 @@
 #include "fumorant2/setup/shape_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
+#include "fumorant2/setup/update_particle_shapes.h"
 #include "fumorant2/setup/vector_field_upload.h"
 #include "fumorant2/setup/vorticles_setup.h"
 #include "graph/walks.h"
@@ -84,6 +86,10 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     setup_lights(sim.shading_ctx, *project.root, found->shading, found->scene);
     setup_sky_and_ground(sim.shading_ctx, found->scene);
     setup_density_display(ctx, *found->shading);
+    Particle_Connections particles{
+        .vol_connect = found->vol_connect, .part_connect = ctx.part_connect, .sim_connect = found->sim_connect};
+    find_particle_emitter_switches(*found->sim, particles);
+    ctx.particles_data = particles_data_for(particles, *found->sim);
 
     ctx.debug_data.show_vorticles = shows_vorticles(*project.root, ctx.vorticles_active);
     ctx.debug_data.show_masking = project.show_masking;
@@ -99,13 +105,15 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     if (found->volume) ctx.volume_post_process = graph::node_as<nodes::Node_Volume>(found->volume)->volume_post_process;
     if (ctx.should_hard_reset) store_previous_transforms(*project.root);
     setup_view(sim, *project.root, project.view);
-    if (ctx.should_hard_reset) reset_particle_state(ctx, *project.root);
+    if (ctx.should_hard_reset) reset_particle_state(sim, *project.root);
+    do_update_particles(*project.root, sim);
 
     std::vector<graph::Node*> connected;
     graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,
                                                       false);
     const Shape_Clock clock{ctx.simulation_time, ctx.timestep, ctx.voxel_size};
     auto problems = setup_emitters_colliders_forces(ctx, {found->sim, connected, found->volume, clock});
+    setup_particle_emitters(ctx, *found->sim, clock);
     if (problems != state.shape_problems)
         for (const std::string& problem : problems) runtime::log_warn("{}", problem);
     state.shape_problems = std::move(problems);

@@ -35,7 +35,11 @@ const nodes::Node_Simulation* only_simulation_node(graph::Context& root) {
 void do_update_particles(graph::Context& root, fumorant_simulator::Context& sim) {
     fumorant_simulator::Simulation_Context& s = sim.sim_ctx;
     const nodes::Node_Simulation* simulation = only_simulation_node(root);
-    if (!s.should_step || simulation == nullptr) return;
+    // A timestep of 0 would make every particle's step infinite.
+    if (!s.should_step || simulation == nullptr || simulation->timestep == 0) return;
+    std::vector<nodes::Node_Shape_Particles*> shapes = particle_shapes(root);
+    // A graph without particle shapes has no step to time.
+    if (shapes.empty()) return;
     fumorant_simulator::Profile_Block scope("Sim: Update Particles");
     Cpu_Particle_Step step;
     step.dt = float(1.0 / simulation->timestep);
@@ -45,7 +49,6 @@ void do_update_particles(graph::Context& root, fumorant_simulator::Context& sim)
         step.grid_min[a] = -s.zero_position_in_units[a];
         step.grid_max[a] = float(s.num_voxels[a]) * s.voxel_size - s.zero_position_in_units[a];
     }
-    std::vector<nodes::Node_Shape_Particles*> shapes = particle_shapes(root);
     bool any = false;
     for (nodes::Node_Shape_Particles* n : shapes) any |= step_cpu_particles(*n, step);
     if (!any) return;

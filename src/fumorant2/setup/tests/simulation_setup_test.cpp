@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_vorticles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/simulation_grid.h"
@@ -89,6 +90,20 @@ TEST(SimulationSetup, FirstFrameSetsUpAndResetsHard) {
     g.run();
     EXPECT_FALSE(ctx.should_hard_reset);
     EXPECT_EQ(ctx.steps, 1);
+}
+
+TEST(SimulationSetup, DrawnParticleEmitterSetsTheRenderingModeAndItsRecord) {
+    Scene_Graph g;
+    auto* emitter = g.project.add<nodes::Node_Particles_Emitter>();
+    emitter->on = emitter->part_render = true;
+    emitter->part_emission_rate = 40;
+    test_nodes::link(emitter, 0, graph::find_input_pin_by_label(g.sim, "Emitters"));
+    g.run();
+    const auto& ctx = g.gpu.sim_ctx;
+    EXPECT_TRUE(ctx.particles_data.has_particles);
+    EXPECT_EQ(ctx.particles_data.main_rendering_mode, fs::Main_Rendering_Mode::Particles_Experimental);
+    ASSERT_EQ(ctx.particles_emitters_data.size(), 1u);
+    EXPECT_FLOAT_EQ(ctx.particles_emitters_data[0].part_emission_rate, 40);
 }
 
 TEST(SimulationSetup, VorticlesRunWhenLinkedAndShowFromTheNextFrame) {
