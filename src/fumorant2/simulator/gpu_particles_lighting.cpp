@@ -15,10 +15,6 @@ namespace fumorant_simulator {
 
 namespace {
 
-void bind_chain(Context& ctx, Texture_Name name, uint32_t unit) {
-    const Texture_Swap_Chain& chain = ctx.textures[size_t(name)];
-    if (chain.current_handle != 0) texture_chain_bind_texture(chain, unit, 0);
-}
 
 }  // namespace
 
@@ -28,21 +24,15 @@ void do_GPU_particles_lighting(Context& ctx, Capture_Type capture) {
         return;
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
     std::optional<Program_Type> type =
-        depth_variant(Program_Type::Particles_Lighting_2, s.uniforms_distance_ops_particles_max_depth);
-    if (!type) {
-        if (!p.lighting_depth_warned)
-            runtime::log_warn("The particle emitters' shapes nest {} deep, more than 21: particles are not lit",
-                              s.uniforms_distance_ops_particles_max_depth);
-        p.lighting_depth_warned = true;
-        return;
-    }
-    p.lighting_depth_warned = false;
+        depth_variant_or_warn(Program_Type::Particles_Lighting_2, s.uniforms_distance_ops_particles_max_depth,
+                              p.lighting_depth_warned, "particle emitters' shapes", "particles are not lit");
+    if (!type) return;
     Profile_Block scope("Particles: Lighting");
     Program_Type t = *type;
     bind_program(ctx, t);
-    bind_chain(ctx, Texture_Name::Shadow, 0);
-    bind_chain(ctx, Texture_Name::Gradient_Array_Texture, 1);
-    bind_chain(ctx, Texture_Name::Mip0, 2);
+    bind_chain_if_made(ctx, Texture_Name::Shadow, 0);
+    bind_chain_if_made(ctx, Texture_Name::Gradient_Array_Texture, 1);
+    bind_chain_if_made(ctx, Texture_Name::Mip0, 2);
     set_uniform_u32(ctx, t, "gradient_flags", s.uniforms_gradients.gradient_flags);
     set_particle_bounds_uniforms(ctx, t);
     set_uniform_f32(ctx, t, "lighting_quality_multiplier",

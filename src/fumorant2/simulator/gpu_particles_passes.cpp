@@ -1,6 +1,8 @@
 #include "fumorant2/simulator/gpu_particles_passes.h"
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/texture_chain.h"
+#include "runtime/log.h"
 
 namespace fumorant_simulator {
 
@@ -25,6 +27,19 @@ std::optional<Program_Type> depth_variant(Program_Type variant_2, int64_t depth)
     int offset = depth <= 2 ? 0 : depth <= 4 ? 1 : depth <= 8 ? 2 : depth <= 21 ? 3 : -1;
     if (offset < 0) return std::nullopt;
     return Program_Type(int(variant_2) + offset);
+}
+
+std::optional<Program_Type> depth_variant_or_warn(Program_Type variant_2, int64_t depth, bool& warned,
+                                                  std::string_view shapes, std::string_view consequence) {
+    std::optional<Program_Type> type = depth_variant(variant_2, depth);
+    if (!type && !warned) runtime::log_warn("The {} nest {} deep, more than 21: {}", shapes, depth, consequence);
+    warned = !type;
+    return type;
+}
+
+void bind_chain_if_made(Context& ctx, Texture_Name name, uint32_t unit) {
+    const Texture_Swap_Chain& chain = ctx.textures[size_t(name)];
+    if (chain.current_handle != 0) texture_chain_bind_texture(chain, unit, 0);
 }
 
 Mean_Spread mean_and_spread(float min, float max, float floor) {

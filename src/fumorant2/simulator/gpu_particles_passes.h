@@ -1,9 +1,10 @@
 #pragma once
-// What every particle pass shares: the grid bounds uniforms, and the program variant a
-// shape-stack depth needs.
+// What every particle pass shares: the grid bounds uniforms, the program variant a
+// shape-stack depth needs, and binding the chains it reads.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "fumorant2/simulator/context.h"
 
@@ -16,6 +17,14 @@ void set_particle_bounds_uniforms(Context& ctx, Program_Type type);
 // The variant of a four-variant program (its `_2` member given) for a shape stack of
 // `depth`; nothing beyond 21, where the pass cannot run.
 std::optional<Program_Type> depth_variant(Program_Type variant_2, int64_t depth);
+
+// depth_variant, with one warning per stretch of frames whose stack is too deep: "The
+// {shapes} nest {depth} deep, more than 21: {consequence}". `warned` is the pass's own mark.
+std::optional<Program_Type> depth_variant_or_warn(Program_Type variant_2, int64_t depth, bool& warned,
+                                                  std::string_view shapes, std::string_view consequence);
+
+// Binds the current texture of a chain to a sampler unit; a chain not made yet is skipped.
+void bind_chain_if_made(Context& ctx, Texture_Name name, uint32_t unit);
 
 // A range's midpoint (raised to `floor` when not above 0) and its half-width relative
 // to the midpoint, as the spawn program draws sizes, masses and lifetimes.

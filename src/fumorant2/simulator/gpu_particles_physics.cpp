@@ -33,15 +33,9 @@ void do_GPU_particles_physics(Context& ctx) {
     Simulation_Context& s = ctx.sim_ctx;
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
     std::optional<Program_Type> type =
-        depth_variant(Program_Type::Particles_Physics_2, s.uniforms_distance_ops_colliders_max_depth);
-    if (!type) {
-        if (!p.physics_depth_warned)
-            runtime::log_warn("The colliders' shapes nest {} deep, more than 21: particles do not move",
-                              s.uniforms_distance_ops_colliders_max_depth);
-        p.physics_depth_warned = true;
-        return;
-    }
-    p.physics_depth_warned = false;
+        depth_variant_or_warn(Program_Type::Particles_Physics_2, s.uniforms_distance_ops_colliders_max_depth,
+                              p.physics_depth_warned, "colliders' shapes", "particles do not move");
+    if (!type) return;
     Profile_Block scope("Particles: Physics");
     Program_Type t = *type;
     bind_program(ctx, t);

@@ -32,10 +32,6 @@ void upload_gradient_rows(Context& ctx) {
     }
 }
 
-void bind_chain(Context& ctx, Texture_Name name, uint32_t unit) {
-    const Texture_Swap_Chain& chain = ctx.textures[size_t(name)];
-    if (chain.current_handle != 0) texture_chain_bind_texture(chain, unit, 0);
-}
 
 void set_emitter_uniforms(Context& ctx, Program_Type t, const Particles_Emitter_Data& e) {
     auto f = [&](std::string_view name, float v) { set_uniform_f32(ctx, t, name, v); };
@@ -154,16 +150,10 @@ void do_GPU_particles_spawn(Context& ctx) {
     int64_t pool = account_emission(p, counts.total);
     if (pool != p.pool_size) resize_ssbo_keep_data(ctx, pool);
 
-    std::optional<Program_Type> type = depth_variant(Program_Type::Particles_Spawn_2,
-                                                     s.uniforms_distance_ops_particles_max_depth);
-    if (!type) {
-        if (!p.spawn_depth_warned)
-            runtime::log_warn("The particle emitters' shapes nest {} deep, more than 21: no particles are spawned",
-                              s.uniforms_distance_ops_particles_max_depth);
-        p.spawn_depth_warned = true;
-        return;
-    }
-    p.spawn_depth_warned = false;
+    std::optional<Program_Type> type =
+        depth_variant_or_warn(Program_Type::Particles_Spawn_2, s.uniforms_distance_ops_particles_max_depth,
+                              p.spawn_depth_warned, "particle emitters' shapes", "no particles are spawned");
+    if (!type) return;
     int64_t group = std::max<int64_t>(s.particles_data.part_trail_group, 1);
     int64_t start = first_new;
     for (size_t i = 0; i < counts.counts.size(); ++i) {
@@ -181,9 +171,9 @@ void do_GPU_particles_spawn(Context& ctx) {
         set_uniform_u32(ctx, t, "pool_size", uint32_t(p.pool_size));
         set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
         set_particle_bounds_uniforms(ctx, t);
-        bind_chain(ctx, Texture_Name::Velocity, 0);
-        bind_chain(ctx, Texture_Name::Gradient_Array_Texture, 1);
-        bind_chain(ctx, Texture_Name::Curve_Array_Texture, 2);
+        bind_chain_if_made(ctx, Texture_Name::Velocity, 0);
+        bind_chain_if_made(ctx, Texture_Name::Gradient_Array_Texture, 1);
+        bind_chain_if_made(ctx, Texture_Name::Curve_Array_Texture, 2);
         bind_ssbo_raw(0, p.ssbo);
         update_ssbo_offset(s.ssbo_distance_fields_particles, std::span<const Distance_Op>(s.uniforms_distance_ops_particles), 1);
         bind_ssbo_raw(2, s.ssbo_particles);

@@ -18,10 +18,6 @@ constexpr uint64_t min_feedback_records = 1024;
 // Grows a buffer to hold `bytes`; it never shrinks, so the sizes settle.
 bool hold(uint32_t handle, uint64_t bytes) { return ssbo_size(handle) >= bytes || resize_ssbo(handle, bytes); }
 
-void bind_chain(Context& ctx, Texture_Name name, uint32_t unit) {
-    const Texture_Swap_Chain& chain = ctx.textures[size_t(name)];
-    if (chain.current_handle != 0) texture_chain_bind_texture(chain, unit, 0);
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ std::optional<std::vector<Particle_GPU_feedback>> run_particle_shape_collisions(
         Texture_Name::Animation_SDF_Velocity1, Texture_Name::Animation_SDF_Velocity2,
         Texture_Name::Animation_SDF_Velocity3, Texture_Name::Animation_Mask0, Texture_Name::Animation_Mask1,
         Texture_Name::Animation_Mask2,  Texture_Name::Animation_Mask3};
-    for (uint32_t unit = 0; unit < std::size(textures); ++unit) bind_chain(ctx, textures[unit], unit);
+    for (uint32_t unit = 0; unit < std::size(textures); ++unit) bind_chain_if_made(ctx, textures[unit], unit);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
     execute_compute(ctx, t, {uint32_t(count), 1, 1}, true);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
