@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
 # temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
-# start-up log, and a start whose file system cannot be set up (no HOME at all).
+# start-up log, a saved project opened from the command line and written back by Ctrl+S,
+# and a start whose file system cannot be set up (no HOME at all).
+# Arguments: the program, the tool that writes the built-in default project.
 set -euo pipefail
 exe=$(realpath "$1")
+make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
 source "$here/../../../../scripts/gl_env"
@@ -56,6 +59,25 @@ for pattern in '|_|  \__,_|' 'Initialized TASKPOOL in' 'Initialized VFSYS in' 'I
   [ -n "$line" ] && [ "$line" -gt "$previous" ] || fail "'$pattern' missing or out of order"
   previous=$line
 done
+
+"$make_project" "$work/saved.fumo" > /dev/null
+before=$(stat -c '%i %y' "$work/saved.fumo")
+HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" "$exe" --nosplash "$work/saved.fumo" 2> "$work/stderr" &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+xdotool windowfocus --sync "$wid" key ctrl+s
+for _ in $(seq 40); do
+  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
+  sleep 0.25
+done
+[ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] || fail "ctrl+s did not write the project back"
+xdotool windowfocus --sync "$wid" key ctrl+q
+status=0
+timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+s and ctrl+q"
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status after saving"
+! find "$work/.local/share" -name '*.log' -exec grep -q -F 'Failed to load project' {} + || fail "the project did not load"
 
 status=0
 env -u HOME -u XDG_DATA_HOME FUMORANT_CONFIG="$work/none.ini" "$exe" 2> "$work/stderr" || status=$?
