@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_project.h"
 #include "fumorant2/app/banner.h"
 #include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/app/display_hash.h"
@@ -12,6 +13,7 @@
 #include "fumorant2/app/sdl_display_facts.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/config_path.h"
+#include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/ui/panel_layout.h"
@@ -131,6 +133,7 @@ std::optional<int> init_frame_state(App& app) {
     app.seams.viewport_render_state.init(app, size);
     app.seams.overlay_state.init(app, size);
     app.seams.thumbnail_cache.init(app);
+    open_startup_project(app);
     return std::nullopt;
 }
 
@@ -139,6 +142,8 @@ void remove_recovery_file(App& app) {
 }
 
 void fini_frame_state(App& app) {
+    delete_project(current_project);
+    current_project = nullptr;
     // The current slot's text is refreshed only when it is left, so the live tree goes
     // into it before the slots are written.
     ui_switch_layout(&app.settings.ui, &app.main_ui.panel_tree, app.settings.ui.layout_index);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
 # temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
-# start-up log, and a start whose file system cannot be set up (no HOME at all).
+# start-up log, a saved project opened from the command line and written back by Ctrl+S,
+# and a start whose file system cannot be set up (no HOME at all).
+# Arguments: the program, the tool that writes the built-in default project.
 set -euo pipefail
 exe=$(realpath "$1")
+make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
 source "$here/../../../../scripts/gl_env"
@@ -20,9 +23,32 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 recovery="$(dirname "$exe")/recovery.fumo-recover"
 echo "left by a previous session" > "$recovery"
 
-HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash 2> "$work/stderr" &
-pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+# Starts the program under the temporary HOME with the given arguments and waits for its
+# window.
+start_program() {
+  HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash "$@" \
+    2> "$work/stderr" &
+  pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+}
+# Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
+# the window has the keyboard focus, may be lost, so it is sent again while the program runs.
+# Keys given after the label go before it (Return answers an open dialog).
+quit_program() {
+  for _ in $(seq 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool windowfocus --sync "$wid" key "${@:2}" ctrl+q 2>/dev/null || true
+    sleep 0.25
+  done
+  local status=0
+  timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "exit code $status ($1)"
+}
+logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {} +; }
+
+start_program
 
 # The server maps and places the window on its own time, so its position and rows may
 # reach the screen a few frames later.
@@ -36,12 +62,7 @@ for _ in $(seq 20); do
   sleep 0.25
 done
 [ "$rows" = ok ] || fail "$rows"
-xdotool windowfocus --sync "$wid" key ctrl+q
-status=0
-timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q"
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit code $status"
+quit_program "no project argument"
 [ -s "$work/config.ini" ] || fail "config.ini not written"
 [ ! -e "$recovery" ] || fail "the recovery file is still there"
 
@@ -56,6 +77,23 @@ for pattern in '|_|  \__,_|' 'Initialized TASKPOOL in' 'Initialized VFSYS in' 'I
   [ -n "$line" ] && [ "$line" -gt "$previous" ] || fail "'$pattern' missing or out of order"
   previous=$line
 done
+
+"$make_project" "$work/saved.fumo" > /dev/null
+before=$(stat -c '%i %y' "$work/saved.fumo")
+start_program "$work/saved.fumo"
+xdotool windowfocus --sync "$wid" key ctrl+s
+for _ in $(seq 40); do
+  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
+  sleep 0.25
+done
+[ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] || fail "ctrl+s did not write the project back"
+quit_program "after saving"
+! logs_contain 'Failed to load project' || fail "the saved project did not load"
+
+# A project that cannot be read leaves the new project open and the program running.
+start_program "$work/missing.fumo"
+quit_program "unreadable project argument" Return
+logs_contain "Failed to load project $work/missing.fumo" || fail "no log line for the unreadable project"
 
 status=0
 env -u HOME -u XDG_DATA_HOME FUMORANT_CONFIG="$work/none.ini" "$exe" 2> "$work/stderr" || status=$?
