@@ -9,7 +9,6 @@
 #include "fumorant2/simulator/gpu_particles_physics.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
-#include "runtime/log.h"
 
 namespace fumorant_simulator {
 

@@ -53,7 +53,7 @@ start_program
 # The server maps and places the window on its own time, so its position and rows may
 # reach the screen a few frames later.
 rows=
-for _ in $(seq 20); do
+for _ in $(seq 60); do
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xwd -root -silent -out "$work/root.xwd"
   convert "xwd:$work/root.xwd" "png:$work/root.png"
@@ -81,10 +81,11 @@ done
 "$make_project" "$work/saved.fumo" > /dev/null
 before=$(stat -c '%i %y' "$work/saved.fumo")
 start_program "$work/saved.fumo"
-xdotool windowfocus --sync "$wid" key ctrl+s
+# Like Ctrl+Q, a Ctrl+S sent before the window has the focus may be lost.
 for _ in $(seq 40); do
-  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
+  xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
   sleep 0.25
+  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
 done
 [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] || fail "ctrl+s did not write the project back"
 quit_program "after saving"
