@@ -12,6 +12,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "particle_grid.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -30,10 +31,7 @@ protected:
                                      Program_Type::Particles_Shadow_Injection_Init,
                                      Program_Type::Particles_Shadow_Injection_Update}));
         Simulation_Context& s = ctx.sim_ctx;
-        s.particles_data.has_particles = true;
-        s.num_voxels = {32, 32, 32};
-        s.voxel_size = 0.1f;
-        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        use_particle_grid(s);
         s.simulation_mode = Simulation_Mode::Colored_Smoke;
         Particles_Emitter_Data e;
         e.part_injection = true;

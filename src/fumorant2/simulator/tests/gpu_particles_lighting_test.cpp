@@ -9,6 +9,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "particle_grid.h"
 #include "testsupport/log_capture.h"
 
 namespace fumorant_simulator {
@@ -21,11 +22,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Particles_Lighting_2}));
         Simulation_Context& s = ctx.sim_ctx;
-        s.particles_data.has_particles = true;
         s.particles_data.main_rendering_mode = Main_Rendering_Mode::Particles_Experimental;
-        s.num_voxels = {32, 32, 32};
-        s.voxel_size = 0.1f;
-        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        use_particle_grid(s);
         ASSERT_TRUE(create_gpu_particles(ctx));
         GPU_particle p;
         p.position = {0, 0, 1};

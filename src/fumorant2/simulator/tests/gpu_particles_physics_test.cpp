@@ -13,6 +13,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "particle_grid.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -34,11 +35,8 @@ protected:
         ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Copy_Part,
                                      Program_Type::Particles_Physics_2}));
         Simulation_Context& s = ctx.sim_ctx;
-        s.particles_data.has_particles = true;
         s.particles_data.part_trail_group = 1;
-        s.num_voxels = {32, 32, 32};
-        s.voxel_size = 0.1f;
-        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        use_particle_grid(s);
         s.timestep = 60;
         ASSERT_TRUE(create_gpu_particles(ctx));
     }

@@ -12,6 +12,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "particle_grid.h"
 #include "testsupport/log_capture.h"
 
 namespace fumorant_simulator {
@@ -25,11 +26,8 @@ protected:
         ASSERT_TRUE(build_only(ctx, {Program_Type::Particles_Init, Program_Type::Copy_Part,
                                      Program_Type::Particles_Spawn_2}));
         Simulation_Context& s = ctx.sim_ctx;
-        s.particles_data.has_particles = true;
         s.particles_data.part_trail_group = 1;
-        s.num_voxels = {32, 32, 32};
-        s.voxel_size = 0.1f;
-        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        use_particle_grid(s);
         ASSERT_TRUE(create_gpu_particles(ctx));
         auto ssbo = create_ssbo(32768);
         ASSERT_TRUE(ssbo);

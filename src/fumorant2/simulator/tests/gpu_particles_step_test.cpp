@@ -10,6 +10,7 @@
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "particle_grid.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -24,11 +25,8 @@ protected:
                                      Program_Type::Particles_Accumulate_Counter, Program_Type::Particles_Write_Compacted,
                                      Program_Type::Particles_Compacted_Copy, Program_Type::Particles_Physics_2}));
         Simulation_Context& s = ctx.sim_ctx;
-        s.particles_data.has_particles = true;
         s.particles_data.part_trail_group = 1;
-        s.num_voxels = {32, 32, 32};
-        s.voxel_size = 0.1f;
-        s.zero_position_in_units = {1.6f, 1.6f, 0};
+        use_particle_grid(s);
         s.timestep = 60;
         ASSERT_TRUE(create_gpu_particles(ctx));
         auto ssbo = create_ssbo(32768);
