@@ -14,6 +14,13 @@ namespace graph {
 
 Modulation_Cache init_node_modulation_cache() { return {}; }
 
+static void apply_all_parameter_pin_modulations(Node* node, double t, Modulation_Cache* cache,
+                                                std::vector<int64_t>& pinned) {
+    pinned.clear();
+    for (const auto& entry : node->parameter_pins) pinned.push_back(entry.first);
+    for (int64_t id : pinned) apply_parameter_pin_modulation(node, id, t, cache);
+}
+
 void update_graph_at_time(Context* ctx, double t, bool recording) {
     if (!recording)
         for (Node* node : ctx->nodes)
@@ -25,11 +32,7 @@ void update_graph_at_time(Context* ctx, double t, bool recording) {
 
     Modulation_Cache cache = init_node_modulation_cache();
     std::vector<int64_t> pinned;
-    for (Node* node : ctx->nodes) {
-        pinned.clear();
-        for (const auto& entry : node->parameter_pins) pinned.push_back(entry.first);
-        for (int64_t id : pinned) apply_parameter_pin_modulation(node, id, t, &cache);
-    }
+    for (Node* node : ctx->nodes) apply_all_parameter_pin_modulations(node, t, &cache, pinned);
 
     for (Node* node : ctx->nodes) {
         node->vtable->update(node);
@@ -44,8 +47,7 @@ std::optional<Modulator_Signal> get_modulator_output(Node* node, double t, Modul
     if (auto it = cache.outputs.find(node); it != cache.outputs.end()) return it->second;
     if (!cache.on_path.insert(node).second) return std::nullopt;
     std::vector<int64_t> pinned;
-    for (const auto& entry : node->parameter_pins) pinned.push_back(entry.first);
-    for (int64_t id : pinned) apply_parameter_pin_modulation(node, id, t, &cache);
+    apply_all_parameter_pin_modulations(node, t, &cache, pinned);
     const Modulator_Signal signal = node->vtable->modulator_output(node, t);
     cache.on_path.erase(node);
     cache.outputs.emplace(node, signal);
