@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/import_pin_transform.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_traversal.h"
+#include "fumorant2/simulator/model_interpolation.h"
 #include "graph/pin.h"
 
 namespace nodes {
@@ -163,22 +164,6 @@ static V3 unit_column(const Mat4f& m, size_t c) {
     return l > 0 ? scale(v, 1 / l) : v;
 }
 
-static Mat4f multiply4(const Mat4f& a, const Mat4f& b) {
-    Mat4f m{};
-    for (size_t c = 0; c < 4; ++c) {
-        for (size_t r = 0; r < 4; ++r) {
-            for (size_t k = 0; k < 4; ++k) m[c * 4 + r] += a[k * 4 + r] * b[c * 4 + k];
-        }
-    }
-    return m;
-}
-
-static Mat4f matrix_of(const fumorant_simulator::Keyframe_Transform& k) {
-    const auto& t = k.translation;
-    const auto& q = k.rotation;
-    return keyframe_transform_to_matrix({t[0], t[1], t[2]}, {q[0], q[1], q[2], q[3]}, {k.scale[0], k.scale[1], k.scale[2]});
-}
-
 // The Import node's animated camera behind `pin` places this camera, turned by its offsets.
 static void follow_import_camera(Node_Camera* c, Node_Import* import, const graph::Pin* pin) {
     const auto found = std::find(import->camera_pins.begin(), import->camera_pins.end(), pin);
@@ -203,7 +188,8 @@ static void follow_import_camera(Node_Camera* c, Node_Import* import, const grap
     Vec3f t{};
     Quat q{};
     const Vec3f s = transform_parameters_to_matrix(import->curr_xform, &t, &q);
-    const Mat4f w = multiply4(keyframe_transform_to_matrix(t, q, s), matrix_of(key));
+    const Mat4f w =
+        fumorant_simulator::multiply(keyframe_transform_to_matrix(t, q, s), fumorant_simulator::keyframe_matrix(key));
 
     c->position = {w[12], w[13], w[14]};
     const V3 forward0 = unit_column(w, 0), up0 = unit_column(w, 1), right0 = unit_column(w, 2);
