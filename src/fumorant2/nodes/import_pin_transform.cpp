@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_model.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/simulator/model_interpolation.h"
 
 namespace nodes {
@@ -65,11 +66,7 @@ Mat4f keyframe_transform_to_matrix(const Vec3f& translation, const Quat& rotatio
 
 std::optional<Mat4f> get_import_pin_transform(graph::Input_Pin* pin) {
     if (!pin || !hooks.find_model || !hooks.animation_frame_indices) return std::nullopt;
-    graph::Pin* source = nullptr;
-    for (graph::Pin* link : pin->raw_links) {
-        source = graph::resolve_passthrough_pin(link, false);
-        if (source) break;
-    }
+    graph::Pin* source = first_linked_pin(pin);
     if (!source || !source->parent || !source->parent->info ||
         source->parent->info->type != graph::type_id_of<Node_Import>)
         return std::nullopt;

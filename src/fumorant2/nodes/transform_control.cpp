@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/import_pin_transform.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "graph/common.h"
 
 namespace nodes {
@@ -26,16 +27,12 @@ void keep_control_pin(graph::Node* node, bool parent_control, graph::Input_Pin**
 }
 
 std::optional<Control_Transform> get_control_transform(graph::Input_Pin* control_pin, const Inherit_Switches& inherit) {
-    if (!control_pin) return std::nullopt;
-    for (graph::Pin* link : control_pin->raw_links) {
-        graph::Pin* source = graph::resolve_passthrough_pin(link, false);
-        if (!source) continue;
-        graph::Node* parent = source->parent;
-        if (!parent || !parent->info || parent->info->type != graph::type_id_of<Node_Import>) return std::nullopt;
-        const std::optional<Mat4f> pose = get_import_pin_transform(control_pin);
-        return control_transform(static_cast<Node_Import*>(parent)->curr_xform, pose ? &*pose : nullptr, inherit);
-    }
-    return std::nullopt;
+    graph::Pin* source = first_linked_pin(control_pin);
+    if (!source) return std::nullopt;
+    graph::Node* parent = source->parent;
+    if (!parent || !parent->info || parent->info->type != graph::type_id_of<Node_Import>) return std::nullopt;
+    const std::optional<Mat4f> pose = get_import_pin_transform(control_pin);
+    return control_transform(static_cast<Node_Import*>(parent)->curr_xform, pose ? &*pose : nullptr, inherit);
 }
 
 void append_transform_params(bool parent_control, const Node_Transform& transform, Entries* res) {
