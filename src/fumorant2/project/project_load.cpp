@@ -144,8 +144,6 @@ Project_Load load_project_internal(const Project_Services& services, const seria
     if (version_is_older(project->version)) convert_older_nodes(project->graph);
     if (!randomizations_stored) randomize_seed_parameters(project->graph);
 
-    undo::context_destroy(project->undo);
-    undo::context_init(project->undo, project->undo.limit);
     undo::commit(project->undo, project->graph);
     project->saved_undo_counter = project->undo.commit_counter;
     return {project, serialize::Reader_Error::None};
