@@ -117,8 +117,13 @@ bool version_is_older(std::string_view version) { return version < std::string_v
 Project_Load load_project_from_file(const Project_Services& services, std::string_view path, std::string* messages) {
     const auto bytes = vfsys::read_entire_file(services.vfsys_ctx, path);
     if (!bytes) return {nullptr, serialize::Reader_Error::Invalid_Path};
+    return load_project_from_bytes(services, *bytes, messages);
+}
+
+Project_Load load_project_from_bytes(const Project_Services& services, std::span<const uint8_t> bytes,
+                                     std::string* messages) {
     serialize::Reader reader;
-    const serialize::Reader_Error error = serialize::reader_init_from_bytes(reader, *bytes);
+    const serialize::Reader_Error error = serialize::reader_init_from_bytes(reader, bytes);
     if (error != serialize::Reader_Error::None) return {nullptr, error};
     return load_project_internal(services, reader, messages);
 }
