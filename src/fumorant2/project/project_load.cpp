@@ -17,19 +17,6 @@ namespace fumorant2 {
 
 namespace {
 
-// Values point into the container; keys and strings are copies.
-std::vector<graph::Metadata_Entry> project_entries(const serialize::Reader& reader) {
-    const auto records = serialize::read_array(reader, reader.header.project_metadata);
-    std::vector<graph::Metadata_Entry> entries;
-    entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        const serialize::Metadata_Entry record = records[i];
-        entries.push_back({std::string(serialize::read_string(reader, record.key)),
-                           serialize::read_value(reader, record.value)});
-    }
-    return entries;
-}
-
 void read_tags(const serialize::Reader& reader, Project& project) {
     const std::string_view text = serialize::read_string(reader, reader.header.tags);
     if (text.empty()) return;
@@ -139,7 +126,8 @@ Project_Load load_project_internal(const Project_Services& services, const seria
     }
     Project* project = new_project_with_graph(read.ctx, *services.general);
 
-    const std::vector<graph::Metadata_Entry> entries = project_entries(reader);
+    const std::vector<graph::Metadata_Entry> entries =
+        serialize::read_metadata_entries(reader, reader.header.project_metadata);
     assign_value(entries, project->settings, "project.");
     read_tags(reader, *project);
     project->version.clear();
