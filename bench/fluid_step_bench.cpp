@@ -20,7 +20,6 @@
 #include "fumorant2/simulator/simulation_frame.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_debug/gl_debug.h"
-#include "gl_debug/gl_debug.h"
 
 namespace {
 

@@ -36,10 +36,7 @@ void show_template_error() {
 }
 
 Project* load_default_project(const Project_Services& services) {
-    serialize::Reader reader;
-    Project* project = nullptr;
-    if (serialize::reader_init_from_bytes(reader, services.default_project) == serialize::Reader_Error::None)
-        project = load_project_internal(services, reader, nullptr).project;
+    Project* project = load_project_from_bytes(services, services.default_project, nullptr).project;
     if (project == nullptr) runtime::log_error("the built-in default project could not be loaded");
     return project;
 }

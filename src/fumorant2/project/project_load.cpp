@@ -17,19 +17,6 @@ namespace fumorant2 {
 
 namespace {
 
-// Values point into the container; keys and strings are copies.
-std::vector<graph::Metadata_Entry> project_entries(const serialize::Reader& reader) {
-    const auto records = serialize::read_array(reader, reader.header.project_metadata);
-    std::vector<graph::Metadata_Entry> entries;
-    entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        const serialize::Metadata_Entry record = records[i];
-        entries.push_back({std::string(serialize::read_string(reader, record.key)),
-                           serialize::read_value(reader, record.value)});
-    }
-    return entries;
-}
-
 void read_tags(const serialize::Reader& reader, Project& project) {
     const std::string_view text = serialize::read_string(reader, reader.header.tags);
     if (text.empty()) return;
@@ -117,8 +104,13 @@ bool version_is_older(std::string_view version) { return version < std::string_v
 Project_Load load_project_from_file(const Project_Services& services, std::string_view path, std::string* messages) {
     const auto bytes = vfsys::read_entire_file(services.vfsys_ctx, path);
     if (!bytes) return {nullptr, serialize::Reader_Error::Invalid_Path};
+    return load_project_from_bytes(services, *bytes, messages);
+}
+
+Project_Load load_project_from_bytes(const Project_Services& services, std::span<const uint8_t> bytes,
+                                     std::string* messages) {
     serialize::Reader reader;
-    const serialize::Reader_Error error = serialize::reader_init_from_bytes(reader, *bytes);
+    const serialize::Reader_Error error = serialize::reader_init_from_bytes(reader, bytes);
     if (error != serialize::Reader_Error::None) return {nullptr, error};
     return load_project_internal(services, reader, messages);
 }
@@ -134,7 +126,8 @@ Project_Load load_project_internal(const Project_Services& services, const seria
     }
     Project* project = new_project_with_graph(read.ctx, *services.general);
 
-    const std::vector<graph::Metadata_Entry> entries = project_entries(reader);
+    const std::vector<graph::Metadata_Entry> entries =
+        serialize::read_metadata_entries(reader, reader.header.project_metadata);
     assign_value(entries, project->settings, "project.");
     read_tags(reader, *project);
     project->version.clear();
@@ -144,8 +137,6 @@ Project_Load load_project_internal(const Project_Services& services, const seria
     if (version_is_older(project->version)) convert_older_nodes(project->graph);
     if (!randomizations_stored) randomize_seed_parameters(project->graph);
 
-    undo::context_destroy(project->undo);
-    undo::context_init(project->undo, project->undo.limit);
     undo::commit(project->undo, project->graph);
     project->saved_undo_counter = project->undo.commit_counter;
     return {project, serialize::Reader_Error::None};

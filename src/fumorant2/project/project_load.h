@@ -5,6 +5,8 @@
 //   std::string unknown_types;
 //   auto [project, error] = fumorant2::load_project_from_file(services, path, &unknown_types);
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,10 @@ struct Project_Load {
 // Invalid_Path for a file that cannot be read, else the reader's error or the load's.
 // `messages`, when given, receives the node types the registry does not know.
 Project_Load load_project_from_file(const Project_Services& services, std::string_view path, std::string* messages);
+
+// The reader's error for bytes it does not accept, else the load's.
+Project_Load load_project_from_bytes(const Project_Services& services, std::span<const uint8_t> bytes,
+                                     std::string* messages);
 
 // From an accepted container. Entries of the wrong kind are skipped with a log line.
 Project_Load load_project_internal(const Project_Services& services, const serialize::Reader& reader,

@@ -6,7 +6,6 @@
 #include "fumorant2/project/thumbnail_record.h"
 #include "fumorant2/serialize/record_codec.h"
 #include "vfsys/stream.h"
-#include "vfsys/vfsys.h"
 
 namespace fumorant2 {
 
@@ -49,32 +48,20 @@ bool read_preview(vfsys::Stream stream, Preview* preview) {
 void thumbnail_preview_read_from_file(void* data, int64_t) {
     auto* request = static_cast<Thumbnail_Preview_Request*>(data);
     Preview preview;
-    bool ok = false;
-    if (auto resolved = vfsys::find_mount_for_path(request->vfsys_ctx, request->path)) {
-        vfsys::Stream stream = vfsys::stream_open_file_on(request->vfsys_ctx, resolved->mount, resolved->path,
-                                                          vfsys::Stream_Flags{vfsys::Stream_Flag::READ},
-                                                          vfsys::Cache_Policy{});
-        if (stream != nullptr) {
-            ok = read_preview(stream, &preview);
-            vfsys::stream_close(stream);
-        }
+    vfsys::Stream stream = vfsys::stream_open_file(request->vfsys_ctx, request->path,
+                                                   vfsys::Stream_Flags{vfsys::Stream_Flag::READ}, vfsys::Cache_Policy{});
+    if (stream != nullptr) {
+        // A file that fails part-way may have filled the record: it reports nothing.
+        if (!read_preview(stream, &preview)) preview = {};
+        vfsys::stream_close(stream);
     }
     request->mutex.lock();
-    if (ok) {
-        request->frame_count = preview.record.frame_count;
-        request->frame_rate = preview.record.frame_rate;
-        request->columns = preview.record.columns;
-        request->rows = preview.record.rows;
-        request->flags = preview.record.flags;
-        request->image = std::move(preview.image);
-    } else {
-        request->frame_count = 0;
-        request->frame_rate = 0;
-        request->columns = 0;
-        request->rows = 0;
-        request->flags = 0;
-        request->image.clear();
-    }
+    request->frame_count = preview.record.frame_count;
+    request->frame_rate = preview.record.frame_rate;
+    request->columns = preview.record.columns;
+    request->rows = preview.record.rows;
+    request->flags = preview.record.flags;
+    request->image = std::move(preview.image);
     request->busy.exchange(false);
     request->cond.broadcast();
     request->mutex.unlock();

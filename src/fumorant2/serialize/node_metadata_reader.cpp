@@ -131,13 +131,7 @@ void read_built_in(const graph::Metadata_Entry& entry, graph::Node* node) {
 }  // namespace
 
 void read_node_metadata(const Reader& reader, graph::Node* node, Array<Metadata_Entry> metadata) {
-    Entries entries;
-    const Records<Metadata_Entry> records = read_array(reader, metadata);
-    entries.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        const Metadata_Entry record = records[i];
-        entries.push_back({std::string(read_string(reader, record.key)), read_value(reader, record.value)});
-    }
+    Entries entries = read_metadata_entries(reader, metadata);
     read_curves(entries, node);
     if (node->vtable->read_metadata != nullptr) {
         graph::Metadata_Handler handler{&metadata_vtable, &entries,

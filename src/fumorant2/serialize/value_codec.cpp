@@ -104,4 +104,15 @@ Value read_value(const Reader& reader, const Parameter_Value& value) {
     return decode_plain_at(tag, value.payload.data());
 }
 
+std::vector<graph::Metadata_Entry> read_metadata_entries(const Reader& reader, Array<Metadata_Entry> array) {
+    const Records<Metadata_Entry> records = read_array(reader, array);
+    std::vector<graph::Metadata_Entry> entries;
+    entries.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Metadata_Entry record = records[i];
+        entries.push_back({std::string(read_string(reader, record.key)), read_value(reader, record.value)});
+    }
+    return entries;
+}
+
 }  // namespace serialize

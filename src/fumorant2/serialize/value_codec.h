@@ -3,6 +3,7 @@
 // The variant's index is the tag, so both directions follow it.
 
 #include <cstddef>
+#include <vector>
 
 #include "fumorant2/serialize/reader.h"
 #include "fumorant2/serialize/records.h"
@@ -25,6 +26,10 @@ Parameter_Value write_value(Writer& writer, const graph::Metadata_Entry_Value& v
 // value, and a reference outside the container an empty one. Bool bytes other than 0 read
 // as true.
 graph::Metadata_Entry_Value read_value(const Reader& reader, const Parameter_Value& value);
+
+// Every entry of a metadata array: keys and strings are copies, byte arrays point into
+// the container.
+std::vector<graph::Metadata_Entry> read_metadata_entries(const Reader& reader, Array<Metadata_Entry> array);
 
 // The value when it holds a T, else T's zero: what an entry of another kind counts as.
 template <typename T>

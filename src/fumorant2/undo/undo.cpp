@@ -32,13 +32,13 @@ void context_init(Context& ctx, int64_t limit) {
 bool commit(Context& ctx, graph::Context* graph) {
     Entry snapshot;
     snapshot.data = serialize::graph_context_to_bytes(graph, true);
-    serialize::Reader reader;
-    if (snapshot.data.empty() ||
-        serialize::reader_init_from_bytes(reader, snapshot.data.span()) != serialize::Reader_Error::None) {
+    if (snapshot.data.size < serialize::header_bytes) {
         runtime::log_debug("commit: failed");
         return false;
     }
-    snapshot.checksum = reader.header.checksum;
+    // The writer has just hashed the bytes into the head; hashing them again to read the
+    // sum back would double the cost of every commit.
+    snapshot.checksum = serialize::decode_record<serialize::Header>(snapshot.data.data.get()).checksum;
     if (ctx.cursor >= 0 && ctx.cursor < int64_t(ctx.entries.size()) &&
         same_snapshot(ctx.entries[size_t(ctx.cursor)], snapshot))
         return false;
