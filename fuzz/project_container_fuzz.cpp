@@ -1,6 +1,7 @@
 // Project containers from hostile bytes: the head checks, every section, record and
 // reference the container offers, the graph the container holds, loaded with every node
-// type registered, and then the whole project with its settings, camera and thumbnail.
+// type registered, and then the whole project with its settings, camera and thumbnail;
+// before all that, the thumbnail preview's own three reads of the raw file.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_load.h"
+#include "fumorant2/project/thumbnail_preview.h"
 #include "fumorant2/serialize/graph_reader.h"
 #include "fumorant2/serialize/key_record.h"
 #include "fumorant2/serialize/reader.h"
@@ -49,6 +51,13 @@ void read_keys(const Reader& r, Array<Key> array, Sink& sink) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The home screen's thumbnail reader meets the file before any container check.
+    fumorant2::Thumbnail_Preview_Request preview;
+    preview.vfsys_ctx = &fuzz::env().fs;
+    preview.path = fuzz::input_path({data, size});
+    preview.busy.store(true);
+    fumorant2::thumbnail_preview_read_from_file(&preview, 0);
+
     Reader r;
     if (reader_init_from_bytes(r, {data, size}) != Reader_Error::None) return 0;
     Sink sink;
