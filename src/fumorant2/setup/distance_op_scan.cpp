@@ -23,6 +23,7 @@
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/setup/float_convert.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "graph/pin.h"
 
 namespace fumorant2 {
@@ -35,11 +36,6 @@ using fumorant_simulator::Primitive_Emit_Type;
 using List = std::vector<Distance_Op>;
 
 constexpr int32_t op_union = 200;
-
-template <typename T>
-T* as(graph::Node* node) {
-    return node->info->type == graph::type_id_of<T> ? static_cast<T*>(node) : nullptr;
-}
 
 float raw_bits(uint32_t v) { return std::bit_cast<float>(v); }
 float raw_bits(int32_t v) { return std::bit_cast<float>(v); }
@@ -273,27 +269,28 @@ int64_t distance_ops_stack_depth(std::span<const Distance_Op> ops) {
 bool distance_op_scan_node_tree(graph::Node* node, List& list, graph::Node* parent, const Op_Transform& frame,
                                 const Shape_Clock& clock) {
     if (!node || !graph::node_enabled(*node)) return false;
-    if (auto* n = as<nodes::Node_Emitter>(node)) return n->active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Collider>(node))
+    if (auto* n = typed_node<nodes::Node_Emitter>(node))
+        return n->active && scan_container(n, "Shapes", true, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Collider>(node))
         return n->collider_active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Transform>(node))
+    if (auto* n = typed_node<nodes::Node_Shape_Transform>(node))
         return n->shape_active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Particles_Emitter>(node))
+    if (auto* n = typed_node<nodes::Node_Particles_Emitter>(node))
         return (n->part_emitter_active || n->part_emitter_burst) &&
                scan_container(n, "Mask Shapes", true, list, frame, clock);
-    if (as<nodes::Node_Volume>(node)) return scan_container(node, "Mask Shapes", false, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Point>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Line>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Toroidal>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Noise>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Vector_Field>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Modifier>(node)) return scan_modifier(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Blend>(node)) return scan_blend(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Primitive>(node)) return scan_primitive(*n, list, frame);
-    if (auto* n = as<nodes::Node_Shape_Noise>(node)) return scan_noise(*n, list, frame);
-    if (auto* n = as<nodes::Node_Import>(node)) return scan_import(*n, list, parent);
-    if (auto* n = as<nodes::Node_Shape_Particles>(node)) return scan_particles(*n, list, parent, frame);
-    if (auto* n = as<nodes::Node_Shape_Burst>(node))
+    if (typed_node<nodes::Node_Volume>(node)) return scan_container(node, "Mask Shapes", false, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Point>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Line>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Toroidal>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Noise>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Vector_Field>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Modifier>(node)) return scan_modifier(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Blend>(node)) return scan_blend(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Primitive>(node)) return scan_primitive(*n, list, frame);
+    if (auto* n = typed_node<nodes::Node_Shape_Noise>(node)) return scan_noise(*n, list, frame);
+    if (auto* n = typed_node<nodes::Node_Import>(node)) return scan_import(*n, list, parent);
+    if (auto* n = typed_node<nodes::Node_Shape_Particles>(node)) return scan_particles(*n, list, parent, frame);
+    if (auto* n = typed_node<nodes::Node_Shape_Burst>(node))
         return n->shape_active && append_burst_elements(*n, frame, clock, list);
     return false;
 }
