@@ -23,10 +23,8 @@ namespace {
 inline constexpr size_t emitters_with_gradients = 5;
 
 std::vector<graph::Pin*> linked_pins(graph::Node* node, std::string_view label) {
-    std::vector<graph::Pin*> pins;
-    if (graph::Input_Pin* input = graph::find_input_pin_by_label(node, label))
-        for (graph::Pin* linked : input->raw_links) graph::collect_passthrough_pins(pins, linked);
-    return pins;
+    graph::Input_Pin* input = graph::find_input_pin_by_label(node, label);
+    return input ? graph::linked_real_pins(input) : std::vector<graph::Pin*>{};
 }
 
 nodes::Node_Particles_Emitter* as_particle_emitter(const graph::Pin* pin) {

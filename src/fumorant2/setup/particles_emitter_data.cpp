@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
@@ -70,12 +69,8 @@ void set_transforms(fs::Particles_Emitter_Data& out, const nodes::Node_Particles
 bool particles_reach_scene(const nodes::Node_Simulation& sim) {
     for (const graph::Output_Pin* output : sim.outputs) {
         if (output->info->label != "Particles") continue;
-        for (graph::Pin* linked : output->raw_links) {
-            std::vector<graph::Pin*> real;
-            graph::collect_passthrough_pins(real, linked);
-            for (const graph::Pin* pin : real)
-                if (pin->parent->info->type == graph::type_id_of<nodes::Node_Scene>) return true;
-        }
+        for (const graph::Pin* pin : graph::linked_real_pins(output))
+            if (pin->parent->info->type == graph::type_id_of<nodes::Node_Scene>) return true;
     }
     return false;
 }
