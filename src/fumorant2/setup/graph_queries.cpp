@@ -7,7 +7,7 @@ namespace fumorant2 {
 
 nodes::Node_Ground* find_upstream_ground_node(graph::Node* node) {
     if (!node || !graph::node_enabled(*node)) return nullptr;
-    if (node->info->type == graph::type_id_of<nodes::Node_Ground>) return graph::node_as<nodes::Node_Ground>(node);
+    if (auto* ground = typed_node<nodes::Node_Ground>(node)) return ground;
     for (graph::Input_Pin* input : node->inputs)
         for (graph::Pin* pin : graph::linked_real_pins(input))
             if (auto* ground = find_upstream_ground_node(pin->parent)) return ground;
