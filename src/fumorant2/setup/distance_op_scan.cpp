@@ -22,6 +22,7 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/parameter_lists.h"
 #include "fumorant2/setup/float_convert.h"
 #include "fumorant2/setup/graph_queries.h"
 #include "graph/pin.h"
@@ -39,14 +40,6 @@ constexpr int32_t op_union = 200;
 
 float raw_bits(uint32_t v) { return std::bit_cast<float>(v); }
 float raw_bits(int32_t v) { return std::bit_cast<float>(v); }
-
-// The node behind the first link of the input that leads to a real pin.
-graph::Node* first_resolved_node(graph::Input_Pin* input) {
-    if (!input) return nullptr;
-    for (graph::Pin* linked : input->raw_links)
-        if (graph::Pin* real = graph::resolve_passthrough_pin(linked, false)) return real->parent;
-    return nullptr;
-}
 
 graph::Input_Pin* input_at(graph::Node* node, size_t index) {
     return index < node->inputs.size() ? node->inputs[index] : nullptr;
@@ -83,7 +76,7 @@ bool combine_results_with_union(graph::Input_Pin* pin, graph::Node* container, L
 bool scan_container(graph::Node* node, std::string_view pin_name, bool own_frame, List& list,
                     const Op_Transform& parent_frame, const Shape_Clock& clock) {
     graph::Input_Pin* pin = graph::find_input_pin_by_label(node, pin_name);
-    if (!pin || !first_resolved_node(pin)) return false;
+    if (!pin || !nodes::first_linked_node(pin)) return false;
     const Op_Transform frame = own_frame ? node_op_transform(parent_frame, node) : parent_frame;
     return combine_results_with_union(pin, node, list, frame, clock);
 }
@@ -106,7 +99,7 @@ Distance_Op modifier_distance_op(const nodes::Node_Shape_Modifier& node) {
 
 bool scan_modifier(nodes::Node_Shape_Modifier& node, List& list, const Op_Transform& frame, const Shape_Clock& clock) {
     if (!node.shape_active) return false;
-    graph::Node* shape = first_resolved_node(graph::find_input_pin_by_label(&node, "Shape"));
+    graph::Node* shape = nodes::first_linked_node(graph::find_input_pin_by_label(&node, "Shape"));
     if (!shape || !distance_op_scan_node_tree(shape, list, &node, frame, clock)) return false;
     list.push_back(modifier_distance_op(node));
     return true;
@@ -114,8 +107,8 @@ bool scan_modifier(nodes::Node_Shape_Modifier& node, List& list, const Op_Transf
 
 bool scan_blend(nodes::Node_Shape_Blend& node, List& list, const Op_Transform& frame, const Shape_Clock& clock) {
     if (!node.shape_active) return false;
-    graph::Node* b = first_resolved_node(input_at(&node, 1));
-    graph::Node* a = first_resolved_node(input_at(&node, 0));
+    graph::Node* b = nodes::first_linked_node(input_at(&node, 1));
+    graph::Node* a = nodes::first_linked_node(input_at(&node, 0));
     if (!a || !b) return false;
     const bool a_ok = distance_op_scan_node_tree(a, list, &node, frame, clock);
     const bool b_ok = distance_op_scan_node_tree(b, list, &node, frame, clock);
