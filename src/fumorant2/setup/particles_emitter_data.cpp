@@ -223,9 +223,7 @@ void set_switches(fs::Particles_Emitter_Data& out, const nodes::Node_Particles_E
 
 void fill_particles_emitter_data(const nodes::Node_Particles_Emitter& node, fs::Particles_Emitter_Data& out,
                                  const nodes::Node_Simulation& sim, const graph::Pin* shape, int64_t shape_links) {
-    const nodes::Node_Shape_Primitive* primitive = nullptr;
-    if (shape && shape->parent->info->type == graph::type_id_of<nodes::Node_Shape_Primitive>)
-        primitive = static_cast<const nodes::Node_Shape_Primitive*>(shape->parent);
+    const auto* primitive = shape ? typed_node<nodes::Node_Shape_Primitive>(shape->parent) : nullptr;
     set_transforms(out, node, primitive);
     set_emission_shape(out, shape);
 
