@@ -4,12 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "fumorant2/setup/shading_values.h"
+#include "fumorant2/simulator/model_interpolation.h"
 #include "fumorant2/simulator/texture_sizes.h"
 
 namespace fumorant2 {
 
 using fumorant_simulator::Camera_Projection;
-using Mat4 = std::array<float, 16>;  // column by column
+using fumorant_simulator::Mat4;
 
 float guarded_divisor(float value) {
     if (std::isnan(value)) return min_divisor;
@@ -30,10 +32,6 @@ std::array<float, 2> voxel_clip_planes(float near_plane, float far_plane) {
 
 namespace {
 
-std::array<float, 3> to_f32(const std::array<double, 3>& v) {
-    return {float(v[0]), float(v[1]), float(v[2])};
-}
-
 std::array<float, 3> scaled(const std::array<float, 3>& v, float s) { return {v[0] * s, v[1] * s, v[2] * s}; }
 
 float dot(const std::array<float, 3>& a, const std::array<float, 3>& b) {
@@ -44,17 +42,6 @@ Mat4 from_rows(const std::array<std::array<float, 4>, 4>& rows) {
     Mat4 m{};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) m[c * 4 + r] = rows[r][c];
-    return m;
-}
-
-Mat4 multiply(const Mat4& a, const Mat4& b) {
-    Mat4 m{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-            m[c * 4 + r] = s;
-        }
     return m;
 }
 
@@ -93,9 +80,9 @@ void setup_camera_uniforms(fumorant_simulator::Simulation_Context& ctx, const no
 
     const bool ortho = camera.projection == Camera_Projection::Orthographic;
     ctx.cam_fov = float(camera.field_of_view);
-    ctx.cam_f = to_f32(camera.forward);
-    ctx.cam_r = to_f32(camera.right);
-    ctx.cam_u = to_f32(camera.up);
+    ctx.cam_f = as_float(camera.forward);
+    ctx.cam_r = as_float(camera.right);
+    ctx.cam_u = as_float(camera.up);
     for (int i = 0; i < 3; ++i) ctx.cam_pos[i] = (float(camera.position[i]) + origin[i]) / voxel;
     ctx.use_orthographic = ortho;
     ctx.orthographic_width = float(camera.orthographic_width);
@@ -138,7 +125,7 @@ void setup_camera_uniforms(fumorant_simulator::Simulation_Context& ctx, const no
         projection = perspective(sx, sy, w, h, opaque_size, pixel_offset,
                                  voxel_clip_planes(float(camera.near_plane) / voxel, float(camera.far_plane) / voxel));
     }
-    ctx.pvm_mat = multiply(multiply(projection, view), ctx.model_mat);
+    ctx.pvm_mat = fumorant_simulator::multiply(fumorant_simulator::multiply(projection, view), ctx.model_mat);
 }
 
 }  // namespace fumorant2

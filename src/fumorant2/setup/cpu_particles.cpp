@@ -6,6 +6,7 @@
 
 #include "fumorant2/setup/cpu_particle_random.h"
 #include "fumorant2/setup/op_transform.h"
+#include "fumorant2/setup/shading_values.h"
 
 namespace fumorant2 {
 
@@ -26,7 +27,6 @@ V3 normalise(V3 a) {
     float l = length(a);
     return l > 0 ? mul(a, 1.0f / l) : V3{};
 }
-V3 to_f(const std::array<double, 3>& a) { return {float(a[0]), float(a[1]), float(a[2])}; }
 // min + (max - min) * t, per component
 V3 lerp(V3 lo, V3 hi, V3 t) {
     return {lo[0] + (hi[0] - lo[0]) * t[0], lo[1] + (hi[1] - lo[1]) * t[1], lo[2] + (hi[2] - lo[2]) * t[2]};
@@ -71,7 +71,7 @@ V3 spawn_offset(const nodes::Node_Shape_Particles& n, const std::array<float, 15
                 break;
             }
         }
-        V3 range = to_f(n.pos_range);
+        V3 range = as_float(n.pos_range);
         return {range[0] * (2 * t[0] - 1), range[1] * (2 * t[1] - 1), range[2] * (2 * t[2] - 1)};
     }
     case Particles_Initial_Position_Type::Sphere: {
@@ -101,13 +101,13 @@ V3 spawn_velocity(const nodes::Node_Shape_Particles& n, const std::array<float, 
             V3 e = normalise({r[7] - 0.5f, r[8] - 0.5f, r[9] - 0.5f});
             t = {(e[0] + 1) / 2, (e[1] + 1) / 2, (e[2] + 1) / 2};
         }
-        return lerp(to_f(n.min_speed), to_f(n.max_speed), t);
+        return lerp(as_float(n.min_speed), as_float(n.max_speed), t);
     }
     case Particles_Initial_Speed_Type::Velocity_Cone: {
         float cs = float(std::cos(n.cone_spread * std::numbers::pi / 180.0));
         float cos_theta = cs + r[7] * (1 - cs);
         float phi = 2 * std::numbers::pi_v<float> * r[8];
-        return mul(cone_direction(to_f(n.cone_direction), cos_theta, phi), speed);
+        return mul(cone_direction(as_float(n.cone_direction), cos_theta, phi), speed);
     }
     case Particles_Initial_Speed_Type::Velocity_From_Position:
         return mul(normalise(offset), speed);
@@ -118,7 +118,7 @@ V3 spawn_velocity(const nodes::Node_Shape_Particles& n, const std::array<float, 
 void spawn(nodes::Node_Shape_Particles& n, int64_t count, const Cpu_Particle_Step& step) {
     int64_t state = cpu_particle_random_state(step.simulation_time, double(n.seed), 0);
     nodes::Quat q = node_rotation(n.transform);
-    V3 origin = to_f(n.transform.position);
+    V3 origin = as_float(n.transform.position);
     constexpr float degrees = std::numbers::pi_v<float> / 180.0f;
     for (int64_t k = 0; k < count; ++k) {
         std::array<float, 15> r;
@@ -127,7 +127,7 @@ void spawn(nodes::Node_Shape_Particles& n, int64_t count, const Cpu_Particle_Ste
         p.init_lifetime = lerp(n.life_range, r[4]);
         p.init_size = p.size = lerp(n.size_range, r[5]);
         p.dragging = lerp(n.dragging_pc_range, r[10]);
-        p.rotational_speed = mul(lerp(to_f(n.min_init_rotation_speed), to_f(n.max_init_rotation_speed),
+        p.rotational_speed = mul(lerp(as_float(n.min_init_rotation_speed), as_float(n.max_init_rotation_speed),
                                       {r[12], r[13], r[14]}),
                                  step.dt * degrees);
         V3 offset = spawn_offset(n, r);

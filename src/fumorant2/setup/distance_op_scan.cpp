@@ -22,7 +22,9 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/parameter_lists.h"
 #include "fumorant2/setup/float_convert.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "graph/pin.h"
 
 namespace fumorant2 {
@@ -36,21 +38,8 @@ using List = std::vector<Distance_Op>;
 
 constexpr int32_t op_union = 200;
 
-template <typename T>
-T* as(graph::Node* node) {
-    return node->info->type == graph::type_id_of<T> ? static_cast<T*>(node) : nullptr;
-}
-
 float raw_bits(uint32_t v) { return std::bit_cast<float>(v); }
 float raw_bits(int32_t v) { return std::bit_cast<float>(v); }
-
-// The node behind the first link of the input that leads to a real pin.
-graph::Node* first_resolved_node(graph::Input_Pin* input) {
-    if (!input) return nullptr;
-    for (graph::Pin* linked : input->raw_links)
-        if (graph::Pin* real = graph::resolve_passthrough_pin(linked, false)) return real->parent;
-    return nullptr;
-}
 
 graph::Input_Pin* input_at(graph::Node* node, size_t index) {
     return index < node->inputs.size() ? node->inputs[index] : nullptr;
@@ -87,7 +76,7 @@ bool combine_results_with_union(graph::Input_Pin* pin, graph::Node* container, L
 bool scan_container(graph::Node* node, std::string_view pin_name, bool own_frame, List& list,
                     const Op_Transform& parent_frame, const Shape_Clock& clock) {
     graph::Input_Pin* pin = graph::find_input_pin_by_label(node, pin_name);
-    if (!pin || !first_resolved_node(pin)) return false;
+    if (!pin || !nodes::first_linked_node(pin)) return false;
     const Op_Transform frame = own_frame ? node_op_transform(parent_frame, node) : parent_frame;
     return combine_results_with_union(pin, node, list, frame, clock);
 }
@@ -110,7 +99,7 @@ Distance_Op modifier_distance_op(const nodes::Node_Shape_Modifier& node) {
 
 bool scan_modifier(nodes::Node_Shape_Modifier& node, List& list, const Op_Transform& frame, const Shape_Clock& clock) {
     if (!node.shape_active) return false;
-    graph::Node* shape = first_resolved_node(graph::find_input_pin_by_label(&node, "Shape"));
+    graph::Node* shape = nodes::first_linked_node(graph::find_input_pin_by_label(&node, "Shape"));
     if (!shape || !distance_op_scan_node_tree(shape, list, &node, frame, clock)) return false;
     list.push_back(modifier_distance_op(node));
     return true;
@@ -118,8 +107,8 @@ bool scan_modifier(nodes::Node_Shape_Modifier& node, List& list, const Op_Transf
 
 bool scan_blend(nodes::Node_Shape_Blend& node, List& list, const Op_Transform& frame, const Shape_Clock& clock) {
     if (!node.shape_active) return false;
-    graph::Node* b = first_resolved_node(input_at(&node, 1));
-    graph::Node* a = first_resolved_node(input_at(&node, 0));
+    graph::Node* b = nodes::first_linked_node(input_at(&node, 1));
+    graph::Node* a = nodes::first_linked_node(input_at(&node, 0));
     if (!a || !b) return false;
     const bool a_ok = distance_op_scan_node_tree(a, list, &node, frame, clock);
     const bool b_ok = distance_op_scan_node_tree(b, list, &node, frame, clock);
@@ -273,27 +262,28 @@ int64_t distance_ops_stack_depth(std::span<const Distance_Op> ops) {
 bool distance_op_scan_node_tree(graph::Node* node, List& list, graph::Node* parent, const Op_Transform& frame,
                                 const Shape_Clock& clock) {
     if (!node || !graph::node_enabled(*node)) return false;
-    if (auto* n = as<nodes::Node_Emitter>(node)) return n->active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Collider>(node))
+    if (auto* n = typed_node<nodes::Node_Emitter>(node))
+        return n->active && scan_container(n, "Shapes", true, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Collider>(node))
         return n->collider_active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Transform>(node))
+    if (auto* n = typed_node<nodes::Node_Shape_Transform>(node))
         return n->shape_active && scan_container(n, "Shapes", true, list, frame, clock);
-    if (auto* n = as<nodes::Node_Particles_Emitter>(node))
+    if (auto* n = typed_node<nodes::Node_Particles_Emitter>(node))
         return (n->part_emitter_active || n->part_emitter_burst) &&
                scan_container(n, "Mask Shapes", true, list, frame, clock);
-    if (as<nodes::Node_Volume>(node)) return scan_container(node, "Mask Shapes", false, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Point>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Line>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Toroidal>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Noise>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Force_Vector_Field>(node)) return scan_force_mask(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Modifier>(node)) return scan_modifier(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Blend>(node)) return scan_blend(*n, list, frame, clock);
-    if (auto* n = as<nodes::Node_Shape_Primitive>(node)) return scan_primitive(*n, list, frame);
-    if (auto* n = as<nodes::Node_Shape_Noise>(node)) return scan_noise(*n, list, frame);
-    if (auto* n = as<nodes::Node_Import>(node)) return scan_import(*n, list, parent);
-    if (auto* n = as<nodes::Node_Shape_Particles>(node)) return scan_particles(*n, list, parent, frame);
-    if (auto* n = as<nodes::Node_Shape_Burst>(node))
+    if (typed_node<nodes::Node_Volume>(node)) return scan_container(node, "Mask Shapes", false, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Point>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Line>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Toroidal>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Noise>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Vector_Field>(node)) return scan_force_mask(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Modifier>(node)) return scan_modifier(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Blend>(node)) return scan_blend(*n, list, frame, clock);
+    if (auto* n = typed_node<nodes::Node_Shape_Primitive>(node)) return scan_primitive(*n, list, frame);
+    if (auto* n = typed_node<nodes::Node_Shape_Noise>(node)) return scan_noise(*n, list, frame);
+    if (auto* n = typed_node<nodes::Node_Import>(node)) return scan_import(*n, list, parent);
+    if (auto* n = typed_node<nodes::Node_Shape_Particles>(node)) return scan_particles(*n, list, parent, frame);
+    if (auto* n = typed_node<nodes::Node_Shape_Burst>(node))
         return n->shape_active && append_burst_elements(*n, frame, clock, list);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "fumorant2/nodes/node_force_toroidal.h"
 #include "fumorant2/nodes/node_force_vector_field.h"
 #include "fumorant2/setup/distance_op_scan.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "graph/pin.h"
 
 namespace fumorant2 {
@@ -19,11 +20,6 @@ namespace {
 
 using fumorant_simulator::Falloff_Type;
 using fumorant_simulator::Force;
-
-template <typename T>
-T* as(graph::Node* node) {
-    return node->info->type == graph::type_id_of<T> ? static_cast<T*>(node) : nullptr;
-}
 
 uint32_t half_pair(double low, double high) {
     return uint32_t(assetry::float_to_half(float(low))) | (uint32_t(assetry::float_to_half(float(high))) << 16);
@@ -147,19 +143,22 @@ void scan_force_node_tree(const nodes::Node_Simulation& sim, graph::Node* node, 
     if (!node || !graph::node_enabled(*node)) return;
     // Lengths in voxels; a zero voxel size would turn them into infinities.
     const double v = sim.voxel_size > 0 ? sim.voxel_size : 1.0;
-    if (as<nodes::Node_Simulation>(node) || as<nodes::Node_Emitter>(node)) {
+    if (typed_node<nodes::Node_Simulation>(node) || typed_node<nodes::Node_Emitter>(node)) {
         graph::Input_Pin* pin = graph::find_input_pin_by_label(node, "Forces");
         if (!pin) return;
         for (graph::Pin* source : graph::linked_real_pins(pin))
             scan_force_node_tree(sim, source->parent, lists, mode_mask, clock);
         return;
     }
-    if (auto* n = as<nodes::Node_Force_Point>(node)) append_force(*n, point_record(*n, v), lists, mode_mask, clock);
-    if (auto* n = as<nodes::Node_Force_Line>(node)) append_force(*n, line_record(*n, v), lists, mode_mask, clock);
-    if (auto* n = as<nodes::Node_Force_Toroidal>(node))
+    if (auto* n = typed_node<nodes::Node_Force_Point>(node))
+        append_force(*n, point_record(*n, v), lists, mode_mask, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Line>(node))
+        append_force(*n, line_record(*n, v), lists, mode_mask, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Toroidal>(node))
         append_force(*n, toroidal_record(*n, v), lists, mode_mask, clock);
-    if (auto* n = as<nodes::Node_Force_Noise>(node)) append_force(*n, noise_record(*n), lists, mode_mask, clock);
-    if (auto* n = as<nodes::Node_Force_Vector_Field>(node))
+    if (auto* n = typed_node<nodes::Node_Force_Noise>(node))
+        append_force(*n, noise_record(*n), lists, mode_mask, clock);
+    if (auto* n = typed_node<nodes::Node_Force_Vector_Field>(node))
         append_force(*n, vector_field_record(*n, v), lists, mode_mask, clock);
 }
 

@@ -1,7 +1,5 @@
 #include "fumorant2/setup/graph_queries.h"
 
-#include <vector>
-
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "graph/pin.h"
 
@@ -9,15 +7,10 @@ namespace fumorant2 {
 
 nodes::Node_Ground* find_upstream_ground_node(graph::Node* node) {
     if (!node || !graph::node_enabled(*node)) return nullptr;
-    if (node->info->type == graph::type_id_of<nodes::Node_Ground>) return graph::node_as<nodes::Node_Ground>(node);
-    for (graph::Input_Pin* input : node->inputs) {
-        for (graph::Pin* linked : input->raw_links) {
-            std::vector<graph::Pin*> pins;
-            graph::collect_passthrough_pins(pins, linked);
-            for (graph::Pin* pin : pins)
-                if (auto* ground = find_upstream_ground_node(pin->parent)) return ground;
-        }
-    }
+    if (auto* ground = typed_node<nodes::Node_Ground>(node)) return ground;
+    for (graph::Input_Pin* input : node->inputs)
+        for (graph::Pin* pin : graph::linked_real_pins(input))
+            if (auto* ground = find_upstream_ground_node(pin->parent)) return ground;
     return nullptr;
 }
 
@@ -26,12 +19,8 @@ namespace {
 template <typename Pins>
 bool any_pin_leads_to(const Pins& pins, const graph::Node* b) {
     for (const graph::Pin* pin : pins)
-        for (graph::Pin* linked : pin->raw_links) {
-            std::vector<graph::Pin*> real;
-            graph::collect_passthrough_pins(real, linked);
-            for (graph::Pin* other : real)
-                if (other->parent == b) return true;
-        }
+        for (graph::Pin* other : graph::linked_real_pins(pin))
+            if (other->parent == b) return true;
     return false;
 }
 
@@ -44,12 +33,8 @@ bool nodes_are_linked(const graph::Node* a, const graph::Node* b) {
 bool has_particle_emitter_input(const graph::Node* node) {
     const graph::Input_Pin* emitters = graph::find_input_pin_by_label(node, "Emitters");
     if (!emitters) return false;
-    for (graph::Pin* linked : emitters->raw_links) {
-        std::vector<graph::Pin*> real;
-        graph::collect_passthrough_pins(real, linked);
-        for (const graph::Pin* pin : real)
-            if (pin->parent->info->type == graph::type_id_of<nodes::Node_Particles_Emitter>) return true;
-    }
+    for (const graph::Pin* pin : graph::linked_real_pins(emitters))
+        if (pin->parent->info->type == graph::type_id_of<nodes::Node_Particles_Emitter>) return true;
     return false;
 }
 

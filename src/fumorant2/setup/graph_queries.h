@@ -6,6 +6,16 @@
 
 namespace fumorant2 {
 
+// `node` as a T when it is one, else null.
+template <typename T>
+T* typed_node(graph::Node* node) {
+    return node->info->type == graph::type_id_of<T> ? static_cast<T*>(node) : nullptr;
+}
+template <typename T>
+const T* typed_node(const graph::Node* node) {
+    return node->info->type == graph::type_id_of<T> ? static_cast<const T*>(node) : nullptr;
+}
+
 // The Ground node feeding `node` (or `node` itself), depth first in pin and link order.
 // A node that is disabled or off is a wall, even in front of an enabled Ground node.
 nodes::Node_Ground* find_upstream_ground_node(graph::Node* node);

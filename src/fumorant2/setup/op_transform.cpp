@@ -13,6 +13,7 @@
 #include "fumorant2/nodes/node_shape_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
+#include "fumorant2/setup/graph_queries.h"
 
 namespace fumorant2 {
 
@@ -33,15 +34,10 @@ std::array<float, 3> moved(const std::array<float, 3>& origin, const nodes::Quat
     return {origin[0] + turned[0], origin[1] + turned[1], origin[2] + turned[2]};
 }
 
-template <typename T>
-const T* as(const graph::Node* node) {
-    return node->info->type == graph::type_id_of<T> ? static_cast<const T*>(node) : nullptr;
-}
-
 // Nodes with a `previous_transform` use it for the previous pose; the others have none.
 template <typename T>
 bool combine_with(const graph::Node* node, const Op_Transform& parent, Op_Transform& out) {
-    const T* typed = as<T>(node);
+    const T* typed = typed_node<T>(node);
     if (!typed) return false;
     if constexpr (requires { typed->previous_transform; })
         out = combine_op_transform(parent, typed->transform, typed->previous_transform);

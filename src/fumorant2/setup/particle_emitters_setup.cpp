@@ -9,6 +9,7 @@
 #include "fumorant2/setup/distance_op_scan.h"
 #include "fumorant2/setup/distance_ops_voxel.h"
 #include "fumorant2/setup/gradient_textures.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "fumorant2/setup/particles_emitter_data.h"
 #include "fumorant2/setup/shading_values.h"
 #include "graph/node_color_gradient.h"
@@ -23,21 +24,14 @@ namespace {
 inline constexpr size_t emitters_with_gradients = 5;
 
 std::vector<graph::Pin*> linked_pins(graph::Node* node, std::string_view label) {
-    std::vector<graph::Pin*> pins;
-    if (graph::Input_Pin* input = graph::find_input_pin_by_label(node, label))
-        for (graph::Pin* linked : input->raw_links) graph::collect_passthrough_pins(pins, linked);
-    return pins;
-}
-
-nodes::Node_Particles_Emitter* as_particle_emitter(const graph::Pin* pin) {
-    graph::Node* node = pin->parent;
-    if (node->info->type != graph::type_id_of<nodes::Node_Particles_Emitter>) return nullptr;
-    return graph::node_as<nodes::Node_Particles_Emitter>(node);
+    graph::Input_Pin* input = graph::find_input_pin_by_label(node, label);
+    return input ? graph::linked_real_pins(input) : std::vector<graph::Pin*>{};
 }
 
 std::vector<nodes::Node_Particles_Emitter*> emitters_on(nodes::Node_Simulation& sim) {
     std::vector<nodes::Node_Particles_Emitter*> emitters;
-    for (graph::Pin* pin : linked_pins(&sim, "Emitters")) emitters.push_back(as_particle_emitter(pin));
+    for (graph::Pin* pin : linked_pins(&sim, "Emitters"))
+        emitters.push_back(typed_node<nodes::Node_Particles_Emitter>(pin->parent));
     return emitters;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "fumorant2/nodes/node_scene.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
@@ -70,12 +69,8 @@ void set_transforms(fs::Particles_Emitter_Data& out, const nodes::Node_Particles
 bool particles_reach_scene(const nodes::Node_Simulation& sim) {
     for (const graph::Output_Pin* output : sim.outputs) {
         if (output->info->label != "Particles") continue;
-        for (graph::Pin* linked : output->raw_links) {
-            std::vector<graph::Pin*> real;
-            graph::collect_passthrough_pins(real, linked);
-            for (const graph::Pin* pin : real)
-                if (pin->parent->info->type == graph::type_id_of<nodes::Node_Scene>) return true;
-        }
+        for (const graph::Pin* pin : graph::linked_real_pins(output))
+            if (pin->parent->info->type == graph::type_id_of<nodes::Node_Scene>) return true;
     }
     return false;
 }
@@ -228,9 +223,7 @@ void set_switches(fs::Particles_Emitter_Data& out, const nodes::Node_Particles_E
 
 void fill_particles_emitter_data(const nodes::Node_Particles_Emitter& node, fs::Particles_Emitter_Data& out,
                                  const nodes::Node_Simulation& sim, const graph::Pin* shape, int64_t shape_links) {
-    const nodes::Node_Shape_Primitive* primitive = nullptr;
-    if (shape && shape->parent->info->type == graph::type_id_of<nodes::Node_Shape_Primitive>)
-        primitive = static_cast<const nodes::Node_Shape_Primitive*>(shape->parent);
+    const auto* primitive = shape ? typed_node<nodes::Node_Shape_Primitive>(shape->parent) : nullptr;
     set_transforms(out, node, primitive);
     set_emission_shape(out, shape);
 

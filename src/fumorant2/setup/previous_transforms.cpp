@@ -6,6 +6,7 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/setup/graph_queries.h"
 
 namespace fumorant2 {
 
@@ -13,8 +14,8 @@ namespace {
 
 template <typename T>
 bool shift_one(graph::Node* node) {
-    if (node->info->type != graph::type_id_of<T>) return false;
-    auto* typed = graph::node_as<T>(node);
+    auto* typed = typed_node<T>(node);
+    if (!typed) return false;
     typed->previous_transform = typed->transform;
     return true;
 }
@@ -22,8 +23,8 @@ bool shift_one(graph::Node* node) {
 // The types that keep two frames of history.
 template <typename T>
 bool shift_two(graph::Node* node) {
-    if (node->info->type != graph::type_id_of<T>) return false;
-    auto* typed = graph::node_as<T>(node);
+    auto* typed = typed_node<T>(node);
+    if (!typed) return false;
     typed->penultimate_transform = typed->previous_transform;
     typed->previous_transform = typed->transform;
     return true;

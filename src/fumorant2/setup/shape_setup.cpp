@@ -20,11 +20,6 @@ using fumorant_simulator::Distance_Op;
 using fumorant_simulator::Force;
 using fumorant_simulator::Simulation_Context;
 
-template <typename T>
-T* as(graph::Node* node) {
-    return node->info->type == graph::type_id_of<T> ? static_cast<T*>(node) : nullptr;
-}
-
 void forces_to_voxel_space(std::span<Force> forces, const nodes::Node_Simulation& sim) {
     const float voxel = sim.voxel_size > 0 ? float(sim.voxel_size) : 1.0f;
     for (Force& f : forces)
@@ -92,7 +87,7 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
 
     size_t emitters = 0;
     for (graph::Node* node : in.connected) {
-        auto* emitter = as<nodes::Node_Emitter>(node);
+        auto* emitter = typed_node<nodes::Node_Emitter>(node);
         if (!emitter || !graph::node_enabled(*node)) continue;
         if (emitters == max_emitters) {
             problems.push_back(left_out("Emitter", node, max_emitters));
@@ -119,7 +114,7 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
     int64_t collider_depth = 0;
     size_t count = 0;
     for (graph::Node* node : in.connected) {
-        auto* collider = as<nodes::Node_Collider>(node);
+        auto* collider = typed_node<nodes::Node_Collider>(node);
         if (!collider || !graph::node_enabled(*node)) continue;
         if (count == max_colliders) {
             problems.push_back(left_out("Collider", node, max_colliders));

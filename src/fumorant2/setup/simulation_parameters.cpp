@@ -1,10 +1,11 @@
 #include "fumorant2/setup/simulation_parameters.h"
 
+#include "fumorant2/setup/shading_values.h"
+
 namespace fumorant2 {
 
 namespace {
 
-std::array<float, 3> to_f32(const std::array<double, 3>& v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 std::array<float, 2> to_f32(const graph::Min_Max_Float& v) { return {float(v.min), float(v.max)}; }
 
 void copy_solver(fumorant_simulator::Simulation_Context& ctx, const nodes::Node_Simulation& sim) {
@@ -19,7 +20,7 @@ void copy_solver(fumorant_simulator::Simulation_Context& ctx, const nodes::Node_
 
     ctx.voxel_size = float(sim.voxel_size);
     for (int i = 0; i < 3; ++i) ctx.num_voxels[i] = int64_t(sim.num_voxels[i]);
-    ctx.zero_position_in_units = to_f32(sim.zero_position_in_units);
+    ctx.zero_position_in_units = as_float(sim.zero_position_in_units);
     ctx.collision_fudge = float(1 - sim.collision_fudge / 100);
     ctx.hourglass_filter_strength = float(sim.hourglass_filter_strength / 100);
     const auto& pc = sim.projection_controls;
@@ -42,7 +43,7 @@ void copy_bounds_and_vorticity(fumorant_simulator::Simulation_Context& ctx, cons
     ctx.blocking_plus_x = sim.blocking_plus_x;
     ctx.blocking_minus_y = sim.blocking_minus_y;
     ctx.blocking_plus_y = sim.blocking_plus_y;
-    ctx.bounds_offset = to_f32(sim.transform.position);
+    ctx.bounds_offset = as_float(sim.transform.position);
     for (int i = 0; i < 3; ++i)
         ctx.bounds_delta[i] = float(sim.transform.position[i] - sim.previous_transform.position[i]);
 

@@ -30,8 +30,7 @@ namespace {
 double last_ground_distance(std::span<graph::Node* const> connected) {
     double d = 0;
     for (graph::Node* node : connected)
-        if (node->info->type == graph::type_id_of<nodes::Node_Ground>)
-            d = graph::node_as<nodes::Node_Ground>(node)->ground_distance;
+        if (auto* ground = typed_node<nodes::Node_Ground>(node)) d = ground->ground_distance;
     return d;
 }
 
@@ -39,9 +38,8 @@ double last_ground_distance(std::span<graph::Node* const> connected) {
 // pool, and the pool ran last frame.
 bool shows_vorticles(graph::Context& root, bool was_active) {
     graph::Node* node = graph::find_node_by_id(&root, root.active_node_id);
-    if (!was_active || !node || node->info->type != graph::type_id_of<nodes::Node_Force_Vorticles>) return false;
-    const auto* vorticles = graph::node_as<nodes::Node_Force_Vorticles>(node);
-    return vorticles->vorticles_active && vorticles->vorticles_view;
+    const auto* vorticles = was_active && node ? typed_node<nodes::Node_Force_Vorticles>(node) : nullptr;
+    return vorticles && vorticles->vorticles_active && vorticles->vorticles_view;
 }
 
 void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Context& sim, const Setup_Nodes& found,
@@ -67,8 +65,7 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
         apply_render_node_settings(ctx, *render);
     upload_curve_rows(sim, connected);
     for (graph::Node* node : connected)
-        if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
-            sample_life_curves(*graph::node_as<nodes::Node_Shape_Particles>(node));
+        if (auto* shape = typed_node<nodes::Node_Shape_Particles>(node)) sample_life_curves(*shape);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/setup/cpu_particles.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "fumorant2/setup/particle_shapes_gpu.h"
 #include "fumorant2/simulator/particle_shape_collisions.h"
 #include "fumorant2/simulator/profile_block.h"
@@ -15,17 +16,17 @@ namespace {
 std::vector<nodes::Node_Shape_Particles*> particle_shapes(graph::Context& root) {
     std::vector<nodes::Node_Shape_Particles*> shapes;
     for (graph::Node* node : root.nodes)
-        if (node->info->type == graph::type_id_of<nodes::Node_Shape_Particles>)
-            shapes.push_back(graph::node_as<nodes::Node_Shape_Particles>(node));
+        if (auto* shape = typed_node<nodes::Node_Shape_Particles>(node)) shapes.push_back(shape);
     return shapes;
 }
 
 const nodes::Node_Simulation* only_simulation_node(graph::Context& root) {
     const nodes::Node_Simulation* found = nullptr;
     for (graph::Node* node : root.nodes) {
-        if (node->info->type != graph::type_id_of<nodes::Node_Simulation>) continue;
+        const auto* sim = typed_node<nodes::Node_Simulation>(node);
+        if (!sim) continue;
         if (found) return nullptr;
-        found = graph::node_as<nodes::Node_Simulation>(node);
+        found = sim;
     }
     return found;
 }

@@ -8,6 +8,7 @@
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/setup/camera_uniforms.h"
 #include "fumorant2/setup/chain_uploads.h"
+#include "fumorant2/setup/graph_queries.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "graph/walks.h"
 
@@ -41,8 +42,7 @@ namespace {
 template <typename T>
 T* node_of_id(graph::Context& root, uint64_t id) {
     graph::Node* node = graph::find_node_by_id(&root, id);
-    if (!node || node->info->type != graph::type_id_of<T>) return nullptr;
-    return graph::node_as<T>(node);
+    return node ? typed_node<T>(node) : nullptr;
 }
 
 }  // namespace
