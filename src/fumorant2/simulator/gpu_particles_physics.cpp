@@ -38,10 +38,8 @@ void do_GPU_particles_physics(Context& ctx) {
     Profile_Block scope("Particles: Physics");
     Program_Type t = *type;
     bind_program(ctx, t);
-    const Texture_Swap_Chain& velocity = ctx.textures[size_t(Texture_Name::Velocity)];
-    if (velocity.current_handle != 0) texture_chain_bind_texture(velocity, 0, 0);
-    const Texture_Swap_Chain& curves = ctx.textures[size_t(Texture_Name::Curve_Array_Texture)];
-    if (curves.current_handle != 0) texture_chain_bind_texture(curves, 11, 0);
+    bind_chain_if_made(ctx, Texture_Name::Velocity, 0);
+    bind_chain_if_made(ctx, Texture_Name::Curve_Array_Texture, 11);
     set_particle_bounds_uniforms(ctx, t);
     int64_t group = std::max<int64_t>(s.particles_data.part_trail_group, 1);
     set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
