@@ -12,11 +12,6 @@
 
 namespace fumorant_simulator {
 
-namespace {
-
-
-}  // namespace
-
 void do_GPU_particles_lighting(Context& ctx, Capture_Type capture) {
     Simulation_Context& s = ctx.sim_ctx;
     if (!s.particles_data.has_particles || s.particles_data.main_rendering_mode == Main_Rendering_Mode::Volumetric)
