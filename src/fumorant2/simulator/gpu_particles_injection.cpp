@@ -88,8 +88,7 @@ bool accumulate_particle_injection(Context& ctx) {
     Simulation_Context& s = ctx.sim_ctx;
     if (!any_emitter_injects(s) || !s.particles_data.has_particles) return false;
     if (!resize_accumulation_ssbo(ctx)) return false;
-    const Texture_Swap_Chain& curves = ctx.textures[size_t(Texture_Name::Curve_Array_Texture)];
-    if (curves.current_handle != 0) texture_chain_bind_texture(curves, 0, 0);
+    bind_chain_if_made(ctx, Texture_Name::Curve_Array_Texture, 0);
     clear_and_deposit(ctx, Program_Type::Particles_Injection_Init, Program_Type::Particles_Injection_Update_Substeps);
     return true;
 }

@@ -1,21 +1,12 @@
 #include "fumorant2/simulator/gpu_particles_lighting.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/gpu_particles_passes.h"
-#include "fumorant2/simulator/gpu_particles_physics.h"
 #include "fumorant2/simulator/profile_block.h"
-#include "fumorant2/simulator/storage_buffers.h"
 
 namespace fumorant_simulator {
-
-namespace {
-
-
-}  // namespace
 
 void do_GPU_particles_lighting(Context& ctx, Capture_Type capture) {
     Simulation_Context& s = ctx.sim_ctx;
@@ -40,16 +31,8 @@ void do_GPU_particles_lighting(Context& ctx, Capture_Type capture) {
     set_uniform_f32(ctx, t, "emissive_injection", light_capture ? 0.0f : 1.0f);
     int64_t group = std::max<int64_t>(s.particles_data.part_trail_group, 1);
     set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
-    Camera_Distance_Range range = camera_distance_range(s);
-    set_uniform_f32x3(ctx, t, "camera_position_fixed", range.camera_position_fixed);
-    set_uniform_f32(ctx, t, "min_dist", range.min_dist);
-    set_uniform_f32(ctx, t, "inv_range_dist", range.inv_range_dist);
-    bind_ssbo_raw(0, p.ssbo);
-    bind_ssbo_raw(1, p.ssbo_limited);
-    update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(s.gpu_particles_emitters_data), 2);
-    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-    execute_compute(ctx, t, {uint32_t(p.pool_size / group), 1, 1}, true);
-    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+    set_camera_distance_uniforms(ctx, t);
+    run_over_pool(ctx, t, group);
 }
 
 }  // namespace fumorant_simulator

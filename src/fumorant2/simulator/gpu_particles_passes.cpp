@@ -1,10 +1,43 @@
 #include "fumorant2/simulator/gpu_particles_passes.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "runtime/log.h"
 
 namespace fumorant_simulator {
+
+namespace {
+
+// The camera-distance range the sort keys quantise.
+struct Camera_Distance_Range {
+    std::array<float, 3> camera_position_fixed = {};
+    float min_dist = 0;
+    float inv_range_dist = 0;
+};
+
+Camera_Distance_Range camera_distance_range(const Simulation_Context& s) {
+    std::array<float, 3> extent{}, k{};
+    float radius = 0;
+    for (size_t a = 0; a < 3; ++a) {
+        extent[a] = float(s.num_voxels[a]) * s.voxel_size;
+        radius = std::max(radius, extent[a] / 2);
+        k[a] = s.cam_pos[a] * s.voxel_size;
+    }
+    float d = std::sqrt(k[0] * k[0] + k[1] * k[1] + k[2] * k[2]);
+    Camera_Distance_Range r;
+    for (size_t a = 0; a < 3; ++a) r.camera_position_fixed[a] = k[a] + extent[a] / 2 - s.zero_position_in_units[a];
+    r.min_dist = std::max(d - radius, 0.0f);
+    r.inv_range_dist = 1.0f / ((radius + d) - r.min_dist);
+    return r;
+}
+
+}  // namespace
 
 void set_particle_bounds_uniforms(Context& ctx, Program_Type type) {
     const Simulation_Context& s = ctx.sim_ctx;
@@ -21,6 +54,24 @@ void set_particle_bounds_uniforms(Context& ctx, Program_Type type) {
     set_uniform_f32x3(ctx, type, "center_pos", s.zero_position_in_units);
     set_uniform_f32(ctx, type, "to_voxel_scale", 1.0f / s.voxel_size);
     set_uniform_f32(ctx, type, "time_in_seconds", float(s.simulation_time));
+}
+
+void set_camera_distance_uniforms(Context& ctx, Program_Type type) {
+    Camera_Distance_Range range = camera_distance_range(ctx.sim_ctx);
+    set_uniform_f32x3(ctx, type, "camera_position_fixed", range.camera_position_fixed);
+    set_uniform_f32(ctx, type, "min_dist", range.min_dist);
+    set_uniform_f32(ctx, type, "inv_range_dist", range.inv_range_dist);
+}
+
+void run_over_pool(Context& ctx, Program_Type type, int64_t group) {
+    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+    bind_ssbo_raw(0, p.ssbo);
+    bind_ssbo_raw(1, p.ssbo_limited);
+    update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(ctx.sim_ctx.gpu_particles_emitters_data),
+                       2);
+    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+    execute_compute(ctx, type, {uint32_t(p.pool_size / group), 1, 1}, true);
+    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
 }
 
 std::optional<Program_Type> depth_variant(Program_Type variant_2, int64_t depth) {

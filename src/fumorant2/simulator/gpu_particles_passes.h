@@ -14,6 +14,14 @@ namespace fumorant_simulator {
 // "time_in_seconds" from the simulation context.
 void set_particle_bounds_uniforms(Context& ctx, Program_Type type);
 
+// "camera_position_fixed", "min_dist" and "inv_range_dist": the camera-distance range
+// the sort keys quantise.
+void set_camera_distance_uniforms(Context& ctx, Program_Type type);
+
+// Runs `type` once per trail group of `group` particles over the whole pool, with the pool
+// at binding 0, the sort keys at 1 and the emitters, uploaded afresh, at 2.
+void run_over_pool(Context& ctx, Program_Type type, int64_t group);
+
 // The variant of a four-variant program (its `_2` member given) for a shape stack of
 // `depth`; nothing beyond 21, where the pass cannot run.
 std::optional<Program_Type> depth_variant(Program_Type variant_2, int64_t depth);

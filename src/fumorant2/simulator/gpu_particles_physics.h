@@ -6,14 +6,6 @@
 
 namespace fumorant_simulator {
 
-// The camera-distance range the sort keys quantise.
-struct Camera_Distance_Range {
-    std::array<float, 3> camera_position_fixed = {};
-    float min_dist = 0;
-    float inv_range_dist = 0;
-};
-Camera_Distance_Range camera_distance_range(const Simulation_Context& s);
-
 void do_GPU_particles_physics(Context& ctx);
 
 }  // namespace fumorant_simulator

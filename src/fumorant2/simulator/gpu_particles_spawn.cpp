@@ -9,7 +9,6 @@
 #include "fumorant2/simulator/gpu_particles_pool_rules.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
-#include "runtime/log.h"
 
 namespace fumorant_simulator {
 
@@ -31,7 +30,6 @@ void upload_gradient_rows(Context& ctx) {
                                       std::as_bytes(std::span(e.color_over_life_gradient_data.colors)));
     }
 }
-
 
 void set_emitter_uniforms(Context& ctx, Program_Type t, const Particles_Emitter_Data& e) {
     auto f = [&](std::string_view name, float v) { set_uniform_f32(ctx, t, name, v); };

@@ -84,6 +84,24 @@ protected:
         return model;
     }
 
+    // A skinned model of the three vertices over `bone_count` bones; normals only when asked.
+    Model& install_skinned(std::vector<assetry::FBX_Vector>& weights, std::vector<assetry::FBX_Int4>& bone_indices,
+                           int64_t bone_count, bool with_normals) {
+        assetry::FBX_Vertices vertices{};
+        vertices.positions = {positions.data(), 3};
+        if (with_normals) vertices.normals = {normals.data(), 3};
+        vertices.bone_weights = {weights.data(), 3};
+        vertices.bone_indices = {bone_indices.data(), 3};
+        assetry::FBX_Mesh mesh{};
+        mesh.transform = assetry::FBX_IDENTITY_TRANSFORM;
+        mesh.vertices = &vertices;
+        mesh.skinned = 1;
+        std::vector<assetry::FBX_Bone> bones(static_cast<size_t>(bone_count));
+        assetry::FBX_Skeleton skeleton{};
+        skeleton.bones = {bones.data(), bone_count};
+        return install(mesh, &skeleton);
+    }
+
     std::vector<Vec4> transformed() {
         std::vector<Vec4> out(4 * block.size());
         EXPECT_TRUE(get_ssbo_data(sim.ssbo_transformed_vertices, 0, std::as_writable_bytes(std::span(out))));
@@ -133,19 +151,7 @@ TEST_F(ModelAnimation, StaticMeshMatchesTheCpuTransform) {
 TEST_F(ModelAnimation, SkinnedMeshMatchesTheCpuTransform) {
     std::vector<assetry::FBX_Vector> weights = {{{1, 0, 0, 0}}, {{0.25f, 0.75f, 0, 0}}, {{0, 1, 0, 0}}};
     std::vector<assetry::FBX_Int4> bone_indices = {{{0, 1, 0, 0}}, {{0, 1, 0, 0}}, {{0, 1, 0, 0}}};
-    assetry::FBX_Vertices vertices{};
-    vertices.positions = {positions.data(), 3};
-    vertices.normals = {normals.data(), 3};
-    vertices.bone_weights = {weights.data(), 3};
-    vertices.bone_indices = {bone_indices.data(), 3};
-    assetry::FBX_Mesh mesh{};
-    mesh.transform = assetry::FBX_IDENTITY_TRANSFORM;
-    mesh.vertices = &vertices;
-    mesh.skinned = 1;
-    std::vector<assetry::FBX_Bone> bones(2);
-    assetry::FBX_Skeleton skeleton{};
-    skeleton.bones = {bones.data(), 2};
-    Model& model = install(mesh, &skeleton);
+    Model& model = install_skinned(weights, bone_indices, 2, true);
     // Two frames of two bones, frame-major.
     model.bone_tracks = {keyframe_matrix(pose(0, 0.1f, 1)), keyframe_matrix(pose(1, 0.5f, 1.5f)),
                          keyframe_matrix(pose(0.5f, -0.2f, 1)), keyframe_matrix(pose(2, 0.9f, 0.5f))};
@@ -172,18 +178,7 @@ TEST_F(ModelAnimation, SkinnedMeshMatchesTheCpuTransform) {
 TEST_F(ModelAnimation, IndicesPastTheirListsAreHeldToTheLastEntry) {
     std::vector<assetry::FBX_Vector> weights(3, {{1, 0, 0, 0}});
     std::vector<assetry::FBX_Int4> bone_indices(3);
-    assetry::FBX_Vertices vertices{};
-    vertices.positions = {positions.data(), 3};
-    vertices.bone_weights = {weights.data(), 3};
-    vertices.bone_indices = {bone_indices.data(), 3};
-    assetry::FBX_Mesh mesh{};
-    mesh.transform = assetry::FBX_IDENTITY_TRANSFORM;
-    mesh.vertices = &vertices;
-    mesh.skinned = 1;
-    std::vector<assetry::FBX_Bone> bones(1);
-    assetry::FBX_Skeleton skeleton{};
-    skeleton.bones = {bones.data(), 1};
-    Model& model = install(mesh, &skeleton);
+    Model& model = install_skinned(weights, bone_indices, 1, false);
     model.bone_tracks = {keyframe_matrix(pose(0, 0.1f, 1)), keyframe_matrix(pose(1, 0.5f, 1.5f))};
     model.skeleton_frames = 7;  // more than the track holds
     Model_Mesh& m = model.meshes[0];
