@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
@@ -88,20 +89,6 @@ bool shapes_renderable(int64_t depth) {
     return renderable;
 }
 
-float upscale_factor(Upscaler_Setting u) {
-    switch (u) {
-    case Upscaler_Setting::None:
-        return 1;
-    case Upscaler_Setting::X2:
-        return 2;
-    case Upscaler_Setting::X3:
-        return 3;
-    case Upscaler_Setting::X4:
-        return 4;
-    }
-    return 1;
-}
-
 void render_viewport(Context& ctx) {
     Simulation_Context& sim = ctx.sim_ctx;
     if (!camera_finite(sim.uniforms_raymarch)) return;
@@ -161,7 +148,7 @@ void do_preraymarch_volume(Context& ctx) {
     set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
     set_uniform_bool(ctx, p, "render_volume",
                      sim.particles_data.main_rendering_mode != Main_Rendering_Mode::Particles_Experimental);
-    set_uniform_f32(ctx, p, "upscale", upscale_factor(sim.upscaling));
+    set_uniform_f32(ctx, p, "upscale", float(upscale_factor(sim.upscaling)));
     const auto accelerator = size_of(ctx, N::Render_Accelerator);
     set_uniform_f32x2(ctx, p, "image_size", {float(accelerator[0]), float(accelerator[1])});
     const auto volume = size_of(ctx, upscaled ? N::Advection_Upscaled : N::Advection);
