@@ -13,6 +13,7 @@
 #include "fumorant2/simulator/raymarch.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
@@ -34,22 +35,6 @@ std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
 void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     const auto s = size_of(ctx, name);
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
-}
-
-void resize_render_final_texture(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
-    const auto s = size_of(ctx, N::Render_Final);
-    if (s[0] == w && s[1] == h) return;
-    resize_to(ctx, N::Render_Final, std::max(w, 4u), std::max(h, 4u));
-    resize_to(ctx, N::Render_Extra, std::max(w, 4u), std::max(h, 4u));
-}
-
-void resize_image_textures(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
-    const auto s = size_of(ctx, N::Render);
-    if (s[0] == w && s[1] == h) return;
-    resize_to(ctx, N::Render, std::max(w, 4u), std::max(h, 4u));
-    resize_to(ctx, N::Render_Accelerator, std::max(w / 4, 4u), std::max(h / 4, 4u));
 }
 
 // The utility copy stands in for post-processing until it exists.
@@ -160,10 +145,11 @@ void do_preraymarch_volume(Context& ctx) {
 
 void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
-    resize_render_final_texture(ctx);
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    resize_render_final_texture(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
-        resize_image_textures(ctx);
+        resize_image_textures(ctx, int32_t(w), int32_t(h));
         render_viewport(ctx);
         break;
     case Draw_Mode::Preview:
