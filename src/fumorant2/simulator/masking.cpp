@@ -21,8 +21,6 @@ using P = Program_Type;
 constexpr int32_t no_effect_target = 1000;
 constexpr float max_temperature = 4400.0f;
 
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
-
 std::array<int32_t, 3> signed_size(std::array<uint32_t, 3> s) { return {int32_t(s[0]), int32_t(s[1]), int32_t(s[2])}; }
 
 // Mask codes and modulation codes of temperature, fuel and flames: plain, post-processed

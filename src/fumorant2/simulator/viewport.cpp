@@ -25,8 +25,6 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
-
 std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
     return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
             uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
