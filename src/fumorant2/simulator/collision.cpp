@@ -18,8 +18,6 @@ using N = Texture_Name;
 
 constexpr N collision_levels[] = {N::Collision0, N::Collision1, N::Collision2, N::Collision3, N::Collision4};
 
-const Texture_Swap_Chain& chain(const Context& ctx, N name) { return ctx.textures[size_t(name)]; }
-
 void bind_collider_shapes(Context& ctx) {
     auto& sim = ctx.sim_ctx;
     upload_distance_ops(sim.ssbo_distance_fields_collider, sim.uniforms_distance_ops_colliders, 0);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/profile_block.h"
 
 namespace fumorant_simulator {
@@ -58,16 +59,6 @@ std::vector<Variance4> split(Variance4 variance) {
     return passes;
 }
 
-float upscale_factor(Upscaler_Setting upscaling) {
-    switch (upscaling) {
-        case Upscaler_Setting::X2: return 2;
-        case Upscaler_Setting::X3: return 3;
-        case Upscaler_Setting::X4: return 4;
-        case Upscaler_Setting::None: break;
-    }
-    return 1;
-}
-
 Program_Type diffusion_program(int axis, int32_t half_size) {
     return Program_Type(size_t(Program_Type::DiffusionX_4) + size_t(axis) * 10 + size_t(half_size - 4) / 4);
 }
@@ -98,7 +89,7 @@ Diffusion_Plan plan_diffusion(Simulation_Context& sim) {
     Variance4 voxel = sim.simulation_mode == Simulation_Mode::Colored_Smoke
                           ? Variance4{smoke, color, color, color}
                           : Variance4{smoke, temperature, fuel, flames};
-    float f = upscale_factor(sim.upscaling);
+    const float f = float(upscale_factor(sim.upscaling));
     Variance4 upscaled{};
     for (size_t c = 0; c < 4; ++c) upscaled[c] = f * f * voxel[c];
 

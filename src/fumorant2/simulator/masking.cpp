@@ -4,6 +4,7 @@
 #include <span>
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/storage_buffers.h"
@@ -19,8 +20,6 @@ using P = Program_Type;
 
 constexpr int32_t no_effect_target = 1000;
 constexpr float max_temperature = 4400.0f;
-
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
 
 std::array<int32_t, 3> signed_size(std::array<uint32_t, 3> s) { return {int32_t(s[0]), int32_t(s[1]), int32_t(s[2])}; }
 
@@ -209,20 +208,7 @@ void do_mask(Context& ctx, float time, float density_offset, bool full) {
         set_masking_uniforms(ctx, *program, time, density_offset);
         execute_compute(ctx, *program, size_of(ctx, N::Advection), true);
     }
-    float factor = 1.0f;
-    switch (sim.upscaling) {
-    case Upscaler_Setting::None:
-        return;
-    case Upscaler_Setting::X2:
-        factor = 2.0f;
-        break;
-    case Upscaler_Setting::X3:
-        factor = 3.0f;
-        break;
-    case Upscaler_Setting::X4:
-        factor = 4.0f;
-        break;
-    }
+    if (sim.upscaling == Upscaler_Setting::None) return;
     Profile_Block block("Sim: Mask Upscaled");
     if (sim.fast_upscaler) {
         bind_inputs(ctx, N::Advection, N::Advection_Upscaled);
@@ -232,7 +218,7 @@ void do_mask(Context& ctx, float time, float density_offset, bool full) {
         // The base pass's program keeps every value it was given but the two below.
         bind_inputs(ctx, N::Advection_Upscaled, N::Advection_Upscaled);
     }
-    set_uniform_f32(ctx, *program, "upscale", factor);
+    set_uniform_f32(ctx, *program, "upscale", float(upscale_factor(sim.upscaling)));
     set_uniform_i32x3(ctx, *program, "size", signed_size(size_of(ctx, N::Advection_Upscaled)));
     execute_compute(ctx, *program, size_of(ctx, N::Advection_Upscaled), true);
 }

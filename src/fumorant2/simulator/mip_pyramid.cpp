@@ -18,8 +18,6 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
-
 void reduce(Context& ctx, const char* block_name, Texture_Name source, Texture_Name target) {
     Profile_Block block(block_name);
     texture_bind_texture(ctx, source, 0, 0);

@@ -17,8 +17,6 @@ namespace {
 
 using N = Texture_Name;
 
-Texture_Swap_Chain& chain(Context& ctx, N name) { return ctx.textures[size_t(name)]; }
-
 // Coarse levels treat only the 16^3 tiles along blocked faces as having collisions.
 void set_tile_bounds(Context& ctx, Program_Type program, std::array<uint32_t, 3> size) {
     const auto& sim = ctx.sim_ctx;

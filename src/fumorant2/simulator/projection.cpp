@@ -17,8 +17,6 @@ namespace {
 
 using N = Texture_Name;
 
-Texture_Swap_Chain& chain(Context& ctx, N name) { return ctx.textures[size_t(name)]; }
-
 // Exchanges the current textures of Pressure and the accumulator, whichever storage
 // entries they sit in, so that the current Pressure is the one the solver wrote.
 void swap_accumulator(Context& ctx) {

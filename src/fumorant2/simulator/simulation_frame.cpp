@@ -22,8 +22,6 @@ namespace {
 
 using N = Texture_Name;
 
-const Texture_Swap_Chain& chain(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)]; }
-
 Volume_Sizing sizing_of(const Simulation_Context& sim) {
     Volume_Sizing sizing;
     for (int i = 0; i < 3; ++i) sizing.num_voxels[i] = int32_t(sim.num_voxels[i]);

@@ -2,12 +2,6 @@
 
 namespace fumorant_simulator {
 
-namespace {
-
-Texture_Swap_Chain& chain(Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)]; }
-
-}  // namespace
-
 void texture_bind_texture(Context& ctx, Texture_Name name, uint32_t unit, int64_t offset) {
     if (name == Texture_Name::Invalid) return;
     texture_chain_bind_texture(chain(ctx, name), unit, offset);

@@ -1,11 +1,17 @@
 #pragma once
 // The chain operations by Texture_Name, on the context's table.
 
+#include <array>
+#include <cstdint>
 #include <source_location>
 
 #include "fumorant2/simulator/context.h"
 
 namespace fumorant_simulator {
+
+inline Texture_Swap_Chain& chain(Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)]; }
+inline const Texture_Swap_Chain& chain(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)]; }
+inline std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return chain(ctx, name).size; }
 
 // Nothing for Invalid.
 void texture_bind_texture(Context& ctx, Texture_Name name, uint32_t unit, int64_t offset);

@@ -7,11 +7,13 @@
 #include <filesystem>
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
@@ -23,8 +25,6 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
-
 std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
     return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
             uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
@@ -33,22 +33,6 @@ std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
 void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     const auto s = size_of(ctx, name);
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
-}
-
-void resize_render_final_texture(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
-    const auto s = size_of(ctx, N::Render_Final);
-    if (s[0] == w && s[1] == h) return;
-    resize_to(ctx, N::Render_Final, std::max(w, 4u), std::max(h, 4u));
-    resize_to(ctx, N::Render_Extra, std::max(w, 4u), std::max(h, 4u));
-}
-
-void resize_image_textures(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
-    const auto s = size_of(ctx, N::Render);
-    if (s[0] == w && s[1] == h) return;
-    resize_to(ctx, N::Render, std::max(w, 4u), std::max(h, 4u));
-    resize_to(ctx, N::Render_Accelerator, std::max(w / 4, 4u), std::max(h / 4, 4u));
 }
 
 // The utility copy stands in for post-processing until it exists.
@@ -86,20 +70,6 @@ bool shapes_renderable(int64_t depth) {
         runtime::log_warn("Shapes nested {} deep cannot be rendered: the viewport keeps its last image", depth);
     reported = renderable ? 0 : depth;
     return renderable;
-}
-
-float upscale_factor(Upscaler_Setting u) {
-    switch (u) {
-    case Upscaler_Setting::None:
-        return 1;
-    case Upscaler_Setting::X2:
-        return 2;
-    case Upscaler_Setting::X3:
-        return 3;
-    case Upscaler_Setting::X4:
-        return 4;
-    }
-    return 1;
 }
 
 void render_viewport(Context& ctx) {
@@ -161,7 +131,7 @@ void do_preraymarch_volume(Context& ctx) {
     set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
     set_uniform_bool(ctx, p, "render_volume",
                      sim.particles_data.main_rendering_mode != Main_Rendering_Mode::Particles_Experimental);
-    set_uniform_f32(ctx, p, "upscale", upscale_factor(sim.upscaling));
+    set_uniform_f32(ctx, p, "upscale", float(upscale_factor(sim.upscaling)));
     const auto accelerator = size_of(ctx, N::Render_Accelerator);
     set_uniform_f32x2(ctx, p, "image_size", {float(accelerator[0]), float(accelerator[1])});
     const auto volume = size_of(ctx, upscaled ? N::Advection_Upscaled : N::Advection);
@@ -173,10 +143,11 @@ void do_preraymarch_volume(Context& ctx) {
 
 void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
-    resize_render_final_texture(ctx);
+    const auto [w, h] = render_size(ctx.sim_ctx);
+    resize_render_final_texture(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
-        resize_image_textures(ctx);
+        resize_image_textures(ctx, int32_t(w), int32_t(h));
         render_viewport(ctx);
         break;
     case Draw_Mode::Preview:

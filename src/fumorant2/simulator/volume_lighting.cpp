@@ -23,8 +23,6 @@ constexpr float degrees = 3.1415927f / 180.0f;
 
 enum Light_Mode : int32_t { directional = 0, point = 1, spot = 2, ambient = 3, initial_only = 4 };
 
-std::array<uint32_t, 3> size_of(const Context& ctx, Texture_Name name) { return ctx.textures[size_t(name)].size; }
-
 int32_t quality_of(const Simulation_Context& sim) { return std::max(sim.lighting_quality_multiplier, 1); }
 
 std::array<uint32_t, 3> lit_extent(const Context& ctx) {

@@ -6,28 +6,22 @@
 
 #include <memory>
 
-#include "assetry/assetry.h"
 #include "fumorant2/simulator/model_assets.h"
 #include "fumorant2/simulator/simulation_context.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
-#include "taskpool/taskpool.h"
+#include "host_files.h"
 #include "testsupport/temp_dir.h"
-#include "vfsys/mount_kinds.h"
 
 namespace fumorant_simulator {
 
-class Asset_Reads_Test : public Simulator_Gl_Test {
+class Asset_Reads_Test : public Simulator_Gl_Test, protected Host_Files {
 protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        taskpool::init(&pool);
-        fs.taskpool_ctx = &pool;
-        using MF = vfsys::Mount_Flag;
-        fs.sys_mount = vfsys::mount(&fs, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
-        ASSERT_NE(fs.sys_mount, nullptr);
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        open_host_files();
+        if (HasFatalFailure()) return;
         sim.assetry_ctx = &assets;
         sim.ssbo_model = *create_ssbo(4096);
         sim.ssbo_model_size = 4096;
@@ -35,18 +29,13 @@ protected:
     void TearDown() override {
         if (sim.assetry_ctx) {
             for (Asset* asset : sim.assets) asset_release(sim, asset);
-            assetry::fini(&assets);
-            for (auto it = fs.mounts.rbegin(); it != fs.mounts.rend();) vfsys::unmount(&fs, *it++);
-            taskpool::fini(&pool);
+            close_host_files();
             delete_ssbo(sim.ssbo_model);
             delete_ssbo(sim.ssbo_transformed_vertices);
         }
         Simulator_Gl_Test::TearDown();
     }
 
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
     testsupport::Temp_Dir dir;
     std::unique_ptr<Simulation_Context> records = std::make_unique<Simulation_Context>();
     Simulation_Context& sim = *records;

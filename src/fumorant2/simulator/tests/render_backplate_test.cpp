@@ -11,6 +11,7 @@
 #include "assetry/image.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "gl_fixture.h"
+#include "host_files.h"
 #include "taskpool/taskpool.h"
 #include "testsupport/command.h"
 #include "testsupport/eventually.h"
@@ -68,17 +69,13 @@ void write_png(const std::string& path, int w, int h, const std::string& draw, c
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-class Backplate : public Simulator_Gl_Test {
+class Backplate : public Simulator_Gl_Test, protected Host_Files {
 protected:
     void SetUp() override {
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        taskpool::init(&pool);
-        fs.taskpool_ctx = &pool;
-        using MF = vfsys::Mount_Flag;
-        fs.sys_mount = vfsys::mount(&fs, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
-        ASSERT_NE(fs.sys_mount, nullptr);
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        open_host_files();
+        if (HasFatalFailure()) return;
         ctx.vfsys_ctx = &fs;
         ctx.assetry_ctx = &assets;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Render_Backplate, Program_Type::Render_Backcolor}));
@@ -97,9 +94,7 @@ protected:
         delete_texture_chain(target);
         for (Texture_Swap_Chain& c : ctx.textures) delete_texture_chain(c);
         release_programs(ctx);
-        assetry::fini(&assets);
-        for (auto it = fs.mounts.rbegin(); it != fs.mounts.rend();) vfsys::unmount(&fs, *it++);
-        taskpool::fini(&pool);
+        close_host_files();
         Simulator_Gl_Test::TearDown();
     }
     void fill_target(std::array<float, 4> pixel) {
@@ -131,9 +126,6 @@ protected:
     uint64_t files_opened() { return fs.sys_mount->statistics.total_files.load(); }
 
     testsupport::Temp_Dir dir;
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
     Context ctx;
     Texture_Swap_Chain target;
 };
