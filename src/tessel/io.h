@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "binser/names.h"
-#include "binser/names.h"
 
 namespace tessel {
 
