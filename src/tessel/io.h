@@ -5,12 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "binser/names.h"
 #include "binser/names.h"
 
 namespace tessel {
@@ -91,10 +91,17 @@ struct Shortcut_Item {
     std::string command;
 };
 
+// Lets the performed commands be looked up by a string_view: the UI asks about dozens of
+// commands every frame, and a std::string per question would allocate for most names.
+struct Command_Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // Commands by name: bound key strokes, what was performed in which frame, and labels.
 struct Shortcuts {
     std::vector<Shortcut_Item> registered;
-    std::unordered_map<std::string, int64_t> performed;
+    std::unordered_map<std::string, int64_t, Command_Hash, std::equal_to<>> performed;
     std::unordered_map<std::string, std::string> labels;
     Panel* active_panel = nullptr;
 };

@@ -92,7 +92,11 @@ void perform_shortcut(Context* ctx, std::string_view command) {
 }
 
 bool shortcut_performed(Context* ctx, std::string_view command) {
-    return ctx->io.shortcuts.performed.erase(std::string(command)) > 0;
+    auto& performed = ctx->io.shortcuts.performed;
+    const auto it = performed.find(command);
+    if (it == performed.end()) return false;
+    performed.erase(it);
+    return true;
 }
 
 std::string get_command_label(const Context* ctx, std::string_view command) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "fmt/format.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "graph/automation.h"
@@ -66,6 +65,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> window_co
 
 constexpr std::array<std::string_view, 3> quality_commands = {
     "set-viewport-quality-low", "set-viewport-quality-medium", "set-viewport-quality-high"};
+
+constexpr std::array<std::string_view, 4> layout_commands = {
+    "switch-to-layout-1", "switch-to-layout-2", "switch-to-layout-3", "switch-to-layout-4"};
 
 // Time 0, the graph updated there, recording off, and the driver asked to reset.
 void reset_project(Main_Ui* ui, int64_t request) {
@@ -189,8 +191,8 @@ bool ui_main_commands(tessel::Context* ctx, Main_Ui* ui) {
     for (size_t i = 0; i < quality_commands.size(); ++i)
         if (performed(quality_commands[i])) viewport_render_quality = render_quality_presets[i];
     if (performed("randomize-parameters") && p.graph != nullptr) randomize_parameters(p.graph);
-    for (int n = 1; n <= 4; ++n)
-        if (performed(fmt::format("switch-to-layout-{}", n))) ui_switch_layout(&ui->settings->ui, &ui->panel_tree, n - 1);
+    for (size_t i = 0; i < layout_commands.size(); ++i)
+        if (performed(layout_commands[i])) ui_switch_layout(&ui->settings->ui, &ui->panel_tree, int64_t(i));
     track_active_node(ui, ctx);
     apply_zoom(ctx);
     return p.playing && !stopped;
