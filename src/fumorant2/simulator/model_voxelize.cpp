@@ -28,7 +28,6 @@ constexpr N channel_names[4] = {N::Voxelization_Mask_R, N::Voxelization_Mask_G, 
 // whole before its first use.
 U3 cleared_size = {0, 0, 0};
 
-U3 size_of(Context& ctx, N name) { return chain(ctx, name).size; }
 U3 halved(U3 s) { return {s[0] / 2, s[1] / 2, s[2] / 2}; }
 
 void image_barrier() { glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT); }
