@@ -22,7 +22,6 @@ uniform uint particles_count;
 
 const uint INJECT_BIT = 1u << 14;
 const uint FROZEN_BIT = 1u << 15;
-const int COMBUSTION = 0;
 
 float fade(int row, float r) {
     float v = (float(row) + 0.5) / float(textureSize(curve_array_texture, 0).y);
@@ -55,7 +54,7 @@ void main() {
     uint velocity_word = packSnorm4x8(vec4(u / (length(u) + 0.001),
                                            clamp(length(u) * temperature_velocityscale.y / 16.0 * f4, -1.0, 1.0)));
     uint component_word;
-    if (simulation_mode == COMBUSTION) {
+    if (simulation_mode == SIMULATION_MODE_COMBUSTION) {
         vec4 c = vec4(smoke_flames.x * ratio * f1, temperature_velocityscale.x * f0 / 8000.0, fuel * ratio * f2,
                       smoke_flames.y * ratio * f3) * s;
         component_word = packSnorm4x8(pow(max(c, vec4(0.0)), vec4(0.25)));

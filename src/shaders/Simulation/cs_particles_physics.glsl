@@ -27,10 +27,6 @@ uniform vec3 camera_position_fixed;
 uniform float min_dist;
 uniform float inv_range_dist;
 
-const int OOB_IGNORE = 0;
-const int OOB_KILL = 1;
-const int OOB_STOP = 2;
-const int OOB_BOUNCE = 3;
 const uint FROZEN_BIT = 1u << 15;
 
 vec3 safe_normalize(vec3 v) {
@@ -113,13 +109,13 @@ void main() {
         bool ground = q.z < 0.0;
         int type = ground ? e.part_ground_type : e.part_bound_type;
         bool newborn = start_age == 0.0;
-        if (type == OOB_KILL || ((type == OOB_STOP || type == OOB_BOUNCE) && newborn)) {
+        if (type == PARTICLES_BOUND_TYPE_KILL || ((type == PARTICLES_BOUND_TYPE_STOP || type == PARTICLES_BOUND_TYPE_BOUNCE) && newborn)) {
             kill(p);
-        } else if (type == OOB_STOP) {
+        } else if (type == PARTICLES_BOUND_TYPE_STOP) {
             if (ground) p.position.z = min_bounds.z;
             else p.position = clamp(p.position, min_bounds, max_bounds);
             v = vec3(0.0);
-        } else if (type == OOB_BOUNCE) {
+        } else if (type == PARTICLES_BOUND_TYPE_BOUNCE) {
             if (ground) {
                 p.position.z = min_bounds.z;
                 v *= vec3(sliding, sliding, -bounciness);
