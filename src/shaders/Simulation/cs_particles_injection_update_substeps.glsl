@@ -20,9 +20,6 @@ uniform vec3 max_bounds;
 uniform int simulation_mode;
 uniform uint particles_count;
 
-const uint INJECT_BIT = 1u << 14;
-const uint FROZEN_BIT = 1u << 15;
-
 float fade(int row, float r) {
     float v = (float(row) + 0.5) / float(textureSize(curve_array_texture, 0).y);
     return clamp(texture(curve_array_texture, vec2(r, v)).r, 0.0, 1.0);
@@ -33,7 +30,7 @@ void main() {
     if (i >= particles_count || i >= uint(particles.length())) return;
     GPU_particle p = particles[i];
     if (p.lifetime <= 0.0) return;
-    if ((p.packed_bounciness_sliding & INJECT_BIT) == 0u || (p.packed_bounciness_sliding & FROZEN_BIT) != 0u) return;
+    if ((p.packed_bounciness_sliding & PARTICLE_INJECT_BIT) == 0u || (p.packed_bounciness_sliding & PARTICLE_FROZEN_BIT) != 0u) return;
     GPU_particle_emitter e = emitters[p.packed_bounciness_sliding & 0xFFu];
 
     vec3 extent = max_bounds - min_bounds;

@@ -27,8 +27,6 @@ uniform vec3 camera_position_fixed;
 uniform float min_dist;
 uniform float inv_range_dist;
 
-const uint FROZEN_BIT = 1u << 15;
-
 vec3 safe_normalize(vec3 v) {
     float l = length(v);
     return l > 0.0 ? v / l : vec3(0.0);
@@ -74,7 +72,7 @@ void main() {
     }
 
     GPU_particle_emitter e = emitters[p.packed_bounciness_sliding & 0xFFu];
-    bool frozen = (p.packed_bounciness_sliding & FROZEN_BIT) != 0u;
+    bool frozen = (p.packed_bounciness_sliding & PARTICLE_FROZEN_BIT) != 0u;
     uint index_rand = index + hash11u(uint(int(time_in_seconds * 999.0) + e.seed * 7151));
     vec2 mass_physics = unpackHalf2x16(p.mass_physics);
     float mass = mass_physics.x;
@@ -141,7 +139,7 @@ void main() {
             p.lifetime = start_lifetime;
         }
     } else {
-        p.packed_bounciness_sliding &= ~FROZEN_BIT;
+        p.packed_bounciness_sliding &= ~PARTICLE_FROZEN_BIT;
     }
 
     set_particle_velocity(p, v);

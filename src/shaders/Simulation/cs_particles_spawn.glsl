@@ -288,9 +288,9 @@ void main() {
     set_particle_color(p, vec4(color.rgb, color.a * particles_alpha));
 
     uint packed_data = uint(emitter_index) & 0xFFu;
-    if (u.x >= particles_fading_probability) packed_data |= 1u << 13;
-    if (inject_components) packed_data |= 1u << 14;
-    if (emit_frozen) packed_data |= 1u << 15;
+    if (u.x >= particles_fading_probability) packed_data |= PARTICLE_FADING_BIT;
+    if (inject_components) packed_data |= PARTICLE_INJECT_BIT;
+    if (emit_frozen) packed_data |= PARTICLE_FROZEN_BIT;
     float bounciness = mix(particles_bounciness_min, particles_bounciness_max, r2.z);
     float sliding = 1.0 - mix(particles_friction_min, particles_friction_max, r2.y);
     p.packed_bounciness_sliding = packed_data | (uint(clamp(bounciness, 0.0, 1.0) * 255.0) << 16) |
