@@ -7,6 +7,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 
 #include "shaders/Common/GPU_particles.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
+#include "shaders/Simulation/Includes/particle_sort_key.glinc"
 #include "shaders/Common/library_noise.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
@@ -23,9 +24,6 @@ uniform float time_in_seconds;
 uniform int part_trail_group;
 uniform float part_simulation_connected;
 uniform float delta_time;
-uniform vec3 camera_position_fixed;
-uniform float min_dist;
-uniform float inv_range_dist;
 
 vec3 safe_normalize(vec3 v) {
     float l = length(v);
@@ -43,11 +41,6 @@ vec3 randomise_direction(vec3 v, float amount, uint seed, float lifetime) {
 void kill(inout GPU_particle p) {
     p.lifetime = -1.0;
     p.position = vec3(1000000.0);
-}
-
-int sort_key(vec3 position) {
-    float d = (length(position - camera_position_fixed) - min_dist) * inv_range_dist * 254.0;
-    return 1 + int(clamp(round(d), 0.0, 254.0));
 }
 
 void main() {
