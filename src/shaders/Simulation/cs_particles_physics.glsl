@@ -7,6 +7,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 
 #include "shaders/Common/GPU_particles.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
+#include "shaders/Common/math.glinc"
 #include "shaders/Simulation/Includes/particle_sort_key.glinc"
 #include "shaders/Common/library_noise.glinc"
 
@@ -24,11 +25,6 @@ uniform float time_in_seconds;
 uniform int part_trail_group;
 uniform float part_simulation_connected;
 uniform float delta_time;
-
-vec3 safe_normalize(vec3 v) {
-    float l = length(v);
-    return l > 0.0 ? v / l : vec3(0.0);
-}
 
 // The direction turned by a random share, keeping the speed; a particle at rest stays
 // at rest.

@@ -112,11 +112,6 @@ const int EMISSION_SPIRAL = 6;
 const int EMISSION_TORUS = 7;
 const int EMISSION_TUBE = 11;
 
-vec3 safe_normalize(vec3 v) {
-    float l = length(v);
-    return l > 0.0 ? v / l : vec3(0.0);
-}
-
 // The local position on or in the emission shape; false for a shape not placed here.
 bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
     s = vec3(0.0);
