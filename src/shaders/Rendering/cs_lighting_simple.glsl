@@ -7,6 +7,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // light_mode: 0 directional, 1 point, 2 spot, 3 ambient, 4 initial pass only.
 
 #include "shaders/Common/constants.glinc"
+#include "shaders/Common/enums.glinc"
 #include "shaders/Common/math.glinc"
 
 layout(binding = 0) uniform sampler3D voxel_sampler;
@@ -55,10 +56,6 @@ uniform float ambient_shadowing;
 uniform vec3 ambient_occlusion_color;
 uniform float ambient_inherit_sky;
 
-const int LIGHT_DIRECTIONAL = 0;
-const int LIGHT_POINT = 1;
-const int LIGHT_SPOT = 2;
-const int LIGHT_AMBIENT = 3;
 // Each march level stops after this many samples whatever its distance says, so a
 // light at a non-finite position cannot hold the GPU.
 const int MAX_LEVEL_STEPS = 4096;
@@ -129,7 +126,7 @@ void main() {
     vec3 L = dir;
     float light_distance = 0.0;
     vec3 origin = v;
-    if (light_mode != LIGHT_DIRECTIONAL) {
+    if (light_mode != LIGHT_MODE_DIRECTIONAL) {
         vec3 delta = light_position - v;
         light_distance = length(delta);
         L = delta / (light_distance + 0.001);
@@ -139,10 +136,10 @@ void main() {
         k = 1.0;
     }
     float s = max(length(step_vec), 0.01);
-    float t = 4.0 * s * (light_mode != LIGHT_DIRECTIONAL ? 0.18 : 1.0);
+    float t = 4.0 * s * (light_mode != LIGHT_MODE_DIRECTIONAL ? 0.18 : 1.0);
     float r = mix(0.35 * min(N.x, min(N.y, N.z)), 0.075 * min(N.x, min(N.y, N.z)), spread / 2.5);
 
-    bool lit_kind = light_mode == LIGHT_DIRECTIONAL || light_mode == LIGHT_POINT || light_mode == LIGHT_SPOT;
+    bool lit_kind = light_mode == LIGHT_MODE_DIRECTIONAL || light_mode == LIGHT_MODE_POINT || light_mode == LIGHT_MODE_SPOT;
     float ring2 = initial_pass || lit_kind ? occlusion_ring(v, 8.0) : 0.0;
     vec4 texel;
     float integral;
@@ -211,12 +208,12 @@ void main() {
             contribution *= mopf_contribution;
             e *= 1.0 - mopf_phase_attenuation;
         }
-        if (light_mode != LIGHT_DIRECTIONAL) {
+        if (light_mode != LIGHT_MODE_DIRECTIONAL) {
             float rb = light_bulb_size;
             float l = max(0.0, light_distance - rb);
             colour *= 2000.0 / max(l * l + rb * rb + l * sqrt(l * l + rb * rb), MIN_DENOMINATOR);
         }
-        if (light_mode == LIGHT_SPOT) {
+        if (light_mode == LIGHT_MODE_SPOT) {
             float width = opening_angle_pen - opening_angle;
             if (abs(width) < MIN_DENOMINATOR) width = MIN_DENOMINATOR;
             float cone = clamp((dot(-normalize(step_vec), dir) - opening_angle) / width, 0.0, 1.0);
@@ -228,7 +225,7 @@ void main() {
             return;
         }
         texel.rgb += colour;
-    } else if (light_mode == LIGHT_AMBIENT) {
+    } else if (light_mode == LIGHT_MODE_AMBIENT) {
         float limit = 1000.0 * max_shadow_density;
         vec3 n = vec3(0.0);
         float occluders = 0.0;

@@ -3,13 +3,9 @@ layout(local_size_x = 256) in;
 
 // Moves each vertex of the current vertex-cache frame towards the next frame by the
 // subframe; only positions blend.
-struct Model_Vertex {
-    vec4 position;
-    vec4 normal;
-    vec4 color;
-    vec4 bone_weights;
-    uvec4 bone_indices;
-};
+
+#include "shaders/Simulation/Includes/model_vertex.glinc"
+
 layout(std430, binding = 0) buffer Current { Model_Vertex current[]; };
 layout(std430, binding = 1) readonly buffer Next { Model_Vertex next[]; };
 uniform uint n_verts;

@@ -4,6 +4,8 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // Adds what the particles deposited in a voxel to the fluid: velocity, and smoke,
 // temperature, fuel and flames (or coloured smoke), also into the upscaled cells.
 
+#include "shaders/Common/enums.glinc"
+
 layout(std430, binding = 1) readonly buffer Accumulation { uint accumulation[]; };
 
 layout(binding = 0, rgba16f) uniform image3D velocity_image;
@@ -14,12 +16,10 @@ uniform ivec3 voxel_size;
 uniform int upscale;
 uniform int simulation_mode;
 
-const int COMBUSTION = 0;
-
 // The components were stored as fourth roots, so small amounts keep their precision.
 vec4 add_components(vec4 a, vec4 d) {
     vec4 amount = d * d * d * d;
-    if (simulation_mode == COMBUSTION) {
+    if (simulation_mode == SIMULATION_MODE_COMBUSTION) {
         a += vec4(amount.x, 0.0, amount.z, amount.w);
         a.y = max(a.y, amount.y * 8000.0);
         return a;

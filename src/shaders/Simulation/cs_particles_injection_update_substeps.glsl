@@ -20,10 +20,6 @@ uniform vec3 max_bounds;
 uniform int simulation_mode;
 uniform uint particles_count;
 
-const uint INJECT_BIT = 1u << 14;
-const uint FROZEN_BIT = 1u << 15;
-const int COMBUSTION = 0;
-
 float fade(int row, float r) {
     float v = (float(row) + 0.5) / float(textureSize(curve_array_texture, 0).y);
     return clamp(texture(curve_array_texture, vec2(r, v)).r, 0.0, 1.0);
@@ -34,7 +30,7 @@ void main() {
     if (i >= particles_count || i >= uint(particles.length())) return;
     GPU_particle p = particles[i];
     if (p.lifetime <= 0.0) return;
-    if ((p.packed_bounciness_sliding & INJECT_BIT) == 0u || (p.packed_bounciness_sliding & FROZEN_BIT) != 0u) return;
+    if ((p.packed_bounciness_sliding & PARTICLE_INJECT_BIT) == 0u || (p.packed_bounciness_sliding & PARTICLE_FROZEN_BIT) != 0u) return;
     GPU_particle_emitter e = emitters[p.packed_bounciness_sliding & 0xFFu];
 
     vec3 extent = max_bounds - min_bounds;
@@ -55,7 +51,7 @@ void main() {
     uint velocity_word = packSnorm4x8(vec4(u / (length(u) + 0.001),
                                            clamp(length(u) * temperature_velocityscale.y / 16.0 * f4, -1.0, 1.0)));
     uint component_word;
-    if (simulation_mode == COMBUSTION) {
+    if (simulation_mode == SIMULATION_MODE_COMBUSTION) {
         vec4 c = vec4(smoke_flames.x * ratio * f1, temperature_velocityscale.x * f0 / 8000.0, fuel * ratio * f2,
                       smoke_flames.y * ratio * f3) * s;
         component_word = packSnorm4x8(pow(max(c, vec4(0.0)), vec4(0.25)));

@@ -7,6 +7,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 
 #include "shaders/Common/GPU_particles.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
+#include "shaders/Simulation/Includes/particle_sort_key.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
 layout(std430, binding = 1) writeonly buffer Limited { int particles_limited[]; };
@@ -22,14 +23,6 @@ uniform vec3 max_bounds;
 uniform float lighting_quality_multiplier;
 uniform float emissive_injection;
 uniform int part_trail_group;
-uniform vec3 camera_position_fixed;
-uniform float min_dist;
-uniform float inv_range_dist;
-
-int sort_key(vec3 position) {
-    float d = (length(position - camera_position_fixed) - min_dist) * inv_range_dist * 254.0;
-    return 1 + int(clamp(round(d), 0.0, 254.0));
-}
 
 void main() {
     int group = max(part_trail_group, 1);

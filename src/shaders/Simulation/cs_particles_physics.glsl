@@ -7,6 +7,8 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 
 #include "shaders/Common/GPU_particles.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
+#include "shaders/Common/math.glinc"
+#include "shaders/Simulation/Includes/particle_sort_key.glinc"
 #include "shaders/Common/library_noise.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
@@ -23,20 +25,6 @@ uniform float time_in_seconds;
 uniform int part_trail_group;
 uniform float part_simulation_connected;
 uniform float delta_time;
-uniform vec3 camera_position_fixed;
-uniform float min_dist;
-uniform float inv_range_dist;
-
-const int OOB_IGNORE = 0;
-const int OOB_KILL = 1;
-const int OOB_STOP = 2;
-const int OOB_BOUNCE = 3;
-const uint FROZEN_BIT = 1u << 15;
-
-vec3 safe_normalize(vec3 v) {
-    float l = length(v);
-    return l > 0.0 ? v / l : vec3(0.0);
-}
 
 // The direction turned by a random share, keeping the speed; a particle at rest stays
 // at rest.
@@ -49,11 +37,6 @@ vec3 randomise_direction(vec3 v, float amount, uint seed, float lifetime) {
 void kill(inout GPU_particle p) {
     p.lifetime = -1.0;
     p.position = vec3(1000000.0);
-}
-
-int sort_key(vec3 position) {
-    float d = (length(position - camera_position_fixed) - min_dist) * inv_range_dist * 254.0;
-    return 1 + int(clamp(round(d), 0.0, 254.0));
 }
 
 void main() {
@@ -78,7 +61,7 @@ void main() {
     }
 
     GPU_particle_emitter e = emitters[p.packed_bounciness_sliding & 0xFFu];
-    bool frozen = (p.packed_bounciness_sliding & FROZEN_BIT) != 0u;
+    bool frozen = (p.packed_bounciness_sliding & PARTICLE_FROZEN_BIT) != 0u;
     uint index_rand = index + hash11u(uint(int(time_in_seconds * 999.0) + e.seed * 7151));
     vec2 mass_physics = unpackHalf2x16(p.mass_physics);
     float mass = mass_physics.x;
@@ -113,13 +96,13 @@ void main() {
         bool ground = q.z < 0.0;
         int type = ground ? e.part_ground_type : e.part_bound_type;
         bool newborn = start_age == 0.0;
-        if (type == OOB_KILL || ((type == OOB_STOP || type == OOB_BOUNCE) && newborn)) {
+        if (type == PARTICLES_BOUND_TYPE_KILL || ((type == PARTICLES_BOUND_TYPE_STOP || type == PARTICLES_BOUND_TYPE_BOUNCE) && newborn)) {
             kill(p);
-        } else if (type == OOB_STOP) {
+        } else if (type == PARTICLES_BOUND_TYPE_STOP) {
             if (ground) p.position.z = min_bounds.z;
             else p.position = clamp(p.position, min_bounds, max_bounds);
             v = vec3(0.0);
-        } else if (type == OOB_BOUNCE) {
+        } else if (type == PARTICLES_BOUND_TYPE_BOUNCE) {
             if (ground) {
                 p.position.z = min_bounds.z;
                 v *= vec3(sliding, sliding, -bounciness);
@@ -145,7 +128,7 @@ void main() {
             p.lifetime = start_lifetime;
         }
     } else {
-        p.packed_bounciness_sliding &= ~FROZEN_BIT;
+        p.packed_bounciness_sliding &= ~PARTICLE_FROZEN_BIT;
     }
 
     set_particle_velocity(p, v);

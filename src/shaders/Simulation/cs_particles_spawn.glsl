@@ -102,26 +102,11 @@ uniform vec3 min_bounds;
 uniform vec3 max_bounds;
 uniform float to_voxel_scale;
 
-const int EMISSION_POINT = 0;
-const int EMISSION_BOX = 1;
-const int EMISSION_SPHERE = 2;
-const int EMISSION_ELLIPSOID = 3;
-const int EMISSION_HEMISPHERE = 4;
-const int EMISSION_CYLINDER = 5;
-const int EMISSION_SPIRAL = 6;
-const int EMISSION_TORUS = 7;
-const int EMISSION_TUBE = 11;
-
-vec3 safe_normalize(vec3 v) {
-    float l = length(v);
-    return l > 0.0 ? v / l : vec3(0.0);
-}
-
 // The local position on or in the emission shape; false for a shape not placed here.
 bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
     s = vec3(0.0);
-    if (emission_type == EMISSION_POINT) return true;
-    if (emission_type == EMISSION_BOX) {
+    if (emission_type == PARTICLES_EMISSION_TYPE_POINT) return true;
+    if (emission_type == PARTICLES_EMISSION_TYPE_BOX) {
         s = (c1 - 0.5) * 2.0;
         if (emission_surface) {
             vec3 a = abs(s);
@@ -132,19 +117,19 @@ bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
         s *= emission_box_size;
         return true;
     }
-    if (emission_type == EMISSION_SPHERE || emission_type == EMISSION_ELLIPSOID ||
-        emission_type == EMISSION_HEMISPHERE) {
+    if (emission_type == PARTICLES_EMISSION_TYPE_SPHERE || emission_type == PARTICLES_EMISSION_TYPE_ELLIPSOID ||
+        emission_type == PARTICLES_EMISSION_TYPE_HEMISPHERE) {
         vec3 n = safe_normalize(c1 - 0.5);
         if (!emission_surface) n *= pow(c2.x, 0.33);
-        if (emission_type == EMISSION_HEMISPHERE) n.z = abs(n.z);
-        s = emission_type == EMISSION_ELLIPSOID ? n * emission_ellipsoid_size : n * emission_sphere_radius;
+        if (emission_type == PARTICLES_EMISSION_TYPE_HEMISPHERE) n.z = abs(n.z);
+        s = emission_type == PARTICLES_EMISSION_TYPE_ELLIPSOID ? n * emission_ellipsoid_size : n * emission_sphere_radius;
         return true;
     }
-    if (emission_type == EMISSION_CYLINDER || emission_type == EMISSION_TUBE) {
+    if (emission_type == PARTICLES_EMISSION_TYPE_CYLINDER || emission_type == PARTICLES_EMISSION_TYPE_TUBE) {
         vec3 n = safe_normalize(vec3(c1.x - 0.5, c1.y - 0.5, 0.0));
         float r = emission_cylinder_radius;
         if (!emission_surface) {
-            n *= emission_type == EMISSION_CYLINDER
+            n *= emission_type == PARTICLES_EMISSION_TYPE_CYLINDER
                      ? sqrt(c2.x)
                      : c2.x * (emission_tube_thickness / r) + (r - emission_tube_thickness) / r;
         }
@@ -152,14 +137,14 @@ bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
         s.z = (c1.z - 0.5) * emission_cylinder_height;
         return true;
     }
-    if (emission_type == EMISSION_SPIRAL) {
+    if (emission_type == PARTICLES_EMISSION_TYPE_SPIRAL) {
         float t = c1.x;
         float a = TwoPi * emission_spiral_revolutions * t;
         s = vec3(sin(a), cos(a), 0.0) * emission_spiral_radius * mix(1.0, 1.0 - emission_spiral_pinching, t);
         s.z = emission_spiral_height * t;
         return true;
     }
-    if (emission_type == EMISSION_TORUS) {
+    if (emission_type == PARTICLES_EMISSION_TYPE_TORUS) {
         float theta = TwoPi * c1.x;
         float phi = TwoPi * c1.y;
         float r = emission_surface ? emission_torus_minor_radius : emission_torus_minor_radius * sqrt(c1.z);
@@ -172,14 +157,14 @@ bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
 
 vec3 initial_velocity(vec3 r3, vec3 c2b, vec3 injected, vec3 local_pos, vec3 spawn, inout bool keep) {
     int type = part_initial_velocity_type;
-    if (type == 1) {
+    if (type == PARTICLES_EMISSION_VELOCITY_RANGE) {
         vec3 w = mix(r3, c2b, particles_force_rnd_coherent);
         if (part_extreme_speed) w = safe_normalize(w);
         return qrot(spawn_rotation, (part_min_speed + w * (part_max_speed - part_min_speed)) * part_speed_scale);
     }
     float w = mix(r3.x, c2b.y, particles_force_rnd_coherent);
     float speed = part_emit_min + w * (part_emit_max - part_emit_min);
-    if (type == 2) {
+    if (type == PARTICLES_EMISSION_VELOCITY_CONE) {
         float filled = part_cone_filled;
         float z = mix(r3.z, r3.x, part_cone_rounding) * filled * (1.0 - cos(part_cone_spread)) * filled +
                   cos(part_cone_spread);
@@ -196,7 +181,7 @@ vec3 initial_velocity(vec3 r3, vec3 c2b, vec3 injected, vec3 local_pos, vec3 spa
         vec3 d = side * cos(phi) * t + side * sin(phi) * bt + z * axis;
         return qrot(spawn_rotation, d * speed * part_speed_scale);
     }
-    if (type == 3 && spawn != vec3(0.0)) {
+    if (type == PARTICLES_EMISSION_VELOCITY_FROM_POSITION && spawn != vec3(0.0)) {
         return part_speed_scale * speed * safe_normalize(local_pos - pos_force_offset);
     }
     return vec3(0.0);
@@ -288,9 +273,9 @@ void main() {
     set_particle_color(p, vec4(color.rgb, color.a * particles_alpha));
 
     uint packed_data = uint(emitter_index) & 0xFFu;
-    if (u.x >= particles_fading_probability) packed_data |= 1u << 13;
-    if (inject_components) packed_data |= 1u << 14;
-    if (emit_frozen) packed_data |= 1u << 15;
+    if (u.x >= particles_fading_probability) packed_data |= PARTICLE_FADING_BIT;
+    if (inject_components) packed_data |= PARTICLE_INJECT_BIT;
+    if (emit_frozen) packed_data |= PARTICLE_FROZEN_BIT;
     float bounciness = mix(particles_bounciness_min, particles_bounciness_max, r2.z);
     float sliding = 1.0 - mix(particles_friction_min, particles_friction_max, r2.y);
     p.packed_bounciness_sliding = packed_data | (uint(clamp(bounciness, 0.0, 1.0) * 255.0) << 16) |

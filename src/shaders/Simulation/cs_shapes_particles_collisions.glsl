@@ -7,15 +7,7 @@ layout(local_size_x = 32, local_size_y = 1, local_size_z = 1) in;
 
 #define SDF_STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
 
-struct Particle_GPU {
-    vec3 position;
-    float size;
-    vec3 velocity;
-    float current_life;
-    vec4 rotational_speed;
-    vec3 impact_position;
-    float impact_size;
-};
+#include "shaders/Common/particle_gpu.glinc"
 
 struct Particle_GPU_feedback {
     vec3 position;
