@@ -77,6 +77,10 @@ struct Context {
     // once per stretch of such steps.
     bool shape_depth_reported = false;
     Backplate_Load backplate_load;
+    // The size each model slot's distance field had when it was last cleared whole; the
+    // masked clear only knows what the previous frame wrote, so a slot of a new size, or
+    // one this context never used, is cleared whole first.
+    std::array<std::array<uint32_t, 3>, 4> model_field_cleared_sizes = {};
 };
 
 }  // namespace fumorant_simulator

@@ -24,10 +24,6 @@ constexpr N mask_names[4] = {N::Animation_Mask0, N::Animation_Mask1, N::Animatio
 constexpr N channel_names[4] = {N::Voxelization_Mask_R, N::Voxelization_Mask_G, N::Voxelization_Mask_B,
                                 N::Voxelization_Mask_A};
 
-// The size of the last fully cleared distance field; a field of another size is cleared
-// whole before its first use.
-U3 cleared_size = {0, 0, 0};
-
 U3 halved(U3 s) { return {s[0] / 2, s[1] / 2, s[2] / 2}; }
 
 void image_barrier() { glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT); }
@@ -53,10 +49,10 @@ void fill(Context& ctx, N name, std::array<float, 4> value) {
 
 void clear_slot(Context& ctx, size_t k) {
     Profile_Block block("Clear JFA");
-    if (size_of(ctx, sdf_names[k]) != cleared_size) {
+    if (size_of(ctx, sdf_names[k]) != ctx.model_field_cleared_sizes[k]) {
         fill(ctx, sdf_names[k], {0, 0, 0, 17});
         fill(ctx, mask_names[k], {0, 0, 0, 0});
-        cleared_size = size_of(ctx, sdf_names[k]);
+        ctx.model_field_cleared_sizes[k] = size_of(ctx, sdf_names[k]);
         return;
     }
     Profile_Block masked("Clear JFA+Velocity/Distance");

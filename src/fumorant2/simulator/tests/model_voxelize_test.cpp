@@ -55,9 +55,10 @@ protected:
         assetry::obj_free(scene);
         ASSERT_TRUE(upload_model(sim, *sim.models[0], block, "cube"));
         ASSERT_TRUE(resize_volume_textures(ctx, {.num_voxels = {32, 32, 32}, .model_uploaded = {true}}));
-        // As a hard reset leaves it: far everywhere, whatever an earlier test remembered.
+        // Stale texels of "inside, at distance 0": a context's first voxelization must
+        // clear its field whole, even when an earlier context cleared one of this size.
         texture_bind_image(ctx, N::Animation_SDF_Velocity0, 0, 0);
-        set_uniform_f32x4(ctx, P::Init, "init_value", {0, 0, 0, 17});
+        set_uniform_f32x4(ctx, P::Init, "init_value", {0, 0, 0, 0});
         execute_compute(ctx, P::Init, {32, 32, 32}, true);
     }
     void TearDown() override {
