@@ -51,7 +51,8 @@ std::vector<std::pair<Node*, int64_t>> get_all_changed_parameters(Context* graph
             entries.clear();
             node->vtable->get_parameters(node, tab, &entries);
             for (const std::string& entry : entries) {
-                auto it = names.find(entry);
+                // Rows carry their marks ("#attention name message"); the name is the key.
+                auto it = names.find(parameter_key_from_entry(entry));
                 if (it == names.end()) continue;
                 const int64_t i = it->second;
                 if (get_parameter_override(node, i) == Parameter_Override::None && values_differ(node, other, i))

@@ -126,6 +126,23 @@ TEST(GraphUpdate, ModulatorCycleFromADamagedFileEnds) {
     EXPECT_DOUBLE_EQ(target->amount, 10);
 }
 
+TEST(GraphUpdate, AChangedParameterOnAMarkedRowIsListed) {
+    Driven_Graph g;
+    Driven_Graph reference;
+    g.target.vtable.get_parameters = [](graph::Node*, std::string_view, std::vector<std::string>* res) {
+        res->push_back("#attention amount Out of range");
+        res->push_back("#hidden curved");
+    };
+    auto* node = g.add<Node_Target>();
+    reference.add<Node_Target>()->id = node->id;
+    node->amount = 4;
+    node->curved = 2;
+    const auto changed = graph::get_all_changed_parameters(g.ctx, reference.ctx);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].second, P_Amount);
+    EXPECT_EQ(changed[1].second, P_Curved);
+}
+
 TEST(GraphUpdate, ChangedParametersAgainstAReference) {
     Driven_Graph g;
     Driven_Graph reference;
