@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "binser/names.h"
+#include "runtime/fnv1a.h"
 
 namespace graph {
 
@@ -13,14 +14,7 @@ namespace graph {
 // name a type without its record being at hand. The registry refuses two names that meet.
 using Type_Id = uint64_t;
 
-constexpr Type_Id type_id_from_name(std::string_view name) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : name) {
-        hash ^= uint8_t(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
+constexpr Type_Id type_id_from_name(std::string_view name) { return runtime::fnv1a_64(name); }
 
 template <binser::Named_Record R>
 inline constexpr Type_Id type_id_of = type_id_from_name(binser::record_name<R>);

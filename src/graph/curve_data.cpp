@@ -4,6 +4,7 @@
 
 
 #include "graph/node.h"
+#include "runtime/fnv1a.h"
 
 namespace graph {
 
@@ -18,13 +19,9 @@ Curve_Data& add_curve(Node* node, std::string_view name, std::string_view label,
 namespace {
 
 struct Fnv1a {
-    uint64_t hash = 0xcbf29ce484222325ull;
+    uint64_t hash = runtime::fnv1a_64_offset;
     void bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            hash ^= p[i];
-            hash *= 0x100000001b3ull;
-        }
+        hash = runtime::fnv1a_64(std::span(static_cast<const std::byte*>(data), size), hash);
     }
     void f64(double v) { bytes(&v, sizeof v); }
     void i32(int32_t v) { bytes(&v, sizeof v); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/duration.h"
+#include "runtime/fnv1a.h"
 #include "spanprof/spanprof.h"
 
 namespace spanprof {
@@ -79,10 +80,6 @@ void expire_timestamp(Profiler& p, OpenGL_Timestamp* timestamp) {
     p.free_timestamps.push_back(timestamp);
 }
 
-uint64_t zone_key(std::string_view name) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : name) hash = (hash ^ c) * 0x100000001b3ull;
-    return hash;
-}
+uint64_t zone_key(std::string_view name) { return runtime::fnv1a_64(name); }
 
 }  // namespace spanprof

@@ -8,17 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/fnv1a.h"
+
 namespace tessel {
 
 struct Context;
 
 // A type's id: FNV-1a-64 of a fixed type name, so it is the same in every run and every
 // instance of the program.
-constexpr uint64_t clipboard_type_id(std::string_view type_name) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : type_name) hash = (hash ^ uint8_t(c)) * 0x100000001b3ull;
-    return hash;
-}
+constexpr uint64_t clipboard_type_id(std::string_view type_name) { return runtime::fnv1a_64(type_name); }
 inline constexpr uint64_t CLIPBOARD_TEXT_TYPE = clipboard_type_id("text");
 inline constexpr std::string_view CLIPBOARD_MARKER = "NVK681I9ZQZRTZQX";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/fnv1a.h"
 #include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/draw_helpers.h"
@@ -19,12 +20,6 @@
 namespace tessel {
 
 namespace {
-
-uint64_t fnv1a(std::string_view bytes) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    return hash;
-}
 
 std::string dropped_text(const Io& io, bool multi_line) {
     if (!multi_line) return io.dropped_files.front();
@@ -239,7 +234,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
         return result;
     }
 
-    uint64_t hash_before = fnv1a(state->text);
+    uint64_t hash_before = runtime::fnv1a_64(state->text);
     std::array<int64_t, 2> selection_before = state->selection;
     if ((result & Clicked) && clear_hovered && mouse_over_rect(ctx, clear_square)) {
         text_edit_check_undo(state);
@@ -254,7 +249,7 @@ uint32_t textbox_raw(Context* ctx, uint64_t id, Rect rect, std::string* text, st
     }
     textbox_typed_text(state, io.text);
     textbox_keys(ctx, state, flags);
-    if (fnv1a(state->text) != hash_before) {
+    if (runtime::fnv1a_64(state->text) != hash_before) {
         result |= Changed;
         if (flags & Live_Update) text_edit_apply(state);
         state->error = false;

@@ -1,20 +1,14 @@
 // The path tree of the mem and zip mounts: 64 FNV-1a buckets with move-to-front
 // chains, plus parent/child links for listing.
 
+#include "runtime/fnv1a.h"
 #include "vfsys/path.h"
 
 namespace vfsys {
 
 namespace {
 
-size_t bucket_of(std::string_view path) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : path) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return size_t(h & 63);
-}
+size_t bucket_of(std::string_view path) { return size_t(runtime::fnv1a_64(path) & 63); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/fnv1a.h"
 #include "runtime/log.h"
 
 namespace nodes {
@@ -21,13 +22,7 @@ bool grid_matches_vectors(const Node_Force_Vector_Field& field) {
 // 0 for no vectors, as in a node that never loaded a file.
 int64_t hash_vectors(const std::vector<std::array<float, 4>>& vectors) {
     if (vectors.empty()) return 0;
-    const auto bytes = std::as_bytes(std::span(vectors));
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::byte b : bytes) {
-        hash ^= uint8_t(b);
-        hash *= 0x100000001b3ull;
-    }
-    return int64_t(hash);
+    return int64_t(runtime::fnv1a_64(std::as_bytes(std::span(vectors))));
 }
 
 double largest_magnitude(const std::vector<std::array<float, 4>>& vectors) {
