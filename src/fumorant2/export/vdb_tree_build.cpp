@@ -116,7 +116,13 @@ struct Grid_Maker {
     }
 };
 
-void make_grids(const nodes::Node_Export_VDB& node, const Vdb_Capture& c, Tree_Fill_Source& src, Grid_Maker& maker) {
+// The volume and the node's grids, in file order: the scalars, then velocity whole or
+// by component.
+Vdb_Tree_Error create_volume(const nodes::Node_Export_VDB& node, const Vdb_Capture& c, Tree_Fill_Source& src,
+                             Volume_Ptr& volume) {
+    volume.reset(assetry::volume_new(c.frame, c.time, c.version));
+    if (!volume) return Vdb_Tree_Error::Out_Of_Memory;
+    Grid_Maker maker{volume.get(), src.axis};
     const Grid_Request scalars[4] = {
         {node.export_density, node.density_name, node.density_grid_class},
         {node.export_temperature, node.temperature_name, node.temperature_grid_class},
@@ -128,18 +134,18 @@ void make_grids(const nodes::Node_Export_VDB& node, const Vdb_Capture& c, Tree_F
         src.scalar_grids[i] = maker.add(scalars[i].name, Grid_Value_Type::FLOAT_HALF, scalars[i].grid_class,
                                         c.scalar_size, c.scalar_transform);
     }
-    if (!node.export_velocity) return;
-    if (node.single_velocity_grid) {
+    if (node.export_velocity && node.single_velocity_grid) {
         src.velocity_grid = maker.add(node.velocity_name, Grid_Value_Type::VEC3_HALF, node.velocity_grid_class,
                                       c.velocity_size, c.velocity_transform);
-        return;
+    } else if (node.export_velocity) {
+        static constexpr std::string_view suffixes[3] = {"_x", "_y", "_z"};
+        for (int i = 0; i < 3; ++i) {
+            src.velocity_component_grids[i] =
+                maker.add(node.velocity_name + std::string(suffixes[i]), Grid_Value_Type::FLOAT_HALF,
+                          node.velocity_grid_class, c.velocity_size, c.velocity_transform);
+        }
     }
-    static constexpr std::string_view suffixes[3] = {"_x", "_y", "_z"};
-    for (int i = 0; i < 3; ++i) {
-        src.velocity_component_grids[i] =
-            maker.add(node.velocity_name + std::string(suffixes[i]), Grid_Value_Type::FLOAT_HALF,
-                      node.velocity_grid_class, c.velocity_size, c.velocity_transform);
-    }
+    return maker.error;
 }
 
 // Remapping stores (v - min) / (max - min); otherwise values above the threshold are
@@ -266,8 +272,6 @@ std::string_view vdb_tree_error_text(Vdb_Tree_Error error) {
 Vdb_Tree_Result vdb_tree_build(const nodes::Node_Export_VDB& node, const Vdb_Capture& capture,
                                taskpool::Context* pool) {
     if (!capture_fits(node, capture)) return {nullptr, Vdb_Tree_Error::Short_Buffer};
-    Volume_Ptr volume(assetry::volume_new(capture.frame, capture.time, capture.version));
-    if (!volume) return {nullptr, Vdb_Tree_Error::Out_Of_Memory};
 
     Tree_Fill_Source src;
     set_axes(src, node.coordinate_system);
@@ -279,9 +283,9 @@ Vdb_Tree_Result vdb_tree_build(const nodes::Node_Export_VDB& node, const Vdb_Cap
     src.velocity_texels = capture.velocity_data;
     set_offsets_and_scales(node, src);
 
-    Grid_Maker maker{volume.get(), src.axis};
-    make_grids(node, capture, src, maker);
-    if (maker.error != Vdb_Tree_Error::None) return {nullptr, maker.error};
+    Volume_Ptr volume;
+    if (Vdb_Tree_Error error = create_volume(node, capture, src, volume); error != Vdb_Tree_Error::None)
+        return {nullptr, error};
 
     Work_Items items = work_add(node, capture, src);
     fill(items, node.single_velocity_grid, src, pool);
