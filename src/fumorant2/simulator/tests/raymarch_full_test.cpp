@@ -11,6 +11,7 @@
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "fumorant2/simulator/texture_sizes.h"
+#include "front_view.h"
 #include "gl_fixture.h"
 #include "volume_textures.h"
 
@@ -43,21 +44,8 @@ protected:
         auto& sim = ctx.sim_ctx;
         sim.render_size = {width, height};
         auto& r = sim.uniforms_raymarch;
-        r.cam_pos = {0, -40, 0};
-        r.cam_f = {0, 1, 0};
-        r.cam_r = {0.2f * width / height, 0, 0};
-        r.cam_u = {0, 0, 0.2f};
-        r.scaling = 1;
-        r.raymarch_step_len = 1;
-        r.element_smoke_level = r.element_flames_level = r.element_fuel_level = 1;
-        r.color_dense_smoke = {0.5f, 0.5f, 0.5f, 1};
+        front_view(r, 40, 0.2f, float(width) / height);
         r.color_fuel = {1, 1, 1};
-        r.flames_remap_scale = 1.0f / 3000;
-        r.flames_remap_ramp = 1;
-        r.blackbody_scale = 1;
-        r.flames_alpha = 1;
-        r.flames_masking_by_flames = 1;
-        r.translucency_scale = -1;
         r.depth_max = 100;
         r.smoke_range_max = 1;
         r.flames_range_max = 10;
