@@ -269,6 +269,27 @@ TEST_F(Raymarch_Full, DerivativeNormalsFollowTheBallsOutline) {
     }
 }
 
+// Shapes cover the left half of the background, so the centre column is a shape edge.
+TEST_F(Raymarch_Full, ShapeEdgesAreFlaggedInTheAlphaExceptForMotionVectors) {
+    ball({1, 300, 0, 0});
+    std::vector<Texel> background(width * height, Texel{0, 0, 0, 1e9f});
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < centre_x; ++x) background[y * width + x] = {0.2f, 0.2f, 0.2f, 5};
+    glTextureSubImage2D(volume_textures::handle(ctx, N::Render, 0), 0, 0, 0, width, height, GL_RGBA, GL_FLOAT,
+                        background.data());
+    ctx.sim_ctx.export_SDF_aa = SDF_Aa_Mode::FXAA;
+    struct Case {
+        L layer;
+        bool flagged;
+    } cases[] = {{L::Render_Combined, true}, {L::Albedo, true}, {L::Motion_Vector, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(binser::enum_name(c.layer));
+        const auto image = render(P::Raytrace_Raymarch_Combustion, c.layer);
+        EXPECT_EQ(at(image, centre_x, centre_y)[3] < 0, c.flagged);
+        EXPECT_GE(at(image, width - 1, centre_y)[3], 0.0f) << "away from the edge";
+    }
+}
+
 // A dense black slab hides a bright one behind it. Opacity stops a combustion march, but
 // colored smoke keeps its alpha at 0 until the end, so the bright slab still shows faintly.
 TEST_F(Raymarch_Full, ColoredSmokeMarchesThroughOpaqueSmoke) {
