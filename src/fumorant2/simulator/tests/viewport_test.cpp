@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "fumorant2/simulator/storage_buffers.h"
+#include "front_view.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -24,21 +25,7 @@ protected:
         for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
             *buffer = *create_ssbo(1024);
         sim.render_size = {16, 9};
-        auto& r = sim.uniforms_raymarch;
-        r.cam_pos = {0, -60, 0};
-        r.cam_f = {0, 1, 0};
-        r.cam_r = {0.4f * 16 / 9, 0, 0};
-        r.cam_u = {0, 0, 0.4f};
-        r.scaling = 1;
-        r.raymarch_step_len = 1;
-        r.element_smoke_level = r.element_flames_level = r.element_fuel_level = 1;
-        r.color_dense_smoke = {0.5f, 0.5f, 0.5f, 1};
-        r.flames_remap_scale = 1.0f / 3000;
-        r.flames_remap_ramp = 1;
-        r.blackbody_scale = 1;
-        r.flames_alpha = 1;
-        r.flames_masking_by_flames = 1;
-        r.translucency_scale = -1;
+        front_view(sim.uniforms_raymarch, 60, 0.4f, 16.0f / 9);
         ctx.shading_ctx.shadowing_intensity = 100;
         ctx.shading_ctx.max_shadow_density = 10;
         ctx.shading_ctx.mopf_octaves = 1;
