@@ -1,6 +1,7 @@
 #pragma once
-// The program's two clocks: a monotonic one for intervals (the recovery autosave, the
-// smooth-UI pacing) and the wall clock, read only for dates. Tests put fakes in their
+// The program's two clocks: a monotonic one for intervals (the recovery autosave) and the
+// wall clock, read only for dates. Intervals between UI frames (the undo settle, the
+// smooth-UI pacing) use the UI context's own monotonic clock. Tests put fakes in their
 // place through `user`.
 
 #include <cstdint>

@@ -87,7 +87,8 @@ void smooth_ui_callback(App& app, const Smooth_Ui_Ops& ops) {
     else
         glFinish();
     tessel::Context* ctx = app.platform_state->ctx;
-    if (app.main.clock.now() - ctx->current_time >= smooth_ui_frame_seconds) {
+    // The UI's own clock: the frame's time was read from it.
+    if (tessel::now(ctx) - ctx->current_time >= smooth_ui_frame_seconds) {
         app.main.in_simulation_frame = true;
         if (ops.step != nullptr)
             ops.step(app);
