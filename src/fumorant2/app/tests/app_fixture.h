@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         test_nodes::build_descriptions_once();
         nodes::register_all_node_types(app.node_registry);
-        ASSERT_TRUE(vfsys::init(&app.services.vfsys, {"", {vfsys::Init_Flag::MEM, vfsys::Init_Flag::EXE}, nullptr}));
+        ASSERT_TRUE(vfsys::init(&app.services.vfsys, {"", {vfsys::Init_Flag::MEM, vfsys::Init_Flag::EXE, vfsys::Init_Flag::POSIX_PROCESS}, nullptr}));
         {
             taskpool::Lock_Guard<taskpool::Recursive_Mutex> held(app.services.vfsys.mount_mutex);
             vfsys::register_dialog_unlocked(&app.services.vfsys, &scripted_dialog_provider, &dialogs);

@@ -14,6 +14,7 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/transform_control.h"
 #include "fumorant2/project/project_save.h"
+#include "tessel/shortcuts.h"
 #include "vfsys/stream.h"
 
 namespace fumorant2::testing {
@@ -134,6 +135,55 @@ TEST_F(Frame_Callbacks, BothUpdateAnswersStoreTheRunningVersion) {
         EXPECT_EQ(app.settings.general.last_update_available_version, "1.2.9");
         EXPECT_FALSE(platform.quit);
     }
+}
+
+TEST_F(Frame_Callbacks, TheOldVersionStartsThroughTheNormalQuit) {
+    struct Case {
+        bool found;
+        std::string configured;
+        std::optional<std::string> browsed;
+        bool quits;
+    };
+    const Case cases[] = {
+        {true, "/bin/true", std::nullopt, true},
+        {true, dir.file("no-such-program"), std::nullopt, false},
+        {false, "C:\\FumorantBeta\\FumorantBeta.exe", "/bin/true", true},
+        {false, "", std::nullopt, false},  // the browse dialog was cancelled
+    };
+    for (const Case& c : cases) {
+        tessel::shortcut_performed(h.ctx(), "quit");
+        app.settings.general.old_fumorant_path = c.configured;
+        app.main.old_version_found = c.found;
+        app.main.old_version_project_path = dir.file("old.fumo");
+        dialogs.answer = c.browsed;
+        old_version_prompt_callback(app, 0);  // Dismiss
+        EXPECT_FALSE(tessel::shortcut_performed(h.ctx(), "quit"));
+        old_version_prompt_callback(app, 1);
+        EXPECT_EQ(tessel::shortcut_performed(h.ctx(), "quit"), c.quits) << c.configured;
+        EXPECT_FALSE(platform.quit);
+        if (c.browsed) {
+            EXPECT_EQ(app.settings.general.old_fumorant_path, *c.browsed);
+        }
+    }
+}
+
+TEST_F(Frame_Callbacks, AGraphRestoreSwapsOnlyAGraphThatReads) {
+    add_node<nodes::Node_Emitter>(app);
+    const serialize::Bytes saved = project_to_bytes(current_project, &app.services.vfsys);
+    add_node<nodes::Node_Emitter>(app);
+    graph::Context* edited = current_project->graph;
+
+    const std::vector<uint8_t> junk = {1, 2, 3};
+    EXPECT_FALSE(variation_restore_graph(app, junk));
+    EXPECT_EQ(current_project->graph, edited);
+
+    // Held back in a nested frame, swapped in the next top-level one.
+    app.main.in_simulation_frame = true;
+    EXPECT_TRUE(variation_restore_graph(app, saved.span()));
+    EXPECT_EQ(current_project->graph, edited);
+    app.main.in_simulation_frame = false;
+    run_deferred_graph_restore(app);
+    EXPECT_EQ(current_project->graph->nodes.size(), 1u);
 }
 
 TEST_F(Frame_Callbacks, KeepAwakeWhileWorkGoesOn) {

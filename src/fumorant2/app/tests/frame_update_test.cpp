@@ -12,6 +12,7 @@
 #include "fumorant2/nodes/node_emitter.h"
 #include "graph/graph.h"
 #include "tessel/shortcuts.h"
+#include "testsupport/log_capture.h"
 
 namespace fumorant2::testing {
 namespace {
@@ -154,6 +155,22 @@ TEST_F(Frame_Update, TheRecoveryAutosaveFollowsItsInterval) {
         EXPECT_EQ(recovery_file_exists(), written) << clock.seconds;
         vfsys::remove(&app.services.vfsys, recovery_path);
     }
+}
+
+TEST_F(Frame_Update, AFailingAutosaveIsLoggedAtMostOnceAMinute) {
+    // A folder where the file should go: every write fails.
+    vfsys::mkdir_all(&app.services.vfsys, recovery_path);
+    app.settings.general.recovery_autosave_interval = 10;
+    app.main.last_autosave_time = clock.seconds;
+    int logged = 0;
+    for (int i = 0; i < 12; ++i) {
+        testsupport::Log_Capture log;
+        clock.seconds += 10;
+        frame_at(i);
+        logged += log.contains("Could not write the recovery file") ? 1 : 0;
+    }
+    vfsys::remove(&app.services.vfsys, recovery_path);
+    EXPECT_EQ(logged, 2);  // at 10 s and at 70 s of the 120
 }
 
 TEST_F(Frame_Update, TheMaximizeFrameDoesNothingElse) {
