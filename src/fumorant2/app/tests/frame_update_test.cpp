@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "fumorant2/app/frame_update.h"
@@ -13,6 +14,7 @@
 #include "graph/graph.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
+#include "vfsys/path.h"
 
 namespace fumorant2::testing {
 namespace {
@@ -159,7 +161,8 @@ TEST_F(Frame_Update, TheRecoveryAutosaveFollowsItsInterval) {
 
 TEST_F(Frame_Update, AFailingAutosaveIsLoggedAtMostOnceAMinute) {
     // A folder where the file should go: every write fails.
-    vfsys::mkdir_all(&app.services.vfsys, recovery_path);
+    const std::filesystem::path folder = *vfsys::path_absname(&app.services.vfsys, recovery_path);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     app.settings.general.recovery_autosave_interval = 10;
     app.main.last_autosave_time = clock.seconds;
     int logged = 0;
@@ -169,7 +172,7 @@ TEST_F(Frame_Update, AFailingAutosaveIsLoggedAtMostOnceAMinute) {
         frame_at(i);
         logged += log.contains("Could not write the recovery file") ? 1 : 0;
     }
-    vfsys::remove(&app.services.vfsys, recovery_path);
+    std::filesystem::remove(folder);
     EXPECT_EQ(logged, 2);  // at 10 s and at 70 s of the 120
 }
 
