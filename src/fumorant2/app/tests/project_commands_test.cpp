@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/project/project_load.h"
+#include "fumorant2/project/recent_projects.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
 #include "vfsys/path.h"
@@ -44,6 +46,29 @@ TEST_F(Project_Commands, AnOpenedProjectBecomesCurrentUnderItsAbsolutePath) {
     ASSERT_TRUE(open_project_internal(app, other));
     ASSERT_TRUE(open_project_internal(app, other));
     EXPECT_EQ(app.settings.recent_projects, (Buttons{path, other}));
+}
+
+TEST_F(Project_Commands, RecentProjectsHoldAHundredDistinctFilesAndNeverTheRecoveryFile) {
+    std::vector<std::string>& recent = app.settings.recent_projects;
+    for (int i = 0; i <= 100; ++i) update_recent_projects(&app.services.vfsys, recent, dir.file(std::to_string(i)));
+    ASSERT_EQ(recent.size(), 100u);
+    EXPECT_EQ(recent.front(), dir.file("1"));
+    EXPECT_EQ(recent.back(), dir.file("100"));
+
+    update_recent_projects(&app.services.vfsys, recent, dir.file("50"));
+    EXPECT_EQ(recent.size(), 100u);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), dir.file("50")), 1);
+    EXPECT_EQ(recent.back(), dir.file("50"));
+
+    update_recent_projects(&app.services.vfsys, recent, recovery_path);
+    update_recent_projects(&app.services.vfsys, recent, *vfsys::path_absname(&app.services.vfsys, recovery_path));
+    EXPECT_EQ(recent.back(), dir.file("50"));
+
+    // Recovering a project does not list the recovery file either.
+    recent.clear();
+    ASSERT_TRUE(dump_project(current_project, &app.services.vfsys, recovery_path));
+    ASSERT_TRUE(open_project_internal(app, recovery_path));
+    EXPECT_TRUE(recent.empty());
 }
 
 TEST_F(Project_Commands, ALoadFailureKeepsTheProjectAndShowsWhy) {
