@@ -31,8 +31,8 @@ struct Main_State {
     double last_autosave_failure_log = -std::numeric_limits<double>::infinity();
     // The autosave interval kept while the recovery prompt has it switched off.
     double saved_autosave_interval = 0;
-    // Set right after the start-up project is made; the frame ends after the main UI
-    // until a project is activated.
+    // While the start-up's recovery prompt is open the frame ends after the main UI; a
+    // project becoming current or the prompt's answer ends it.
     bool simulation_suspended = false;
     bool export_preview_animating = false;
     bool overwrite_confirmed = false;

@@ -121,7 +121,9 @@ void fini_simulator(App& app) {
 }
 
 // The start-up project, then the recovery prompt or the project the command line or the
-// configuration names. The frame's project work waits until a project is activated.
+// configuration names. The frame's project work waits while the recovery prompt is open.
+// (There is no start-up window yet to choose a project, so a start without the prompt
+// goes on with the start-up project.)
 void init_startup_project(App& app) {
     project_hooks.show_dialog = [](const Project_Dialog& d) {
         show_popup(*running_app, {.title = d.title, .message = d.heading, .detail = d.message, .icon = d.icon,
@@ -129,8 +131,7 @@ void init_startup_project(App& app) {
     };
     new_project(project_services(app), !wants_empty_project(app.args));
     project_activated(app);
-    app.main.simulation_suspended = true;
-    open_startup_projects(app);
+    app.main.simulation_suspended = open_startup_projects(app);
 }
 
 // The GPU check, configuration, shortcuts and GPU state. The exit code that ends the

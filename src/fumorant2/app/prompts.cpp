@@ -140,6 +140,7 @@ void recovery_prompt_callback(App& app, int64_t button) {
             current_project->path.clear();
     }
     app.settings.general.recovery_autosave_interval = app.main.saved_autosave_interval;
+    app.main.simulation_suspended = false;
 }
 
 void old_version_prompt_callback(App& app, int64_t button) {

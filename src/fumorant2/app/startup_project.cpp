@@ -59,16 +59,16 @@ bool wants_read_only_conversion(std::span<const std::string> args) {
     return first_argument_is(args, "--convert-to-read-only");
 }
 
-void open_startup_projects(App& app) {
+bool open_startup_projects(App& app) {
     if (path_exists(app, recovery_path) && !has_export_argument(app.args)) {
         show_recovery_prompt(app);
-        return;
+        return true;
     }
-    if (const std::optional<std::string_view> path = project_argument(app.args)) {
+    if (const std::optional<std::string_view> path = project_argument(app.args))
         open_project_internal(app, *path);
-        return;
-    }
-    if (!app.settings.general.autoload.empty()) open_project_internal(app, app.settings.general.autoload);
+    else if (!app.settings.general.autoload.empty())
+        open_project_internal(app, app.settings.general.autoload);
+    return false;
 }
 
 int convert_projects_to_read_only(App& app) {

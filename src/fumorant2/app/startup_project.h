@@ -27,8 +27,8 @@ bool wants_read_only_conversion(std::span<const std::string> args);
 
 // After the start-up project exists: the recovery prompt when a recovery file exists and
 // no export was asked for (and nothing else opens), else the project argument, else the
-// autoload project.
-void open_startup_projects(App& app);
+// autoload project. True when the recovery prompt is open.
+bool open_startup_projects(App& app);
 
 // Converts every argument after the option to a read-only project, logging each.
 // The process's exit code: 1 when any file failed, else 0.

@@ -119,8 +119,10 @@ TEST_F(Frame_Callbacks, RecoveryAnswers) {
         Project* before = current_project;
         app.settings.general.recovery_autosave_interval = 45;
         show_recovery_prompt(app);
+        app.main.simulation_suspended = true;
         EXPECT_EQ(app.settings.general.recovery_autosave_interval, 0);
         answer_dialog(c.button);
+        EXPECT_FALSE(app.main.simulation_suspended);
         EXPECT_EQ(app.settings.general.recovery_autosave_interval, 45) << c.button;
         EXPECT_EQ(current_project != before, c.project_replaced) << c.button;
         // A recovered project gets a new name when saved; a failed load keeps the old one.

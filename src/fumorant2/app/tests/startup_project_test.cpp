@@ -49,7 +49,7 @@ TEST_F(Startup_Project, TheRecoveryPromptOrTheNamedProjectOrTheAutoloadProject) 
         app.settings.general.autoload = c.autoload;
         app.settings.general.recovery_autosave_interval = 60;
         if (c.recovery_file) write_recovery_file();
-        open_startup_projects(app);
+        EXPECT_EQ(open_startup_projects(app), c.prompt) << what;
         vfsys::remove(&app.services.vfsys, recovery_path);
         EXPECT_EQ(current_project->path, c.opened) << what;
         EXPECT_EQ(dialog().title, c.prompt ? "Recovery File" : "") << what;
