@@ -1,21 +1,30 @@
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
-#include "tessel/shortcuts.h"
+#include "fumorant2/app/project_commands.h"
+#include "fumorant2/app/prompts.h"
 #include "fumorant2/ui/ui_main.h"
 
 namespace fumorant2 {
 
-void main_window_frame(App& app) {
+namespace {
+
+// The main window's hooks reach the app through the platform's user pointer.
+App& app_of(Main_Ui* ui) { return *static_cast<App*>(ui->platform->user_data); }
+
+}  // namespace
+
+bool main_window_frame(App& app) {
     Main_Ui& ui = app.main_ui;
     fill_ui_project(current_project, &app.ui_project);
     ui.project = &app.ui_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.update_available = app.update_available;
-    // Whether the project plays matters only once the program keeps a project whose time
-    // advances; until then the frame's result has no reader.
-    ui_main(app.platform_state->ctx, &ui);
-    if (tessel::shortcut_performed(app.platform_state->ctx, "project-save")) save_current_project(app);
+    ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
+    ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
+    const bool playing = ui_main(app.platform_state->ctx, &ui);
+    apply_ui_project(app.ui_project, current_project);
+    return playing;
 }
 
 }  // namespace fumorant2

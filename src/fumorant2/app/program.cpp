@@ -5,6 +5,11 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
+#include "fumorant2/app/frame_callbacks.h"
+#include "fumorant2/app/frame_update.h"
+#include "fumorant2/app/project_commands.h"
+#include "fumorant2/app/prompts.h"
+#include "fumorant2/app/startup_project.h"
 #include "fumorant2/app/banner.h"
 #include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/app/display_hash.h"
@@ -14,6 +19,7 @@
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/lifecycle.h"
+#include "fumorant2/project/project_hooks.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/ui/panel_layout.h"
@@ -43,6 +49,10 @@ Config_Host config_host(App& app) {
 }
 
 void init_registries(App& app) {
+    app.node_registry.check_pin_compatibility = check_pin_compatibility;
+    app.node_registry.get_root_graph_context = []() -> graph::Context* {
+        return current_project != nullptr ? current_project->graph : nullptr;
+    };
     nodes::register_all_node_types(app.node_registry);
     init_ui_node_registry(app.ui_node_registry);
     app.seams.variation_exporter.init(app);
@@ -70,10 +80,10 @@ bool init_platform(App& app) {
     options.title = "Fumorant";
     options.renderer_backend = "gl";
     options.user_data = &app;
-    options.update_proc = [](tessel_sdl::Platform_State*, void* user) { app_of(user).seams.ui_main.frame(app_of(user)); };
+    options.update_proc = [](tessel_sdl::Platform_State*, void* user) { frame_update(app_of(user)); };
     options.render_proc = [](tessel_sdl::Platform_State*, void* user) { app_of(user).seams.frame.render(app_of(user)); };
     options.keep_awake_proc = [](tessel_sdl::Platform_State*, void* user) {
-        return app_of(user).seams.frame.keep_awake(app_of(user));
+        return frame_keep_awake(app_of(user));
     };
     app.platform_state = tessel_sdl::init(options);
     if (app.platform_state == nullptr) return false;
@@ -110,6 +120,20 @@ void fini_simulator(App& app) {
     app.simulator_ctx.reset();
 }
 
+// The start-up project, then the recovery prompt or the project the command line or the
+// configuration names. The frame's project work waits while the recovery prompt is open.
+// (There is no start-up window yet to choose a project, so a start without the prompt
+// goes on with the start-up project.)
+void init_startup_project(App& app) {
+    project_hooks.show_dialog = [](const Project_Dialog& d) {
+        show_popup(*running_app, {.title = d.title, .message = d.heading, .detail = d.message, .icon = d.icon,
+                                  .buttons = {d.button}});
+    };
+    new_project(project_services(app), !wants_empty_project(app.args));
+    project_activated(app);
+    app.main.simulation_suspended = open_startup_projects(app);
+}
+
 // The GPU check, configuration, shortcuts and GPU state. The exit code that ends the
 // start-up here, or nothing when it goes on.
 std::optional<int> init_frame_state(App& app) {
@@ -133,7 +157,11 @@ std::optional<int> init_frame_state(App& app) {
     app.seams.viewport_render_state.init(app, size);
     app.seams.overlay_state.init(app, size);
     app.seams.thumbnail_cache.init(app);
-    open_startup_project(app);
+    if (app.settings.general.show_startup) app.main_ui.pending_window_name = "#startup";
+    init_startup_project(app);
+    register_cheat_codes(app);
+    app.simulator_ctx->yield = [] { smooth_ui_callback(*running_app); };
+    if (wants_read_only_conversion(app.args)) return convert_projects_to_read_only(app);
     return std::nullopt;
 }
 
@@ -154,9 +182,7 @@ void fini_frame_state(App& app) {
     app.seams.thumbnail_cache.fini(app);
 }
 
-}  // namespace
-
-int run_program(App& app) {
+int run_program_once(App& app) {
     if (app.args.size() >= 2 && app.args[1] == "--crash-handler") {
         app.seams.crash_reporter.run_child(app);
         return 0;
@@ -179,6 +205,8 @@ int run_program(App& app) {
         return fail_start("fumorant: the window and its OpenGL context could not be created");
     }
     if (std::optional<int> exit_code = init_frame_state(app)) {
+        delete_project(current_project);
+        current_project = nullptr;
         fini_simulator(app);
         fini_platform(app);
         fini_registries(app);
@@ -191,6 +219,16 @@ int run_program(App& app) {
     remove_recovery_file(app);
     fini_registries(app);
     return fini_services_and_exit(app, 0);
+}
+
+}  // namespace
+
+int run_program(App& app) {
+    running_app = &app;
+    const int exit_code = run_program_once(app);
+    project_hooks.show_dialog = nullptr;
+    running_app = nullptr;
+    return exit_code;
 }
 
 }  // namespace fumorant2

@@ -3,14 +3,22 @@
 // shutdown. Each is a small table of procedures whose defaults do nothing (and find
 // nothing), so the program runs without them; tests put fakes in their place.
 
+#include <cstdint>
+
 #include "fumorant2/project/display_facts.h"
 
 namespace fumorant2 {
 
 struct App;
 
-// The main window's UI of one frame, drawn from what the program has.
-void main_window_frame(App& app);
+// The main window's UI of one frame, drawn from what the program has; true when the
+// project plays in it.
+bool main_window_frame(App& app);
+
+// The main window through SDL: the fingerprint of the displays, placing and maximizing.
+uint32_t sdl_display_config(App& app);
+void sdl_place_window(App& app, int32_t x, int32_t y, int32_t width, int32_t height);
+void sdl_maximize_window(App& app);
 
 // The crash reporter: its child process, its start in the parent, the exit message.
 struct Crash_Reporter_Seam {
@@ -34,11 +42,35 @@ struct Update_Check_Seam {
 struct Gpu_Check_Seam {
     bool (*close_if_invalid)(App& app) = [](App&) { return true; };  // false: exit code 1
     void (*init_monitor)(App& app) = [](App&) {};
+    void (*read_monitor)(App& app) = [](App&) {};  // each frame, for the statistics overlay
 };
 
 struct Variation_Exporter_Seam {
     void (*init)(App& app) = [](App&) {};
     void (*fini)(App& app) = [](App&) {};
+    void (*step)(App& app) = [](App&) {};
+    bool (*running)(App& app) = [](App&) { return false; };
+};
+
+// The export pipeline as the frame sees it: the command-line export driver's step and
+// state (0 none, 1 arguments not yet read, 2 waiting for the run, 3 running, 4 done),
+// whether a run goes on, and its progress window.
+struct Export_Seam {
+    void (*commandline_step)(App& app) = [](App&) {};
+    int (*commandline_state)(App& app) = [](App&) { return 0; };
+    bool (*running)(App& app) = [](App&) { return false; };
+    void (*progress_window)(App& app) = [](App&) {};
+};
+
+struct Midi_Seam {
+    void (*step)(App& app, int64_t port) = [](App&, int64_t) {};
+    bool (*event_waiting)(App& app) = [](App&) { return false; };  // without taking it
+};
+
+struct Main_Window_Seam {
+    uint32_t (*display_config)(App& app) = sdl_display_config;
+    void (*place)(App& app, int32_t x, int32_t y, int32_t width, int32_t height) = sdl_place_window;
+    void (*maximize)(App& app) = sdl_maximize_window;
 };
 
 // GPU state made at the render size (the viewport's targets, the overlay's programs).
@@ -50,20 +82,20 @@ struct Render_State_Seam {
 struct Thumbnail_Cache_Seam {
     void (*init)(App& app) = [](App&) {};
     void (*fini)(App& app) = [](App&) {};
+    void (*step)(App& app) = [](App&) {};  // each frame: finished reads become images
 };
 
 // The main window's UI: set up once after the window exists, drawn each frame from the
 // frame update. The default only answers the commands "quit" and "force-quit".
 struct Ui_Main_Seam {
     void (*init)(App& app) = [](App&) {};
-    void (*frame)(App& app) = main_window_frame;
+    bool (*frame)(App& app) = main_window_frame;
 };
 
 // The per-frame work besides the UI: the render callback the main loop calls after each
-// step, and whether the frame step must stay awake.
+// step.
 struct Frame_Seam {
     void (*render)(App& app) = [](App&) {};
-    bool (*keep_awake)(App& app) = [](App&) { return false; };
 };
 
 struct Seams {
@@ -77,6 +109,9 @@ struct Seams {
     Thumbnail_Cache_Seam thumbnail_cache;
     Ui_Main_Seam ui_main;
     Frame_Seam frame;
+    Export_Seam exporter;
+    Midi_Seam midi;
+    Main_Window_Seam main_window;
 };
 
 }  // namespace fumorant2

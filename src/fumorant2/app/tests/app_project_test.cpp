@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fumorant2/app/app_project.h"
+#include "fumorant2/app/startup_project.h"
 
 namespace fumorant2 {
 namespace {

@@ -21,7 +21,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 recovery="$(dirname "$exe")/recovery.fumo-recover"
-echo "left by a previous session" > "$recovery"
+rm -f "$recovery"
 
 # Starts the program under the temporary HOME with the given arguments and waits for its
 # window.
@@ -62,6 +62,9 @@ for _ in $(seq 60); do
   sleep 0.25
 done
 [ "$rows" = ok ] || fail "$rows"
+# One present at start-up would be offered for loading; one written during the run goes
+# at a normal quit.
+echo "written during the run" > "$recovery"
 quit_program "no project argument"
 [ -s "$work/config.ini" ] || fail "config.ini not written"
 [ ! -e "$recovery" ] || fail "the recovery file is still there"

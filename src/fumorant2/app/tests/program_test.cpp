@@ -52,6 +52,7 @@ Seams recording_seams() {
     s.ui_main.frame = [](App& app) {
         record("frame");
         if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
+        return false;
     };
     s.frame.render = [](App& app) {
         const bool simulator_ready = app.simulator_ctx != nullptr && app.simulator_ctx->framebuffer != 0;
@@ -120,9 +121,10 @@ TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
         a.seams = recording_seams();
         // The program's own main window, for two frames.
         a.seams.ui_main.frame = [](App& app) {
-            main_window_frame(app);
+            const bool playing = main_window_frame(app);
             record("frame");
             if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
+            return playing;
         };
         a.args = {"fumorant"};
         const std::string config = home.file("config.ini");
@@ -220,6 +222,7 @@ TEST_F(Program, TheFirstFrameBakesTheBuiltInIconsIntoTheIconTexture) {
         record("frame");
         if (baked->empty()) read_baked_icons(app);
         app.platform_state->quit = true;
+        return false;
     };
     app.args = {"fumorant"};
     ASSERT_EQ(run_program(app), 0);
