@@ -30,7 +30,8 @@ bool export_path_is_valid(vfsys::Context* fs, std::string_view path) {
     std::string_view rest = resolved->path;
     auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (rest.size() >= 2 && is_letter(rest[0]) && rest[1] == ':') rest.remove_prefix(2);
-    if (rest.starts_with("\\\\?") || rest.starts_with("\\\\.")) rest.remove_prefix(3);
+    // Resolving turned back slashes into "/", so "\\?" arrives as "//?".
+    if (rest.starts_with("//?") || rest.starts_with("//.")) rest.remove_prefix(3);
     return rest.find_first_of(":*?\"<>|") == std::string_view::npos;
 }
 
@@ -41,7 +42,9 @@ bool first_file_exists(Export_Context* ctx, graph::Node* node) {
     if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) {
         if (vdb->absolute_frames) frame = nodes::round_integer(vdb->first_frame);
     } else if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) {
-        if (particles->absolute_frames) frame = nodes::round_integer(particles->first_frame);
+        // A single-file node writes the one file without a frame number.
+        if (particles->single_file) frame = -1;
+        else if (particles->absolute_frames) frame = nodes::round_integer(particles->first_frame);
     } else if (auto* render = typed_node<nodes::Node_Render>(node)) {
         if (render->absolute_frames) frame = nodes::round_integer(render->first_frame);
     } else {
