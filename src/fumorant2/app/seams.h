@@ -3,7 +3,11 @@
 // shutdown. Each is a small table of procedures whose defaults do nothing (and find
 // nothing), so the program runs without them; tests put fakes in their place.
 
+#include <memory>
+#include <string_view>
+
 #include "fumorant2/project/display_facts.h"
+#include "fumorant2/project/project_thumbnail.h"
 
 namespace fumorant2 {
 
@@ -50,6 +54,9 @@ struct Render_State_Seam {
 struct Thumbnail_Cache_Seam {
     void (*init)(App& app) = [](App&) {};
     void (*fini)(App& app) = [](App&) {};
+    // Starts loading an image file as a thumbnail; nullptr when it cannot be started.
+    std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) =
+        [](App&, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
 };
 
 // The main window's UI: set up once after the window exists, drawn each frame from the

@@ -10,12 +10,14 @@
 //   fumorant2::export_cancel(&app.exports);
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "fumorant2/export/export_state.h"
 #include "fumorant2/nodes/output_names.h"
+#include "fumorant2/project/project_thumbnail.h"
 #include "fumorant2/setup/graph_queries.h"
 
 namespace dialog_box {
@@ -55,6 +57,10 @@ struct Export_Host {
     void (*clear_playback_range)(void* app) = [](void*) {};
     // Rebuilds the graph's modulation at time 0 (the project was set to time 0 first).
     void (*reset_modulation)(void* app) = [](void*) {};
+    // Starts loading an image file as the project thumbnail (the thumbnail cache's
+    // load); nullptr when it cannot be started.
+    std::unique_ptr<Project_Thumbnail> (*load_thumbnail_file)(void* app, std::string_view path) =
+        [](void*, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
     // Sends a popup elsewhere (the command-line export prints it); nullptr shows it in the
     // dialog box.
     void (*report_error)(void* app, std::string_view title, std::string_view heading,
@@ -85,6 +91,10 @@ void resume_pending_export(Export_Context* ctx);
 
 // Ends the run, releasing everything it holds; safe on an idle or half-built state.
 void export_cancel(Export_Context* ctx);
+
+// After a thumbnail run: the written image becomes the project thumbnail, laid out as the
+// run's flipbook. The current thumbnail stays when the image cannot be loaded.
+void set_project_thumbnail_from_file(Export_Context* ctx, std::string_view path);
 
 // The node of an id in the project's root graph, when it still exists and has the type.
 graph::Node* export_find_node(const Export_Host& host, uint64_t id);

@@ -26,7 +26,8 @@ Export_Frame_Range export_frame_range(const graph::Node* node) {
     if (auto* render = typed_node<nodes::Node_Render>(node))
         return range_of(render, nodes::node_render_get_num_frames(render, false));
     if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) return range_of(vdb, vdb->num_frames);
-    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) return range_of(particles, particles->num_frames);
+    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node))
+        return range_of(particles, particles->num_frames);
     return {};
 }
 

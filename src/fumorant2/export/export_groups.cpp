@@ -23,10 +23,6 @@ std::array<uint32_t, 2> image_size(const nodes::Node_Render* node) {
     return {rounded_u32(size.width), rounded_u32(size.height)};
 }
 
-bool destination_linked(const nodes::Node_Render_Destination& dst) {
-    return std::any_of(dst.channels.begin(), dst.channels.end(), [](const auto& c) { return !c.links.empty(); });
-}
-
 bool add_image(Export_Group* group, std::array<uint32_t, 2> size, int64_t bytes_per_channel,
                nodes::Node_Render_Destination* dst) {
     auto image = std::make_unique<Export_Image>();
@@ -35,7 +31,8 @@ bool add_image(Export_Group* group, std::array<uint32_t, 2> size, int64_t bytes_
     image->bytes_per_pixel = dst->channel_count * bytes_per_channel;
     image->destination = dst;
     uint64_t bytes = 0;
-    if (image->bytes_per_pixel < 0 || __builtin_mul_overflow(uint64_t(size[0]) * size[1], uint64_t(image->bytes_per_pixel), &bytes) ||
+    const uint64_t pixel_count = uint64_t(size[0]) * size[1];
+    if (image->bytes_per_pixel < 0 || __builtin_mul_overflow(pixel_count, uint64_t(image->bytes_per_pixel), &bytes) ||
         bytes > std::numeric_limits<uint64_t>::max() - 15)
         return false;
     if (bytes > 0) {
@@ -52,7 +49,8 @@ bool same_key(const Export_Image_Batch& batch, const Export_Image_Batch& key) {
            batch.background_color == key.background_color && batch.hdr == key.hdr;
 }
 
-Export_Image_Batch& batch_for_row(Export_Group* group, const nodes::Node_Render* node, const nodes::Node_Render_Row& row) {
+Export_Image_Batch& batch_for_row(Export_Group* group, const nodes::Node_Render* node,
+                                  const nodes::Node_Render_Row& row) {
     Export_Image_Batch key;
     key.capture_type = row.src.type;
     key.blend_mode = node->render.common.blend_mode;
@@ -97,6 +95,10 @@ bool make_buffers(Export_Image_Batch& batch, int64_t bytes_per_channel, std::arr
 
 }  // namespace
 
+bool destination_connected(const nodes::Node_Render_Destination& dst) {
+    return std::any_of(dst.channels.begin(), dst.channels.end(), [](const auto& c) { return !c.links.empty(); });
+}
+
 Export_Group* export_group_get_by_node_id(Export_State* state, uint64_t node_id) {
     std::unique_ptr<Export_Group>& group = state->groups[node_id];
     if (!group) group = std::make_unique<Export_Group>();
@@ -121,7 +123,7 @@ bool export_group_init(Export_State* state, nodes::Node_Render* node, int64_t ro
     bool ok = true;
     if (row < 0) {
         for (const auto& r : node->rows)
-            if (ok && destination_linked(r->dst)) ok = add_image(group, size, bytes_per_channel, &r->dst);
+            if (ok && destination_connected(r->dst)) ok = add_image(group, size, bytes_per_channel, &r->dst);
     } else if (!node->rows.empty()) {
         const size_t index = size_t(std::min<int64_t>(row, int64_t(node->rows.size()) - 1));
         ok = add_image(group, size, bytes_per_channel, &node->rows[index]->dst);

@@ -21,6 +21,9 @@ bool export_group_init(Export_State* state, nodes::Node_Render* node, int64_t ro
 // Frees the images and deletes the buffers; the group record stays.
 void export_group_destroy(Export_Group* group);
 
+// Whether any of the destination's four channels is linked to a source.
+bool destination_connected(const nodes::Node_Render_Destination& dst);
+
 // The size of one capture: a sprite in Sequence mode, a flipbook cell in Flipbook mode
 // (a column or row count below 1 counts as 1).
 std::array<uint32_t, 2> export_capture_cell(const nodes::Node_Render* node);

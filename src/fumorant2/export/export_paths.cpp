@@ -1,5 +1,6 @@
 #include "fumorant2/export/export_paths.h"
 
+#include "fumorant2/export/export_frames.h"
 #include "fumorant2/export/export_popups.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
@@ -38,18 +39,20 @@ bool export_path_is_valid(vfsys::Context* fs, std::string_view path) {
 namespace {
 
 bool first_file_exists(Export_Context* ctx, graph::Node* node) {
-    int64_t frame = 0;
+    bool absolute_frames = false;
+    bool single_file = false;
     if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) {
-        if (vdb->absolute_frames) frame = nodes::round_integer(vdb->first_frame);
-    } else if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) {
-        // A single-file node writes the one file without a frame number.
-        if (particles->single_file) frame = -1;
-        else if (particles->absolute_frames) frame = nodes::round_integer(particles->first_frame);
+        absolute_frames = vdb->absolute_frames;
     } else if (auto* render = typed_node<nodes::Node_Render>(node)) {
-        if (render->absolute_frames) frame = nodes::round_integer(render->first_frame);
+        absolute_frames = render->absolute_frames;
+    } else if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) {
+        absolute_frames = particles->absolute_frames;
+        single_file = particles->single_file;
     } else {
         return false;
     }
+    // A single-file node writes its one file without a frame number (-1).
+    const int64_t frame = single_file ? -1 : absolute_frames ? export_frame_range(node).first : 0;
     const std::string path = get_export_node_filename(ctx->host, node, frame, 0);
     // A path no mount takes counts as missing: the path check reports it.
     std::optional<vfsys::Resolved_Path> resolved = vfsys::find_mount_for_path(ctx->host.vfsys, path);

@@ -33,10 +33,6 @@ bool writes_one_multilayer_file(const nodes::Node_Render* node) {
            (node->exr_type == nodes::EXR_Type::Multi_Layer || node->exr_type == nodes::EXR_Type::Multi_Part);
 }
 
-bool destination_connected(const nodes::Node_Render_Destination& dst) {
-    return std::any_of(dst.channels.begin(), dst.channels.end(), [](const auto& c) { return !c.links.empty(); });
-}
-
 // Why the node's destination rows cannot be written, if they cannot.
 std::optional<std::string> render_destination_problem(const nodes::Node_Render* node) {
     const bool multilayer = writes_one_multilayer_file(node);
@@ -54,7 +50,8 @@ std::optional<std::string> render_destination_problem(const nodes::Node_Render* 
     if (connected == 0) return "No destination mappings";
     const bool names_rows = node->filename.find("$(name)") != std::string::npos ||
                             node->filename.find("$(safename)") != std::string::npos;
-    if (connected >= 2 && !multilayer && !names_rows) return "Multiple destinations with no $(name) or $(safename) in filename";
+    if (connected >= 2 && !multilayer && !names_rows)
+        return "Multiple destinations with no $(name) or $(safename) in filename";
     return std::nullopt;
 }
 
@@ -109,6 +106,17 @@ bool exports_scalars(const nodes::Node_Export_VDB* node) {
     return node->export_density || node->export_temperature || node->export_fuel || node->export_flames;
 }
 
+// Counts the node's frames into the run and resets its progress; false when it has none.
+template <typename T>
+bool take_node(Export_State& state, T* node, fs::Simulation_Looping_Mode looping) {
+    const Export_Frame_Range range = export_frame_range(node);
+    if (range.count == 0) return false;
+    state.total_frames = std::max(state.total_frames, export_end_frame(looping, range));
+    node->ready_for_export = false;
+    node->num_exported_frames = 0;
+    return true;
+}
+
 // Fills the node lists and their per-node set-up; false when memory ran out.
 bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
     Export_State& state = ctx->state;
@@ -116,18 +124,10 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
         ctx->host.simulator != nullptr ? ctx->host.simulator->sim_ctx.looping_mode : fs::Simulation_Looping_Mode{};
     bool ok = true;
     for (graph::Node* node : list) {
-        const Export_Frame_Range range = export_frame_range(node);
         if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) {
-            if (range.count == 0) continue;
-            state.total_frames = std::max(state.total_frames, export_end_frame(looping, range));
-            vdb->ready_for_export = false;
-            vdb->num_exported_frames = 0;
-            state.vdb_nodes.push_back(vdb->id);
+            if (take_node(state, vdb, looping)) state.vdb_nodes.push_back(vdb->id);
         } else if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) {
-            if (range.count == 0) continue;
-            state.total_frames = std::max(state.total_frames, export_end_frame(looping, range));
-            particles->ready_for_export = false;
-            particles->num_exported_frames = 0;
+            if (!take_node(state, particles, looping)) continue;
             const alembic::Particles_Properties properties = particle_properties(particles);
             particles->sample = alembic::Particles_Sample{};
             particles->sample.properties = properties;
@@ -139,10 +139,7 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
                 ok = false;
             state.particle_nodes.push_back(particles->id);
         } else if (auto* render = typed_node<nodes::Node_Render>(node)) {
-            if (range.count == 0) continue;
-            state.total_frames = std::max(state.total_frames, export_end_frame(looping, range));
-            render->ready_for_export = false;
-            render->num_exported_frames = 0;
+            if (!take_node(state, render, looping)) continue;
             render->cached_sizes = render->sizes;
             if (!export_group_init(&state, render, -1) || !ok) return false;
             state.render_nodes.push_back(render->id);
@@ -202,7 +199,8 @@ void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> 
         show_export_error(host, error_title, "Cannot Export", *problem);
         return;
     }
-    if (host.project == nullptr || graph::find_unique_node_of_type<nodes::Node_Simulation>(host.project->graph) == nullptr)
+    if (host.project == nullptr ||
+        graph::find_unique_node_of_type<nodes::Node_Simulation>(host.project->graph) == nullptr)
         return;
 
     host.clear_playback_range(host.app);

@@ -7,22 +7,14 @@
 
 #include "fumorant2/export/export_groups.h"
 #include "fumorant2/export/tests/export_fixture.h"
-#include "gl_debug/gl_debug.h"
-#include "testsupport/gl_context.h"
+#include "fumorant2/simulator/tests/gl_fixture.h"
 
 namespace {
 
 using export_test::Export_Fixture;
 using nodes::Capture_Type;
 
-class Export_Groups : public testsupport::Gl_Test {
-protected:
-    void SetUp() override {
-        testsupport::Gl_Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        gl_debug::enable();
-    }
-};
+using Export_Groups = fumorant_simulator::Simulator_Gl_Test;
 
 size_t map_count(const fumorant2::Export_Group& group) {
     size_t n = 0;

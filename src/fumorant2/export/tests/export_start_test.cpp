@@ -9,8 +9,7 @@
 #include "fumorant2/export/export_groups.h"
 #include "fumorant2/export/readback_arena.h"
 #include "fumorant2/export/tests/export_fixture.h"
-#include "gl_debug/gl_debug.h"
-#include "testsupport/gl_context.h"
+#include "fumorant2/simulator/tests/gl_fixture.h"
 
 namespace {
 
@@ -18,14 +17,7 @@ using export_test::Export_Fixture;
 using export_test::fs::Texture_Name;
 using Looping = fumorant_simulator::Simulation_Looping_Mode;
 
-class Export_Start : public testsupport::Gl_Test {
-protected:
-    void SetUp() override {
-        testsupport::Gl_Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        gl_debug::enable();
-    }
-};
+using Export_Start = fumorant_simulator::Simulator_Gl_Test;
 
 void unlink_all(nodes::Node_Render* render) {
     for (auto& row : render->rows)

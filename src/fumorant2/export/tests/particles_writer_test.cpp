@@ -31,6 +31,10 @@ std::string dump(const std::set<std::string>& lines) {
     return text;
 }
 
+void expect_facts(const std::set<std::string>& facts, std::initializer_list<std::string> expected) {
+    for (const std::string& line : expected) EXPECT_TRUE(facts.contains(line)) << line << "\n" << dump(facts);
+}
+
 TEST(ParticlesWriter, SingleFileArchiveDeclaresEveryFrame) {
     Export_Fixture f;
     f.particles->num_frames = 120;
@@ -40,31 +44,30 @@ TEST(ParticlesWriter, SingleFileArchiveDeclaresEveryFrame) {
 
     const std::set<std::string> facts = read_with_peer(f.dir.file("points.abc"));
     const std::string geom = "/particles/particles/.geom";
-    for (const std::string& expected : {
-             std::string("magic Ogawa"),
-             std::string("frozen 255"),
-             std::string("version 0 1"),
-             std::string("root_children 6"),
-             std::string("file_version 0"),
-             std::string("library_version 10716"),
-             std::string("archive FramesPerTimeUnit=60.000000"),
-             std::string("archive _ai_AlembicVersion=Alembic 1.7.16"),
-             std::string("time_sampling 0 max=1 per_cycle=1.000000000 times=0.016666667"),
-             std::string("time_sampling 1 max=120 per_cycle=0.016666667 times=0.016666667"),
-             std::string("indexed_metadata 0x8000000000000000"),
-             std::string("object /particles"),
-             std::string("meta /particles schema=AbcGeom_Xform_v3"),
-             std::string("object /particles/particles"),
-             std::string("meta /particles/particles schema=AbcGeom_Points_v1"),
-             "property " + geom + "/.selfBnds kind=scalar pod=11 extent=6 ts=1 samples=120 slots=120",
-             "property " + geom + "/.pointIds kind=array pod=7 extent=1 ts=1 samples=120 slots=240",
-             "property " + geom + "/P kind=array pod=10 extent=3 ts=1 samples=120 slots=240",
-             "meta " + geom + "/P interpretation=point",
-             "property " + geom + "/.velocities kind=array pod=10 extent=3 ts=1 samples=120 slots=240",
-             "property " + geom + "/.arbGeomParams kind=compound",
-             "property " + geom + "/.arbGeomParams/size kind=array pod=10 extent=1 ts=1 samples=120 slots=240",
-         })
-        EXPECT_TRUE(facts.contains(expected)) << expected << "\n" << dump(facts);
+    expect_facts(facts, {
+        "magic Ogawa",
+        "frozen 255",
+        "version 0 1",
+        "root_children 6",
+        "file_version 0",
+        "library_version 10716",
+        "archive FramesPerTimeUnit=60.000000",
+        "archive _ai_AlembicVersion=Alembic 1.7.16",
+        "time_sampling 0 max=1 per_cycle=1.000000000 times=0.016666667",
+        "time_sampling 1 max=120 per_cycle=0.016666667 times=0.016666667",
+        "indexed_metadata 0x8000000000000000",
+        "object /particles",
+        "meta /particles schema=AbcGeom_Xform_v3",
+        "object /particles/particles",
+        "meta /particles/particles schema=AbcGeom_Points_v1",
+        "property " + geom + "/.selfBnds kind=scalar pod=11 extent=6 ts=1 samples=120 slots=120",
+        "property " + geom + "/.pointIds kind=array pod=7 extent=1 ts=1 samples=120 slots=240",
+        "property " + geom + "/P kind=array pod=10 extent=3 ts=1 samples=120 slots=240",
+        "meta " + geom + "/P interpretation=point",
+        "property " + geom + "/.velocities kind=array pod=10 extent=3 ts=1 samples=120 slots=240",
+        "property " + geom + "/.arbGeomParams kind=compound",
+        "property " + geom + "/.arbGeomParams/size kind=array pod=10 extent=1 ts=1 samples=120 slots=240",
+    });
     int64_t params = 0;
     for (const std::string& line : facts) params += line.starts_with("property " + geom + "/.arbGeomParams/");
     EXPECT_EQ(params, 1) << dump(facts);
@@ -81,13 +84,12 @@ TEST(ParticlesWriter, PerFrameArchiveNamesAndRates) {
 
     const std::set<std::string> facts = read_with_peer(f.dir.file("points_3.abc"));
     const std::string params = "/embers/embers/.geom/.arbGeomParams";
-    for (const std::string& expected : {
-             std::string("archive FramesPerTimeUnit=24.000000"),
-             std::string("time_sampling 1 max=1 per_cycle=0.041666667 times=0.041666667"),
-             "property " + params + "/texture kind=array pod=10 extent=3 ts=1 samples=1 slots=2",
-             "property " + params + "/lifetime kind=array pod=10 extent=1 ts=1 samples=1 slots=2",
-         })
-        EXPECT_TRUE(facts.contains(expected)) << expected << "\n" << dump(facts);
+    expect_facts(facts, {
+        "archive FramesPerTimeUnit=24.000000",
+        "time_sampling 1 max=1 per_cycle=0.041666667 times=0.041666667",
+        "property " + params + "/texture kind=array pod=10 extent=3 ts=1 samples=1 slots=2",
+        "property " + params + "/lifetime kind=array pod=10 extent=1 ts=1 samples=1 slots=2",
+    });
 }
 
 TEST(ParticlesWriter, AFileThatCannotBeOpenedLeavesTheWriterClosed) {
