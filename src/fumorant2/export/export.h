@@ -67,9 +67,10 @@ struct Export_Host {
                          std::string_view message) = nullptr;
 };
 
+struct Export_Context;
+
 // A start held across the overwrite prompt: node ids, looked up again when the user
 // answers "Overwrite".
-struct Export_Context;
 struct Pending_Export {
     double now = 0;
     std::vector<uint64_t> node_ids;
@@ -96,7 +97,8 @@ void export_cancel(Export_Context* ctx);
 // run's flipbook. The current thumbnail stays when the image cannot be loaded.
 void set_project_thumbnail_from_file(Export_Context* ctx, std::string_view path);
 
-// The node of an id in the project's root graph, when it still exists and has the type.
+// The node of an id in the project's root graph, while it exists there (and, for the
+// typed form, has the type).
 graph::Node* export_find_node(const Export_Host& host, uint64_t id);
 template <typename T>
 T* export_find_node_of(const Export_Host& host, uint64_t id) {

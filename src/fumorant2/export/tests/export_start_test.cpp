@@ -2,6 +2,7 @@
 // read-back memory, the restart of the simulation, the overwrite prompt, and cancel.
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <functional>
@@ -143,6 +144,19 @@ TEST_F(Export_Start, ChecksStopAtTheFirstProblemWithItsPopup) {
             EXPECT_EQ(f.dialog.buttons, std::vector<std::string>{"Okay"}) << c.name;
         }
     }
+}
+
+TEST_F(Export_Start, HostWithoutAWindowGetsTheErrorInstead) {
+    Export_Fixture f;
+    static std::string reported;
+    reported.clear();
+    f.ctx.host.report_error = [](void*, std::string_view title, std::string_view heading, std::string_view message) {
+        reported = fmt::format("{}|{}|{}", title, heading, message);
+    };
+    f.vdb->directory = "";
+    f.start({f.vdb});
+    EXPECT_EQ(reported, "Export Error|Cannot export|One or more export nodes have no directory set.");
+    EXPECT_TRUE(f.dialog.title.empty());
 }
 
 TEST_F(Export_Start, OnlyNonExportNodesStartAnEmptyRun) {
