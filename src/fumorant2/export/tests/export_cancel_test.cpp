@@ -1,6 +1,8 @@
-// Cancel with a VDB write in flight: it waits for the write, then hands it back.
+// Cancel with work in flight: a VDB write it waits for, files of a thumbnail run it removes.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "assetry/assetry.h"
 #include "assetry/volume.h"
@@ -38,6 +40,18 @@ TEST(ExportCancel, WaitsForTheVdbWriteInFlight) {
         }
         assetry::fini(&assets);
     }
+}
+
+TEST(ExportCancel, RemovesTheFilesOfAThumbnailRun) {
+    Export_Fixture f;
+    const std::string written = f.dir.file("thumbnail_0.jpg");
+    ASSERT_TRUE(testsupport::write_file(written, "jpg"));
+    f.ctx.state.thumbnail_mode = true;
+    f.ctx.state.queue.written_paths = {written, f.dir.file("already_gone.jpg")};
+    fumorant2::export_cancel(&f.ctx);
+    EXPECT_FALSE(std::filesystem::exists(written));
+    EXPECT_TRUE(f.ctx.state.queue.written_paths.empty());
+    EXPECT_FALSE(f.ctx.state.thumbnail_mode);
 }
 
 }  // namespace
