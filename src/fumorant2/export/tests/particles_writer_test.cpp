@@ -76,13 +76,14 @@ TEST(ParticlesWriter, SingleFileArchiveDeclaresEveryFrame) {
 TEST(ParticlesWriter, PerFrameArchiveNamesAndRates) {
     Export_Fixture f;
     f.particles->label = "embers";
+    f.particles->directory = f.dir.file("cache/embers");  // made with its parents
     f.sim->sim_ctx.timestep = 24;
     ASSERT_TRUE(fumorant2::open_particles_writer(f.ctx.host, f.particles,
                                                  {Particles_Property::COLORS, Particles_Property::AGES},
                                                  {"", "", "lifetime", ""}, 3));
     alembic::particles_close_writer(&f.particles->writer);
 
-    const std::set<std::string> facts = read_with_peer(f.dir.file("points_3.abc"));
+    const std::set<std::string> facts = read_with_peer(f.dir.file("cache/embers/points_3.abc"));
     const std::string params = "/embers/embers/.geom/.arbGeomParams";
     expect_facts(facts, {
         "archive FramesPerTimeUnit=24.000000",
