@@ -53,7 +53,7 @@ def read_text(buf, at):
     return buf[at + 4:at + 4 + n].decode(), at + 4 + n
 
 
-def properties(archive, ref, path, out):
+def properties(archive, ref, path):
     children = archive.group(ref)
     if not children:
         return
@@ -82,13 +82,13 @@ def properties(archive, ref, path, out):
         for key, value in metadata(meta):
             print("meta %s %s=%s" % (full, key, value))
         if kind == "compound":
-            properties(archive, children[index], full, out)
+            properties(archive, children[index], full)
         index += 1
 
 
-def objects(archive, ref, path, out):
+def objects(archive, ref, path):
     children = archive.group(ref)
-    properties(archive, children[0], path, out)
+    properties(archive, children[0], path)
     headers = archive.block(children[-1])[:-32]
     at = 0
     index = 1
@@ -101,7 +101,7 @@ def objects(archive, ref, path, out):
         print("object %s" % full)
         for key, value in metadata(meta):
             print("meta %s %s=%s" % (full, key, value))
-        objects(archive, children[index], full, out)
+        objects(archive, children[index], full)
         index += 1
 
 
@@ -129,7 +129,7 @@ def main():
               (index, maximum, per_cycle, ",".join("%.9f" % t for t in times)))
         index += 1
     print("indexed_metadata %#x" % root[5])
-    objects(archive, root[2], "", None)
+    objects(archive, root[2], "")
 
 
 if __name__ == "__main__":
