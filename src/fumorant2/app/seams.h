@@ -4,8 +4,11 @@
 // nothing), so the program runs without them; tests put fakes in their place.
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "fumorant2/project/display_facts.h"
+#include "fumorant2/project/project_thumbnail.h"
 
 namespace fumorant2 {
 
@@ -83,6 +86,9 @@ struct Thumbnail_Cache_Seam {
     void (*init)(App& app) = [](App&) {};
     void (*fini)(App& app) = [](App&) {};
     void (*step)(App& app) = [](App&) {};  // each frame: finished reads become images
+    // Starts loading an image file as a thumbnail; nullptr when it cannot be started.
+    std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) =
+        [](App&, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
 };
 
 // The main window's UI: set up once after the window exists, drawn each frame from the

@@ -1,0 +1,109 @@
+#pragma once
+// Exports of images, particles and volumes: what the application holds (`Export_Context`),
+// starting a run for a list of nodes and tearing it down. A start checks the nodes and
+// stops at the first problem with a popup; when all pass it makes the run's images,
+// read-back buffers and VDB memory, opens single-file particle archives and restarts the
+// simulation at frame 0. From then on the per-frame export step does the work.
+//
+//   fumorant2::export_init(&app.exports, now, selected_nodes, true);
+//   if (app.exports.state.running) ...
+//   fumorant2::export_cancel(&app.exports);
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "fumorant2/export/export_state.h"
+#include "fumorant2/nodes/output_names.h"
+#include "fumorant2/project/project_thumbnail.h"
+#include "fumorant2/setup/graph_queries.h"
+
+namespace dialog_box {
+struct Dialog_Box;
+}
+namespace vfsys {
+struct Context;
+}
+namespace fumorant_simulator {
+struct Context;
+}
+namespace graph {
+struct Node;
+}
+
+namespace fumorant2 {
+
+struct Project;
+struct General_Settings;
+
+// What the export uses of the rest of the program. The procedures default to doing
+// nothing (and to no path variables), so tests and early start-up run without them.
+struct Export_Host {
+    Project* project = nullptr;  // its root graph is where node ids are looked up
+    fumorant_simulator::Context* simulator = nullptr;
+    vfsys::Context* vfsys = nullptr;
+    General_Settings* settings = nullptr;  // export_warn_on_overwrite, sync_timeline_to_sim
+    dialog_box::Dialog_Box* dialog = nullptr;
+    void* app = nullptr;  // handed to the procedures below
+    // The global and user path variables ("$(project)", "$(date)", ...).
+    std::vector<nodes::Caller_Variable> (*path_variables)(void* app) = [](void*) {
+        return std::vector<nodes::Caller_Variable>{};
+    };
+    // The same request as the "hard-reset" command.
+    void (*request_hard_reset)(void* app) = [](void*) {};
+    // Lifts the playback range a thumbnail run restricts.
+    void (*clear_playback_range)(void* app) = [](void*) {};
+    // Rebuilds the graph's modulation at time 0 (the project was set to time 0 first).
+    void (*reset_modulation)(void* app) = [](void*) {};
+    // Starts loading an image file as the project thumbnail (the thumbnail cache's
+    // load); nullptr when it cannot be started.
+    std::unique_ptr<Project_Thumbnail> (*load_thumbnail_file)(void* app, std::string_view path) =
+        [](void*, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    // Sends a popup elsewhere (the command-line export prints it); nullptr shows it in the
+    // dialog box.
+    void (*report_error)(void* app, std::string_view title, std::string_view heading,
+                         std::string_view message) = nullptr;
+};
+
+struct Export_Context;
+
+// A start held across the overwrite prompt: node ids, looked up again when the user
+// answers "Overwrite".
+struct Pending_Export {
+    double now = 0;
+    std::vector<uint64_t> node_ids;
+    void (*continuation)(Export_Context* ctx) = nullptr;  // run by the answer "Overwrite"
+};
+
+struct Export_Context {
+    Export_State state;
+    Export_Host host;
+    Pending_Export pending;
+};
+
+// Checks the nodes and starts a run; success shows as `state.running`. With
+// `confirm_overwrite` an existing first output file raises the overwrite prompt first.
+void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> nodes, bool confirm_overwrite);
+
+// The prompt's continuation: starts the held nodes that still exist, without the prompt.
+void resume_pending_export(Export_Context* ctx);
+
+// Ends the run, releasing everything it holds; safe on an idle or half-built state.
+void export_cancel(Export_Context* ctx);
+
+// After a thumbnail run: the written image becomes the project thumbnail, laid out as the
+// run's flipbook. The current thumbnail stays when the image cannot be loaded.
+void set_project_thumbnail_from_file(Export_Context* ctx, std::string_view path);
+
+// The node of an id in the project's root graph, while it exists there (and, for the
+// typed form, has the type).
+graph::Node* export_find_node(const Export_Host& host, uint64_t id);
+template <typename T>
+T* export_find_node_of(const Export_Host& host, uint64_t id) {
+    graph::Node* node = export_find_node(host, id);
+    return node != nullptr ? typed_node<T>(node) : nullptr;
+}
+
+}  // namespace fumorant2

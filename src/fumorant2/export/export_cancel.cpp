@@ -1,0 +1,74 @@
+#include <epoxy/gl.h>
+
+#include "assetry/assetry.h"
+#include "assetry/volume.h"
+#include "fumorant2/export/export.h"
+#include "fumorant2/export/export_groups.h"
+#include "fumorant2/export/readback_arena.h"
+#include "fumorant2/nodes/export_particles.h"
+#include "fumorant2/project/project.h"
+#include "graph/walks.h"
+#include "runtime/log.h"
+#include "vfsys/vfsys.h"
+
+namespace fumorant2 {
+
+namespace fs = fumorant_simulator;
+
+graph::Node* export_find_node(const Export_Host& host, uint64_t id) {
+    if (host.project == nullptr || host.project->graph == nullptr) return nullptr;
+    return graph::find_node_by_id(host.project->graph, id);
+}
+
+namespace {
+
+void delete_chain(std::unique_ptr<fs::Texture_Swap_Chain>& chain) {
+    if (!chain) return;
+    fs::delete_texture_chain(*chain);
+    chain.reset();
+}
+
+// Waits for the write, so that the file is whole before the run is gone; a failure is
+// only logged, since nothing is left to report it to.
+void finish_vdb_write(assetry::Resource* write) {
+    assetry::wait(write);
+    const assetry::Status status = assetry::poll(write);
+    if (status != assetry::Status::COMPLETED)
+        runtime::log_error("The VDB write in flight at export cancel ended with status {}", int64_t(status));
+    assetry::dispose(write);
+}
+
+}  // namespace
+
+void export_cancel(Export_Context* ctx) {
+    Export_State& state = ctx->state;
+    const Export_Host& host = ctx->host;
+    state.running = false;
+    for (const std::string& path : state.queue.written_paths) vfsys::remove(host.vfsys, path);
+    async_queue_reset(&state.queue);
+    for (auto& [id, group] : state.groups) export_group_destroy(group.get());
+    state.groups.clear();
+    delete_chain(state.capture_chain);
+    delete_chain(state.preview_chain);
+
+    for (uint64_t id : state.render_nodes)
+        if (graph::Node* node = export_find_node(host, id)) node->export_progress = 0;
+    for (uint64_t id : state.vdb_nodes)
+        if (graph::Node* node = export_find_node(host, id)) node->export_progress = 0;
+    for (uint64_t id : state.particle_nodes) {
+        auto* node = export_find_node_of<nodes::Node_Export_Particles>(host, id);
+        if (node == nullptr) continue;
+        alembic::particles_close_writer(&node->writer);
+        alembic::particles_destroy_sample(&node->sample);
+        node->export_progress = 0;
+    }
+
+    if (state.vdb_write != nullptr) finish_vdb_write(state.vdb_write);
+    volume_readback_release(&state);
+    fs::delete_texture_chain(state.vdb_mask_chain);
+    fs::delete_texture_chain(state.vdb_velocity_mask_chain);
+    if (state.vdb_volume != nullptr) assetry::volume_free(state.vdb_volume);
+    state = Export_State{};
+}
+
+}  // namespace fumorant2

@@ -1,0 +1,36 @@
+#pragma once
+// Output paths of export nodes, the path check of export start and the overwrite prompt.
+//
+//   get_export_node_filename(host, vdb, 0, 0)  -> "out/smoke_0000.vdb" for "smoke_####"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "fumorant2/export/export.h"
+
+namespace fumorant2 {
+
+// The path of one frame's file of a Render (destination `row`), VDB export or particle
+// export node, with the host's path variables. Empty for a Render node without rows and
+// for any other node.
+std::string get_export_node_filename(const Export_Host& host, graph::Node* node, int64_t frame, int64_t row);
+
+// Whether the path names a file a mount can take: some mount resolves it to a non-empty
+// path holding none of : * ? " < > | once a leading drive ("C:") and then a leading
+// "\\?" or "\\." are dropped.
+bool export_path_is_valid(vfsys::Context* fs, std::string_view path);
+
+// Raises the prompt "Files will be overwritten" when the first file of one of the Render,
+// VDB export and particle export nodes exists, and returns false; true when none does.
+// Answering "Overwrite" runs `continuation`, "Disable Warning" switches the warning off
+// and starts nothing.
+bool confirm_overwrite(Export_Context* ctx, std::span<graph::Node* const> nodes,
+                       void (*continuation)(Export_Context* ctx));
+
+// The prompt's answer handler (data: the Export_Context): 0 Overwrite, 1 Cancel,
+// 2 Disable Warning.
+void overwrite_prompt_answer(void* ctx, int64_t button);
+
+}  // namespace fumorant2
