@@ -125,9 +125,9 @@ TEST_F(Sky_And_Ground, GroundModesAndStyles) {
         {"the sky above the horizon stays", Ground_Mode::Lit, Ground_Style::Uniform_Color, false, true, background},
         {"uniform ground lit by an ambient light", Ground_Mode::Lit, Ground_Style::Uniform_Color, true, true,
          {0.5f, 0.25f, 1, 1}},
-        {"without light and volume the ground is black", Ground_Mode::Lit, Ground_Style::Checkerboard, true, false,
+        {"without light and volume the ground is black", Ground_Mode::Lit, Ground_Style::Grid, true, false,
          {0, 0, 0, 1}},
-        {"no light casts no shadow", Ground_Mode::Shadow_Mask, Ground_Style::Grid, true, false, {0, 0, 0, 1}},
+        {"no light casts no shadow", Ground_Mode::Shadow_Mask, Ground_Style::Checkerboard, true, false, {0, 0, 0, 1}},
         {"scattering of an empty volume", Ground_Mode::Scattering, Ground_Style::Noise, true, false, {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
