@@ -85,29 +85,23 @@ void assemble(Context& ctx, Texture_Swap_Chain& target, std::array<int32_t, 2> s
 }  // namespace
 
 std::array<float, 3> sixpoint_direction(const Uniforms_Raymarch& r, int direction, bool normal_map, bool world_space) {
-    if (normal_map) {
-        switch (direction) {
-        case 1: return unit(r.cam_r, 1);
-        case 2: return unit(r.cam_r, -1);
-        case 3: return unit(r.cam_u, 1);
-        case 4: return unit(r.cam_u, -1);
-        case 5: return unit(r.cam_f, 1);
-        default: return unit(r.cam_f, -1);
-        }
-    }
-    if (world_space) {
-        constexpr std::array<std::array<float, 3>, 6> world = {
-            {{0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}}};
-        return world[size_t(std::clamp(direction, 1, 6) - 1)];
-    }
-    switch (direction) {
-    case 1: return unit(r.cam_u, 1);
-    case 2: return unit(r.cam_r, -1);
-    case 3: return unit(r.cam_r, 1);
-    case 4: return unit(r.cam_u, -1);
-    case 5: return unit(r.cam_f, 1);
-    default: return unit(r.cam_f, -1);
-    }
+    struct Axis {
+        std::array<float, 3> Uniforms_Raymarch::* vector;
+        float sign;
+    };
+    using U = Uniforms_Raymarch;
+    // Top, left, right, bottom, back, front; the normal map takes right, left, up, down,
+    // forward, back.
+    constexpr std::array<Axis, 6> camera = {
+        {{&U::cam_u, 1}, {&U::cam_r, -1}, {&U::cam_r, 1}, {&U::cam_u, -1}, {&U::cam_f, 1}, {&U::cam_f, -1}}};
+    constexpr std::array<Axis, 6> normal = {
+        {{&U::cam_r, 1}, {&U::cam_r, -1}, {&U::cam_u, 1}, {&U::cam_u, -1}, {&U::cam_f, 1}, {&U::cam_f, -1}}};
+    constexpr std::array<std::array<float, 3>, 6> world = {
+        {{0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}}};
+    const size_t i = size_t(std::clamp(direction, 1, 6) - 1);
+    if (!normal_map && world_space) return world[i];
+    const Axis& axis = normal_map ? normal[i] : camera[i];
+    return unit(r.*axis.vector, axis.sign);
 }
 
 Render_Result render_sixpoint_image(Context& ctx, Texture_Swap_Chain& target, std::array<int32_t, 2> size,
