@@ -1,4 +1,4 @@
-#include "render_image.h"
+#include "fumorant2/simulator/render_image.h"
 
 #include <epoxy/gl.h>
 

@@ -12,6 +12,7 @@
 #include "fumorant2/simulator/render_sixpoint.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
+#include "fumorant2/simulator/viewport.h"
 #include "image_readback.h"
 #include "smoke_ball_scene.h"
 
@@ -172,6 +173,16 @@ TEST_F(Capture, ViewportCaptureComposesSkyShapesAndSmoke) {
     EXPECT_EQ(sky[3], 0);
     EXPECT_GT(texel_at(t, image, 32, 32)[3], 0.5f);  // the ball of smoke
     EXPECT_LT(texel_at(t, image, 32, 1)[2], 0.3f);  // the ground, lit without blue
+}
+
+TEST_F(Capture, PreviewShowsTheCapture) {
+    ctx.sim_ctx.capture_data.capture_type = C::Shapes_All;
+    render_frame(ctx, Draw_Mode::Preview);
+    const auto preview = read_image(target(N::Render_Final), 0);
+    const auto captured = read_image(target(N::Render_Flipbook), 0);
+    ASSERT_EQ(preview.size(), captured.size());
+    EXPECT_EQ(preview, captured);
+    EXPECT_GT(texel_at(target(N::Render_Final), preview, 32, 32)[0], 0.1f);  // the lit collider
 }
 
 TEST_F(Capture, SixPointTypesRenderThroughTheirOwnRoad) {
