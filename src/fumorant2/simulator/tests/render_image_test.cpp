@@ -51,7 +51,7 @@ protected:
                     P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
                     P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
                     P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
-                    P::Assemble_SixPoints, P::Model_Render}) {
+                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2}) {
             Program program = program_from_row(default_programs[size_t(t)]);
             if (program_sources_present(builtin_shader_library(), program)) ctx.programs[size_t(t)] = program;
         }
