@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 #include "binser/names.h"
@@ -222,15 +223,13 @@ void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C t
 
 }  // namespace
 
-Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, Blend_Mode blend_mode,
-                           std::array<float, 3> background_color, bool hdr_output,
-                           Emissive_Alpha_Mode emissive_alpha_mode, std::array<int32_t, 2> size,
-                           std::array<float, 2> size_f, std::array<float, 2> camera_pixel_offset) {
-    // The straight-alpha chain (its background colour and emissive alpha mode) joins with
-    // the post-processing passes in finish_capture.
-    (void)blend_mode;
-    (void)background_color;
-    (void)emissive_alpha_mode;
+// The blend mode, background colour and emissive alpha mode serve the straight-alpha
+// chain, which joins with the post-processing passes in finish_capture.
+Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type,
+                           [[maybe_unused]] Blend_Mode blend_mode, [[maybe_unused]] std::array<float, 3> background_color,
+                           bool hdr_output, [[maybe_unused]] Emissive_Alpha_Mode emissive_alpha_mode,
+                           std::array<int32_t, 2> size, std::array<float, 2> size_f,
+                           std::array<float, 2> camera_pixel_offset) {
     Simulation_Context& sim = ctx.sim_ctx;
     const std::optional<Capture_Switches> found = capture_switches(type);
     if (!found) {

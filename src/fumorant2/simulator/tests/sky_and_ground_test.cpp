@@ -149,5 +149,29 @@ TEST_F(Sky_And_Ground, GroundModesAndStyles) {
     }
 }
 
+// A point light lights the ground only from above the box's floor (voxel z 0), fading in
+// over its first five voxels.
+TEST_F(Sky_And_Ground, PointLightsFadeInAboveTheFloor) {
+    look(true);
+    auto& ground = ctx.shading_ctx.ground_data;
+    ground.ground_style = Ground_Style::Uniform_Color;
+    ground.ground_primary = {1, 1, 1};
+    ground.ground_lit_radius = 1e6f;
+    ground.ground_distance = 4;
+    float previous = 0;
+    for (float z : {-1.0f, 2.5f, 5.0f}) {
+        SCOPED_TRACE(z);
+        ctx.shading_ctx.lights_data = {Point_Light_Data{{4, 4, z}, 1, 0, {1, 1, 1}}};
+        do_raymarch_ground(ctx, render(), 0, 0, false, Ground_Mode::Lit);
+        const Rgba centre = texel_at(render(), read_image(render(), 0), 8, 8);
+        ASSERT_TRUE(std::isfinite(centre[0]));
+        if (z < 0)
+            EXPECT_EQ(centre[0], 0);
+        else
+            EXPECT_GT(centre[0], previous);
+        previous = centre[0];
+    }
+}
+
 }  // namespace
 }  // namespace fumorant_simulator
