@@ -77,6 +77,10 @@ struct Context {
     // once per stretch of such steps.
     bool shape_depth_reported = false;
     Backplate_Load backplate_load;
+    // The anisotropic Kuwahara sector kernels in K0_Texture: made once, blurred again
+    // whenever the sharpness changes (-1: never blurred).
+    bool stylize_kernel_built = false;
+    float stylize_kernel_sharpness = -1.0f;
 };
 
 }  // namespace fumorant_simulator

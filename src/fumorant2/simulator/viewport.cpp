@@ -6,12 +6,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
+#include "fumorant2/simulator/stylize.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
@@ -35,7 +38,7 @@ void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
 }
 
-// The utility copy stands in for post-processing until it exists.
+// The captured image, as it is.
 void copy_into_final(Context& ctx, Texture_Name source, int64_t offset) {
     const auto [w, h] = render_size(ctx.sim_ctx);
     texture_bind_texture(ctx, source, 0, offset);
@@ -105,7 +108,12 @@ void render_viewport(Context& ctx) {
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    copy_into_final(ctx, N::Render, 1);
+    const auto [w, h] = render_size(sim);
+    do_bloom(ctx, N::Render, 1);
+    do_raymarch_postprocess(ctx, N::Render, 1, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
+    do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
+    do_raymarch_postprocess_extra(ctx, N::Render_Final, N::Render_Extra);
+    do_raymarch_postprocess_secondary(ctx, N::Render_Final, !backplate);
 }
 
 void render_preview(Context& ctx) {
@@ -145,6 +153,7 @@ void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
     const auto [w, h] = render_size(ctx.sim_ctx);
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
+    resize_bloom_textures(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
         resize_image_textures(ctx, int32_t(w), int32_t(h));

@@ -60,15 +60,19 @@ protected:
                         for (int c = 0; c < 4; ++c) field[size_t(((z * 32 + y) * 32 + x) * 4 + c)] = inside[size_t(c)];
         write(N::Advection, field, 4, 1);
     }
-    // Render_Final's current texture, RGBA rows.
-    std::vector<float> final_image() {
-        const auto& c = chain(N::Render_Final);
+    // A chain's texture at an offset, RGBA rows.
+    std::vector<float> image_of(N name, int64_t offset) {
+        const auto& c = chain(name);
         std::vector<float> texels(size_t(c.size[0]) * c.size[1] * 4);
         glFinish();
-        glGetTextureImage(GLuint(chain_handle(c, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)),
-                          texels.data());
+        glGetTextureImage(GLuint(chain_handle(c, offset)), 0, GL_RGBA, GL_FLOAT,
+                          GLsizei(texels.size() * sizeof(float)), texels.data());
         return texels;
     }
+    std::vector<float> final_image() { return image_of(N::Render_Final, 0); }
+    // What the volume ray-march wrote, before post-processing (Render is as large as
+    // Render_Final).
+    std::vector<float> raymarched_image() { return image_of(N::Render, 1); }
     // RGBA of Render_Final at (x, y).
     std::array<float, 4> pixel(const std::vector<float>& image, uint32_t x, uint32_t y) {
         const size_t i = (size_t(y) * chain(N::Render_Final).size[0] + x) * 4;
@@ -90,7 +94,7 @@ TEST_F(Viewport, TheBallCoversTheCentreAndNotTheCorners) {
         ctx.sim_ctx.raymarch_accelerator = accelerator;
         ctx.sim_ctx.uniforms_raymarch.raymarch_accelerator = accelerator;
         render_frame(ctx, Draw_Mode::Raytracer);
-        const auto image = final_image();
+        const auto image = raymarched_image();
         for (float v : image) ASSERT_TRUE(std::isfinite(v));
         EXPECT_GT(pixel(image, 32, 18)[3], 0.5f);
         for (auto [x, y] : {std::pair{0u, 0u}, {63u, 0u}, {0u, 35u}, {63u, 35u}})
@@ -101,7 +105,7 @@ TEST_F(Viewport, TheBallCoversTheCentreAndNotTheCorners) {
 TEST_F(Viewport, RaysThatMissTheBoxAreTransparentBlack) {
     ctx.sim_ctx.uniforms_raymarch.cam_f = {0, -1, 0};
     render_frame(ctx, Draw_Mode::Raytracer);
-    const auto image = final_image();
+    const auto image = raymarched_image();
     for (uint32_t y = 0; y < 9; ++y)
         for (uint32_t x = 0; x < 16; ++x) EXPECT_EQ(pixel(image, x, y), (std::array<float, 4>{0, 0, 0, 0}));
 }
@@ -109,7 +113,7 @@ TEST_F(Viewport, RaysThatMissTheBoxAreTransparentBlack) {
 TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
     ball({0.1f, 3000, 0, 1});
     render_frame(ctx, Draw_Mode::Raytracer);
-    const auto image = final_image();
+    const auto image = raymarched_image();
     float brightest = 0;
     for (uint32_t y = 0; y < 9; ++y)
         for (uint32_t x = 0; x < 16; ++x) {
