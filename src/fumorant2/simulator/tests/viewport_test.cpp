@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "fumorant2/simulator/storage_buffers.h"
+#include "postprocess_reference.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -122,6 +123,31 @@ TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
         }
     EXPECT_GT(brightest, 1.0f);
     EXPECT_LE(brightest, 20.0f);
+}
+
+// Without a backplate the finished picture is opaque: the ray-marched image tone-mapped
+// and graded.
+TEST_F(Viewport, PostProcessingFinishesTheImage) {
+    auto& post = ctx.sim_ctx.uniforms_postprocess;
+    post.exposure = 2;
+    post.hdr_tonemapping_mode = 3;
+    post.saturation = 0.2f;
+    post.real_gamma = 2.2f;
+    auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
+    secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+        secondary.quantization_Saturation = 64;
+    secondary.pixel_size = 1;
+    render_frame(ctx, Draw_Mode::Raytracer);
+    const auto marched = raymarched_image();
+    const auto image = final_image();
+    for (uint32_t y = 0; y < 9; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            const auto p = pixel(marched, x, y);
+            auto expected = reference::postprocess({p[0], p[1], p[2], p[3]}, post);
+            expected[3] = 1;
+            const auto got = pixel(image, x, y);
+            for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(got[c], expected[c], 1e-4f) << x << " " << y << " " << c;
+        }
 }
 
 TEST_F(Viewport, ImageStaysWhenNothingIsToBeDrawn) {
