@@ -1,11 +1,11 @@
 #include "fumorant2/simulator/postprocess.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
 
 namespace fumorant_simulator {
@@ -16,8 +16,8 @@ using N = Texture_Name;
 using P = Program_Type;
 
 std::array<uint32_t, 3> render_extent(const Simulation_Context& sim) {
-    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
-            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16)), 1};
+    const auto [w, h] = render_pixels(sim);
+    return {w, h, 1};
 }
 
 void set_uniforms_postprocess(Context& ctx, P program) {

@@ -1,12 +1,12 @@
 #include "fumorant2/simulator/stylize.h"
 
-#include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/texture_sizes.h"
 
 namespace fumorant_simulator {
 
@@ -127,39 +127,37 @@ void do_raymarch_postprocess_extra(Context& ctx, Texture_Name main, Texture_Name
         return;
     const S style = S(u.rendering_style);
     Profile_Block block("Render: Raymarch Extra Postprocess");
-    const auto [w, h] = ctx.sim_ctx.render_size;
-    const Filter_Run run{ctx, {uint32_t(std::clamp<int64_t>(w, 0, 1 << 16)), uint32_t(std::clamp<int64_t>(h, 0, 1 << 16)), 1}};
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
+    const Filter_Run run{ctx, {w, h, 1}};
     const Image image{main, 1};
     auto copy_back = [&](int64_t offset) { run(P::Copy, {{scratch, offset}}, image); };
 
+    // The one-pass styles: filter into scratch[0], copy back.
+    P single = P::Invalid;
     switch (style) {
-        case S::Edge_detect_filter: {
-            const P program = P::Raytrace_Postprocess_Filter_EdgeDetect;
-            set_uniform_f32x3(ctx, program, "edge_detect_color", u.edge_detect_color);
-            set_uniform_f32(ctx, program, "edge_detect_ramp", u.edge_detect_ramp);
-            set_uniform_i32(ctx, program, "edge_detect_style", u.edge_detect_style);
-            set_uniform_f32(ctx, program, "edge_detect_base", u.edge_detect_base);
-            run(program, {image}, {scratch, 0});
-            copy_back(0);
-            return;
-        }
-        case S::Chromatic_abberation: {
-            const P program = P::Raytrace_Postprocess_Filter_ChromaticAbberations;
-            set_uniform_f32(ctx, program, "chromatic_abb_distort", u.chromatic_abb_distort);
-            set_uniform_i32(ctx, program, "chromatic_abb_iterations", u.chromatic_abb_iterations);
-            run(program, {image}, {scratch, 0});
-            copy_back(0);
-            return;
-        }
-        case S::Kuwahara: {
-            const P program = P::Raytrace_Postprocess_Filter_Kuwahara;
-            set_uniform_f32(ctx, program, "kuwahara_intensity", u.kuwahara_intensity);
-            set_uniform_f32(ctx, program, "kuwahara_radius", u.post_proc_extra_AKF_radius);
-            run(program, {image}, {scratch, 0});
-            copy_back(0);
-            return;
-        }
+        case S::Edge_detect_filter:
+            single = P::Raytrace_Postprocess_Filter_EdgeDetect;
+            set_uniform_f32x3(ctx, single, "edge_detect_color", u.edge_detect_color);
+            set_uniform_f32(ctx, single, "edge_detect_ramp", u.edge_detect_ramp);
+            set_uniform_i32(ctx, single, "edge_detect_style", u.edge_detect_style);
+            set_uniform_f32(ctx, single, "edge_detect_base", u.edge_detect_base);
+            break;
+        case S::Chromatic_abberation:
+            single = P::Raytrace_Postprocess_Filter_ChromaticAbberations;
+            set_uniform_f32(ctx, single, "chromatic_abb_distort", u.chromatic_abb_distort);
+            set_uniform_i32(ctx, single, "chromatic_abb_iterations", u.chromatic_abb_iterations);
+            break;
+        case S::Kuwahara:
+            single = P::Raytrace_Postprocess_Filter_Kuwahara;
+            set_uniform_f32(ctx, single, "kuwahara_intensity", u.kuwahara_intensity);
+            set_uniform_f32(ctx, single, "kuwahara_radius", u.post_proc_extra_AKF_radius);
+            break;
         default: break;
+    }
+    if (single != P::Invalid) {
+        run(single, {image}, {scratch, 0});
+        copy_back(0);
+        return;
     }
 
     prepare_sector_kernels(ctx, u.post_proc_extra_AKF_sharpness);

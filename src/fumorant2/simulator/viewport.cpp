@@ -28,11 +28,6 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
-    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
-            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
-}
-
 void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     const auto s = size_of(ctx, name);
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
@@ -40,7 +35,7 @@ void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
 
 // The captured image, as it is.
 void copy_into_final(Context& ctx, Texture_Name source, int64_t offset) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     texture_bind_texture(ctx, source, 0, offset);
     texture_bind_image(ctx, N::Render_Final, 0, 0);
     execute_compute(ctx, P::Copy, {w, h, 1}, false);
@@ -108,7 +103,7 @@ void render_viewport(Context& ctx) {
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    const auto [w, h] = render_size(sim);
+    const auto [w, h] = render_pixels(sim);
     do_bloom(ctx, N::Render, 1);
     do_raymarch_postprocess(ctx, N::Render, 1, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
     do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
@@ -117,7 +112,7 @@ void render_viewport(Context& ctx) {
 }
 
 void render_preview(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_to(ctx, N::Render_Flipbook, w, h);
     resize_to(ctx, N::Render_Flipbook_Lightdir, w, h);
     const Capture_Type type = ctx.sim_ctx.capture_data.capture_type;
@@ -151,7 +146,7 @@ void do_preraymarch_volume(Context& ctx) {
 
 void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
     resize_bloom_textures(ctx, int32_t(w), int32_t(h));
     switch (mode) {

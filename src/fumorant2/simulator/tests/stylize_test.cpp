@@ -126,6 +126,17 @@ TEST_F(Stylize, DegenerateSettingsStayFinite) {
     }
 }
 
+TEST_F(Stylize, GaussianOfZeroWidthIsTheIdentity) {
+    for (Program_Type p : {Program_Type::Raytrace_Postprocess_Filter_GAU_H, Program_Type::Raytrace_Postprocess_Filter_GAU_V}) {
+        texture_bind_texture(ctx, N::Render_Final, 0, 1);
+        texture_bind_image(ctx, N::Render_Extra, 0, 0);
+        set_uniform_f32(ctx, p, "sigma", 0);
+        set_uniform_bool(ctx, p, "force_alpha_one", false);
+        execute_compute(ctx, p, {16, 16, 1}, true);
+        EXPECT_EQ(get(N::Render_Extra, 0), image) << binser::enum_name(p);
+    }
+}
+
 TEST_F(Stylize, KernelIsBlurredOncePerSharpness) {
     auto dispatches_of_style_5 = [&] {
         Gl_Hook<&epoxy_glDispatchCompute> dispatches;
