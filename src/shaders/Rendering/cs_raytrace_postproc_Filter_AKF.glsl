@@ -24,8 +24,11 @@ void main() {
     vec4 flow = texelFetch(flow_sampler, p, 0);
     float phi = flow.z;
     float A = flow.w;
-    float a = radius * clamp((alpha + A) / alpha, 0.1, 2.0);
-    float b = radius * clamp(alpha / (alpha + A), 0.1, 2.0);
+    // Full anisotropy makes alpha 0: where the flow is isotropic too (A = 0) the ellipse
+    // would be 0/0; the floor keeps it a circle there and changes nothing else.
+    float al = max(alpha, 1.0e-6);
+    float a = radius * clamp((al + A) / al, 0.1, 2.0);
+    float b = radius * clamp(al / (al + A), 0.1, 2.0);
     float cos_phi = cos(phi), sin_phi = sin(phi);
     mat2 R = mat2(cos_phi, -sin_phi, sin_phi, cos_phi);
     mat2 SR = mat2(0.5 / a, 0.0, 0.0, 0.5 / b) * R;

@@ -113,6 +113,7 @@ TEST_F(Stylize, DegenerateSettingsStayFinite) {
     } cases[] = {
         {"no chromatic samples", S::Chromatic_abberation, [](Uniforms_Postprocess_Secondary& u) { u.chromatic_abb_iterations = 0; }},
         {"one chromatic sample", S::Chromatic_abberation, [](Uniforms_Postprocess_Secondary& u) { u.chromatic_abb_iterations = 1; }},
+        {"full anisotropy", S::Anisotropic_Kuwahara, [](Uniforms_Postprocess_Secondary& u) { u.post_proc_extra_AKF_anisotropy = 1; }},
         {"full sharpness", S::Anisotropic_Kuwahara, [](Uniforms_Postprocess_Secondary& u) { u.post_proc_extra_AKF_sharpness = 1; }},
         {"no tensor smoothing", S::Colored_thin_strokes, [](Uniforms_Postprocess_Secondary& u) { u.post_proc_extra_GAU_sigma = 0; }},
         {"steep XDoG threshold", S::Thick_strokes, [](Uniforms_Postprocess_Secondary& u) { u.post_proc_extra_FXDOG_contrast = 1.0e4f; }},
