@@ -13,6 +13,7 @@
 #include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
+#include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/stylize.h"
 #include "fumorant2/simulator/texture_access.h"
@@ -109,6 +110,7 @@ void render_viewport(Context& ctx) {
     do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
     do_raymarch_postprocess_extra(ctx, N::Render_Final, N::Render_Extra);
     do_raymarch_postprocess_secondary(ctx, N::Render_Final, !backplate);
+    if (backplate) backplate_render(ctx, chain(ctx, N::Render_Final));
 }
 
 void render_preview(Context& ctx) {

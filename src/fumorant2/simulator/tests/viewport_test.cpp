@@ -9,6 +9,7 @@
 
 #include "fumorant2/simulator/storage_buffers.h"
 #include "postprocess_reference.h"
+#include "testsupport/temp_dir.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -125,8 +126,8 @@ TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
     EXPECT_LE(brightest, 20.0f);
 }
 
-// Without a backplate the finished picture is opaque: the ray-marched image tone-mapped
-// and graded.
+// The finished picture is the ray-marched image tone-mapped and graded; opaque, unless a
+// backplate is to be composited under it (here its image never loads).
 TEST_F(Viewport, PostProcessingFinishesTheImage) {
     auto& post = ctx.sim_ctx.uniforms_postprocess;
     post.exposure = 2;
@@ -137,17 +138,25 @@ TEST_F(Viewport, PostProcessingFinishesTheImage) {
     secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
         secondary.quantization_Saturation = 64;
     secondary.pixel_size = 1;
-    render_frame(ctx, Draw_Mode::Raytracer);
-    const auto marched = raymarched_image();
-    const auto image = final_image();
-    for (uint32_t y = 0; y < 9; ++y)
-        for (uint32_t x = 0; x < 16; ++x) {
-            const auto p = pixel(marched, x, y);
-            auto expected = reference::postprocess({p[0], p[1], p[2], p[3]}, post);
-            expected[3] = 1;
-            const auto got = pixel(image, x, y);
-            for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(got[c], expected[c], 1e-4f) << x << " " << y << " " << c;
-        }
+    testsupport::Temp_Dir dir;
+    const std::string backplate = dir.file("backplate.png");
+    ASSERT_TRUE(testsupport::write_file(backplate, "not read"));
+    for (bool with_backplate : {false, true}) {
+        SCOPED_TRACE(with_backplate ? "with a backplate" : "without a backplate");
+        ctx.sim_ctx.backplate.active = with_backplate;
+        ctx.sim_ctx.backplate.filename = with_backplate ? backplate : "";
+        render_frame(ctx, Draw_Mode::Raytracer);
+        const auto marched = raymarched_image();
+        const auto image = final_image();
+        for (uint32_t y = 0; y < 9; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const auto p = pixel(marched, x, y);
+                auto expected = reference::postprocess({p[0], p[1], p[2], p[3]}, post);
+                if (!with_backplate) expected[3] = 1;
+                const auto got = pixel(image, x, y);
+                for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(got[c], expected[c], 1e-4f) << x << " " << y << " " << c;
+            }
+    }
 }
 
 TEST_F(Viewport, ImageStaysWhenNothingIsToBeDrawn) {
