@@ -34,6 +34,17 @@ struct Filter_Run {
     }
 };
 
+// Separable Gaussian: source to `via` along x, `via` to destination along y.
+void gaussian_blur(const Filter_Run& run, Image source, Image via, Image destination, float sigma,
+                   bool force_alpha_one) {
+    for (P program : {P::Raytrace_Postprocess_Filter_GAU_H, P::Raytrace_Postprocess_Filter_GAU_V}) {
+        set_uniform_f32(run.ctx, program, "sigma", sigma);
+        set_uniform_bool(run.ctx, program, "force_alpha_one", force_alpha_one);
+    }
+    run(P::Raytrace_Postprocess_Filter_GAU_H, {source}, via);
+    run(P::Raytrace_Postprocess_Filter_GAU_V, {via}, destination);
+}
+
 // The sector kernels, made once; blurred again only when the sharpness changes.
 void prepare_sector_kernels(Context& ctx, float sharpness) {
     if (!ctx.stylize_kernel_built) {
@@ -44,25 +55,14 @@ void prepare_sector_kernels(Context& ctx, float sharpness) {
     }
     if (sharpness == ctx.stylize_kernel_sharpness) return;
     ctx.stylize_kernel_sharpness = sharpness;
-    const float sigma = (1 - sharpness) * 7.75f;
     const Filter_Run run{ctx, {sector_kernel_size, sector_kernel_size, 1}};
-    for (P program : {P::Raytrace_Postprocess_Filter_GAU_H, P::Raytrace_Postprocess_Filter_GAU_V}) {
-        set_uniform_f32(ctx, program, "sigma", sigma);
-        set_uniform_bool(ctx, program, "force_alpha_one", false);
-    }
-    run(P::Raytrace_Postprocess_Filter_GAU_H, {{N::K0_Texture, 0}}, {N::K0_Texture, 1});
-    run(P::Raytrace_Postprocess_Filter_GAU_V, {{N::K0_Texture, 1}}, {N::K0_Texture, 2});
+    gaussian_blur(run, {N::K0_Texture, 0}, {N::K0_Texture, 1}, {N::K0_Texture, 2}, (1 - sharpness) * 7.75f, false);
 }
 
 // Structure tensor, smoothed, then the flow map in scratch[1].
 void flow_map(const Filter_Run& run, Image source, Texture_Name scratch, float smoothing) {
-    for (P program : {P::Raytrace_Postprocess_Filter_GAU_H, P::Raytrace_Postprocess_Filter_GAU_V}) {
-        set_uniform_f32(run.ctx, program, "sigma", smoothing);
-        set_uniform_bool(run.ctx, program, "force_alpha_one", true);
-    }
     run(P::Raytrace_Postprocess_Filter_SST, {source}, {scratch, 0});
-    run(P::Raytrace_Postprocess_Filter_GAU_H, {{scratch, 0}}, {scratch, 1});
-    run(P::Raytrace_Postprocess_Filter_GAU_V, {{scratch, 1}}, {scratch, 0});
+    gaussian_blur(run, {scratch, 0}, {scratch, 1}, {scratch, 0}, smoothing, true);
     run(P::Raytrace_Postprocess_Filter_TFM, {{scratch, 0}}, {scratch, 1});
 }
 
