@@ -10,10 +10,6 @@ namespace fumorant_simulator {
 
 namespace {
 
-constexpr int bloom_levels = 6;
-
-Texture_Name level_name(int k) { return Texture_Name(int(Texture_Name::Render_Bloom0) + k); }
-
 // Offset 0 holds the level; offset 1 is the scratch between the two blur directions.
 void blur_level(Context& ctx, Texture_Name level, std::array<uint32_t, 3> extent) {
     texture_bind_texture(ctx, level, 0, 0);
@@ -34,14 +30,14 @@ void do_bloom(Context& ctx, Texture_Name source, int64_t offset) {
     set_uniform_i32(ctx, select, "frame_oddness", int32_t(sim.frame_oddness));
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     for (int k = 0; k < bloom_levels; ++k) {
-        const Texture_Name level = level_name(k);
+        const Texture_Name level = bloom_level(k);
         const auto size = size_of(ctx, level);
         const std::array<uint32_t, 3> extent = {size[0], size[1], 1};
         set_uniform_i32(ctx, select, "level", k);
         if (k == 0)
             texture_bind_texture(ctx, source, 0, offset);
         else
-            texture_bind_texture(ctx, level_name(k - 1), 0, 0);
+            texture_bind_texture(ctx, bloom_level(k - 1), 0, 0);
         texture_bind_image(ctx, level, 0, 0);
         execute_compute(ctx, select, extent, true);
         blur_level(ctx, level, extent);

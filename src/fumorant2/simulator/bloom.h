@@ -8,6 +8,11 @@
 
 namespace fumorant_simulator {
 
+inline constexpr int bloom_levels = 6;
+
+// Render_Bloom0 + k.
+inline Texture_Name bloom_level(int k) { return Texture_Name(int(Texture_Name::Render_Bloom0) + k); }
+
 // Builds every level from the source chain at `offset`, each from the one above. Nothing
 // at all (no dispatch, no profiling block) while the context's bloom_intensity is not
 // above 0: the levels keep their old contents.

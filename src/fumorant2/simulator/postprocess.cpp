@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
@@ -39,7 +40,7 @@ void do_raymarch_postprocess(Context& ctx, Texture_Name input, int64_t input_off
     Profile_Block block("Render: Raymarch Postprocess");
     const P program = P::Raytrace_Postprocess;
     texture_bind_texture(ctx, input, 0, input_offset);
-    for (uint32_t k = 0; k < 6; ++k) texture_bind_texture(ctx, Texture_Name(int(N::Render_Bloom0) + k), 1 + k, 0);
+    for (int k = 0; k < bloom_levels; ++k) texture_bind_texture(ctx, bloom_level(k), uint32_t(1 + k), 0);
     texture_bind_image(ctx, output, 0, 0);
     set_uniforms_postprocess(ctx, program);
     set_uniform_f32x2(ctx, program, "image_size", image_size);

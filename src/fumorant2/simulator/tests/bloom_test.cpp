@@ -12,14 +12,12 @@ namespace {
 
 using N = Texture_Name;
 
-N level(int k) { return N(int(N::Render_Bloom0) + k); }
-
 class Bloom : public Image_Pass_Test {};
 
 TEST_F(Bloom, LevelsHalveDownToFourTexels) {
     set_render_size(100, 60);
     const std::array<uint32_t, 3> sizes[6] = {{50, 30, 0}, {25, 15, 0}, {12, 7, 0}, {6, 4, 0}, {4, 4, 0}, {4, 4, 0}};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(size_of(ctx, level(k)), sizes[k]) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(size_of(ctx, bloom_level(k)), sizes[k]) << k;
 }
 
 // The first level takes the pixels that checkerboard rendering marched this frame: those
@@ -37,19 +35,19 @@ TEST_F(Bloom, FirstLevelTakesThisFramesCheckerboardPixels) {
         do_bloom(ctx, N::Render, 1);
         const Rgba expected = oddness == 0 ? Rgba{1, 2, 3, 1} : Rgba{0, 0, 0, 0};
         for (int k = 0; k < 6; ++k)
-            for (const Rgba& texel : get(level(k), 0))
+            for (const Rgba& texel : get(bloom_level(k), 0))
                 for (size_t c = 0; c < 4; ++c) ASSERT_NEAR(texel[c], expected[c], 1e-5f) << "level " << k << " oddness " << oddness;
     }
 }
 
 TEST_F(Bloom, NoIntensityDispatchesNothing) {
     set_render_size(16, 16);
-    fill(level(0), 0, {0.5f, 0.5f, 0.5f, 0.5f});
+    fill(bloom_level(0), 0, {0.5f, 0.5f, 0.5f, 0.5f});
     ctx.sim_ctx.bloom_intensity = 0;
     Gl_Hook<&epoxy_glDispatchCompute> dispatches;
     do_bloom(ctx, N::Render, 1);
     EXPECT_EQ(dispatches.count(), 0);
-    EXPECT_EQ(get(level(0), 0)[0], (Rgba{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(get(bloom_level(0), 0)[0], (Rgba{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 }  // namespace

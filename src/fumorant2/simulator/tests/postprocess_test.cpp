@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 
+#include "fumorant2/simulator/bloom.h"
 #include "image_pass_fixture.h"
 #include "postprocess_reference.h"
 
@@ -115,7 +116,7 @@ TEST_F(Postprocess, BloomRadiusBringsInTheCoarserLevels) {
     const float level_value[6] = {0.01f, 0.02f, 0.04f, 0.08f, 0.16f, 0.32f};
     for (int k = 0; k < 6; ++k) {
         const float v = level_value[k];
-        fill(N(int(N::Render_Bloom0) + k), 0, {v, v, v, v});
+        fill(bloom_level(k), 0, {v, v, v, v});
     }
     fill(N::Render, 1, {0, 0, 0, 0.5f});
     struct Case {
