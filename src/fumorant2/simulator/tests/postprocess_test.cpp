@@ -215,6 +215,18 @@ TEST_F(Postprocess, SecondaryPassCases) {
     }
 }
 
+TEST_F(Postprocess, VignetteDarkensTheCornersOnly) {
+    Uniforms_Postprocess_Secondary& u = ctx.sim_ctx.uniforms_postprocess_secondary;
+    u.vignette_intensity = 1;
+    u.vignette_width = 2;
+    u.vignette_roundness = 1;
+    put(N::Render_Final, 1, std::vector<Rgba>(32, Rgba{0.5f, 0.5f, 0.5f, 1}));
+    do_raymarch_postprocess_secondary(ctx, N::Render_Final, false);
+    const std::vector<Rgba> output = get(N::Render_Final, 0);
+    EXPECT_EQ(output[2 * 8 + 4], (Rgba{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(output[0], (Rgba{0, 0, 0, 1}));
+}
+
 TEST_F(Postprocess, PaletteTieGoesToTheLowerEntry) {
     std::vector<Rgba> palette(256, Rgba{1, 1, 1, 1});
     palette[5] = {0.5f, 0, 0, 1};
