@@ -4,18 +4,22 @@
 
 #include <algorithm>
 
+#include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/ground.h"
+#include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
 #include "fumorant2/simulator/render_background.h"
+#include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/render_image.h"
 #include "fumorant2/simulator/render_sixpoint.h"
+#include "fumorant2/simulator/shape_stack_variant.h"
 #include "fumorant2/simulator/shapes_raymarch.h"
 #include "fumorant2/simulator/skybox.h"
-#include "fumorant2/simulator/shape_stack_variant.h"
+#include "fumorant2/simulator/stylize.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
@@ -29,19 +33,14 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
-    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
-            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
-}
-
 void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     const auto s = size_of(ctx, name);
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
 }
 
-// The utility copy stands in for post-processing until it exists.
+// The captured image, as it is.
 void copy_into_final(Context& ctx, Texture_Name source, int64_t offset) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     texture_bind_texture(ctx, source, 0, offset);
     texture_bind_image(ctx, N::Render_Final, 0, 0);
     execute_compute(ctx, P::Copy, {w, h, 1}, false);
@@ -104,7 +103,13 @@ void render_viewport(Context& ctx) {
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    copy_into_final(ctx, N::Render, 1);
+    const auto [w, h] = render_pixels(sim);
+    do_bloom(ctx, N::Render, 1);
+    do_raymarch_postprocess(ctx, N::Render, 1, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
+    do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
+    do_raymarch_postprocess_extra(ctx, N::Render_Final, N::Render_Extra);
+    do_raymarch_postprocess_secondary(ctx, N::Render_Final, !backplate);
+    if (backplate) backplate_render(ctx, chain(ctx, N::Render_Final));
 }
 
 // A failed capture keeps the last preview image; say so once per reason.
@@ -115,7 +120,7 @@ void report_preview(const Render_Result& result) {
 }
 
 void render_preview(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_to(ctx, N::Render_Flipbook, w, h);
     resize_to(ctx, N::Render_Flipbook_Lightdir, w, h);
     const Capture_Data& capture = ctx.sim_ctx.capture_data;
@@ -159,8 +164,9 @@ void do_preraymarch_volume(Context& ctx) {
 
 void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
+    resize_bloom_textures(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
         resize_image_textures(ctx, int32_t(w), int32_t(h));
