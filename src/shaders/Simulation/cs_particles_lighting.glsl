@@ -23,6 +23,26 @@ uniform vec3 max_bounds;
 uniform float lighting_quality_multiplier;
 uniform float emissive_injection;
 uniform int part_trail_group;
+uniform int part_trail_folding;
+uniform float part_trail_color_attenuation;
+
+// Each trail member, with its folded copies, takes the fading colour of the member before
+// it: the leader's is new, the others' are from the previous pass.
+void follow_trail_colors(uint index, int group) {
+    int folding = max(part_trail_folding, 1);
+    int masters = max(1, group / folding);
+    for (int i = masters - 1; i >= 1; --i) {
+        GPU_particle before = particles[index + uint(i - 1)];
+        vec4 color = part_trail_color_attenuation *
+                     vec4(unpackHalf2x16(before.display_color_xy), unpackHalf2x16(before.display_color_zw));
+        for (int j = 0; j < folding; ++j) {
+            uint slot = index + uint(i + j * masters);
+            if (slot >= index + uint(group)) break;
+            particles[slot].display_color_xy = packHalf2x16(color.xy);
+            particles[slot].display_color_zw = packHalf2x16(color.zw);
+        }
+    }
+}
 
 void main() {
     int group = max(part_trail_group, 1);
@@ -32,7 +52,7 @@ void main() {
     bool alive = p.lifetime > 0.0;
     for (int i = 0; i < group; ++i)
         if (index + uint(i) < uint(particles_limited.length()))
-            particles_limited[index + uint(i)] = alive ? sort_key(p.position) : -1;
+            particles_limited[index + uint(i)] = alive ? sort_key(particles[index + uint(i)].position) : -1;
     if (!alive) return;
 
     uint emitter = p.packed_bounciness_sliding & 0xFFu;
@@ -74,4 +94,5 @@ void main() {
     p.display_color_zw = packHalf2x16(display.zw);
     p.occlusion_displaysize = packHalf2x16(vec2(e.particles_occlusion, display_size));
     particles[index] = p;
+    if (group > 1) follow_trail_colors(index, group);
 }
