@@ -17,8 +17,7 @@ namespace {
 // Programs whose sources are not written yet. Each change that adds sources shortens
 // this list; the test fails on any difference, in either direction.
 const std::vector<std::string> rows_without_sources = {
-    "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ", "Particles_Injection_Update",
-    "Particles_Shadow_Injection_Update_Substeps", "Animation_Mip", "Raytrace_Raymarch_Combustion",
+    "Animation_Mip", "Raytrace_Raymarch_Combustion",
     "Raytrace_Raymarch_Colored_Smoke", "Raytrace_Raymarch_Combustion_SOIT",
     "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox", "Raytrace_Raymarch_Ground",
     "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT",
