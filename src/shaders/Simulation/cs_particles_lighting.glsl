@@ -14,7 +14,8 @@ layout(std430, binding = 1) writeonly buffer Limited { int particles_limited[]; 
 layout(std430, binding = 2) readonly buffer Emitters { GPU_particle_emitter emitters[]; };
 
 layout(binding = 0) uniform sampler3D shadow_texture;
-layout(binding = 1) uniform sampler2D gradient_array_texture;
+// One gradient per layer.
+layout(binding = 1) uniform sampler1DArray gradient_array_texture;
 layout(binding = 2) uniform sampler3D mip0_texture;
 
 uniform uint gradient_flags;
@@ -77,8 +78,7 @@ void main() {
 
     vec4 life_color = e.particles_modulation_color;
     if (emitter < 5u && (gradient_flags & (4u << emitter)) != 0u) {
-        float row = (float(2u + emitter) + 0.5) / float(textureSize(gradient_array_texture, 0).y);
-        life_color = texture(gradient_array_texture, vec2(source, row));
+        life_color = texture(gradient_array_texture, vec2(source, float(2u + emitter)));
     }
     bool emissive_emitter = (e.flags & PARTICLES_EMITTER_FLAG_EMISSIVE) != 0;
     float boost = emissive_emitter ? e.particles_color_boost : 1.0;

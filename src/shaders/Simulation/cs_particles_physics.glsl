@@ -36,7 +36,8 @@ layout(binding = 7) uniform sampler3D animation_mask1;
 layout(binding = 8) uniform sampler3D animation_mask2;
 layout(binding = 9) uniform sampler3D animation_mask3;
 layout(binding = 10) uniform sampler3D vectorfield_sampler;
-layout(binding = 11) uniform sampler2D curve_array_texture;
+// One curve per layer.
+layout(binding = 11) uniform sampler1DArray curve_array_texture;
 
 uniform vec3 min_bounds;
 uniform vec3 max_bounds;
@@ -226,8 +227,7 @@ void main() {
     if (p.current_lifetime >= p.lifetime) p.lifetime = -1.0;
 
     float life = clamp(p.current_lifetime / start_lifetime, 0.0, 1.0);
-    float row = (float(e.size_curve) + 0.5) / float(textureSize(curve_array_texture, 0).y);
-    float display_size = size_time.x * texture(curve_array_texture, vec2(life, row)).r;
+    float display_size = size_time.x * texture(curve_array_texture, vec2(life, float(e.size_curve))).r;
     p.occlusion_displaysize = packHalf2x16(vec2(unpackHalf2x16(p.occlusion_displaysize).x, display_size));
 
     if (trails && part_trail_type == PARTICLES_TRAIL_TYPE_SPHERE) place_sphere_trail(index, group, p, display_size);

@@ -22,8 +22,9 @@ layout(std430, binding = 3) readonly buffer Transformed { vec4 transformed[]; };
 layout(std430, binding = 4) buffer Id_Counter { uint id_counter; };
 
 layout(binding = 0) uniform sampler3D velocity_texture;
-layout(binding = 1) uniform sampler2D gradient_array_texture;
-layout(binding = 2) uniform sampler2D curve_array_texture;
+// One gradient, or curve, per layer.
+layout(binding = 1) uniform sampler1DArray gradient_array_texture;
+layout(binding = 2) uniform sampler1DArray curve_array_texture;
 layout(binding = 3) uniform sampler3D animation_sdf_velocity0;
 layout(binding = 4) uniform sampler3D animation_sdf_velocity1;
 layout(binding = 5) uniform sampler3D animation_sdf_velocity2;
@@ -451,16 +452,14 @@ void main() {
 
     float t_index = clamp(max(ramp_index(particles_initial_temperature_type, u, r1, spawn, mag), 0.0), 1.0 / 256.0,
                           255.0 / 256.0);
-    float ramp_row = (float(part_inject_temperature_ramp) + 0.5) / float(textureSize(curve_array_texture, 0).y);
-    float t_value = texture(curve_array_texture, vec2(t_index, ramp_row)).r;
+    float t_value = texture(curve_array_texture, vec2(t_index, float(part_inject_temperature_ramp))).r;
     float temperature = mix(part_inject_temperature_min, part_inject_temperature_max, clamp(t_value, 0.0, 1.0));
     p.temperature_velocityscale = packHalf2x16(vec2(temperature, clamp(part_inject_velocity, 0.0, 65000.0)));
 
     vec4 color = particles_initial_color;
     float c_index = ramp_index(particles_initial_color_type, u, r1, spawn, mag);
     if (particles_initial_color_type != 0 && emitter_index < 5 && (gradient_flags & (0x80u << emitter_index)) != 0u) {
-        float row = (float(7 + emitter_index) + 0.5) / float(textureSize(gradient_array_texture, 0).y);
-        color = texture(gradient_array_texture, vec2(c_index, row));
+        color = texture(gradient_array_texture, vec2(c_index, float(7 + emitter_index)));
     }
     set_particle_color(p, vec4(color.rgb, color.a * particles_alpha));
 

@@ -127,6 +127,22 @@ TEST_F(GpuParticlesPhysics, GravityLowersVelocityByItsStepShare) {
     EXPECT_EQ(key(1), -1);  // a dead slot
 }
 
+// The size curves are layers of a one-dimensional array texture; a curve at 0.5 halves
+// the displayed size.
+TEST_F(GpuParticlesPhysics, DisplaySizeFollowsTheSizeCurve) {
+    ASSERT_TRUE(volume_textures::make(ctx, Texture_Name::Curve_Array_Texture, {256, 64, 0}));
+    const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    glClearTexImage(GLuint(ctx.textures[size_t(Texture_Name::Curve_Array_Texture)].current_handle), 0, GL_RGBA,
+                    GL_FLOAT, half);
+    GPU_Particle_Emitter e;
+    e.size_curve = 3;
+    ctx.sim_ctx.gpu_particles_emitters_data = {e};
+    GPU_particle p = alive_at({0, 0, 1.6f});
+    put(std::span(&p, 1));
+    do_GPU_particles_physics(ctx);
+    EXPECT_EQ(slot(0).occlusion_displaysize >> 16, 0x3800u);  // half 0.5
+}
+
 TEST_F(GpuParticlesPhysics, GroundBounceAtRestStaysFinite) {
     GPU_Particle_Emitter e;
     e.part_ground_type = int32_t(Particle_OOB_Type::Bounce);
