@@ -8,6 +8,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
+#include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
@@ -15,6 +16,7 @@
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
+#include "fumorant2/simulator/viewport_particles.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
 
@@ -76,12 +78,14 @@ void render_viewport(Context& ctx) {
     Simulation_Context& sim = ctx.sim_ctx;
     if (!camera_finite(sim.uniforms_raymarch)) return;
     Profile_Block block("Render: Viewport");
+    const bool hybrid = hybrid_particles(ctx);
+    if (sim.particles_data.has_particles) do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
     do_lighting_and_scattering(ctx, {});
     const bool colored = sim.simulation_mode == Simulation_Mode::Colored_Smoke;
+    const P lit = colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
     const P program = sim.unlit_mode ? (colored ? P::Raytrace_Raymarch_Unlit_LW_Colored_Smoke
                                                 : P::Raytrace_Raymarch_Unlit_LW_Combustion)
-                                     : (colored ? P::Raytrace_Raymarch_LW_Colored_Smoke
-                                                : P::Raytrace_Raymarch_LW_Combustion);
+                                     : (hybrid ? hybrid_volume_program(ctx, lit) : lit);
     const bool backplate = backplate_present(sim);
     const bool checkerboard = sim.vp_checkerboard_rendering && !backplate;
     sim.uniforms_raymarch.render_layer = Render_Layer::Render_Combined;
@@ -100,12 +104,15 @@ void render_viewport(Context& ctx) {
     const int64_t depth = std::max(sim.uniforms_distance_ops_max_depth, sim.uniforms_distance_ops_colliders_max_depth);
     if (!shapes_renderable(depth)) return;
     do_raymarch_sdf(ctx, checkerboard);
+    const Soit_Refresh refresh = advance_soit_cooldown(ctx, hybrid);
+    if (hybrid) render_hybrid_particles(ctx, program, refresh);
     const auto size = size_of(ctx, N::Render);
     Raymarch_Settings settings;
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    copy_into_final(ctx, N::Render, 1);
+    const Texture_Name frame = composite_viewport_particles(ctx, hybrid);
+    copy_into_final(ctx, frame, frame == N::Render ? 1 : 0);
 }
 
 void render_preview(Context& ctx) {
@@ -147,6 +154,7 @@ void render_frame(Context& ctx, Draw_Mode mode) {
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
+        resize_SOIT_textures(ctx, int32_t(w), int32_t(h), hybrid_particles(ctx));
         resize_image_textures(ctx, int32_t(w), int32_t(h));
         render_viewport(ctx);
         break;
