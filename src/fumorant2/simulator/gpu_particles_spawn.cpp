@@ -122,16 +122,15 @@ void set_emitter_uniforms(Context& ctx, Program_Type t, const Particles_Emitter_
     i("emitter_seed", e.seed);
 }
 
-// The triangles of the emitter's model, when it names a model slot that holds one; an
-// emitter without leaves the program's previous triangle uniforms in place.
+// The triangles of the emitter's model. An emitter whose model slot is out of range or
+// empty has no triangles, rather than the previous emitter's.
 void set_polygon_source(Context& ctx, Program_Type t, const Particles_Emitter_Data& e) {
     const Simulation_Context& s = ctx.sim_ctx;
-    if (e.part_polygons_model_index < 0 || e.part_polygons_model_index >= int64_t(s.models.size())) return;
-    const Model* model = s.models[size_t(e.part_polygons_model_index)];
-    if (model == nullptr) return;
-    set_uniform_i32(ctx, t, "triangle_offset", int32_t(model->transformed_vertices_offset / 3));
-    set_uniform_i32(ctx, t, "triangle_count", int32_t(model->vertices_transformed / 3));
-    bind_ssbo_raw(3, s.ssbo_transformed_vertices);
+    const int64_t slot = e.part_polygons_model_index;
+    const Model* model = slot >= 0 && slot < int64_t(s.models.size()) ? s.models[size_t(slot)] : nullptr;
+    set_uniform_i32(ctx, t, "triangle_offset", model ? int32_t(model->transformed_vertices_offset / 3) : 0);
+    set_uniform_i32(ctx, t, "triangle_count", model ? int32_t(model->vertices_transformed / 3) : 0);
+    if (model) bind_ssbo_raw(3, s.ssbo_transformed_vertices);
 }
 
 void bind_spawn_textures(Context& ctx) {

@@ -212,13 +212,16 @@ TEST_F(GpuParticlesSpawn, ClumpedAndEntangledStylesGroupTheirParticles) {
 }
 
 // One triangle of an imported model, in voxels; particles land on it unless the chosen
-// mask channel is empty there.
+// mask channel is empty there. An emitter naming an empty model slot, even right after
+// one with a model, emits nothing.
 TEST_F(GpuParticlesSpawn, PolygonEmissionLandsOnTheModelsTriangles) {
     struct Case {
         float mask;
         int64_t mask_channel;
+        int64_t model_slot;
         bool kept;
-    } cases[] = {{0, 0, true}, {1, 2, true}, {0, 2, false}};
+    } cases[] = {{0, 0, 1, true}, {1, 2, 1, true}, {0, 2, 1, false}, {1, 0, 2, false}, {1, 0, 1, true},
+                 {1, 0, 7, false}};
     Model model;
     model.vertices_transformed = 3;
     ctx.sim_ctx.models[1] = &model;
@@ -237,12 +240,13 @@ TEST_F(GpuParticlesSpawn, PolygonEmissionLandsOnTheModelsTriangles) {
         glNamedBufferSubData(*buffer, 0, GLsizeiptr(vertices.size() * 16), vertices.data());
         Particles_Emitter_Data e = burst(16);
         e.part_emission_type = Particle_Emission_Type::From_Polygons;
-        e.part_polygons_model_index = 1;
+        e.part_polygons_model_index = c.model_slot;
         e.part_polygons_emission_mask = c.mask_channel;
         ctx.sim_ctx.particles_emitters_data = {e};
         spawn_afresh();
         for (const GPU_particle& p : slots(16)) {
-            EXPECT_EQ(p.lifetime > 0, c.kept) << c.mask_channel;
+            EXPECT_EQ(p.lifetime > 0, c.kept) << c.mask_channel << " " << c.model_slot;
+            if (!c.kept) continue;
             EXPECT_NEAR(p.position[2], 1, 1e-6f);
             EXPECT_GE(p.position[0], 1 - 1e-6f);
             EXPECT_GE(p.position[1], 1 - 1e-6f);
