@@ -27,14 +27,7 @@ layout(std430, binding = 6) readonly buffer Shape_Particles { Particle_GPU part[
 layout(std430, binding = 7) readonly buffer Forces { Force forces[]; };
 
 layout(binding = 0) uniform sampler3D velocity_texture;
-layout(binding = 2) uniform sampler3D animation_sdf_velocity0;
-layout(binding = 3) uniform sampler3D animation_sdf_velocity1;
-layout(binding = 4) uniform sampler3D animation_sdf_velocity2;
-layout(binding = 5) uniform sampler3D animation_sdf_velocity3;
-layout(binding = 6) uniform sampler3D animation_mask0;
-layout(binding = 7) uniform sampler3D animation_mask1;
-layout(binding = 8) uniform sampler3D animation_mask2;
-layout(binding = 9) uniform sampler3D animation_mask3;
+#include "shaders/Simulation/Includes/particle_animation_samplers.glinc"
 layout(binding = 10) uniform sampler3D vectorfield_sampler;
 // One curve per layer.
 layout(binding = 11) uniform sampler1DArray curve_array_texture;
