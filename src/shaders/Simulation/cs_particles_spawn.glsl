@@ -254,7 +254,7 @@ bool polygon_position(vec3 r1, vec3 r2, float relative_pos, out vec3 spawn, out 
     spawn = vec3(0.0);
     prev = vec3(0.0);
     if (triangle_count <= 0) return false;
-    int triangle = int(abs(r1.x) * float(triangle_count)) + triangle_offset;
+    int triangle = min(int(abs(r1.x) * float(triangle_count)), triangle_count - 1) + triangle_offset;
     if (triangle < 0 || (triangle * 3 + 3) * 4 > transformed.length()) return false;
     vec2 xy = r2.xy;
     if (xy.x + xy.y > 1.0) xy = 1.0 - xy;
