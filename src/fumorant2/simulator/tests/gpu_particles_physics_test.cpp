@@ -77,6 +77,13 @@ protected:
                                   std::as_writable_bytes(std::span(&k, 1))));
         return k;
     }
+    // Every curve row of the curve array at `value`.
+    void fill_curves(float value) {
+        ASSERT_TRUE(volume_textures::make(ctx, Texture_Name::Curve_Array_Texture, {256, 64, 0}));
+        const float texel[4] = {value, value, value, value};
+        glClearTexImage(GLuint(ctx.textures[size_t(Texture_Name::Curve_Array_Texture)].current_handle), 0, GL_RGBA,
+                        GL_FLOAT, texel);
+    }
     std::array<float, 3> velocity(int64_t i) {
         GPU_particle p = slot(i);
         return {half_to_float(p.velocity_xy & 0xFFFF), half_to_float(p.velocity_xy >> 16),
@@ -130,10 +137,7 @@ TEST_F(GpuParticlesPhysics, GravityLowersVelocityByItsStepShare) {
 // The size curves are layers of a one-dimensional array texture; a curve at 0.5 halves
 // the displayed size.
 TEST_F(GpuParticlesPhysics, DisplaySizeFollowsTheSizeCurve) {
-    ASSERT_TRUE(volume_textures::make(ctx, Texture_Name::Curve_Array_Texture, {256, 64, 0}));
-    const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    glClearTexImage(GLuint(ctx.textures[size_t(Texture_Name::Curve_Array_Texture)].current_handle), 0, GL_RGBA,
-                    GL_FLOAT, half);
+    fill_curves(0.5f);
     GPU_Particle_Emitter e;
     e.size_curve = 3;
     ctx.sim_ctx.gpu_particles_emitters_data = {e};
@@ -261,6 +265,30 @@ TEST_F(GpuParticlesPhysics, FollowTrailPassesPlacesDownTheGroup) {
         EXPECT_NEAR(slot(i).position[2], expected[i], 1e-5f) << i;
         EXPECT_EQ(slot(i).lifetime, 10) << i;
         EXPECT_GE(key(i), 1) << i;
+    }
+}
+
+// A sphere trail of 8 around a leader at rest: the members sit on a sphere of the trail
+// radius times the display size, and live as long as the leader.
+TEST_F(GpuParticlesPhysics, SphereTrailSurroundsTheLeader) {
+    fill_curves(1);
+    Simulation_Context& s = ctx.sim_ctx;
+    s.particles_data.part_trail_group = 8;
+    s.particles_data.part_trail_type = Particles_Trail_Type::Sphere;
+    s.particles_data.part_trail_sphere_radius = 0.5f;
+    s.particles_data.part_trail_sphere_stretch = 1;
+    s.gpu_particles_emitters_data = {GPU_Particle_Emitter{}};
+    std::vector<GPU_particle> group(8, alive_at({0, 0, 1.6f}));
+    put(group);
+    do_GPU_particles_physics(ctx);
+    const GPU_particle leader = slot(0);
+    for (int i = 1; i < 8; ++i) {
+        const GPU_particle m = slot(i);
+        float d = std::hypot(m.position[0] - leader.position[0], m.position[1] - leader.position[1],
+                             m.position[2] - leader.position[2]);
+        EXPECT_NEAR(d, 0.5f, 1e-4f) << i;
+        EXPECT_EQ(m.lifetime, leader.lifetime) << i;
+        EXPECT_NE(m.position, slot(i == 1 ? 2 : 1).position) << i;
     }
 }
 
