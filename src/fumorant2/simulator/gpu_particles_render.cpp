@@ -135,7 +135,7 @@ void do_render_translucent_particles(Context& ctx, Capture_Type capture, Texture
                                      const Translucent_Particles_Options& o) {
     Simulation_Context& s = ctx.sim_ctx;
     if (s.particles_data.main_rendering_mode == Main_Rendering_Mode::Volumetric) return;
-    if (chain(ctx, target).current_handle == 0) return;
+    if (chain(ctx, target).current_handle == 0 || ctx.framebuffer5 == 0) return;
     Profile_Block scope("Render: Translucent Particles");
     glDisable(GL_SCISSOR_TEST);
     attach_targets(ctx, target, target_offset, o.soit);
