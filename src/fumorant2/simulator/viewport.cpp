@@ -8,6 +8,7 @@
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/ground.h"
 #include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
@@ -23,6 +24,7 @@
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
+#include "fumorant2/simulator/viewport_particles.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
 
@@ -70,12 +72,14 @@ void render_viewport(Context& ctx) {
     Simulation_Context& sim = ctx.sim_ctx;
     if (!camera_finite(sim.uniforms_raymarch)) return;
     Profile_Block block("Render: Viewport");
+    const bool hybrid = hybrid_particles(ctx);
+    if (sim.particles_data.has_particles) do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
     do_lighting_and_scattering(ctx, {});
     const bool colored = sim.simulation_mode == Simulation_Mode::Colored_Smoke;
+    const P lit = colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
     const P program = sim.unlit_mode ? (colored ? P::Raytrace_Raymarch_Unlit_LW_Colored_Smoke
                                                 : P::Raytrace_Raymarch_Unlit_LW_Combustion)
-                                     : (colored ? P::Raytrace_Raymarch_LW_Colored_Smoke
-                                                : P::Raytrace_Raymarch_LW_Combustion);
+                                     : (hybrid ? hybrid_volume_program(ctx, lit) : lit);
     const bool backplate = backplate_present(sim);
     const bool checkerboard = sim.vp_checkerboard_rendering && !backplate;
     sim.uniforms_raymarch.render_layer = Render_Layer::Render_Combined;
@@ -98,14 +102,18 @@ void render_viewport(Context& ctx) {
     // The shape image becomes the current texture, the volume's background.
     do_raymarch_sdf(ctx, *shape_program(Shape_Level::Lit, depth), render, 0, 1, {.half_width = checkerboard});
     rotate_texture_chain(render);
+    const Soit_Refresh refresh = advance_soit_cooldown(ctx, hybrid);
+    if (hybrid) render_hybrid_particles(ctx, program, refresh);
     const auto size = size_of(ctx, N::Render);
     Raymarch_Settings settings;
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
+    const Texture_Name frame = composite_viewport_particles(ctx, hybrid);
+    const int64_t frame_offset = frame == N::Render ? 1 : 0;
     const auto [w, h] = render_pixels(sim);
-    do_bloom(ctx, N::Render, 1);
-    do_raymarch_postprocess(ctx, N::Render, 1, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
+    do_bloom(ctx, frame, frame_offset);
+    do_raymarch_postprocess(ctx, frame, frame_offset, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
     do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
     do_raymarch_postprocess_extra(ctx, N::Render_Final, N::Render_Extra);
     do_raymarch_postprocess_secondary(ctx, N::Render_Final, !backplate);
@@ -169,6 +177,7 @@ void render_frame(Context& ctx, Draw_Mode mode) {
     resize_bloom_textures(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
+        resize_SOIT_textures(ctx, int32_t(w), int32_t(h), hybrid_particles(ctx));
         resize_image_textures(ctx, int32_t(w), int32_t(h));
         render_viewport(ctx);
         break;

@@ -17,7 +17,8 @@ protected:
         Fluid_Step_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles,
+                                 &sim.ssbo_soit_volume})
             *buffer = *create_ssbo(1024);
         sim.render_size = {16, 9};
         front_view(sim.uniforms_raymarch, 60, 0.4f, 16.0f / 9);
@@ -28,7 +29,8 @@ protected:
     }
     void TearDown() override {
         auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
+        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles,
+                                 &sim.ssbo_soit_volume})
             delete_ssbo(*buffer);
         Fluid_Step_Test::TearDown();
     }
