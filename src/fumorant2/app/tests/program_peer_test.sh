@@ -29,7 +29,15 @@ start_program() {
   HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash "$@" \
     2> "$work/stderr" &
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+  # A search fails outright when another client's window goes away while it walks the
+  # tree (other tests share the X server), so it is retried rather than trusted once.
+  wid=
+  for _ in $(seq 240); do
+    wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.25
+  done
+  [ -n "$wid" ] || fail "no visible window"
 }
 # Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
 # the window has the keyboard focus, may be lost, so it is sent again while the program runs.
