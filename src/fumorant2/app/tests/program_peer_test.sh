@@ -33,7 +33,7 @@ start_program() {
   # tree (other tests share the X server), so it is retried rather than trusted once.
   wid=
   for _ in $(seq 240); do
-    wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1) || true
     [ -n "$wid" ] && break
     sleep 0.25
   done
