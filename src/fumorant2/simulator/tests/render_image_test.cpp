@@ -51,7 +51,10 @@ protected:
                     P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
                     P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
                     P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
-                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2}) {
+                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2, P::Copy, P::Bloom_Select_Color,
+                    P::Bloom_H_Blur, P::Bloom_V_Blur, P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
+                    P::Raytrace_Postprocess_Sec, P::Unmultiply_Alpha, P::Defringe, P::Render_Backcolor, P::Solidify,
+                    P::Gamma_Compress, P::Alpha_Only, P::Expand_Borders, P::Expand_Borders2}) {
             Program program = program_from_row(default_programs[size_t(t)]);
             if (program_sources_present(builtin_shader_library(), program)) ctx.programs[size_t(t)] = program;
         }
@@ -68,6 +71,13 @@ protected:
         sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit;
         sim.capture_data.ground_receives_shadows = true;
         sim.capture_data.ground_receives_scattering = true;
+        // Neutral grading: exposure 1, no tone mapping, no quantisation.
+        sim.uniforms_postprocess.exposure = 1;
+        sim.uniforms_postprocess.hdr_tonemapping_mode = 10;
+        auto& secondary = sim.uniforms_postprocess_secondary;
+        secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+            secondary.quantization_Saturation = 64;
+        secondary.pixel_size = 1;
         sim.uniforms_postprocess.bloom_intensity = 0.5f;
         sim.uniforms_postprocess.checkerboard_rendering = true;
         sim.uniforms_raymarch.show_bbox = true;
