@@ -34,9 +34,10 @@ shared uint cache_xy[cache_cells];
 shared uint cache_z[(cache_cells + 1) / 2];
 shared uint cache_mask[(cache_cells + 31) / 32];
 
+// Order-preserving: larger x, larger unsigned value. -abs keeps the sign bit for -0.0,
+// which a negated minimum of 0 is; plain negation would encode it below every value.
 uint encode_max(float x) {
-    uint bits = floatBitsToUint(-x);
-    return x >= 0.0 ? bits : bits ^ 0x7FFFFFFFu;
+    return x >= 0.0 ? floatBitsToUint(-abs(x)) : floatBitsToUint(-x) ^ 0x7FFFFFFFu;
 }
 
 // A signed value into a 64-bit fixed-point sum held as (low, high) words in shared memory.
