@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/app/frame_render.h"
 #include "fumorant2/app/seams.h"
 #include "fumorant2/app/services.h"
 #include "fumorant2/app/ui_node_registry.h"
@@ -35,6 +36,7 @@ struct App {
     bool update_available = false;
     Main_Ui main_ui;
     Ui_Project ui_project;  // what the main window sees of the project
+    Frame_Render_State frame_render;
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a

@@ -39,7 +39,7 @@ const std::vector<std::string> rows_without_sources = {
     "Raytrace_Postprocess_Filter_Kuwahara", "Unmultiply_Alpha", "Defringe", "Solidify", "Gamma_Compress",
     "Alpha_Only", "Capture", "Capture_Sequence", "Bloom_Select_Color", "Bloom_H_Blur", "Bloom_V_Blur",
     "Assemble_Normal", "Assemble_SixPoints", "Expand_Borders", "Expand_Borders2", "Histograms",
-    "Histogram_Draw", "Debug_Stats", "Fill_Vector_Grid", "Max_Vector_Grid", "VDB_Mask", "VDB_Mask_Velocity",
+    "Histogram_Draw", "Debug_Stats", "VDB_Mask", "VDB_Mask_Velocity",
     "VDB_Mask_Dilate", "JFA",
 };
 
