@@ -9,19 +9,11 @@
 #include <vector>
 
 #include "fumorant2/renderer/gl_objects.h"
-#include "gl_debug/gl_debug.h"
-#include "testsupport/gl_context.h"
+#include "fumorant2/simulator/tests/gl_fixture.h"
 
 namespace renderer {
 
-class Renderer_Gl_Test : public testsupport::Gl_Test {
-protected:
-    void SetUp() override {
-        testsupport::Gl_Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        gl_debug::enable();
-    }
-};
+using Renderer_Gl_Test = fumorant_simulator::Simulator_Gl_Test;
 
 using Rgba8 = std::array<uint8_t, 4>;
 
