@@ -114,13 +114,6 @@ void render_volume_viewer(Volume_Viewer& viewer, renderer::Renderer_State& state
 
 }  // namespace
 
-std::array<int32_t, 2> fit_slice_aspect(std::array<int32_t, 2> slice_size, std::array<int32_t, 2> texture_size) {
-    const double r = double(slice_size[0]) / std::max(slice_size[1], 1);
-    const double texture_aspect = double(texture_size[0]) / std::max(texture_size[1], 1);
-    if (r > texture_aspect) return {texture_size[0], int32_t(texture_size[0] / r)};
-    return {int32_t(r * texture_size[1]), texture_size[1]};
-}
-
 void render_viewport_textures(App& app) {
     fs::Profile_Block block("UI: Render Viewport Texture");
     renderer::Renderer_State& state = *app.frame_render.renderer;
