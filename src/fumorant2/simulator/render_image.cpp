@@ -10,6 +10,7 @@
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
+#include "fumorant2/simulator/gpu_particles_render.h"
 #include "fumorant2/simulator/ground.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/render_background.h"
@@ -200,17 +201,33 @@ void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, bool hdr_o
     if (post_processing && type == C::Shapes_Shadow_RGB) do_compose_shadow_rgb(ctx, target, size);
 }
 
+// The particles into `Render_Particles`, dimmed by the volume's summary as the capture
+// asks; the shapes' hit distances are in handle 0 of the target.
+void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, C type) {
+    const Capture_Data& capture = ctx.sim_ctx.capture_data;
+    External_Target slot(ctx, target);
+    do_render_translucent_particles(ctx, type, N::External, N::Render_Particles, 0, 0,
+                                    {.soit = true,
+                                     .soit_occluded = capture.volume_occludes_particles,
+                                     .render_volume = capture.volume_rendered,
+                                     .render_particles = capture.particles_rendered});
+}
+
 // Particles sorted together with the volume: the ray-march fills the volume's share of the
 // sort buffer first, then draws; the particles join over it and over the background.
 void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C type, Program_Type program,
                                    std::array<float, 2> size_f, std::array<float, 2> offset,
                                    Raymarch_Settings settings) {
     Simulation_Context& sim = ctx.sim_ctx;
+    const Capture_Data& capture = sim.capture_data;
     ctx.gpu_particles_ctx.soit_cooldown = 10;
     settings.enable_rendering = false;
+    settings.volume_and_particles = true;
     raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
-    if (sim.capture_data.volume_rendered) {
+    draw_capture_particles(ctx, target, type);
+    if (capture.volume_rendered) {
         settings.enable_rendering = true;
+        settings.volume_and_particles = capture.particles_occlude_volume;
         raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
     }
     merge_particles(
