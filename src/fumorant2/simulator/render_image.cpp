@@ -10,7 +10,6 @@
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
-#include "fumorant2/simulator/gpu_particles_render.h"
 #include "fumorant2/simulator/ground.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/render_background.h"
@@ -201,18 +200,6 @@ void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, bool hdr_o
     if (post_processing && type == C::Shapes_Shadow_RGB) do_compose_shadow_rgb(ctx, target, size);
 }
 
-// The particles into `Render_Particles`, dimmed by the volume's summary as the capture
-// asks; the shapes' hit distances are in handle 0 of the target.
-void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, C type) {
-    const Capture_Data& capture = ctx.sim_ctx.capture_data;
-    External_Target slot(ctx, target);
-    do_render_translucent_particles(ctx, type, N::External, N::Render_Particles, 0, 0,
-                                    {.soit = true,
-                                     .soit_occluded = capture.volume_occludes_particles,
-                                     .render_volume = capture.volume_rendered,
-                                     .render_particles = capture.particles_rendered});
-}
-
 // Particles sorted together with the volume: the ray-march fills the volume's share of the
 // sort buffer first, then draws; the particles join over it and over the background.
 void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C type, Program_Type program,
@@ -224,7 +211,7 @@ void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C t
     settings.enable_rendering = false;
     settings.volume_and_particles = true;
     raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
-    draw_capture_particles(ctx, target, type);
+    draw_capture_particles(ctx, target, type, true);
     if (capture.volume_rendered) {
         settings.enable_rendering = true;
         settings.volume_and_particles = capture.particles_occlude_volume;

@@ -8,6 +8,7 @@
 
 #include "fumorant2/simulator/gpu_particles_step.h"
 #include "fumorant2/simulator/render_image.h"
+#include "fumorant2/simulator/render_sixpoint.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "image_readback.h"
@@ -48,6 +49,25 @@ TEST_F(Particle_Burst_Scene, HybridCaptureShowsTheParticles) {
         for (uint32_t x = 58; x < 70; ++x) centre = std::max(centre, texel_at(target, image, x, y)[3]);
     EXPECT_GT(centre, 0.5f);
     EXPECT_EQ(texel_at(target, image, 0, 0)[3], 0.0f);
+}
+
+// The six-point road sorts the particles with the volume for every direction it renders.
+TEST_F(Particle_Burst_Scene, HybridSixPointCaptureRenders) {
+    using P = Program_Type;
+    ASSERT_TRUE(build_only(ctx, {P::Raytrace_Raymarch_Combustion_SOIT, P::Assemble_SixPoints, P::Masking_2,
+                                 P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16}));
+    ASSERT_TRUE(resize_SOIT_textures(ctx, 128, 72, true));
+    ASSERT_TRUE(resize_image_textures(ctx, 128, 72));
+    ASSERT_NE(texture_change_size(ctx, N::Render_Flipbook_Lightdir, 128, 72, 0), Size_Change::Failed);
+    ctx.sim_ctx.capture_data.particles_rendered = true;
+    ctx.sim_ctx.capture_data.capture_type = Capture_Type::Sixpoint_TLR;
+    do_GPU_particles_step(ctx);
+    do_GPU_particles_step(ctx);
+    Texture_Swap_Chain& target = ctx.textures[size_t(N::Render_Flipbook_Lightdir)];
+    const Render_Result result = render_sixpoint_image(ctx, target, {128, 72}, {128, 72}, {0.5f, 0.5f}, false, false);
+    ASSERT_TRUE(result.ok) << result.reason;
+    for (const Rgba& p : read_image(target, 0))
+        for (float v : p) ASSERT_TRUE(std::isfinite(v));
 }
 
 }  // namespace
