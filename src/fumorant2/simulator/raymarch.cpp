@@ -45,7 +45,8 @@ void do_raymarch_volume(Context& ctx, Program_Type p, std::array<float, 2> image
 
     set_uniform_fields(ctx, p, sim.uniforms_raymarch, "");
     // The pass that only fills the summary covers every pixel.
-    if (settings.volume_and_particles && !settings.enable_rendering) set_uniform_bool(ctx, p, "checkerboard_rendering", false);
+    if (settings.volume_and_particles && !settings.enable_rendering)
+        set_uniform_bool(ctx, p, "checkerboard_rendering", false);
     set_uniform_u32(ctx, p, "gradient_flags", sim.uniforms_gradients.gradient_flags);
     set_uniform_f32(ctx, p, "time_in_seconds", float(sim.simulation_time));
     set_uniform_bool(ctx, p, "render_volume",
@@ -81,7 +82,8 @@ void do_raymarch_volume(Context& ctx, Program_Type p, std::array<float, 2> image
     const auto volume = ctx.textures[size_t(voxels)].size;
     set_uniform_i32(ctx, p, "max_step_count", int32_t(100 * (volume[0] + volume[1] + volume[2])));
 
-    const uint32_t width = settings.lowres_soit ? uint32_t(render_w) / lowres_factor : uint32_t(render_w) >> target.size_shift;
+    const uint32_t width =
+        settings.lowres_soit ? uint32_t(render_w) / lowres_factor : uint32_t(render_w) >> target.size_shift;
     const uint32_t height = settings.lowres_soit ? uint32_t(render_h) / lowres_factor : uint32_t(render_h);
     for (uint32_t y = 0; y < height; y += tile)
         for (uint32_t x = 0; x < width; x += tile) {
