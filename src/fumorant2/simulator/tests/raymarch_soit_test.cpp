@@ -200,6 +200,25 @@ TEST_F(Raymarch_Soit, SummaryDimsWhatLiesBehindOnEitherSide) {
     }
 }
 
+// A shape far behind an empty box shows through except where a particle lies in front of it.
+TEST_F(Raymarch_Soit, ParticlesHideTheShapesBehindThem) {
+    ball({0, 0, 0, 0});
+    ctx.sim_ctx.uniforms_raymarch.show_shapes = true;
+    const float white_shape_at_100[4] = {1, 1, 1, 100};
+    glClearTexImage(volume_textures::handle(ctx, N::Render, 0), 0, GL_RGBA, GL_FLOAT, white_shape_at_100);
+    put_particle(-10);
+    march(P::Raytrace_Raymarch_LW_Combustion_SOIT, false, true);
+    Translucent_Particles_Options o;
+    o.soit = true;
+    o.render_particles = false;  // only its occlusion
+    do_render_translucent_particles(ctx, Capture_Type::Render_Viewport, N::Render, N::Render_Particles, 0, 0, o);
+    march(P::Raytrace_Raymarch_LW_Combustion_SOIT, true, true);
+    EXPECT_LT(texel(N::Render, 1, centre)[0], 0.5f);
+    EXPECT_NEAR(texel(N::Render, 1, 0)[0], 1.0f, 1e-4f);
+    march(P::Raytrace_Raymarch_LW_Combustion_SOIT, true, false);
+    EXPECT_NEAR(texel(N::Render, 1, centre)[0], 1.0f, 1e-4f) << "without the summary nothing is hidden";
+}
+
 // Outside the box no ray marches: every element keeps the empty value.
 TEST_F(Raymarch_Soit, RaysBesideTheBoxLeaveTheSummaryEmpty) {
     ball({20, 0, 0, 0});
