@@ -8,6 +8,7 @@
 #include "assetry/image.h"
 #include "fumorant2/export/tests/image_export_fixture.h"
 #include "tessel/shortcuts.h"
+#include "testsupport/log_capture.h"
 
 namespace {
 
@@ -58,8 +59,13 @@ TEST_F(Export_Update, SlotsAreReadThreeCallsAfterTheirCaptureThenDrainAndFinishO
         EXPECT_EQ(f.ctx.state.queue.slots_written, ring[call][0]) << call;
         EXPECT_EQ(f.ctx.state.queue.slots_read, ring[call][1]) << call;
     }
+    testsupport::Log_Capture log;
     ASSERT_TRUE(f.run_to_end());
     EXPECT_TRUE(f.dialog.heading.empty()) << f.dialog.heading;
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line) { return line.starts_with("Export took "); }),
+              1)
+        << log.all();
     EXPECT_TRUE(tessel::shortcut_performed(f.ui.get(), "switch-tab-to-export"));
     EXPECT_TRUE(tessel::shortcut_performed(f.ui.get(), "project-save"));
     f.step();  // an idle run does nothing more
