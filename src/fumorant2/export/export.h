@@ -56,6 +56,10 @@ struct Capture_Request {
     std::array<float, 2> pixel_offset{};   // ox, oy
 };
 
+// The simulator's render of the capture (capture_render.cpp).
+void render_capture_with_simulator(void* app, fumorant_simulator::Context* sim,
+                                   fumorant_simulator::Texture_Swap_Chain* chain, const Capture_Request& request);
+
 // What the export uses of the rest of the program. The procedures default to doing
 // nothing (and to no path variables), so tests and early start-up run without them.
 struct Export_Host {
@@ -86,9 +90,7 @@ struct Export_Host {
                          std::string_view message) = nullptr;
     // Renders one capture into the current texture of `chain` as RGBA.
     void (*render_capture)(void* app, fumorant_simulator::Context* sim, fumorant_simulator::Texture_Swap_Chain* chain,
-                           const Capture_Request& request) = [](void*, fumorant_simulator::Context*,
-                                                                fumorant_simulator::Texture_Swap_Chain*,
-                                                                const Capture_Request&) {};
+                           const Capture_Request& request) = render_capture_with_simulator;
 };
 
 struct Export_Context;
