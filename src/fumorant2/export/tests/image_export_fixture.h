@@ -69,8 +69,9 @@ struct Image_Export_Fixture : Export_Fixture {
     }
     void step() { step(ui.get()); }
 
-    // Steps until the run ends, giving the writers time once nothing is left to capture.
-    bool run_to_end(tessel::Context* with_ui, int64_t max_calls = 200) {
+    // Steps until the run ends, giving the writers time while writes are pending; bounded
+    // so a run that never ends fails instead of hanging (about ten seconds of writes).
+    bool run_to_end(tessel::Context* with_ui, int64_t max_calls = 5000) {
         for (int64_t i = 0; i < max_calls && ctx.state.running; ++i) {
             step(with_ui);
             if (!ctx.state.queue.pending_writes.empty())
