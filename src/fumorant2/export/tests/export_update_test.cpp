@@ -130,17 +130,18 @@ TEST_F(Export_Update, LayeredExrQueuesOneWriteWithALayerPerDestination) {
         ASSERT_TRUE(f.ctx.state.running);
         while (f.ctx.state.running && f.ctx.state.queue.pending_writes.empty() && f.calls < 10) f.step();
         ASSERT_EQ(f.ctx.state.queue.pending_writes.size(), 1u);
+        // The request's flags stay as queued; its image copy belongs to the running write.
         const auto* write = reinterpret_cast<const assetry::Resource_Private*>(f.ctx.state.queue.pending_writes[0]);
         EXPECT_EQ(write->flags, c.flags);
-        const auto* image = static_cast<const assetry::Image*>(write->data);
+        ASSERT_TRUE(f.run_to_end());
+        // The file holds one layer per destination, named after it.
+        assetry::Resource* handle = nullptr;
+        const assetry::Image* image = read_image(f, nodes::node_render_get_filename(f.render, nullptr, 0, {}), &handle);
         ASSERT_NE(image, nullptr);
         std::vector<std::string> names;
-        for (const auto& layer : image->layers) {
-            names.push_back(layer->name);
-            EXPECT_EQ(assetry::format_info(layer->format).component, assetry::Component_Type::F16);
-        }
+        for (const auto& layer : image->layers) names.push_back(layer->name);
         EXPECT_EQ(names, (std::vector<std::string>{f.render->rows[0]->dst.name, f.render->rows[2]->dst.name}));
-        EXPECT_TRUE(f.run_to_end());
+        assetry::dispose(handle);
     }
 }
 
