@@ -9,6 +9,8 @@
 #include "fumorant2/export/tests/image_export_fixture.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
+#include "vfsys/mount_kinds.h"
+#include "vfsys/stream.h"
 
 namespace {
 
@@ -196,12 +198,7 @@ TEST_F(Export_Update, ALoopingSimulationIsCapturedOnItsSecondPass) {
 
 TEST_F(Export_Update, NodesOfOneSlotNameTheirFilesByTheirOwnFrames) {
     Image_Export_Fixture f;
-    auto* second = f.graph.add<nodes::Node_Render>();
-    test_nodes::link(f.scene, 0, second->inputs[1]);
-    test_nodes::link(f.camera, 0, second->inputs[0]);
-    f.set_output(second, "absolute_####");
-    second->export_mode = nodes::Export_Image_Mode::Sequence;
-    second->sizes = f.render->sizes;
+    nodes::Node_Render* second = f.add_render_node("absolute_####");
     second->absolute_frames = true;
     for (nodes::Node_Render* node : {f.render, second}) {
         node->first_frame = 3;
@@ -215,6 +212,45 @@ TEST_F(Export_Update, NodesOfOneSlotNameTheirFilesByTheirOwnFrames) {
             << frame;
     for (int64_t frame : {0, 1})
         EXPECT_TRUE(std::filesystem::exists(f.sequence_path(f.render->rows[0]->dst.name, frame))) << frame;
+}
+
+}  // namespace
+
+namespace {
+
+// What the thumbnail's loader was handed.
+struct Thumbnail_Seen {
+    vfsys::Context* files = nullptr;
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+TEST_F(Export_Update, AThumbnailRunWritesJpgsInMemoryOnly) {
+    Image_Export_Fixture f;
+    f.files.mem_mount = vfsys::mount(&f.files, "mem", {vfsys::Mount_Flag::READ, vfsys::Mount_Flag::WRITE},
+                                     &vfsys::mem_operations, {});
+    Thumbnail_Seen seen{.files = &f.files};
+    f.ctx.host.app = &seen;
+    f.ctx.host.load_thumbnail_file = [](void* app, std::string_view path) {
+        auto* s = static_cast<Thumbnail_Seen*>(app);
+        s->path = path;
+        vfsys::Stream stream = vfsys::stream_open_file(s->files, path, {vfsys::Stream_Flag::READ});
+        if (stream != nullptr) s->bytes = vfsys::stream_read_all(stream).value_or(std::vector<uint8_t>{});
+        vfsys::stream_close(stream);
+        return std::unique_ptr<fumorant2::Project_Thumbnail>{};
+    };
+    f.render->directory = f.dir.path() + "/never";
+    f.render->unbounded_num_frames = 2;
+    f.start({f.render}, false);
+    ASSERT_TRUE(f.ctx.state.running);
+    f.ctx.state.thumbnail_mode = true;
+    ASSERT_TRUE(f.run_to_end());
+    EXPECT_TRUE(f.dialog.heading.empty()) << f.dialog.heading;
+    EXPECT_TRUE(seen.path.starts_with("mem://")) << seen.path;
+    ASSERT_GE(seen.bytes.size(), 2u);
+    EXPECT_EQ(seen.bytes[0], 0xFF);  // a JPEG's start-of-image marker
+    EXPECT_EQ(seen.bytes[1], 0xD8);
+    EXPECT_FALSE(std::filesystem::exists(f.render->directory));
 }
 
 }  // namespace

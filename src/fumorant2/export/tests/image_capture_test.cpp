@@ -102,15 +102,7 @@ TEST_F(Image_Capture, APreviewIsMadeOnlyWhenOneRenderNodeExports) {
     for (bool two : {false, true}) {
         Image_Export_Fixture f;
         std::vector<graph::Node*> list = {f.render};
-        if (two) {
-            auto* second = f.graph.add<nodes::Node_Render>();
-            test_nodes::link(f.scene, 0, second->inputs[1]);
-            test_nodes::link(f.camera, 0, second->inputs[0]);
-            f.set_output(second, "second_####");
-            second->export_mode = nodes::Export_Image_Mode::Sequence;
-            second->sizes = f.render->sizes;
-            list.push_back(second);
-        }
+        if (two) list.push_back(f.add_render_node("second_####"));
         f.start(list, false);
         ASSERT_TRUE(f.ctx.state.running);
         f.step();

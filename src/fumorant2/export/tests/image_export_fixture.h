@@ -81,6 +81,17 @@ struct Image_Export_Fixture : Export_Fixture {
     }
     bool run_to_end() { return run_to_end(ui.get()); }
 
+    // Another Render node wired like the first, exporting a sequence of the same size.
+    nodes::Node_Render* add_render_node(const char* filename) {
+        auto* node = graph.add<nodes::Node_Render>();
+        test_nodes::link(scene, 0, node->inputs[1]);
+        test_nodes::link(camera, 0, node->inputs[0]);
+        set_output(node, filename);
+        node->export_mode = nodes::Export_Image_Mode::Sequence;
+        node->sizes = render->sizes;
+        return node;
+    }
+
     std::string sequence_path(const std::string& name, int64_t frame) {
         return nodes::node_render_get_filename(render, &name, frame, {});
     }
