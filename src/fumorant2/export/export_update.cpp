@@ -56,11 +56,6 @@ bool collect_writes(Export_Context* ctx) {
         }
         assetry::wait(write);
         if (assetry::poll(write) != assetry::Status::COMPLETED) return false;
-        if (ctx->state.thumbnail_mode) {
-            const auto* request = reinterpret_cast<const assetry::Resource_Private*>(write);
-            if (const auto* target = std::get_if<assetry::Write>(&request->request))
-                ctx->state.queue.written_paths.push_back(target->path);
-        }
         pending.erase(pending.begin() + ptrdiff_t(i));
         assetry::dispose(write);
     }

@@ -114,6 +114,9 @@ bool write_in_memory_image(Export_Context* ctx, const Export_Group& group) {
             return false;
         std::optional<std::string> path = vfsys::mem_link(ctx->host.vfsys, {}, true);
         if (!path || !queue_write(ctx, *path, "JPG", image.get(), 0)) return false;
+        // Kept from the request on: the finish reads them only once every write has
+        // completed, and a failed run removes what its writes may have left.
+        ctx->state.queue.written_paths.push_back(*path);
     }
     return true;
 }

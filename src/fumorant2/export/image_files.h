@@ -5,7 +5,8 @@
 //
 //   PNG, TGA, single-layer EXR: one file per destination image
 //   multi-layer or multi-part EXR: one file, one layer per destination, named after it
-//   thumbnail runs: one JPG per destination image in the memory mount
+//   thumbnail runs: one JPG per destination image in the memory mount, its path kept in
+//   the run's written paths
 
 #include <cstdint>
 
