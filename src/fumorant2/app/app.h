@@ -14,6 +14,7 @@
 #include "fumorant2/app/seams.h"
 #include "fumorant2/app/services.h"
 #include "fumorant2/app/ui_node_registry.h"
+#include "fumorant2/export/export.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/config.h"
 #include "fumorant2/simulator/context.h"
@@ -39,6 +40,7 @@ struct App {
     Ui_Project ui_project;  // what the main window sees of the project
     Main_State main;        // the frame loop's and the project commands' own state
     Frame_Render_State frame_render;
+    Export_Context exports;
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a
