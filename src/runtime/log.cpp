@@ -1,9 +1,16 @@
 #include "runtime/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace runtime {
+
+namespace {
+
+std::atomic<Fatal_Handler> fatal_handler{nullptr};
+
+}  // namespace
 
 void log_text(Log_Level level, std::string_view text, const std::source_location& location) {
     const Logger& l = context().logger;
@@ -16,7 +23,15 @@ void fatal_stop(std::string_view message, const std::source_location& location) 
     std::fprintf(stderr, "FATAL: %s:%u: %.*s\n", location.file_name(), unsigned(location.line()), int(message.size()),
                  message.data());
     std::fflush(stderr);
+    // A handler that stops again must not recurse.
+    static thread_local bool handling = false;
+    if (Fatal_Handler handler = fatal_handler.load(); handler != nullptr && !handling) {
+        handling = true;
+        handler(message, location);
+    }
     std::abort();
 }
+
+void set_fatal_handler(Fatal_Handler handler) { fatal_handler.store(handler); }
 
 }  // namespace runtime

@@ -41,8 +41,14 @@ FUMO_DEFINE_LOG_CALL(log_fatal, Log_Level::Fatal)
 #undef FUMO_DEFINE_LOG_CALL
 
 // A programming error that must not go on: logs the message as Fatal, writes it to
-// standard error as well (the logger may not have started yet) and aborts.
+// standard error as well (the logger may not have started yet), runs the fatal handler
+// and aborts.
 [[noreturn]] void fatal_stop(std::string_view message,
                              const std::source_location& location = std::source_location::current());
+
+// What a fatal stop shows before the process ends, besides its log and stderr lines (the
+// program's message box); none by default. Process-wide, since any thread may stop.
+using Fatal_Handler = void (*)(std::string_view message, const std::source_location& location);
+void set_fatal_handler(Fatal_Handler handler);
 
 }  // namespace runtime

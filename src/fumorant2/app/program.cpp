@@ -5,6 +5,7 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
+#include "fumorant2/app/fatal_error_handler.h"
 #include "fumorant2/app/frame_callbacks.h"
 #include "fumorant2/app/frame_update.h"
 #include "fumorant2/app/project_commands.h"
@@ -196,6 +197,7 @@ int run_program_once(App& app) {
         app.seams.crash_reporter.send_exit(app);
         return fail_start(service_failure_text(failure));
     }
+    runtime::set_fatal_handler(fatal_error_handler);
     runtime::log_info("Version: {}", program_version);
 
     init_registries(app);
@@ -227,6 +229,7 @@ int run_program(App& app) {
     running_app = &app;
     const int exit_code = run_program_once(app);
     project_hooks.show_dialog = nullptr;
+    runtime::set_fatal_handler(nullptr);
     running_app = nullptr;
     return exit_code;
 }
