@@ -26,6 +26,9 @@ struct Dialog_Box;
 namespace vfsys {
 struct Context;
 }
+namespace assetry {
+struct Context;
+}
 namespace fumorant_simulator {
 struct Context;
 }
@@ -44,6 +47,7 @@ struct Export_Host {
     Project* project = nullptr;  // its root graph is where node ids are looked up
     fumorant_simulator::Context* simulator = nullptr;
     vfsys::Context* vfsys = nullptr;
+    assetry::Context* assets = nullptr;  // file writes; its job system fills VDB leaves
     General_Settings* settings = nullptr;  // export_warn_on_overwrite, sync_timeline_to_sim
     dialog_box::Dialog_Box* dialog = nullptr;
     void* app = nullptr;  // handed to the procedures below
