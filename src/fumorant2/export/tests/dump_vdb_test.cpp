@@ -17,6 +17,7 @@
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "testsupport/command.h"
 #include "vdb_capture_fixture.h"
 #include "vdb_peer.h"
 
@@ -144,6 +145,10 @@ TEST_F(Dump_Vdb, OpenVdbReadsTheGridsOfTheFrame) {
             EXPECT_EQ(peer[i]["voxel_size"], json::array({0.125, 0.125, 0.125}));
             EXPECT_EQ(ours[i].active > 0, c.planted);
         }
+        // OpenVDB's own tool lists the grids too.
+        const testsupport::Command_Result listing = testsupport::run_command("vdb_print -l '" + s.path(0) + "' 2>&1");
+        EXPECT_EQ(listing.status, 0) << listing.output;
+        for (const std::string& name : c.names) EXPECT_NE(listing.output.find(name), std::string::npos) << name;
         if (!c.planted) continue;
         EXPECT_NEAR(peer[0]["value"].get<double>(), 0.49, 1e-3);
         // Velocity blocks cover the ellipsoid's blocks and their neighbours whole.
