@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/app/commandline_export.h"
 #include "fumorant2/app/main_state.h"
 #include "fumorant2/app/seams.h"
 #include "fumorant2/app/services.h"
 #include "fumorant2/app/ui_node_registry.h"
+#include "fumorant2/export/export.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/config.h"
 #include "fumorant2/simulator/context.h"
@@ -37,6 +39,8 @@ struct App {
     Main_Ui main_ui;
     Ui_Project ui_project;  // what the main window sees of the project
     Main_State main;        // the frame loop's and the project commands' own state
+    Export_Context exports;  // the export run and what it sees of the program
+    Commandline_Export commandline_export;  // "--export": export, then exit
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a
