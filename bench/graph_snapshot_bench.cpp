@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fumorant2/nodes/modulator_lists.h"
-#include "fumorant2/nodes/node_descriptions.h"
-#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/serialize/checksum.h"
 #include "fumorant2/serialize/graph_reader.h"
@@ -28,9 +25,7 @@ struct Bench_Graph {
     graph::Context* ctx = nullptr;
 
     Bench_Graph() {
-        fumorant2::init_modulator_and_color_lists();
-        nodes::init_node_type_lists();
-        nodes::init_node_descriptions();
+        nodes::init_node_type_globals();
         nodes::register_all_node_types(registry);
         std::vector<std::string> names;
         for (const auto& [name, type] : registry.node_string_type_map) names.push_back(name);

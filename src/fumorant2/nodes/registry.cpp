@@ -7,6 +7,7 @@
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_collider.h"
+#include "fumorant2/nodes/node_descriptions.h"
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
@@ -28,6 +29,7 @@
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_skybox.h"
+#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/render.h"
 #include "graph/node_adsr.h"
@@ -121,6 +123,12 @@ void register_all_node_types(graph::Registry& registry) {
     add<Node_Camera_Utility_Look_At>(registry, camera_look_at_node_info);
 
     graph::check_registry_for_bad_parameter_names(registry);
+}
+
+void init_node_type_globals() {
+    fumorant2::init_modulator_and_color_lists();
+    init_node_type_lists();
+    init_node_descriptions();
 }
 
 }  // namespace nodes

@@ -29,4 +29,9 @@ namespace nodes {
 // registry refuses stops the program: the descriptions are the program's own.
 void register_all_node_types(graph::Registry& registry);
 
+// The lists of types that pins accept and the node descriptions, in the order start-up
+// builds them; for the tools, benchmarks and tests that register node types without the
+// whole start-up. Once per process.
+void init_node_type_globals();
+
 }  // namespace nodes

@@ -9,4 +9,8 @@ namespace fumorant_simulator {
 // (the core profile draws through one); the caller's vertex array stays bound afterwards.
 void draw_triangles_without_attributes(int32_t first, int32_t count, int32_t instances);
 
+// One triangle strip per instance, with the counts of the indirect draw record in
+// `indirect_buffer`.
+void draw_strip_indirect_without_attributes(uint32_t indirect_buffer);
+
 }  // namespace fumorant_simulator

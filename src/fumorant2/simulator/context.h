@@ -81,6 +81,10 @@ struct Context {
     // masked clear only knows what the previous frame wrote, so a slot of a new size, or
     // one this context never used, is cleared whole first.
     std::array<std::array<uint32_t, 3>, 4> model_field_cleared_sizes = {};
+    // The anisotropic Kuwahara sector kernels in K0_Texture: made once, blurred again
+    // whenever the sharpness changes (-1: never blurred).
+    bool stylize_kernel_built = false;
+    float stylize_kernel_sharpness = -1.0f;
 };
 
 }  // namespace fumorant_simulator

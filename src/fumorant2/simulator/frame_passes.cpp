@@ -2,11 +2,7 @@
 
 namespace fumorant_simulator {
 
-void do_preraymarch_sdf(Context&) {}
-void do_raymarch_skybox(Context&, bool) {}
-void do_raymarch_ground(Context&, bool) {}
 void do_render_vorticles(Context&) {}
 void do_render_geometry(Context&) {}
-void do_raymarch_sdf(Context&, bool) {}
 
 }  // namespace fumorant_simulator

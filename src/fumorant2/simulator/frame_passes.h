@@ -11,12 +11,8 @@
 namespace fumorant_simulator {
 
 void init_GPU_particles_pool(Context& ctx);
-// The viewport road's passes of later parts: shapes, sky, ground, vorticles, geometry.
-void do_preraymarch_sdf(Context& ctx);
-void do_raymarch_skybox(Context& ctx, bool checkerboard);
-void do_raymarch_ground(Context& ctx, bool checkerboard);
+// The viewport road's passes of later parts: vorticles, geometry.
 void do_render_vorticles(Context& ctx);
 void do_render_geometry(Context& ctx);
-void do_raymarch_sdf(Context& ctx, bool checkerboard);
 
 }  // namespace fumorant_simulator

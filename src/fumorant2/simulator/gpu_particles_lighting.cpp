@@ -31,6 +31,8 @@ void do_GPU_particles_lighting(Context& ctx, Capture_Type capture) {
     set_uniform_f32(ctx, t, "emissive_injection", light_capture ? 0.0f : 1.0f);
     int64_t group = std::max<int64_t>(s.particles_data.part_trail_group, 1);
     set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
+    set_uniform_i32(ctx, t, "part_trail_folding", int32_t(s.particles_data.part_trail_folding));
+    set_uniform_f32(ctx, t, "part_trail_color_attenuation", s.particles_data.part_trail_color_attenuation);
     set_camera_distance_uniforms(ctx, t);
     run_over_pool(ctx, t, group);
 }

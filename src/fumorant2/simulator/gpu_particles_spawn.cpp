@@ -7,7 +7,9 @@
 #include "fumorant2/simulator/gpu_particles_passes.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/gpu_particles_pool_rules.h"
+#include "fumorant2/simulator/model_records.h"
 #include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/shape_list_buffers.h"
 #include "fumorant2/simulator/storage_buffers.h"
 
 namespace fumorant_simulator {
@@ -120,6 +122,27 @@ void set_emitter_uniforms(Context& ctx, Program_Type t, const Particles_Emitter_
     i("emitter_seed", e.seed);
 }
 
+// The triangles of the emitter's model. An emitter whose model slot is out of range or
+// empty has no triangles, rather than the previous emitter's.
+void set_polygon_source(Context& ctx, Program_Type t, const Particles_Emitter_Data& e) {
+    const Simulation_Context& s = ctx.sim_ctx;
+    const int64_t slot = e.part_polygons_model_index;
+    const Model* model = slot >= 0 && slot < int64_t(s.models.size()) ? s.models[size_t(slot)] : nullptr;
+    set_uniform_i32(ctx, t, "triangle_offset", model ? int32_t(model->transformed_vertices_offset / 3) : 0);
+    set_uniform_i32(ctx, t, "triangle_count", model ? int32_t(model->vertices_transformed / 3) : 0);
+    if (model) bind_ssbo_raw(3, s.ssbo_transformed_vertices);
+}
+
+void bind_spawn_textures(Context& ctx) {
+    constexpr Texture_Name textures[] = {
+        Texture_Name::Velocity,         Texture_Name::Gradient_Array_Texture, Texture_Name::Curve_Array_Texture,
+        Texture_Name::Animation_SDF_Velocity0, Texture_Name::Animation_SDF_Velocity1,
+        Texture_Name::Animation_SDF_Velocity2, Texture_Name::Animation_SDF_Velocity3,
+        Texture_Name::Animation_Mask0,  Texture_Name::Animation_Mask1,        Texture_Name::Animation_Mask2,
+        Texture_Name::Animation_Mask3};
+    for (uint32_t unit = 0; unit < std::size(textures); ++unit) bind_chain_if_made(ctx, textures[unit], unit);
+}
+
 }  // namespace
 
 void update_per_emitter_parameters(Context& ctx) {
@@ -169,11 +192,10 @@ void do_GPU_particles_spawn(Context& ctx) {
         set_uniform_u32(ctx, t, "pool_size", uint32_t(p.pool_size));
         set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
         set_particle_bounds_uniforms(ctx, t);
-        bind_chain_if_made(ctx, Texture_Name::Velocity, 0);
-        bind_chain_if_made(ctx, Texture_Name::Gradient_Array_Texture, 1);
-        bind_chain_if_made(ctx, Texture_Name::Curve_Array_Texture, 2);
+        bind_spawn_textures(ctx);
+        set_polygon_source(ctx, t, s.particles_emitters_data[i]);
         bind_ssbo_raw(0, p.ssbo);
-        update_ssbo_offset(s.ssbo_distance_fields_particles, std::span<const Distance_Op>(s.uniforms_distance_ops_particles), 1);
+        if (!upload_distance_ops(s.ssbo_distance_fields_particles, s.uniforms_distance_ops_particles, 1)) return;
         bind_ssbo_raw(2, s.ssbo_particles);
         bind_ssbo_raw(4, p.ssbo_atomic_particle_counter);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);

@@ -115,6 +115,11 @@ std::optional<Size3> render_texture_size(Texture_Name name, int32_t w, int32_t h
     }
 }
 
+std::array<uint32_t, 2> render_pixels(const Simulation_Context& sim) {
+    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
+            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
+}
+
 bool resize_volume_textures(Context& ctx, const Volume_Sizing& sizing, const std::source_location& caller) {
     bool ok = true;
     // Resized chains come back cleared, the collision masks entirely open (255), so no

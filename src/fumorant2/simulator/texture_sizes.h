@@ -31,6 +31,9 @@ std::optional<Size3> volume_texture_size(Texture_Name name, const Volume_Sizing&
 // nothing for a texture they do not size. Most are at least 4 x 4; Render_Opaque is exact.
 std::optional<Size3> render_texture_size(Texture_Name name, int32_t w, int32_t h);
 
+// The render size as the render passes' extent: each axis held to [0, 65536].
+std::array<uint32_t, 2> render_pixels(const Simulation_Context& sim);
+
 // Each gives false when a texture or buffer could not be allocated (logged).
 bool resize_volume_textures(Context& ctx, const Volume_Sizing& sizing,
                             const std::source_location& caller = std::source_location::current());

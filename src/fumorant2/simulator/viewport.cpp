@@ -3,18 +3,28 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
 
+#include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/frame_passes.h"
+#include "fumorant2/simulator/gpu_particles_lighting.h"
+#include "fumorant2/simulator/ground.h"
+#include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/raymarch.h"
+#include "fumorant2/simulator/render_background.h"
+#include "fumorant2/simulator/render_backplate.h"
+#include "fumorant2/simulator/render_image.h"
+#include "fumorant2/simulator/render_sixpoint.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
+#include "fumorant2/simulator/shapes_raymarch.h"
+#include "fumorant2/simulator/skybox.h"
+#include "fumorant2/simulator/stylize.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/uniform_records.h"
+#include "fumorant2/simulator/viewport_particles.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
 
@@ -25,38 +35,24 @@ namespace {
 using N = Texture_Name;
 using P = Program_Type;
 
-std::array<uint32_t, 2> render_size(const Simulation_Context& sim) {
-    return {uint32_t(std::clamp<int64_t>(sim.render_size[0], 0, 1 << 16)),
-            uint32_t(std::clamp<int64_t>(sim.render_size[1], 0, 1 << 16))};
-}
-
 void resize_to(Context& ctx, Texture_Name name, uint32_t w, uint32_t h) {
     const auto s = size_of(ctx, name);
     if (s[0] != w || s[1] != h) texture_change_size(ctx, name, w, h, 0);
 }
 
-// The utility copy stands in for post-processing until it exists.
+// The captured image, as it is.
 void copy_into_final(Context& ctx, Texture_Name source, int64_t offset) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     texture_bind_texture(ctx, source, 0, offset);
     texture_bind_image(ctx, N::Render_Final, 0, 0);
     execute_compute(ctx, P::Copy, {w, h, 1}, false);
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
 }
 
-bool backplate_present(const Simulation_Context& sim) {
-    std::error_code error;
-    return sim.backplate.active && !sim.backplate.filename.empty() &&
-           std::filesystem::exists(sim.backplate.filename, error);
-}
-
 // A camera that is not finite leaves the image as it was; say so once per change.
 bool camera_finite(const Uniforms_Raymarch& r) {
-    float sum = 0;
-    for (const auto* v : {&r.cam_pos, &r.cam_f, &r.cam_u, &r.cam_r})
-        for (float c : *v) sum += c;
     static bool reported = false;
-    const bool finite = std::isfinite(sum);
+    const bool finite = camera_vectors_finite(r);
     if (!finite && !reported) runtime::log_warn("The camera is not finite: the viewport keeps its last image");
     reported = !finite;
     return finite;
@@ -76,12 +72,14 @@ void render_viewport(Context& ctx) {
     Simulation_Context& sim = ctx.sim_ctx;
     if (!camera_finite(sim.uniforms_raymarch)) return;
     Profile_Block block("Render: Viewport");
+    const bool hybrid = hybrid_particles(ctx);
+    if (sim.particles_data.has_particles) do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
     do_lighting_and_scattering(ctx, {});
     const bool colored = sim.simulation_mode == Simulation_Mode::Colored_Smoke;
+    const P lit = colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
     const P program = sim.unlit_mode ? (colored ? P::Raytrace_Raymarch_Unlit_LW_Colored_Smoke
                                                 : P::Raytrace_Raymarch_Unlit_LW_Combustion)
-                                     : (colored ? P::Raytrace_Raymarch_LW_Colored_Smoke
-                                                : P::Raytrace_Raymarch_LW_Combustion);
+                                     : (hybrid ? hybrid_volume_program(ctx, lit) : lit);
     const bool backplate = backplate_present(sim);
     const bool checkerboard = sim.vp_checkerboard_rendering && !backplate;
     sim.uniforms_raymarch.render_layer = Render_Layer::Render_Combined;
@@ -90,31 +88,62 @@ void render_viewport(Context& ctx) {
     if (sim.raymarch_accelerator) do_preraymarch_volume(ctx);
     do_preraymarch_sdf(ctx);
     const bool show_masking = sim.debug_data.show_masking;
+    Texture_Swap_Chain& render = chain(ctx, N::Render);
     if (backplate || !ctx.shading_ctx.has_skybox || show_masking)
-        texture_chain_clear(ctx.textures[size_t(N::Render)], 0);
+        texture_chain_clear(render, 0);
     else
-        do_raymarch_skybox(ctx, checkerboard);
-    if (!backplate && ctx.shading_ctx.has_ground && !show_masking) do_raymarch_ground(ctx, checkerboard);
+        do_raymarch_skybox(ctx, render, 0, checkerboard);
+    if (!backplate && ctx.shading_ctx.has_ground && !show_masking)
+        do_raymarch_ground(ctx, render, 0, 0, checkerboard, Ground_Mode::Lit);
     if (sim.debug_data.show_vorticles) do_render_vorticles(ctx);
     do_render_geometry(ctx);
-    const int64_t depth = std::max(sim.uniforms_distance_ops_max_depth, sim.uniforms_distance_ops_colliders_max_depth);
+    const int64_t depth = shape_stack_depth(sim);
     if (!shapes_renderable(depth)) return;
-    do_raymarch_sdf(ctx, checkerboard);
+    // The shape image becomes the current texture, the volume's background.
+    do_raymarch_sdf(ctx, *shape_program(Shape_Level::Lit, depth), render, 0, 1, {.half_width = checkerboard});
+    rotate_texture_chain(render);
+    const Soit_Refresh refresh = advance_soit_cooldown(ctx, hybrid);
+    if (hybrid) render_hybrid_particles(ctx, program, refresh);
     const auto size = size_of(ctx, N::Render);
     Raymarch_Settings settings;
     settings.show_masking = show_masking;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    copy_into_final(ctx, N::Render, 1);
+    const Texture_Name frame = composite_viewport_particles(ctx, hybrid);
+    const int64_t frame_offset = frame == N::Render ? 1 : 0;
+    const auto [w, h] = render_pixels(sim);
+    do_bloom(ctx, frame, frame_offset);
+    do_raymarch_postprocess(ctx, frame, frame_offset, N::Render_Final, {float(w), float(h)}, {0.5f, 0.5f}, false);
+    do_raymarch_sdf_postprocess(ctx, N::Render_Final, 0, 1, false, false);
+    do_raymarch_postprocess_extra(ctx, N::Render_Final, N::Render_Extra);
+    do_raymarch_postprocess_secondary(ctx, N::Render_Final, !backplate);
+    if (backplate) backplate_render(ctx, chain(ctx, N::Render_Final));
+}
+
+// A failed capture keeps the last preview image; say so once per reason.
+void report_preview(const Render_Result& result) {
+    static std::string_view reported;
+    if (!result.ok && result.reason != reported) runtime::log_warn("The capture preview cannot render: {}", result.reason);
+    reported = result.ok ? std::string_view() : result.reason;
 }
 
 void render_preview(Context& ctx) {
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_to(ctx, N::Render_Flipbook, w, h);
     resize_to(ctx, N::Render_Flipbook_Lightdir, w, h);
-    const Capture_Type type = ctx.sim_ctx.capture_data.capture_type;
+    const Capture_Data& capture = ctx.sim_ctx.capture_data;
+    const Capture_Type type = capture.capture_type;
     const bool sixpoint = type == Capture_Type::Sixpoint_TLR || type == Capture_Type::Sixpoint_BBF ||
                           type == Capture_Type::Sixpoint_Normal_Map;
+    const std::array<int32_t, 2> size = {int32_t(w), int32_t(h)};
+    const std::array<float, 2> size_f = {float(w), float(h)};
+    if (sixpoint)
+        report_preview(render_sixpoint_image(ctx, chain(ctx, N::Render_Flipbook_Lightdir), size, size_f, {0.5f, 0.5f},
+                                             type == Capture_Type::Sixpoint_Normal_Map,
+                                             type == Capture_Type::Sixpoint_BBF));
+    else
+        report_preview(render_image(ctx, chain(ctx, N::Render_Flipbook), type, capture.blend_mode, {0, 0, 0}, false,
+                                    capture.emissive_alpha_mode, size, size_f, {0.5f, 0.5f}));
     copy_into_final(ctx, sixpoint ? N::Render_Flipbook_Lightdir : N::Render_Flipbook, 0);
 }
 
@@ -143,10 +172,12 @@ void do_preraymarch_volume(Context& ctx) {
 
 void render_frame(Context& ctx, Draw_Mode mode) {
     if (mode == Draw_Mode::No_Render) return;
-    const auto [w, h] = render_size(ctx.sim_ctx);
+    const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
+    resize_bloom_textures(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
+        resize_SOIT_textures(ctx, int32_t(w), int32_t(h), hybrid_particles(ctx));
         resize_image_textures(ctx, int32_t(w), int32_t(h));
         render_viewport(ctx);
         break;

@@ -43,7 +43,15 @@ bool same_light(const Directional_Light_Data& a, const Directional_Light_Data& b
            a.inherit_sun == b.inherit_sun;
 }
 
-void set_common_uniforms(Context& ctx) {
+std::array<float, 3> voxel_position(const Simulation_Context& sim, std::array<float, 3> position) {
+    return {(position[0] + sim.zero_position_in_units[0]) / sim.voxel_size,
+            (position[1] + sim.zero_position_in_units[1]) / sim.voxel_size,
+            (position[2] + sim.zero_position_in_units[2]) / sim.voxel_size};
+}
+
+}  // namespace
+
+void set_lighting_common_uniforms(Context& ctx) {
     const Simulation_Context& sim = ctx.sim_ctx;
     const Shading_Context& sh = ctx.shading_ctx;
     const P p = P::Lighting_Simple;
@@ -75,7 +83,7 @@ void set_common_uniforms(Context& ctx) {
     f("masking_normalization", 1 / ((sh.masking_low_freq + sh.masking_med_freq + sh.masking_hi_freq) / 100 + 0.001f));
 }
 
-void bind_light_inputs(Context& ctx) {
+void bind_lighting_inputs(Context& ctx) {
     texture_bind_texture(ctx, N::Advection, 0, 1);
     texture_bind_texture(ctx, N::Advection, 5, 1);
     uint32_t unit = 1;
@@ -85,17 +93,10 @@ void bind_light_inputs(Context& ctx) {
     texture_bind_image(ctx, N::Shadow, 0, 0);
 }
 
-std::array<float, 3> voxel_position(const Simulation_Context& sim, std::array<float, 3> position) {
-    return {(position[0] + sim.zero_position_in_units[0]) / sim.voxel_size,
-            (position[1] + sim.zero_position_in_units[1]) / sim.voxel_size,
-            (position[2] + sim.zero_position_in_units[2]) / sim.voxel_size};
-}
-
-// The uniforms of one light; false when the switches exclude its kind.
-bool set_light(Context& ctx, const Light_Data& light, const Lighting_Switches& sw) {
+bool set_light_uniforms(Context& ctx, Program_Type p, std::string_view direction_name, const Light_Data& light,
+                        const Lighting_Switches& sw) {
     const Simulation_Context& sim = ctx.sim_ctx;
     const Skybox_Data& sky = ctx.shading_ctx.skybox_data;
-    const P p = P::Lighting_Simple;
     return std::visit(
         [&](const auto& l) {
             using T = std::decay_t<decltype(l)>;
@@ -117,7 +118,7 @@ bool set_light(Context& ctx, const Light_Data& light, const Lighting_Switches& s
                 set_uniform_f32x3(ctx, p, "light_color", scaled(l.color, l.intensity));
                 if constexpr (std::is_same_v<T, Directional_Light_Data>) {
                     set_uniform_i32(ctx, p, "light_mode", directional);
-                    set_uniform_f32x3(ctx, p, "dir", direction(l.azimuth, l.elevation));
+                    set_uniform_f32x3(ctx, p, direction_name, direction(l.azimuth, l.elevation));
                     const bool sun = sky.has_sun && same_light(sky.sun_light_data, l);
                     set_uniform_f32(ctx, p, "light_inherit_sun", sun ? l.inherit_sun / 100 : 0.0f);
                 } else {
@@ -130,7 +131,7 @@ bool set_light(Context& ctx, const Light_Data& light, const Lighting_Switches& s
                         set_uniform_f32(ctx, p, "opening_angle", std::cos(0.5f * l.cone_angle * degrees));
                         set_uniform_f32(ctx, p, "opening_angle_pen",
                                         std::cos(0.5f * std::max(l.cone_angle - l.penumbra_angle, 0.0f) * degrees));
-                        set_uniform_f32x3(ctx, p, "dir", direction(l.azimuth, l.elevation));
+                        set_uniform_f32x3(ctx, p, direction_name, direction(l.azimuth, l.elevation));
                     }
                 }
                 return true;
@@ -138,6 +139,8 @@ bool set_light(Context& ctx, const Light_Data& light, const Lighting_Switches& s
         },
         light);
 }
+
+namespace {
 
 void light_pass(Context& ctx, bool initial, bool occlusion_cache) {
     const P p = P::Lighting_Simple;
@@ -174,13 +177,13 @@ void blur_lighting(Context& ctx) {
 void do_lighting(Context& ctx, const Lighting_Switches& sw) {
     {
         Profile_Block block("Render: Lighting");
-        set_common_uniforms(ctx);
-        bind_light_inputs(ctx);
+        set_lighting_common_uniforms(ctx);
+        bind_lighting_inputs(ctx);
         bool dispatched = false;
         const auto& lights = ctx.shading_ctx.lights_data;
         for (size_t i = 0; i < lights.size(); ++i) {
             Profile_Block light_block(fmt::format("Render: Light {}", i));
-            if (!set_light(ctx, lights[i], sw)) continue;
+            if (!set_light_uniforms(ctx, P::Lighting_Simple, "dir", lights[i], sw)) continue;
             light_pass(ctx, !dispatched, sw.shadow_cache_pass);
             dispatched = true;
         }

@@ -4,6 +4,7 @@
 // ambient-occlusion alpha), and the scattering source in the mip pyramid.
 
 #include <cstdint>
+#include <string_view>
 
 #include "fumorant2/simulator/context.h"
 
@@ -21,6 +22,16 @@ struct Lighting_Switches {
 };
 
 void do_lighting_and_scattering(Context& ctx, const Lighting_Switches& switches);
+
+// The uniforms of `Lighting_Simple` that every light pass shares, and its texture bindings.
+void set_lighting_common_uniforms(Context& ctx);
+void bind_lighting_inputs(Context& ctx);
+
+// The uniforms of one light for a lighting program, its direction (directional and spot
+// lights) under `direction_name`; false, with nothing set, when the switches exclude its
+// kind.
+bool set_light_uniforms(Context& ctx, Program_Type program, std::string_view direction_name, const Light_Data& light,
+                        const Lighting_Switches& switches);
 
 // Every texel of the named 3D texture's chain handle `offset` becomes (value, value,
 // value, value).

@@ -1,8 +1,6 @@
 #include "fumorant2/startup/startup.h"
 
-#include "fumorant2/nodes/modulator_lists.h"
-#include "fumorant2/nodes/node_descriptions.h"
-#include "fumorant2/nodes/node_type_lists.h"
+#include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
 #include "runtime/log.h"
@@ -31,10 +29,8 @@ void init_package_globals() {
     }
     done = true;
     init_node_categories();
-    init_modulator_and_color_lists();
-    nodes::init_node_type_lists();
     init_package_variables();
-    nodes::init_node_descriptions();
+    nodes::init_node_type_globals();
 }
 
 }  // namespace fumorant2

@@ -14,7 +14,8 @@ layout(std430, binding = 1) writeonly buffer Limited { int particles_limited[]; 
 layout(std430, binding = 2) readonly buffer Emitters { GPU_particle_emitter emitters[]; };
 
 layout(binding = 0) uniform sampler3D shadow_texture;
-layout(binding = 1) uniform sampler2D gradient_array_texture;
+// One gradient per layer.
+layout(binding = 1) uniform sampler1DArray gradient_array_texture;
 layout(binding = 2) uniform sampler3D mip0_texture;
 
 uniform uint gradient_flags;
@@ -23,6 +24,26 @@ uniform vec3 max_bounds;
 uniform float lighting_quality_multiplier;
 uniform float emissive_injection;
 uniform int part_trail_group;
+uniform int part_trail_folding;
+uniform float part_trail_color_attenuation;
+
+// Each trail member, with its folded copies, takes the fading colour of the member before
+// it: the leader's is new, the others' are from the previous pass.
+void follow_trail_colors(uint index, int group) {
+    int folding = max(part_trail_folding, 1);
+    int masters = max(1, group / folding);
+    for (int i = masters - 1; i >= 1; --i) {
+        GPU_particle before = particles[index + uint(i - 1)];
+        vec4 color = part_trail_color_attenuation *
+                     vec4(unpackHalf2x16(before.display_color_xy), unpackHalf2x16(before.display_color_zw));
+        for (int j = 0; j < folding; ++j) {
+            uint slot = index + uint(i + j * masters);
+            if (slot >= index + uint(group)) break;
+            particles[slot].display_color_xy = packHalf2x16(color.xy);
+            particles[slot].display_color_zw = packHalf2x16(color.zw);
+        }
+    }
+}
 
 void main() {
     int group = max(part_trail_group, 1);
@@ -32,7 +53,7 @@ void main() {
     bool alive = p.lifetime > 0.0;
     for (int i = 0; i < group; ++i)
         if (index + uint(i) < uint(particles_limited.length()))
-            particles_limited[index + uint(i)] = alive ? sort_key(p.position) : -1;
+            particles_limited[index + uint(i)] = alive ? sort_key(particles[index + uint(i)].position) : -1;
     if (!alive) return;
 
     uint emitter = p.packed_bounciness_sliding & 0xFFu;
@@ -57,8 +78,7 @@ void main() {
 
     vec4 life_color = e.particles_modulation_color;
     if (emitter < 5u && (gradient_flags & (4u << emitter)) != 0u) {
-        float row = (float(2u + emitter) + 0.5) / float(textureSize(gradient_array_texture, 0).y);
-        life_color = texture(gradient_array_texture, vec2(source, row));
+        life_color = texture(gradient_array_texture, vec2(source, float(2u + emitter)));
     }
     bool emissive_emitter = (e.flags & PARTICLES_EMITTER_FLAG_EMISSIVE) != 0;
     float boost = emissive_emitter ? e.particles_color_boost : 1.0;
@@ -74,4 +94,5 @@ void main() {
     p.display_color_zw = packHalf2x16(display.zw);
     p.occlusion_displaysize = packHalf2x16(vec2(e.particles_occlusion, display_size));
     particles[index] = p;
+    if (group > 1) follow_trail_colors(index, group);
 }

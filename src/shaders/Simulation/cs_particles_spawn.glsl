@@ -5,17 +5,34 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 // invocation starts one trail group: it places the particle on the emitter's shape,
 // gives it a velocity, colour and temperature, and copies it to every slot of the group.
 
+#define SDF_STACK_SIZE COOL_COMPILE_TIME_CONSTANT0
+
 #include "shaders/Common/GPU_particles.glinc"
 #include "shaders/Common/constants.glinc"
 #include "shaders/Common/math.glinc"
 #include "shaders/Common/library_noise.glinc"
+#include "shaders/Common/library_SDF_DistanceOp.glinc"
+#include "shaders/Common/particle_gpu.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
+layout(std430, binding = 1) readonly buffer Ops_Particles { DistanceOp ops_particles[]; };
+layout(std430, binding = 2) readonly buffer Shape_Particles { Particle_GPU part[]; };
+// Transformed model vertices: position, velocity (voxels per step), mask, unused.
+layout(std430, binding = 3) readonly buffer Transformed { vec4 transformed[]; };
 layout(std430, binding = 4) buffer Id_Counter { uint id_counter; };
 
 layout(binding = 0) uniform sampler3D velocity_texture;
-layout(binding = 1) uniform sampler2D gradient_array_texture;
-layout(binding = 2) uniform sampler2D curve_array_texture;
+// One gradient, or curve, per layer.
+layout(binding = 1) uniform sampler1DArray gradient_array_texture;
+layout(binding = 2) uniform sampler1DArray curve_array_texture;
+layout(binding = 3) uniform sampler3D animation_sdf_velocity0;
+layout(binding = 4) uniform sampler3D animation_sdf_velocity1;
+layout(binding = 5) uniform sampler3D animation_sdf_velocity2;
+layout(binding = 6) uniform sampler3D animation_sdf_velocity3;
+layout(binding = 7) uniform sampler3D animation_mask0;
+layout(binding = 8) uniform sampler3D animation_mask1;
+layout(binding = 9) uniform sampler3D animation_mask2;
+layout(binding = 10) uniform sampler3D animation_mask3;
 
 uniform vec3 spawn_position;
 uniform vec3 spawn_previous_position;
@@ -24,6 +41,16 @@ uniform vec4 spawn_rotation;
 uniform vec4 spawn_previous_rotation;
 uniform vec4 spawn_penultimate_rotation;
 uniform int emission_type;
+uniform int emission_style;
+uniform int entangled_count;
+uniform int clumped_count;
+uniform float clumped_size;
+uniform int triangle_offset;
+uniform int triangle_count;
+uniform int polygons_emission_mask;
+uniform int start_shapes;
+uniform int num_shapes;
+uniform float emission_box_bevel;
 uniform bool emission_surface;
 uniform float emission_jitter;
 uniform vec3 emission_box_size;
@@ -102,10 +129,155 @@ uniform vec3 min_bounds;
 uniform vec3 max_bounds;
 uniform float to_voxel_scale;
 
+#include "shaders/Common/particle_mask.glinc"
+
+// A Catmull-Rom spline through four hashed points: neighbouring seeds of one strand give
+// points that follow each other.
+vec3 catmull_rom(vec3 p0, vec3 p1, vec3 p2, vec3 p3, float t) {
+    vec3 k1 = p1;
+    vec3 k2 = -0.5 * p0 + 0.5 * p2;
+    vec3 k3 = p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3;
+    vec3 k4 = -0.5 * p0 + 1.5 * p1 - 1.5 * p2 + 0.5 * p3;
+    return ((k4 * t + k3) * t + k2) * t + k1;
+}
+
+vec3 continuous(uint n) {
+    uint g = uint(max(entangled_count, 1));
+    uint base = n / g;
+    float t = float(n % g) / float(g);
+    return catmull_rom(hash3(base), hash3(base + 1u), hash3(base + 2u), hash3(base + 3u), t);
+}
+
+vec3 clump(uint n) {
+    uint g = uint(max(clumped_count, 1));
+    return mix(hash3(n / g), vec3(0.5), clumped_size) + safe_normalize(hash3(n) - 0.5) * clumped_size * 0.5;
+}
+
+// ---- Shapes placed by rejection: a candidate in the shape's bounds, kept when inside ----
+
+bool rejection_shape() {
+    return emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_BOX || emission_type == PARTICLES_EMISSION_TYPE_CAPSULE ||
+           emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_CYLINDER || emission_type == PARTICLES_EMISSION_TYPE_CONE ||
+           emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_CONE;
+}
+
+vec3 candidate_point(vec3 rand) {
+    vec3 p = (rand - 0.5) * 2.0;
+    vec3 b = emission_box_size;
+    if (emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_BOX) {
+        float M = max(b.x, max(b.y, b.z));
+        return p * b * 2.0 * (1.0 - clamp((emission_box_bevel - M) / (3.0 * M), 0.0, 1.0));
+    }
+    if (emission_type == PARTICLES_EMISSION_TYPE_CAPSULE) return p * vec3(1.5 * b.x, 1.5 * b.x, 1.5 * (b.x + b.y));
+    if (emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_CYLINDER) {
+        float M = max(b.x, b.y);
+        return p * vec3(b.x, b.x, b.x + b.y) * (1.0 - clamp((b.z - M) / (2.0 * M), 0.0, 1.0));
+    }
+    float r = max(b.x, b.y);
+    if (emission_type == PARTICLES_EMISSION_TYPE_CONE) return p * vec3(r, r, b.z);
+    return p * (vec3(r, r, b.z) + max(r, b.z));
+}
+
+float candidate_distance(vec3 p) {
+    vec3 b = emission_box_size;
+    float v = emission_box_bevel;
+    if (emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_BOX) {
+        vec3 d = abs(p) - (b - v * 1.4142135623731);
+        return length(max(d, 0.0)) + min(max(d.x, max(d.y, d.z)), 0.0) - 2.0 * v;
+    }
+    if (emission_type == PARTICLES_EMISSION_TYPE_CAPSULE)
+        return sdf_segment(p, vec3(0.0, 0.0, -b.x / 2.0), vec3(0.0, 0.0, b.x / 2.0), b.y);
+    if (emission_type == PARTICLES_EMISSION_TYPE_ROUNDED_CYLINDER) return sdf_cylinder(p, b.xy - b.z) - b.z;
+    if (emission_type == PARTICLES_EMISSION_TYPE_CONE) return sdf_capped_cone(p, vec4(b, 0.0));
+    return sdf_rounded_cone(p, b.x, b.y, b.z);
+}
+
+const int REJECTION_TRIES = 1000;
+
+// The first of up to a thousand hashed candidates that lies inside the shape.
+bool first_inside(uint seed, uint step, out vec3 rand) {
+    for (int i = 0; i < REJECTION_TRIES; ++i) {
+        rand = hash3(seed + uint(i) * step);
+        if (candidate_distance(candidate_point(rand)) <= 0.0) return true;
+    }
+    return false;
+}
+
+bool rejection_position(uint index_rand, uint time_offset, out vec3 s) {
+    bool found = false;
+    vec3 c1 = vec3(0.5);
+    if (emission_style == PARTICLES_EMISSION_STYLE_ENTANGLED) {
+        uint n = index_rand + 20000u + time_offset;
+        uint g = uint(max(entangled_count, 1));
+        vec3 points[4];
+        for (int q = 0; q < 4; ++q) {
+            points[q] = hash3(n / g + uint(q));
+            for (int i = 0; i < REJECTION_TRIES; ++i) {
+                vec3 point = hash3(n / g + 777u * uint(i) + uint(q));
+                if (candidate_distance(candidate_point(point)) <= 0.0) {
+                    points[q] = point;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        c1 = catmull_rom(points[0], points[1], points[2], points[3], float(n % g) / float(g));
+        s = candidate_point(c1);
+    } else if (emission_style == PARTICLES_EMISSION_STYLE_CLUMPED) {
+        uint g = uint(max(entangled_count, 1));
+        found = first_inside(index_rand / g + 20000u + time_offset * 9979u, 7787u, c1);
+        s = candidate_point(c1) +
+            safe_normalize(hash3((index_rand % g) + 30000u + time_offset * 9979u) - 0.5) * clumped_size * 2.0;
+    } else {
+        for (int i = 0; i < REJECTION_TRIES && !found; ++i) {
+            c1 = hash3(((index_rand * 7129u + time_offset) * 7151u + uint(i)) * 7159u + 20000u);
+            found = candidate_distance(candidate_point(c1)) <= 0.0;
+        }
+        s = candidate_point(c1);
+    }
+    if (emission_surface) {
+        s *= 1.5;
+        for (int k = 0; k < 5; ++k) {
+            const vec2 e = vec2(0.25, 0.0);
+            vec3 gradient = vec3(candidate_distance(s + e.xyy) - candidate_distance(s - e.xyy),
+                                 candidate_distance(s + e.yxy) - candidate_distance(s - e.yxy),
+                                 candidate_distance(s + e.yyx) - candidate_distance(s - e.yyx));
+            s -= safe_normalize(gradient) * candidate_distance(s);
+        }
+    }
+    return found;
+}
+
+// A point on a model's triangle with the model's motion over the step; false when the
+// emitter has no triangles or the point lies outside the chosen mask channel.
+bool polygon_position(vec3 r1, vec3 r2, float relative_pos, out vec3 spawn, out vec3 prev) {
+    spawn = vec3(0.0);
+    prev = vec3(0.0);
+    if (triangle_count <= 0) return false;
+    int triangle = min(int(abs(r1.x) * float(triangle_count)), triangle_count - 1) + triangle_offset;
+    if (triangle < 0 || (triangle * 3 + 3) * 4 > transformed.length()) return false;
+    vec2 xy = r2.xy;
+    if (xy.x + xy.y > 1.0) xy = 1.0 - xy;
+    vec3 w = vec3(xy, 1.0 - xy.x - xy.y);
+    vec3 position = vec3(0.0), velocity = vec3(0.0);
+    vec4 mask = vec4(0.0);
+    for (int k = 0; k < 3; ++k) {
+        int o = (triangle * 3 + k) * 4;
+        position += w[k] * transformed[o].xyz;
+        velocity += w[k] * transformed[o + 1].xyz;
+        mask += w[k] * transformed[o + 2];
+    }
+    position /= to_voxel_scale;
+    velocity /= to_voxel_scale;
+    spawn = position - relative_pos * velocity;
+    prev = position - velocity - relative_pos * velocity;
+    return polygons_emission_mask <= 0 || mask[min(polygons_emission_mask, 4) - 1] > 0.0;
+}
+
 // The local position on or in the emission shape; false for a shape not placed here.
 bool shape_position(vec3 c1, vec3 c2, out vec3 s) {
     s = vec3(0.0);
-    if (emission_type == PARTICLES_EMISSION_TYPE_POINT) return true;
+    if (emission_type == PARTICLES_EMISSION_TYPE_POINT || emission_type == PARTICLES_EMISSION_TYPE_NOT_ALLOWED) return true;
     if (emission_type == PARTICLES_EMISSION_TYPE_BOX) {
         s = (c1 - 0.5) * 2.0;
         if (emission_surface) {
@@ -225,15 +397,30 @@ void main() {
     vec3 r4 = hash3(index_rand + 35000u);
     vec3 u = r1;
     r1 = (r1 - 0.5) * 2.0;
-    vec3 c1 = hash3(index_rand + 20000u + uint(time_offset));
-    vec3 c2 = hash3(index_rand + 30000u + uint(time_offset));
-    vec3 c2b = 0.5 + 0.5 * noise_in3D_out3D(c1 * 4.0);
+    vec3 c1, c2, c2b;
+    if (emission_style == PARTICLES_EMISSION_STYLE_ENTANGLED) {
+        c1 = continuous(index_rand + 20000u + uint(time_offset));
+        c2 = c2b = continuous(index_rand + 30000u + uint(time_offset));
+    } else if (emission_style == PARTICLES_EMISSION_STYLE_CLUMPED) {
+        c1 = clump(index_rand + 20000u + uint(time_offset));
+        c2 = c2b = clump(index_rand + 30000u + uint(time_offset));
+    } else {
+        c1 = hash3(index_rand + 20000u + uint(time_offset));
+        c2 = hash3(index_rand + 30000u + uint(time_offset));
+        c2b = 0.5 + 0.5 * noise_in3D_out3D(c1 * 4.0);
+    }
 
-    vec3 s;
-    bool keep = shape_position(c1, c2, s);
-    vec3 local_pos = qrot(rot, s);
-    vec3 prev = qrot(prev_rot, s) + prev_pos;
-    vec3 spawn = local_pos + pos;
+    vec3 s, local_pos, prev, spawn;
+    bool keep;
+    if (emission_type == PARTICLES_EMISSION_TYPE_POLYGONS) {
+        keep = polygon_position(r1, r2, relative_pos, spawn, prev);
+        local_pos = spawn;
+    } else {
+        keep = rejection_shape() ? rejection_position(index_rand, uint(time_offset), s) : shape_position(c1, c2, s);
+        local_pos = qrot(rot, s);
+        prev = qrot(prev_rot, s) + prev_pos;
+        spawn = local_pos + pos;
+    }
 
     vec3 injected = (spawn - prev) * units_scale;
     vec3 d = (r4 - 0.5) * 2.0;
@@ -242,8 +429,14 @@ void main() {
 
     vec3 v = initial_velocity(r3, c2b, injected, local_pos, spawn, keep);
     float mag = length(injected);
-    if (emission_cond == 1) keep = keep && mag > reference_velocity;
-    if (emission_cond == 2) keep = keep && mag < reference_velocity;
+    if (emission_cond == PARTICLES_EMISSION_COND_VELOCITY_HIGHER_THAN) keep = keep && mag > reference_velocity;
+    if (emission_cond == PARTICLES_EMISSION_COND_VELOCITY_LOWER_THAN) keep = keep && mag < reference_velocity;
+    if (emission_cond == PARTICLES_EMISSION_COND_INSIDE_MASKING_SHAPE ||
+        emission_cond == PARTICLES_EMISSION_COND_OUTSIDE_MASKING_SHAPE) {
+        float d = get_particles_mask(grid_coordinate(spawn) * vec3(textureSize(velocity_texture, 0)), start_shapes,
+                                     num_shapes);
+        keep = emission_cond == PARTICLES_EMISSION_COND_INSIDE_MASKING_SHAPE ? d < 0.0 : d > 0.0;
+    }
     v += injected * particles_velocity_transfer;
     if (particles_time_rnd > 0.0)
         spawn += particles_time_rnd * texture(velocity_texture, grid_coordinate(spawn)).xyz * 0.1 * r1.z;
@@ -259,16 +452,14 @@ void main() {
 
     float t_index = clamp(max(ramp_index(particles_initial_temperature_type, u, r1, spawn, mag), 0.0), 1.0 / 256.0,
                           255.0 / 256.0);
-    float ramp_row = (float(part_inject_temperature_ramp) + 0.5) / float(textureSize(curve_array_texture, 0).y);
-    float t_value = texture(curve_array_texture, vec2(t_index, ramp_row)).r;
+    float t_value = texture(curve_array_texture, vec2(t_index, float(part_inject_temperature_ramp))).r;
     float temperature = mix(part_inject_temperature_min, part_inject_temperature_max, clamp(t_value, 0.0, 1.0));
     p.temperature_velocityscale = packHalf2x16(vec2(temperature, clamp(part_inject_velocity, 0.0, 65000.0)));
 
     vec4 color = particles_initial_color;
     float c_index = ramp_index(particles_initial_color_type, u, r1, spawn, mag);
     if (particles_initial_color_type != 0 && emitter_index < 5 && (gradient_flags & (0x80u << emitter_index)) != 0u) {
-        float row = (float(7 + emitter_index) + 0.5) / float(textureSize(gradient_array_texture, 0).y);
-        color = texture(gradient_array_texture, vec2(c_index, row));
+        color = texture(gradient_array_texture, vec2(c_index, float(7 + emitter_index)));
     }
     set_particle_color(p, vec4(color.rgb, color.a * particles_alpha));
 

@@ -23,14 +23,7 @@ uniform int particles_count;
 
 layout(binding = 0) uniform sampler3D velocity_texture;
 layout(binding = 1) uniform sampler3D pressure_texture;
-layout(binding = 2) uniform sampler3D animation_sdf_velocity0;
-layout(binding = 3) uniform sampler3D animation_sdf_velocity1;
-layout(binding = 4) uniform sampler3D animation_sdf_velocity2;
-layout(binding = 5) uniform sampler3D animation_sdf_velocity3;
-layout(binding = 6) uniform sampler3D animation_mask0;
-layout(binding = 7) uniform sampler3D animation_mask1;
-layout(binding = 8) uniform sampler3D animation_mask2;
-layout(binding = 9) uniform sampler3D animation_mask3;
+#include "shaders/Simulation/Includes/particle_animation_samplers.glinc"
 
 #include "shaders/Common/library_SDF_DistanceOp.glinc"
 

@@ -3,9 +3,6 @@
 
 #include <cstdio>
 
-#include "fumorant2/nodes/modulator_lists.h"
-#include "fumorant2/nodes/node_descriptions.h"
-#include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/project/lifecycle.h"
@@ -17,9 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_default_project <output file>\n");
         return 2;
     }
-    fumorant2::init_modulator_and_color_lists();
-    nodes::init_node_type_lists();
-    nodes::init_node_descriptions();
+    nodes::init_node_type_globals();
     graph::Registry registry;
     nodes::register_all_node_types(registry);
     fumorant2::Project* project = fumorant2::make_default_scene(&registry, fumorant2::General_Settings{});

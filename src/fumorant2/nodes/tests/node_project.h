@@ -44,9 +44,7 @@ using graph::Node_Color_Gradient;
 
 inline void build_descriptions_once() {
     static const bool built = [] {
-        fumorant2::init_modulator_and_color_lists();
-        nodes::init_node_type_lists();
-        nodes::init_node_descriptions();
+        nodes::init_node_type_globals();
         return true;
     }();
     (void)built;

@@ -32,9 +32,7 @@ struct GenericNodes : ::testing::Test {
 
     // The descriptions as the start-up initialiser builds them.
     GenericNodes() {
-        fumorant2::init_modulator_and_color_lists();
-        nodes::init_node_type_lists();
-        nodes::init_node_descriptions();
+        nodes::init_node_type_globals();
     }
     ~GenericNodes() override { graph::registry_fini(registry); }
 

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
@@ -66,6 +68,35 @@ TEST_F(GpuParticlesLighting, DisplayColourSignTellsWhetherItIsInjectedAsLight) {
         EXPECT_EQ(p.display_color_xy, c.display_xy) << c.flags;
         EXPECT_EQ(p.display_color_zw, c.display_zw) << c.flags;
         EXPECT_EQ(p.occlusion_displaysize & 0xFFFF, 0x3400u);  // half 0.25
+    }
+}
+
+// A trail of four: each pass hands every member the attenuated colour its predecessor had,
+// so the leader's colour walks one member down the trail per pass.
+TEST_F(GpuParticlesLighting, TrailMembersTakeTheirPredecessorsFadedColour) {
+    Simulation_Context& s = ctx.sim_ctx;
+    s.particles_data.part_trail_group = 4;
+    s.particles_data.part_trail_folding = 1;
+    s.particles_data.part_trail_color_attenuation = 0.5f;
+    GPU_Particle_Emitter e;
+    e.flags = PARTICLES_EMITTER_FLAG_INJECT_LIGHT;
+    e.particles_modulation_color = {1, 1, 1, 1};
+    s.gpu_particles_emitters_data = {e};
+    std::vector<GPU_particle> group(4, slot0());
+    glNamedBufferSubData(ctx.gpu_particles_ctx.ssbo, 0, GLsizeiptr(group.size() * sizeof(GPU_particle)), group.data());
+    do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
+    do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
+    std::vector<GPU_particle> after(4);
+    ASSERT_TRUE(get_ssbo_data(ctx.gpu_particles_ctx.ssbo, 0, std::as_writable_bytes(std::span(after))));
+    const uint32_t expected[4][2] = {
+        {0x3C004000u, 0x3C000000u},  // (2, 1, 0, 1)
+        {0x38003C00u, 0x38000000u},  // (1, 0.5, 0, 0.5)
+        {0x34003800u, 0x34000000u},  // (0.5, 0.25, 0, 0.25)
+        {0, 0},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(after[size_t(i)].display_color_xy, expected[i][0]) << i;
+        EXPECT_EQ(after[size_t(i)].display_color_zw, expected[i][1]) << i;
     }
 }
 

@@ -88,7 +88,8 @@ TEST_F(Fluid_Step_Test, PlumeRendersAndSavesAsPng) {
     ASSERT_EQ(final_chain.size, (std::array<uint32_t, 3>{width, height, 0}));
     std::vector<float> image(size_t(width) * height * 4);
     glFinish();
-    glGetTextureImage(GLuint(chain_handle(final_chain, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(image.size() * 4),
+    // The ray-marched image before post-processing: the volume alone, over transparency.
+    glGetTextureImage(GLuint(chain_handle(chain(N::Render), 1)), 0, GL_RGBA, GL_FLOAT, GLsizei(image.size() * 4),
                       image.data());
     for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_masks,
                              &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})

@@ -17,27 +17,8 @@ namespace {
 // Programs whose sources are not written yet. Each change that adds sources shortens
 // this list; the test fails on any difference, in either direction.
 const std::vector<std::string> rows_without_sources = {
-    "Particles_Render_Export_HQ", "Particles_Render_HQ", "Particles_Render_LQ", "Particles_Injection_Update",
-    "Particles_Shadow_Injection_Update_Substeps", "Animation_Mip", "Raytrace_Raymarch_Combustion_SOIT",
-    "Raytrace_Raymarch_Colored_Smoke_SOIT", "Raytrace_Raymarch_Skybox", "Raytrace_Raymarch_Ground",
-    "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT",
-    "Raytrace_Pre_Raymarch_SDF_2", "Raytrace_Pre_Raymarch_SDF_4", "Raytrace_Pre_Raymarch_SDF_8",
-    "Raytrace_Pre_Raymarch_SDF_16", "Raytrace_Raymarch_SDF_L0_2", "Raytrace_Raymarch_SDF_L1_2",
-    "Raytrace_Raymarch_SDF_L2_2", "Raytrace_Raymarch_SDF_L3_2", "Raytrace_Raymarch_SDF_L0_4",
-    "Raytrace_Raymarch_SDF_L1_4", "Raytrace_Raymarch_SDF_L2_4", "Raytrace_Raymarch_SDF_L3_4",
-    "Raytrace_Raymarch_SDF_L0_8", "Raytrace_Raymarch_SDF_L1_8", "Raytrace_Raymarch_SDF_L2_8",
-    "Raytrace_Raymarch_SDF_L3_8", "Raytrace_Raymarch_SDF_L0_16", "Raytrace_Raymarch_SDF_L1_16",
-    "Raytrace_Raymarch_SDF_L2_16", "Raytrace_Raymarch_SDF_L3_16", "Raytrace_Postprocess",
-    "Raytrace_Postprocess_FXAA", "Raytrace_Postprocess_Sec", "Compose_Shadow_RGB",
-    "Raytrace_Postprocess_Filter_Abstraction", "Raytrace_Postprocess_Filter_AKF",
-    "Raytrace_Postprocess_Filter_FDoG", "Raytrace_Postprocess_Filter_FXDoG",
-    "Raytrace_Postprocess_Filter_GAU_H", "Raytrace_Postprocess_Filter_GAU_V", "Raytrace_Postprocess_Filter_LIC",
-    "Raytrace_Postprocess_Filter_P_FDoG", "Raytrace_Postprocess_Filter_P_FXDoG",
-    "Raytrace_Postprocess_Filter_SST", "Raytrace_Postprocess_Filter_TFM",
-    "Raytrace_Postprocess_Filter_ChromaticAbberations", "Raytrace_Postprocess_Filter_EdgeDetect",
-    "Raytrace_Postprocess_Filter_Kuwahara", "Unmultiply_Alpha", "Defringe", "Solidify", "Gamma_Compress",
-    "Alpha_Only", "Capture", "Capture_Sequence", "Bloom_Select_Color", "Bloom_H_Blur", "Bloom_V_Blur",
-    "Assemble_Normal", "Assemble_SixPoints", "Expand_Borders", "Expand_Borders2", "Histograms",
+    "Animation_Mip", "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT",
+    "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT", "Histograms",
     "Histogram_Draw", "Debug_Stats", "Fill_Vector_Grid", "Max_Vector_Grid", "JFA",
 };
 

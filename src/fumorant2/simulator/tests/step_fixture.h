@@ -31,8 +31,11 @@ inline std::vector<Program_Type> fluid_step_programs() {
                                        P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur,
                                        P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
                                        P::Lighting_Z_Blur, P::Raytrace_Pre_Raymarch,
-                                       P::Raytrace_Raymarch_LW_Combustion, P::Copy,
-                                       P::Dilate_3x3x3_Reduce_4x4x4};
+                                       P::Raytrace_Raymarch_LW_Combustion, P::Raytrace_Pre_Raymarch_SDF_2,
+                                       P::Raytrace_Raymarch_SDF_L0_2, P::Copy, P::Dilate_3x3x3_Reduce_4x4x4,
+                                       P::Bloom_Select_Color, P::Bloom_H_Blur, P::Bloom_V_Blur,
+                                       P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
+                                       P::Raytrace_Postprocess_Sec};
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
     for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,

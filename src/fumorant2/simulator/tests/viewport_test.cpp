@@ -7,55 +7,30 @@
 #include <cmath>
 #include <limits>
 
-#include "fumorant2/simulator/storage_buffers.h"
-#include "front_view.h"
-#include "step_fixture.h"
+#include "postprocess_reference.h"
+#include "smoke_ball_scene.h"
+#include "testsupport/temp_dir.h"
 
 namespace fumorant_simulator {
 namespace {
 
 using N = Texture_Name;
 
-class Viewport : public Fluid_Step_Test {
+class Viewport : public Smoke_Ball_Scene {
 protected:
-    void SetUp() override {
-        Fluid_Step_Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
-            *buffer = *create_ssbo(1024);
-        sim.render_size = {16, 9};
-        front_view(sim.uniforms_raymarch, 60, 0.4f, 16.0f / 9);
-        ctx.shading_ctx.shadowing_intensity = 100;
-        ctx.shading_ctx.max_shadow_density = 10;
-        ctx.shading_ctx.mopf_octaves = 1;
-        ball({1, 300, 0, 0});
-    }
-    void TearDown() override {
-        auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
-            delete_ssbo(*buffer);
-        Fluid_Step_Test::TearDown();
-    }
-    // The masked field: a ball of radius 6 around the centre.
-    void ball(std::array<float, 4> inside) {
-        std::vector<float> field(32 * 32 * 32 * 4, 0.0f);
-        for (int z = 0; z < 32; ++z)
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x)
-                    if ((x - 16) * (x - 16) + (y - 16) * (y - 16) + (z - 16) * (z - 16) < 36)
-                        for (int c = 0; c < 4; ++c) field[size_t(((z * 32 + y) * 32 + x) * 4 + c)] = inside[size_t(c)];
-        write(N::Advection, field, 4, 1);
-    }
-    // Render_Final's current texture, RGBA rows.
-    std::vector<float> final_image() {
-        const auto& c = chain(N::Render_Final);
+    // A chain's texture at an offset, RGBA rows.
+    std::vector<float> image_of(N name, int64_t offset) {
+        const auto& c = chain(name);
         std::vector<float> texels(size_t(c.size[0]) * c.size[1] * 4);
         glFinish();
-        glGetTextureImage(GLuint(chain_handle(c, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)),
-                          texels.data());
+        glGetTextureImage(GLuint(chain_handle(c, offset)), 0, GL_RGBA, GL_FLOAT,
+                          GLsizei(texels.size() * sizeof(float)), texels.data());
         return texels;
     }
+    std::vector<float> final_image() { return image_of(N::Render_Final, 0); }
+    // What the volume ray-march wrote, before post-processing (Render is as large as
+    // Render_Final).
+    std::vector<float> raymarched_image() { return image_of(N::Render, 1); }
     // RGBA of Render_Final at (x, y).
     std::array<float, 4> pixel(const std::vector<float>& image, uint32_t x, uint32_t y) {
         const size_t i = (size_t(y) * chain(N::Render_Final).size[0] + x) * 4;
@@ -77,7 +52,7 @@ TEST_F(Viewport, TheBallCoversTheCentreAndNotTheCorners) {
         ctx.sim_ctx.raymarch_accelerator = accelerator;
         ctx.sim_ctx.uniforms_raymarch.raymarch_accelerator = accelerator;
         render_frame(ctx, Draw_Mode::Raytracer);
-        const auto image = final_image();
+        const auto image = raymarched_image();
         for (float v : image) ASSERT_TRUE(std::isfinite(v));
         EXPECT_GT(pixel(image, 32, 18)[3], 0.5f);
         for (auto [x, y] : {std::pair{0u, 0u}, {63u, 0u}, {0u, 35u}, {63u, 35u}})
@@ -88,7 +63,7 @@ TEST_F(Viewport, TheBallCoversTheCentreAndNotTheCorners) {
 TEST_F(Viewport, RaysThatMissTheBoxAreTransparentBlack) {
     ctx.sim_ctx.uniforms_raymarch.cam_f = {0, -1, 0};
     render_frame(ctx, Draw_Mode::Raytracer);
-    const auto image = final_image();
+    const auto image = raymarched_image();
     for (uint32_t y = 0; y < 9; ++y)
         for (uint32_t x = 0; x < 16; ++x) EXPECT_EQ(pixel(image, x, y), (std::array<float, 4>{0, 0, 0, 0}));
 }
@@ -96,7 +71,7 @@ TEST_F(Viewport, RaysThatMissTheBoxAreTransparentBlack) {
 TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
     ball({0.1f, 3000, 0, 1});
     render_frame(ctx, Draw_Mode::Raytracer);
-    const auto image = final_image();
+    const auto image = raymarched_image();
     float brightest = 0;
     for (uint32_t y = 0; y < 9; ++y)
         for (uint32_t x = 0; x < 16; ++x) {
@@ -105,6 +80,39 @@ TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
         }
     EXPECT_GT(brightest, 1.0f);
     EXPECT_LE(brightest, 20.0f);
+}
+
+// The finished picture is the ray-marched image tone-mapped and graded; opaque, unless a
+// backplate is to be composited under it (here its image never loads).
+TEST_F(Viewport, PostProcessingFinishesTheImage) {
+    auto& post = ctx.sim_ctx.uniforms_postprocess;
+    post.exposure = 2;
+    post.hdr_tonemapping_mode = 3;
+    post.saturation = 0.2f;
+    post.real_gamma = 2.2f;
+    auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
+    secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+        secondary.quantization_Saturation = 64;
+    secondary.pixel_size = 1;
+    testsupport::Temp_Dir dir;
+    const std::string backplate = dir.file("backplate.png");
+    ASSERT_TRUE(testsupport::write_file(backplate, "not read"));
+    for (bool with_backplate : {false, true}) {
+        SCOPED_TRACE(with_backplate ? "with a backplate" : "without a backplate");
+        ctx.sim_ctx.backplate.active = with_backplate;
+        ctx.sim_ctx.backplate.filename = with_backplate ? backplate : "";
+        render_frame(ctx, Draw_Mode::Raytracer);
+        const auto marched = raymarched_image();
+        const auto image = final_image();
+        for (uint32_t y = 0; y < 9; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const auto p = pixel(marched, x, y);
+                auto expected = reference::postprocess({p[0], p[1], p[2], p[3]}, post);
+                if (!with_backplate) expected[3] = 1;
+                const auto got = pixel(image, x, y);
+                for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(got[c], expected[c], 1e-4f) << x << " " << y << " " << c;
+            }
+    }
 }
 
 TEST_F(Viewport, ImageStaysWhenNothingIsToBeDrawn) {

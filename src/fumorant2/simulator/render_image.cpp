@@ -1,0 +1,313 @@
+#include "fumorant2/simulator/render_image.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "binser/names.h"
+#include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/geometry_render.h"
+#include "fumorant2/simulator/gpu_particles_lighting.h"
+#include "fumorant2/simulator/ground.h"
+#include "fumorant2/simulator/profile_block.h"
+#include "fumorant2/simulator/render_background.h"
+#include "fumorant2/simulator/render_backplate.h"
+#include "fumorant2/simulator/shapes_raymarch.h"
+#include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/volume_lighting.h"
+#include "runtime/log.h"
+
+namespace fumorant_simulator {
+
+namespace {
+
+using C = Capture_Type;
+using L = Render_Layer;
+using N = Texture_Name;
+using P = Program_Type;
+
+enum class Capture_Kind : uint8_t { Volume, Data, Shapes };
+// The shading of shapes: a fixed level, or the capture's `shapes_rendering` mode.
+enum class Level_Choice : uint8_t { Lit, Albedo, Black, By_Mode };
+
+struct Capture_Switches {
+    Render_Layer layer = L::Render_Combined;
+    // The full ray-marcher with every layer; else the light-weight one.
+    bool full = true;
+    Lighting_Switches exclusions;
+    // No scattering on shapes and geometry.
+    bool no_scattering = true;
+    float render_emissive = 0;
+    float composite_background = 0;
+    Level_Choice level = Level_Choice::By_Mode;
+    Capture_Kind kind = Capture_Kind::Volume;
+};
+
+constexpr Lighting_Switches no_exclusions{};
+constexpr Lighting_Switches light_only{.skip_ambient = true, .skip_direct = true};
+constexpr Lighting_Switches emission_only{
+    .skip_ambient = true, .skip_direct = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
+constexpr Lighting_Switches direct_only{
+    .skip_ambient = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
+constexpr Lighting_Switches ambient_only{
+    .skip_direct = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
+constexpr Lighting_Switches shapes_emission{
+    .skip_ambient = true, .skip_direct = true, .skip_flames_scattering = true, .emissive_only = true};
+
+constexpr Capture_Switches volume(L layer, bool full, Lighting_Switches exclusions, bool no_scattering,
+                                  float render_emissive, float composite_background, Level_Choice level) {
+    return {layer, full, exclusions, no_scattering, render_emissive, composite_background, level, Capture_Kind::Volume};
+}
+constexpr Capture_Switches data(L layer, Level_Choice level) {
+    return {layer, true, no_exclusions, true, 0, 0, level, Capture_Kind::Data};
+}
+constexpr Capture_Switches shapes(L layer, bool full, Lighting_Switches exclusions, bool no_scattering,
+                                  float render_emissive) {
+    return {layer, full, exclusions, no_scattering, render_emissive, 1, Level_Choice::Lit, Capture_Kind::Shapes};
+}
+
+// By capture type; the six-point types have no row.
+std::optional<Capture_Switches> capture_switches(Capture_Type type) {
+    constexpr bool FULL = true, LW = false;
+    using V = Level_Choice;
+    switch (type) {
+    case C::Render_Viewport: return volume(L::Render_Combined, LW, no_exclusions, false, 1, 1, V::Lit);
+    case C::Render_All: return volume(L::Render_Combined, LW, no_exclusions, false, 1, 0, V::Lit);
+    case C::Smoke: return volume(L::Render_Combined, FULL, no_exclusions, true, 0, 0, V::By_Mode);
+    case C::Emissive_Scattering: return volume(L::Render_Emissive_Scattering, FULL, light_only, false, 1, 0, V::By_Mode);
+    case C::Emissive: return volume(L::Render_Emissive, FULL, emission_only, true, 1, 0, V::By_Mode);
+    case C::Scattering: return volume(L::Render_Scattering, FULL, light_only, false, 0, 0, V::By_Mode);
+    case C::Direct_Light: return volume(L::Render_Key, FULL, direct_only, true, 0, 0, V::By_Mode);
+    case C::Ambient_Light: return volume(L::Render_Ambient, FULL, ambient_only, true, 0, 0, V::By_Mode);
+    case C::Alpha: return volume(L::Render_Alpha, FULL, no_exclusions, true, 0, 0, V::By_Mode);
+    case C::Depth: return data(L::Depth, V::Black);
+    case C::Motion_Vector: return data(L::Motion_Vector, V::Black);
+    case C::Gradient_Normal_Map: return data(L::Derivative_Normal, V::Black);
+    case C::Albedo: return data(L::Albedo, V::Albedo);
+    case C::Smoke_Mask: return data(L::Smoke_mask, V::Black);
+    case C::Flames_Mask: return data(L::Flames_mask, V::Black);
+    case C::Temperature: return data(L::Temperature, V::Black);
+    case C::Shapes_All: return shapes(L::Shapes_Combined, LW, no_exclusions, false, 1);
+    case C::Shapes_Direct_Light: return shapes(L::Shapes_Key, LW, direct_only, true, 0);
+    case C::Shapes_Ambient_Light: return shapes(L::Shapes_Ambient, LW, ambient_only, true, 0);
+    case C::Shapes_Emissive: return shapes(L::Shapes_Emissive, LW, shapes_emission, false, 1);
+    case C::Shapes_Scattering: return shapes(L::Shapes_Scattering, LW, light_only, false, 0);
+    case C::Shapes_Emissive_Scattering: return shapes(L::Shapes_Emissive_Scattering, LW, light_only, false, 1);
+    case C::Shapes_Shadow_RGB: return shapes(L::Shapes_Shadow_RGB, FULL, no_exclusions, true, 0);
+    case C::Shapes_Alpha: return shapes(L::Shapes_Alpha, FULL, no_exclusions, true, 0);
+    case C::Sixpoint_TLR:
+    case C::Sixpoint_BBF:
+    case C::Sixpoint_Normal_Map: break;
+    }
+    return std::nullopt;
+}
+
+Shape_Level shape_level(Level_Choice choice, Shape_Rendering_Mode mode) {
+    switch (choice) {
+    case Level_Choice::Lit: return Shape_Level::Lit;
+    case Level_Choice::Albedo: return Shape_Level::Albedo;
+    case Level_Choice::Black: return Shape_Level::Black;
+    case Level_Choice::By_Mode: break;
+    }
+    return mode == Shape_Rendering_Mode::Regular_lit     ? Shape_Level::Lit
+           : mode == Shape_Rendering_Mode::Regular_unlit ? Shape_Level::Albedo
+                                                         : Shape_Level::Black;
+}
+
+bool one_of(C type, std::initializer_list<C> types) { return std::find(types.begin(), types.end(), type) != types.end(); }
+
+bool within(C type, C first, C last) { return type >= first && type <= last; }
+
+// The option byte of the geometry draw (geometry_render.h).
+uint8_t geometry_mode(C type, const Capture_Switches& s, Shape_Rendering_Mode mode, bool holdout) {
+    uint8_t bits = 0;
+    const bool volumetric_unless_lit = one_of(type, {C::Render_All, C::Direct_Light, C::Shapes_All, C::Shapes_Direct_Light});
+    const bool volumetric = one_of(type, {C::Emissive_Scattering, C::Emissive, C::Scattering, C::Ambient_Light, C::Alpha}) ||
+                            within(type, C::Shapes_Ambient_Light, C::Shapes_Alpha);
+    if (volumetric || (volumetric_unless_lit && mode != Shape_Rendering_Mode::Regular_lit)) bits |= 1u << 0;
+    const bool black_when_asked =
+        one_of(type, {C::Render_All, C::Emissive_Scattering, C::Scattering, C::Direct_Light, C::Ambient_Light});
+    if (one_of(type, {C::Emissive, C::Shapes_Emissive}) ||
+        (black_when_asked && (mode == Shape_Rendering_Mode::Regular_black || holdout)))
+        bits |= 1u << 1;
+    if (type != C::Render_Viewport && mode == Shape_Rendering_Mode::Regular_unlit) bits |= 1u << 2;
+    if (type == C::Shapes_Shadow_RGB) bits |= 1u << 4;
+    if (type == C::Shapes_Emissive) bits |= 1u << 5;
+    if (within(type, C::Shapes_Direct_Light, C::Shapes_Emissive_Scattering)) bits |= 1u << 6;
+    if (s.no_scattering) bits |= 1u << 7;
+    return bits;
+}
+
+// The volume program: combustion or coloured smoke, their sorted-with-particles variants,
+// and the light-weight family; nothing for another simulation mode.
+Program_Type volume_program(const Simulation_Context& sim, bool soit, bool full) {
+    const int mode = int(sim.simulation_mode);
+    if (mode != 0 && mode != 1) return P::Invalid;
+    return Program_Type(int(P::Raytrace_Raymarch_Combustion) + mode + (soit ? 2 : 0) + (full ? 0 : 8));
+}
+
+void dispatch_2d(Context& ctx, Program_Type p, std::array<int32_t, 2> size) {
+    execute_compute(ctx, p, {uint32_t(std::max(size[0], 0)), uint32_t(std::max(size[1], 0)), 1}, false);
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+void copy_handle(Context& ctx, Texture_Swap_Chain& target, int64_t from, int64_t to, std::array<int32_t, 2> size) {
+    texture_chain_bind_texture(target, 0, from);
+    texture_chain_bind_image(target, 0, to);
+    dispatch_2d(ctx, P::Copy, size);
+}
+
+// Shadow-catcher composition: the occlusion of white surfaces under the scene's light,
+// without exclusions, darkens the image in handle 0.
+void do_compose_shadow_rgb(Context& ctx, Texture_Swap_Chain& target, std::array<int32_t, 2> size) {
+    Profile_Block block("Render: Compose Shadow RGB");
+    Simulation_Context& sim = ctx.sim_ctx;
+    do_lighting_and_scattering(ctx, {.shadow_cache_pass = true});
+    sim.uniforms_raymarch.show_shapes = true;
+    const bool shadows = ctx.shading_ctx.has_ground && sim.capture_data.ground_receives_shadows;
+    do_raymarch_ground(ctx, target, 1, 1, false, shadows ? Ground_Mode::Shadow_Mask : Ground_Mode::Transparent);
+    bool drew_geometry = false;
+    do_render_geometry(ctx, (1u << 0) | (1u << 2) | (1u << 4), drew_geometry);
+    do_preraymarch_sdf(ctx);
+    do_raymarch_sdf(ctx, P::Raytrace_Raymarch_SDF_L0_16, target, 1, 1,
+                    {.render_emissive = 0, .render_scattering = 0, .mix_geometry = true});
+    texture_chain_bind_texture(target, 0, 1);
+    texture_chain_bind_texture(target, 1, 0);
+    texture_chain_bind_image(target, 0, 0);
+    dispatch_2d(ctx, P::Compose_Shadow_RGB, size);
+}
+
+// Brings the ray-marched image (handle 1) to handle 0. Bloom, tone mapping, shape
+// anti-aliasing, the stylisation filters, the straight-alpha chain, alpha only and the
+// border expansion of motion vectors are passes of their own that join the sequence here;
+// until they do, the image is copied as the high-dynamic-range path copies it.
+void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, bool hdr_output, std::array<int32_t, 2> size) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    const bool post_processing =
+        !hdr_output && (within(type, C::Render_Viewport, C::Alpha) || within(type, C::Shapes_All, C::Shapes_Alpha));
+    if (post_processing) {
+        if (type != C::Render_Viewport) sim.uniforms_postprocess.bloom_intensity = 0;
+        const auto extra = size_of(ctx, N::Render_Extra);
+        const auto [w, h] = std::array<int64_t, 2>{sim.render_size[0], sim.render_size[1]};
+        if (int64_t(extra[0]) != w || int64_t(extra[1]) != h)
+            texture_change_size(ctx, N::Render_Extra, uint32_t(std::clamp<int64_t>(w, 4, 1 << 16)),
+                                uint32_t(std::clamp<int64_t>(h, 4, 1 << 16)), 0);
+        sim.uniforms_postprocess.checkerboard_rendering = false;
+    }
+    copy_handle(ctx, target, 1, 0, size);
+    if (post_processing && type == C::Shapes_Shadow_RGB) do_compose_shadow_rgb(ctx, target, size);
+}
+
+// Particles sorted together with the volume: the ray-march fills the volume's share of the
+// sort buffer first, then draws; the particles join over it and over the background.
+void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C type, Program_Type program,
+                                   std::array<float, 2> size_f, std::array<float, 2> offset,
+                                   Raymarch_Settings settings) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    ctx.gpu_particles_ctx.soit_cooldown = 10;
+    settings.enable_rendering = false;
+    raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
+    if (sim.capture_data.volume_rendered) {
+        settings.enable_rendering = true;
+        raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
+    }
+    merge_particles(
+        ctx, target, 1,
+        [](Context& c, Texture_Swap_Chain& particles, const void* data) {
+            do_render_background(c, *static_cast<const C*>(data), particles, 0);
+        },
+        &type);
+}
+
+}  // namespace
+
+// The blend mode, background colour and emissive alpha mode serve the straight-alpha
+// chain, which joins with the post-processing passes in finish_capture.
+Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type,
+                           [[maybe_unused]] Blend_Mode blend_mode, [[maybe_unused]] std::array<float, 3> background_color,
+                           bool hdr_output, [[maybe_unused]] Emissive_Alpha_Mode emissive_alpha_mode,
+                           std::array<int32_t, 2> size, std::array<float, 2> size_f,
+                           std::array<float, 2> camera_pixel_offset) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    const std::optional<Capture_Switches> found = capture_switches(type);
+    if (!found) {
+        runtime::log_error("A six-point capture ({}) cannot render as a single image", binser::enum_name(type));
+        return render_failure("six-point captures render through render_sixpoint_image");
+    }
+    const Capture_Switches& s = *found;
+    if (!camera_vectors_finite(sim.uniforms_raymarch)) return render_failure("the camera is not finite");
+    const Capture_Data& capture = sim.capture_data;
+    const Shape_Rendering_Mode mode = capture.shapes_rendering;
+    const bool volume_kind = s.kind != Capture_Kind::Shapes;
+    const bool has_particles = sim.particles_data.has_particles;
+    const bool holdout = type != C::Render_Viewport && type != C::Shapes_Shadow_RGB && mode == Shape_Rendering_Mode::Holdout;
+    const bool soit = has_particles && sim.particles_data.main_rendering_mode == Main_Rendering_Mode::Hybrid_Experimental &&
+                      volume_kind && ctx.gpu_particles_ctx.compact_particle_count != 0;
+    const Program_Type program = volume_program(sim, soit, s.full);
+    const bool geometry = s.composite_background == 1 || mode != Shape_Rendering_Mode::Ignore;
+    const bool shapes_pass = geometry || (volume_kind && has_particles);
+    const std::optional<Program_Type> shape = shape_program(shape_level(s.level, mode), shape_stack_depth(sim));
+    // Both are known before anything is drawn, so a capture that cannot finish leaves the
+    // target as it was.
+    if (shapes_pass && !shape) return render_failure("the shapes are nested too deep to render");
+    const bool marches = soit || capture.volume_rendered;
+    if ((marches && !program_built(ctx, program)) || (shapes_pass && !program_built(ctx, *shape)))
+        return render_failure("a program this capture needs is not built");
+
+    Profile_Block block("Export: Render Image");
+    Capture_Overrides overrides(sim);
+    Uniforms_Raymarch& r = sim.uniforms_raymarch;
+    set_capture_raymarch_switches(sim, s.layer);
+    if (type == C::Smoke) {
+        r.element_flames_level = 0;
+        r.element_fuel_level = 0;
+        sim.flames_contribution_to_scattering = 0;
+    }
+    if (has_particles) do_GPU_particles_lighting(ctx, type);
+    do_lighting_and_scattering(ctx, s.exclusions);
+    if (has_particles) do_GPU_particles_lighting(ctx, type);
+    clear_capture_targets(ctx, target);
+    if (!soit) do_render_background(ctx, type, target, 1);
+    bool drew_geometry = false;
+    if (geometry) do_render_geometry(ctx, geometry_mode(type, s, mode, holdout), drew_geometry);
+    if (shapes_pass) {
+        r.show_shapes = geometry;
+        do_preraymarch_sdf(ctx);
+        do_raymarch_sdf(ctx, *shape, target, 1, 0,
+                        {.render_emissive = s.render_emissive,
+                         .render_scattering = s.no_scattering ? 0.0f : 1.0f,
+                         .mix_geometry = drew_geometry,
+                         .shadow_mode = type == C::Shapes_Shadow_RGB});
+    }
+
+    Raymarch_Settings settings;
+    if (volume_kind) {
+        settings.show_volumetric = 1;
+        settings.sdf_alpha = holdout ? 0.0f : 1.0f;
+        settings.volumetric_mask_rgb = 1;
+        settings.volumetric_mask_a = 0;
+    } else {
+        settings.sdf_alpha = 1;
+        settings.show_volumetric = 0;
+        settings.volumetric_mask_rgb = capture.shapes_masking == Shape_Masking_Mode::No_masking ? 0.0f : 1.0f;
+        settings.volumetric_mask_a = capture.shapes_masking == Shape_Masking_Mode::Mask_RGBA ? 1.0f : 0.0f;
+    }
+    settings.composite_background = s.composite_background;
+    settings.invert_alpha = one_of(type, {C::Alpha, C::Shapes_Alpha}) && capture.invert_render_alpha ? 1.0f : 0.0f;
+    settings.default_background = {0, 0, 0, 0};
+    settings.show_masking = sim.debug_data.show_masking;
+    if (soit) {
+        raymarch_volume_and_particles(ctx, target, type, program, size_f, camera_pixel_offset, settings);
+    } else if (capture.volume_rendered) {
+        // Translucent particles draw straight into the target after this march once their
+        // pass exists.
+        raymarch_into(ctx, program, target, 0, 1, size_f, camera_pixel_offset, settings);
+    }
+    finish_capture(ctx, target, type, hdr_output, size);
+    if (type == C::Render_Viewport && backplate_present(sim)) backplate_render(ctx, target);
+    return {};
+}
+
+}  // namespace fumorant_simulator

@@ -1,0 +1,211 @@
+// Captures of a 32^3 ball of smoke and fire with a shown collider, sky and ground, at
+// 64 x 64, through render_image and render_sixpoint_image.
+
+#include "fumorant2/simulator/render_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "fumorant2/simulator/render_sixpoint.h"
+#include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/texture_sizes.h"
+#include "fumorant2/simulator/viewport.h"
+#include "image_readback.h"
+#include "smoke_ball_scene.h"
+
+namespace fumorant_simulator {
+namespace {
+
+using C = Capture_Type;
+using N = Texture_Name;
+using P = Program_Type;
+
+constexpr Rgba sentinel = {0.25f, 0.5f, 0.75f, 1};
+
+// The settings a capture overrides, as bytes.
+struct Overridden {
+    Uniforms_Raymarch raymarch;
+    Uniforms_Postprocess postprocess;
+    float flames_contribution;
+    explicit Overridden(const Simulation_Context& sim)
+        : raymarch(sim.uniforms_raymarch), postprocess(sim.uniforms_postprocess),
+          flames_contribution(sim.flames_contribution_to_scattering) {}
+    bool operator==(const Overridden& o) const {
+        return std::memcmp(&raymarch, &o.raymarch, sizeof(raymarch)) == 0 &&
+               std::memcmp(&postprocess, &o.postprocess, sizeof(postprocess)) == 0 &&
+               flames_contribution == o.flames_contribution;
+    }
+};
+
+class Capture : public Smoke_Ball_Scene {
+protected:
+    void SetUp() override {
+        Smoke_Ball_Scene::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The capture's own programs; the ray-marchers of other families only when their
+        // sources exist.
+        for (P t : {P::Raytrace_Raymarch_Skybox, P::Raytrace_Raymarch_Ground, P::Raytrace_Pre_Raymarch_SDF_16,
+                    P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
+                    P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
+                    P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
+                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2}) {
+            Program program = program_from_row(default_programs[size_t(t)]);
+            if (program_sources_present(builtin_shader_library(), program)) ctx.programs[size_t(t)] = program;
+        }
+        ASSERT_TRUE(compile_programs(ctx, false));
+        auto& sim = ctx.sim_ctx;
+        sim.render_size = {64, 64};
+        ASSERT_TRUE(resize_image_textures(ctx, 64, 64));
+        ASSERT_TRUE(resize_render_opaque_texture(ctx, 64, 64));
+        glCreateFramebuffers(1, &ctx.framebuffer);
+        for (N target : {N::Render_Flipbook, N::Render_Flipbook_Lightdir}) texture_change_size(ctx, target, 64, 64, 0);
+        ball({1, 1500, 0, 1});
+        sim.lighting_quality_multiplier = 1;
+        sim.capture_data.volume_rendered = true;
+        sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit;
+        sim.capture_data.ground_receives_shadows = true;
+        sim.capture_data.ground_receives_scattering = true;
+        sim.uniforms_postprocess.bloom_intensity = 0.5f;
+        sim.uniforms_postprocess.checkerboard_rendering = true;
+        sim.uniforms_raymarch.show_bbox = true;
+        sim.uniforms_raymarch.raymarch_accelerator = true;
+        auto& sh = ctx.shading_ctx;
+        sh.has_skybox = true;
+        sh.skybox_data.background_style = Background_Style::Uniform_Color;
+        sh.skybox_data.background_color = {0.2f, 0.3f, 0.4f};
+        sh.skybox_data.background_intensity = 100;
+        sh.has_ground = true;
+        sh.ground_data.ground_style = Ground_Style::Checkerboard;
+        sh.ground_data.ground_lit_radius = 1000;
+        sh.lights_data = {Directional_Light_Data{0, 45, 1, {1, 1, 1}, 0}};
+        auto& colliders = sim.collision_uniforms;
+        colliders.colliderCount = 1;
+        colliders.collider[0].flags = 1;  // shown
+        colliders.collider[0].num_shapes = 1;
+        colliders.collider[0].collider_albedo = {0.5f, 0.5f, 0.5f};
+        Distance_Op sphere;
+        sphere.rot = sphere.previous_rot = {0, 0, 0, 1};
+        sphere.pos = sphere.previous_pos = {16, 8, 16};
+        sphere.scale = sphere.previous_scale = 1;
+        sphere.params[0] = 3;
+        sim.uniforms_distance_ops_colliders = {sphere};
+        sim.uniforms_distance_ops_colliders_max_depth = 1;
+    }
+    void TearDown() override {
+        glDeleteFramebuffers(1, &ctx.framebuffer);
+        glDeleteRenderbuffers(1, &ctx.depthbuffer);
+        Smoke_Ball_Scene::TearDown();
+    }
+    Texture_Swap_Chain& target(N name) { return ctx.textures[size_t(name)]; }
+    Render_Result capture(C type) {
+        return render_image(ctx, target(N::Render_Flipbook), type, Blend_Mode::Premultiplied_Alpha, {0, 0, 0}, false,
+                            Emissive_Alpha_Mode::None, {64, 64}, {64, 64}, {0.5f, 0.5f});
+    }
+    // Every capture runs the full ray-marcher except the combined ones.
+    bool volume_program_built(C type) {
+        const bool light_weight = type == C::Render_Viewport || type == C::Render_All ||
+                                  (type >= C::Shapes_All && type <= C::Shapes_Emissive_Scattering);
+        return program_built(ctx, light_weight ? P::Raytrace_Raymarch_LW_Combustion : P::Raytrace_Raymarch_Combustion);
+    }
+    // An image that did not render keeps the sentinel; one that did is finite.
+    void expect_result(const Render_Result& result, bool ok, N name) {
+        EXPECT_EQ(result.ok, ok) << result.reason;
+        for (const Rgba& p : read_image(target(name), 0)) {
+            if (!ok) ASSERT_EQ(p, sentinel);
+            for (float v : p) ASSERT_TRUE(std::isfinite(v));
+        }
+    }
+};
+
+TEST_F(Capture, EveryTypeRendersFiniteAndPutsBackWhatItOverrides) {
+    for (int t = 0; t <= int(C::Shapes_Alpha); ++t) {
+        const C type = C(t);
+        if (type == C::Sixpoint_TLR || type == C::Sixpoint_BBF || type == C::Sixpoint_Normal_Map) continue;
+        SCOPED_TRACE(binser::enum_name(type));
+        fill_image(target(N::Render_Flipbook), 0, sentinel);
+        const Overridden before(ctx.sim_ctx);
+        const Render_Result result = capture(type);
+        expect_result(result, volume_program_built(type), N::Render_Flipbook);
+        EXPECT_TRUE(Overridden(ctx.sim_ctx) == before);
+    }
+}
+
+TEST_F(Capture, CapturesThatCannotRenderSaySoAndLeaveTheTarget) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        C type;
+        float camera_x;
+        int64_t depth;
+        bool ok;
+    } cases[] = {
+        {"six-point type", C::Sixpoint_TLR, 0, 1, false},
+        {"camera not finite", C::Shapes_All, nan, 1, false},
+        {"shapes nested 22 deep", C::Shapes_All, 0, 22, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_image(target(N::Render_Flipbook), 0, sentinel);
+        ctx.sim_ctx.uniforms_raymarch.cam_pos[0] = c.camera_x;
+        ctx.sim_ctx.uniforms_distance_ops_max_depth = c.depth;
+        const Overridden before(ctx.sim_ctx);
+        expect_result(capture(c.type), c.ok, N::Render_Flipbook);
+        EXPECT_TRUE(Overridden(ctx.sim_ctx) == before);
+    }
+}
+
+TEST_F(Capture, TheDeepestShapeStackStillRenders) {
+    ctx.sim_ctx.uniforms_distance_ops_max_depth = 21;
+    fill_image(target(N::Render_Flipbook), 0, sentinel);
+    expect_result(capture(C::Shapes_All), true, N::Render_Flipbook);
+}
+
+TEST_F(Capture, ViewportCaptureComposesSkyShapesAndSmoke) {
+    ASSERT_TRUE(capture(C::Render_Viewport).ok);
+    const auto& t = target(N::Render_Flipbook);
+    const auto image = read_image(t, 0);
+    const Rgba sky = texel_at(t, image, 0, 63);
+    EXPECT_NEAR(sky[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(sky[2], 0.4f, 1e-3f);
+    EXPECT_EQ(sky[3], 0);
+    EXPECT_GT(texel_at(t, image, 32, 32)[3], 0.5f);  // the ball of smoke
+    EXPECT_LT(texel_at(t, image, 32, 1)[2], 0.3f);  // the ground, lit without blue
+}
+
+TEST_F(Capture, PreviewShowsTheCapture) {
+    ctx.sim_ctx.capture_data.capture_type = C::Shapes_All;
+    render_frame(ctx, Draw_Mode::Preview);
+    const auto preview = read_image(target(N::Render_Final), 0);
+    const auto captured = read_image(target(N::Render_Flipbook), 0);
+    ASSERT_EQ(preview.size(), captured.size());
+    EXPECT_EQ(preview, captured);
+    EXPECT_GT(texel_at(target(N::Render_Final), preview, 32, 32)[0], 0.1f);  // the lit collider
+}
+
+TEST_F(Capture, SixPointTypesRenderThroughTheirOwnRoad) {
+    struct Case {
+        C type;
+        bool normal_map;
+        bool bottom_back_front;
+    } cases[] = {{C::Sixpoint_TLR, false, false}, {C::Sixpoint_BBF, false, true}, {C::Sixpoint_Normal_Map, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(binser::enum_name(c.type));
+        fill_image(target(N::Render_Flipbook_Lightdir), 0, sentinel);
+        const Overridden before(ctx.sim_ctx);
+        const Render_Result result = render_sixpoint_image(ctx, target(N::Render_Flipbook_Lightdir), {64, 64}, {64, 64},
+                                                           {0.5f, 0.5f}, c.normal_map, c.bottom_back_front);
+        expect_result(result, program_built(ctx, P::Raytrace_Raymarch_Combustion), N::Render_Flipbook_Lightdir);
+        EXPECT_TRUE(Overridden(ctx.sim_ctx) == before);
+    }
+    ctx.sim_ctx.uniforms_raymarch.cam_f[1] = std::numeric_limits<float>::infinity();
+    fill_image(target(N::Render_Flipbook_Lightdir), 0, sentinel);
+    expect_result(render_sixpoint_image(ctx, target(N::Render_Flipbook_Lightdir), {64, 64}, {64, 64}, {0.5f, 0.5f},
+                                        false, false),
+                  false, N::Render_Flipbook_Lightdir);
+}
+
+}  // namespace
+}  // namespace fumorant_simulator

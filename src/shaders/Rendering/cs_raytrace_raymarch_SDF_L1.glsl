@@ -1,0 +1,3 @@
+#version 460 core
+#define RAYMARCHER_SDF_L1
+#include "shaders/Rendering/Includes/raytrace_raymarch_SDF.glinc"

@@ -1,0 +1,6 @@
+#version 460 core
+
+// The HQ variant of the particle raster program.
+#define HQ
+
+#include "shaders/Rendering/vs_particles_render.glinc"
