@@ -102,23 +102,26 @@ using Dump_Vdb = fs::Simulator_Gl_Test;
 
 TEST_F(Dump_Vdb, OpenVdbReadsTheGridsOfTheFrame) {
     struct Case {
-        bool single_velocity_grid, planted;
+        bool scalars, single_velocity_grid, planted;
         std::vector<std::string> names;
     } cases[] = {
-        {true, true, {"density", "temperature", "vel"}},
-        {false, true, {"density", "temperature", "vel_x", "vel_y", "vel_z"}},
-        {false, false, {"density", "temperature", "vel_x", "vel_y", "vel_z"}},  // still a valid file
+        {true, true, true, {"density", "temperature", "vel"}},
+        {true, false, true, {"density", "temperature", "vel_x", "vel_y", "vel_z"}},
+        {true, false, false, {"density", "temperature", "vel_x", "vel_y", "vel_z"}},  // still a valid file
+        {false, true, true, {"vel"}},  // velocity alone: no scalar data is read back
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.single_velocity_grid << c.planted);
+        SCOPED_TRACE(testing::Message() << c.scalars << c.single_velocity_grid << c.planted);
         Vdb_Scene s;
-        s.f.vdb->export_temperature = s.f.vdb->export_velocity = true;
+        s.f.vdb->export_density = s.f.vdb->export_temperature = c.scalars;
+        s.f.vdb->export_velocity = true;
         s.f.vdb->single_velocity_grid = c.single_velocity_grid;
         s.f.vdb->density_grid_class = fs::VDB_Grid_Class::Fog_Volume;
         s.f.vdb->temperature_grid_class = fs::VDB_Grid_Class::Level_Set;
         s.f.vdb->velocity_grid_class = fs::VDB_Grid_Class::Staggered;
         s.f.vdb->threshold = 0.01;
         ASSERT_TRUE(s.start());
+        EXPECT_EQ(s.f.ctx.state.vdb_data.empty(), !c.scalars);
         if (c.planted) plant_sphere(s);
         ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.vdb));
         EXPECT_EQ(s.f.vdb->num_exported_frames, 1);
@@ -150,10 +153,11 @@ TEST_F(Dump_Vdb, OpenVdbReadsTheGridsOfTheFrame) {
         EXPECT_EQ(listing.status, 0) << listing.output;
         for (const std::string& name : c.names) EXPECT_NE(listing.output.find(name), std::string::npos) << name;
         if (!c.planted) continue;
-        EXPECT_NEAR(peer[0]["value"].get<double>(), 0.49, 1e-3);
         // Velocity blocks cover the ellipsoid's blocks and their neighbours whole.
-        EXPECT_GT(ours.back().active, ours[0].active);
         EXPECT_EQ(ours.back().active % 512, 0u);
+        if (!c.scalars) continue;
+        EXPECT_NEAR(peer[0]["value"].get<double>(), 0.49, 1e-3);
+        EXPECT_GT(ours.back().active, ours[0].active);
     }
 }
 
@@ -182,6 +186,7 @@ TEST_F(Dump_Vdb, MaskedValuesLandAtTheirGridIndex) {
         s.f.vdb->threshold = 0.01;
         s.f.vdb->remap_values = c.remap;
         s.f.vdb->density_range = {0, 2};
+        s.f.vdb->export_velocity = s.f.vdb->single_velocity_grid = true;
         ASSERT_TRUE(s.start());
         s.plant_scalars({{{x, y, z}, {c.value, 0, 0, 0}}});
         ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.vdb));
@@ -193,6 +198,8 @@ TEST_F(Dump_Vdb, MaskedValuesLandAtTheirGridIndex) {
         if (c.active) {
             EXPECT_EQ(v.halves[0], assetry::float_to_half(c.stored));
         }
+        // The voxel's block (1, 0, 2) and its neighbours inside the grid: 3 x 2 x 3 blocks.
+        EXPECT_EQ(find_grid(s.f.ctx.state.vdb_volume, "vel")->active_voxel_count, c.active ? 18u * 512 : 0u);
     }
 }
 
