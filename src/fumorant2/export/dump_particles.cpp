@@ -50,7 +50,7 @@ Mat4d axis_change(fs::CoordinateSystem system) {
     return mat4_identity();
 }
 
-struct Mat4f {
+struct Export_Matrix {
     float m[16];
     alembic::Float3 apply(float x, float y, float z, float w) const {
         return {m[0] * x + m[4] * y + m[8] * z + m[12] * w, m[1] * x + m[5] * y + m[9] * z + m[13] * w,
@@ -58,16 +58,16 @@ struct Mat4f {
     }
 };
 
-Mat4f export_matrix(nodes::Node_Export_Particles* node) {
+Export_Matrix export_matrix(nodes::Node_Export_Particles* node) {
     const Mat4d object = linked_import_inverse(node).value_or(mat4_identity());
     const Mat4d m = mat4_multiply(axis_change(node->coordinate_system), object);
-    Mat4f out;
+    Export_Matrix out;
     for (size_t i = 0; i < 16; ++i) out.m[i] = float(m[i]);
     return out;
 }
 
 void fill_sample(alembic::Particles_Sample& sample, const std::vector<fs::GPU_particle>& pool,
-                 const std::vector<size_t>& alive, const Mat4f& m) {
+                 const std::vector<size_t>& alive, const Export_Matrix& m) {
     alembic::particles_resize_sample(&sample, alive.size());
     const alembic::Particles_Properties used = sample.properties;
     for (size_t k = 0; k < alive.size(); ++k) {
@@ -105,7 +105,7 @@ bool dump_particles(Export_Context* ctx, nodes::Node_Export_Particles* node) {
     std::vector<size_t> alive;
     for (size_t i = 0; i < pool.size(); ++i)
         if (pool[i].lifetime > 0) alive.push_back(i);
-    const Mat4f m = export_matrix(node);
+    const Export_Matrix m = export_matrix(node);
 
     if (!node->single_file &&
         !open_particles_writer(host, node, node->sample.properties, property_names(*node), node->num_exported_frames))
