@@ -16,6 +16,7 @@
 #include "assetry/assetry.h"
 #include "fumorant2/export/export.h"
 #include "fumorant2/export/export_dumps.h"
+#include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -209,9 +210,9 @@ void BM_Export(benchmark::State& state) {
     for (auto _ : state) {
         fs::do_step(sim.ctx);
         bool ok = true;
-        if (kind == VDB || kind == VDB_AND_PARTICLES) ok = fumorant2::dump_vdb(&run.exports, run.vdb) && ok;
+        if (kind == VDB || kind == VDB_AND_PARTICLES) ok = fumorant2::dump_vdb(&run.exports, &sim.ctx, run.vdb) && ok;
         if (kind == PARTICLES || kind == VDB_AND_PARTICLES)
-            ok = fumorant2::dump_particles(&run.exports, run.particles) && ok;
+            ok = fumorant2::dump_particles(&run.exports, &sim.ctx, run.particles) && ok;
         glFinish();
         if (!ok) {
             state.SkipWithError("an export frame failed");

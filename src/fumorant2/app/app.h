@@ -34,13 +34,13 @@ struct App {
     std::unique_ptr<fumorant_simulator::Context> simulator_ctx;
     fumorant_simulator::Splash_Progress splash_progress;  // what the splash screen shows
     Display_Facts display_facts = no_display_facts;
+    Commandline_Export commandline_export;  // "--export": export the project, then exit
     App_Settings settings;
     bool update_available = false;
     Main_Ui main_ui;
     Ui_Project ui_project;  // what the main window sees of the project
     Main_State main;        // the frame loop's and the project commands' own state
-    Export_Context exports;  // the export run and what it sees of the program
-    Commandline_Export commandline_export;  // "--export": export, then exit
+    Export_Context exports;
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a

@@ -82,7 +82,6 @@ void bind_export_host(App& app) {
 void install_commandline_export(App& app) {
     app.seams.exporter.commandline_step = commandline_step;
     app.seams.exporter.commandline_state = [](App& a) { return int(a.commandline_export.state); };
-    app.seams.exporter.running = [](App& a) { return a.exports.state.running; };
 }
 
 }  // namespace fumorant2

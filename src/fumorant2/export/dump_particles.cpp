@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "assetry/half.h"
+#include "fumorant2/export/export.h"
 #include "fumorant2/export/export_dumps.h"
 #include "fumorant2/export/import_inverse.h"
 #include "fumorant2/export/particles_writer.h"
-#include "fumorant2/export/profile_zone.h"
+#include "fumorant2/export/profiler_zone.h"
+#include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/simulator/context.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "runtime/log.h"
@@ -97,11 +99,11 @@ Particles_Property_Names property_names(const nodes::Node_Export_Particles& node
 
 }  // namespace
 
-bool dump_particles(Export_Context* ctx, nodes::Node_Export_Particles* node) {
-    const Profile_Zone zone("Export: Dump Particles");
+bool dump_particles(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_Particles* node) {
+    const Profiler_Zone zone("Export: Dump Particles");
     const Export_Host& host = ctx->host;
-    if (host.simulator == nullptr) return false;
-    const std::vector<fs::GPU_particle> pool = read_pool(host.simulator->gpu_particles_ctx);
+    if (simulator == nullptr) return false;
+    const std::vector<fs::GPU_particle> pool = read_pool(simulator->gpu_particles_ctx);
     std::vector<size_t> alive;
     for (size_t i = 0; i < pool.size(); ++i)
         if (pool[i].lifetime > 0) alive.push_back(i);

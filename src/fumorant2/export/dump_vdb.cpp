@@ -5,12 +5,15 @@
 
 #include "assetry/assetry.h"
 #include "assetry/volume.h"
+#include "fumorant2/export/export.h"
 #include "fumorant2/export/export_dumps.h"
 #include "fumorant2/export/export_paths.h"
-#include "fumorant2/export/profile_zone.h"
+#include "fumorant2/export/profiler_zone.h"
 #include "fumorant2/export/readback_arena.h"
 #include "fumorant2/export/vdb_transforms.h"
 #include "fumorant2/export/vdb_tree_build.h"
+#include "fumorant2/export/vdb_write.h"
+#include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "runtime/log.h"
@@ -142,12 +145,12 @@ bool vdb_write_collect(Export_State* state) {
     return false;
 }
 
-bool dump_vdb(Export_Context* ctx, nodes::Node_Export_VDB* node) {
-    const Profile_Zone zone("Export: Dump VDB");
+bool dump_vdb(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_VDB* node) {
+    const Profiler_Zone zone("Export: Dump VDB");
     const Export_Host& host = ctx->host;
     Export_State& state = ctx->state;
-    if (host.simulator == nullptr || host.assets == nullptr) return false;
-    fs::Context& sim = *host.simulator;
+    if (simulator == nullptr || host.assets == nullptr) return false;
+    fs::Context& sim = *simulator;
     const fs::Simulation_Context& sc = sim.sim_ctx;
 
     const int64_t frame = node->absolute_frames ? sc.steps : node->num_exported_frames;

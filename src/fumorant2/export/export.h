@@ -20,13 +20,13 @@
 #include "fumorant2/project/project_thumbnail.h"
 #include "fumorant2/setup/graph_queries.h"
 
+namespace assetry {
+struct Context;
+}
 namespace dialog_box {
 struct Dialog_Box;
 }
 namespace vfsys {
-struct Context;
-}
-namespace assetry {
 struct Context;
 }
 namespace fumorant_simulator {
@@ -47,9 +47,9 @@ struct Export_Host {
     Project* project = nullptr;  // its root graph is where node ids are looked up
     fumorant_simulator::Context* simulator = nullptr;
     vfsys::Context* vfsys = nullptr;
-    assetry::Context* assets = nullptr;  // file writes; its job system fills VDB leaves
     General_Settings* settings = nullptr;  // export_warn_on_overwrite, sync_timeline_to_sim
     dialog_box::Dialog_Box* dialog = nullptr;
+    assetry::Context* assets = nullptr;  // the image writers; its job system converts captures
     void* app = nullptr;  // handed to the procedures below
     // The global and user path variables ("$(project)", "$(date)", ...).
     std::vector<nodes::Caller_Variable> (*path_variables)(void* app) = [](void*) {

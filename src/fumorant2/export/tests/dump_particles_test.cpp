@@ -135,7 +135,7 @@ TEST_F(Dump_Particles, LiveParticlesInTheNodesAxes) {
         s.f.particles->export_colors = s.f.particles->export_densities = true;
         s.f.particles->export_ages = s.f.particles->export_sizes = true;
         ASSERT_TRUE(s.start());
-        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.particles));
+        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.sim.get(), s.f.particles));
         const alembic::Particles_Sample& sample = s.f.particles->sample;
         EXPECT_EQ(sample.ids, (std::vector<uint64_t>{7, 9}));
         ASSERT_EQ(sample.positions.size(), 2u);
@@ -172,9 +172,9 @@ TEST_F(Dump_Particles, SamplesGoToTheirArchiveAndIndex) {
         s.f.particles->num_frames = 2;
         s.f.particles->coordinate_system = fs::CoordinateSystem::Z_Up_Left_Handed;
         ASSERT_TRUE(s.start());
-        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.particles));
+        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.sim.get(), s.f.particles));
         s.replace(frames[1]);
-        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.particles));
+        ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.sim.get(), s.f.particles));
         if (c.single_file) alembic::particles_close_writer(&s.f.particles->writer);
 
         const std::string object = c.label.empty() ? "particles" : c.label;
@@ -199,7 +199,7 @@ TEST_F(Dump_Particles, SamplesGoToTheirArchiveAndIndex) {
 TEST_F(Dump_Particles, AnEmptyPoolWritesAnEmptySample) {
     Particle_Scene s({particle(1, {1, 2, 3}, {}, 0)});
     ASSERT_TRUE(s.start());
-    ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.particles));
+    ASSERT_TRUE(dump_particles(&s.f.ctx, s.f.sim.get(), s.f.particles));
     const std::vector<Read_Sample> read = read_archive(s.path(0), "particles");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_TRUE(read[0].ids.empty());
@@ -211,7 +211,7 @@ TEST_F(Dump_Particles, ASampleWithNoObjectIsAFailedFrame) {
     s.f.particles->single_file = true;
     ASSERT_TRUE(s.start());
     s.f.particles->label = "renamed";  // the archive declared "particles"
-    EXPECT_FALSE(dump_particles(&s.f.ctx, s.f.particles));
+    EXPECT_FALSE(dump_particles(&s.f.ctx, s.f.sim.get(), s.f.particles));
     EXPECT_EQ(s.f.particles->num_exported_frames, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "assetry/half.h"
 #include "fumorant2/export/export_dumps.h"
 #include "fumorant2/export/export_paths.h"
+#include "fumorant2/export/vdb_write.h"
 #include "fumorant2/export/tests/export_fixture.h"
 #include "fumorant2/export/vdb_transforms.h"
 #include "fumorant2/nodes/import.h"
@@ -123,7 +124,7 @@ TEST_F(Dump_Vdb, OpenVdbReadsTheGridsOfTheFrame) {
         ASSERT_TRUE(s.start());
         EXPECT_EQ(s.f.ctx.state.vdb_data.empty(), !c.scalars);
         if (c.planted) plant_sphere(s);
-        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.vdb));
+        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
         EXPECT_EQ(s.f.vdb->num_exported_frames, 1);
 
         struct Ours {
@@ -189,7 +190,7 @@ TEST_F(Dump_Vdb, MaskedValuesLandAtTheirGridIndex) {
         s.f.vdb->export_velocity = s.f.vdb->single_velocity_grid = true;
         ASSERT_TRUE(s.start());
         s.plant_scalars({{{x, y, z}, {c.value, 0, 0, 0}}});
-        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.vdb));
+        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
         const assetry::Grid* density = find_grid(s.f.ctx.state.vdb_volume, "density");
         ASSERT_NE(density, nullptr);
         const vdb_testing::Voxel_Value v = voxel_at(density, c.index[0], c.index[1], c.index[2]);
@@ -216,9 +217,9 @@ TEST_F(Dump_Vdb, EachFrameCollectsThePreviousWrite) {
         if (c.first_write_fails) {
             ASSERT_EQ(::mkdir(s.path(0).c_str(), 0755), 0);
         }
-        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.vdb));
+        ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
         EXPECT_NE(s.f.ctx.state.vdb_write, nullptr);
-        EXPECT_EQ(dump_vdb(&s.f.ctx, s.f.vdb), !c.first_write_fails);
+        EXPECT_EQ(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb), !c.first_write_fails);
         if (c.first_write_fails) {
             EXPECT_EQ(s.f.ctx.state.vdb_write, nullptr);
             EXPECT_EQ(s.f.ctx.state.vdb_volume, nullptr);
@@ -238,7 +239,7 @@ TEST_F(Dump_Vdb, AGridThatChangedSizeSinceTheStartIsRefused) {
     ASSERT_TRUE(s.start());
     fs::Texture_Swap_Chain& velocity = fs::chain(*s.f.sim, fs::Texture_Name::Velocity);
     velocity.size = {N, N, 2 * N};
-    EXPECT_FALSE(dump_vdb(&s.f.ctx, s.f.vdb));
+    EXPECT_FALSE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
     velocity.size = {N, N, N};
     EXPECT_EQ(s.f.ctx.state.vdb_write, nullptr);
     EXPECT_EQ(s.f.vdb->num_exported_frames, 0);
