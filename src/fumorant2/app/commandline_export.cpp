@@ -68,7 +68,8 @@ bool selected(const graph::Node* node, const Export_Mode& mode) {
            (mode.particles && typed_node<nodes::Node_Export_Particles>(node) != nullptr);
 }
 
-// Points a selected node into its numbered folder of the output directory.
+// Points a selected node into its numbered folder of the output directory. The file
+// names carry no extension: the export adds the kind's own (".png", ".vdb", ".abc").
 void direct_output(graph::Node* node, const std::string& out, int64_t number) {
     if (auto* render = typed_node<nodes::Node_Render>(node)) {
         render->directory = fmt::format("{}/ExportImage_{}", out, number);
@@ -76,10 +77,10 @@ void direct_output(graph::Node* node, const std::string& out, int64_t number) {
         render->file_type = nodes::Exported_Image_File_Type::Png;
     } else if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) {
         vdb->directory = fmt::format("{}/ExportVdb_{}", out, number);
-        vdb->filename = "output_#####.vdb";
+        vdb->filename = "output_#####";
     } else if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) {
         particles->directory = fmt::format("{}/ExportParticles_{}", out, number);
-        particles->filename = "output_#####.abc";
+        particles->filename = "output_#####";
     }
 }
 

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "fumorant2/export/export_paths.h"
 #include "fumorant2/export/tests/export_fixture.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
+#include "testsupport/log_capture.h"
+#include "testsupport/temp_dir.h"
 
 namespace fumorant2 {
 namespace {
@@ -61,18 +66,18 @@ TEST_F(Commandline_Export_Driver, ModesSelectLinkedNodesAndNumberThem) {
         EXPECT_EQ(d.cli.state, Cli_Export_State::Waiting);
         EXPECT_TRUE(d.f.ctx.state.running);
 
-        auto expect = [&](const char* folder, const std::string& directory, const std::string& filename,
-                          const char* file) {
+        // The first file of each exported node, with the kind's extension once.
+        auto expect = [&](const char* folder, graph::Node* node, const char* file) {
             if (folder == nullptr) return;
-            EXPECT_EQ(directory, d.out() + "/" + folder);
-            EXPECT_EQ(filename, file);
+            EXPECT_EQ(get_export_node_filename(d.f.ctx.host, node, 0, 0), d.out() + "/" + folder + "/" + file);
         };
-        expect(c.render, d.f.render->directory, d.f.render->filename, "output_#####");
-        expect(c.vdb, d.f.vdb->directory, d.f.vdb->filename, "output_#####.vdb");
-        expect(c.particles, d.f.particles->directory, d.f.particles->filename, "output_#####.abc");
-        if (c.render) {
+        if (c.render) {  // a flipbook: one file, no frame number
+            EXPECT_EQ(d.f.render->directory, d.out() + "/" + c.render);
+            EXPECT_EQ(d.f.render->filename, "output_#####");
             EXPECT_EQ(d.f.render->file_type, nodes::Exported_Image_File_Type::Png);
         }
+        expect(c.vdb, d.f.vdb, "output_00000.vdb");
+        expect(c.particles, d.f.particles, "output_00000.abc");
         if (!c.particles) {
             EXPECT_EQ(d.f.particles->directory, before);
         }
@@ -105,6 +110,20 @@ TEST_F(Commandline_Export_Driver, CommandLinesThatCannotExportEndWithOneLine) {
         EXPECT_EQ(exit.line, c.line);
         EXPECT_FALSE(d.f.ctx.state.running);
     }
+}
+
+TEST_F(Commandline_Export_Driver, ExistingFilesAreOverwrittenWithoutAPrompt) {
+    Driver d;
+    std::filesystem::create_directories(d.out() + "/ExportParticles_0");
+    ASSERT_TRUE(testsupport::write_file(d.out() + "/ExportParticles_0/output_00000.abc", "old"));
+    testsupport::Log_Capture log;
+    EXPECT_FALSE(d.step({"p.fumo", "--export-particles", d.out()}).exit);
+    EXPECT_TRUE(d.f.ctx.state.running);
+    EXPECT_FALSE(d.f.dialog.pending_open);
+    EXPECT_TRUE(log.has(runtime::Log_Level::Info, "The export of the node \"" + d.f.particles->label +
+                                                      "\" overwrites existing files, such as " + d.out() +
+                                                      "/ExportParticles_0/output_00000.abc"))
+        << log.all();
 }
 
 TEST_F(Commandline_Export_Driver, WithoutAnExportArgumentItNeverActs) {
