@@ -10,6 +10,7 @@ namespace testsupport {
 
 Gl_Context* make_gl_context() {
     static Gl_Context ctx;
+    ctx.window_ = ctx.context_ = nullptr;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         ctx.error_ = std::string("SDL_Init failed: ") + SDL_GetError();
         return &ctx;
@@ -45,7 +46,13 @@ Gl_Context* made() {
 }
 }  // namespace
 
-Gl_Context* Gl_Context::get() { return made()->context_ ? made() : nullptr; }
+Gl_Context* Gl_Context::get() {
+    Gl_Context* ctx = made();
+    // A test that runs the program's own shutdown quits SDL, which takes the window and
+    // the context with it: the next test gets new ones.
+    if (ctx->context_ != nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0) ctx = make_gl_context();
+    return ctx->context_ ? ctx : nullptr;
+}
 
 const std::string& Gl_Context::failure() { return made()->error_; }
 

@@ -11,6 +11,7 @@
 
 #include "fumorant2/app/commandline_export.h"
 #include "fumorant2/app/main_state.h"
+#include "fumorant2/app/frame_render.h"
 #include "fumorant2/app/seams.h"
 #include "fumorant2/app/services.h"
 #include "fumorant2/app/ui_node_registry.h"
@@ -40,6 +41,7 @@ struct App {
     Main_Ui main_ui;
     Ui_Project ui_project;  // what the main window sees of the project
     Main_State main;        // the frame loop's and the project commands' own state
+    Frame_Render_State frame_render;
     Export_Context exports;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "fumorant2/project/display_facts.h"
@@ -76,11 +77,26 @@ struct Main_Window_Seam {
     void (*maximize)(App& app) = sdl_maximize_window;
 };
 
+// The viewport renderer's state at the render size, and the per-frame render.
+void init_viewport_renderer(App& app, Display_Size render_size);
+void fini_viewport_renderer(App& app);
+void frame_render(App& app);
+
 // GPU state made at the render size (the viewport's targets, the overlay's programs).
 struct Render_State_Seam {
     void (*init)(App& app, Display_Size render_size) = [](App&, Display_Size) {};
     void (*fini)(App& app) = [](App&) {};
 };
+
+// RGBA bytes, rows top-down.
+struct Thumbnail_Pixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::span<const uint8_t> rgba;
+};
+
+// Makes the pixels the current project's thumbnail, in place of an automatic one.
+void store_project_thumbnail(App& app, const Thumbnail_Pixels& pixels);
 
 struct Thumbnail_Cache_Seam {
     void (*init)(App& app) = [](App&) {};
@@ -89,6 +105,7 @@ struct Thumbnail_Cache_Seam {
     // Starts loading an image file as a thumbnail; nullptr when it cannot be started.
     std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) =
         [](App&, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    void (*store)(App& app, const Thumbnail_Pixels& pixels) = store_project_thumbnail;
 };
 
 // The main window's UI: set up once after the window exists, drawn each frame from the
@@ -101,7 +118,7 @@ struct Ui_Main_Seam {
 // The per-frame work besides the UI: the render callback the main loop calls after each
 // step.
 struct Frame_Seam {
-    void (*render)(App& app) = [](App&) {};
+    void (*render)(App& app) = frame_render;
 };
 
 struct Seams {
@@ -110,7 +127,7 @@ struct Seams {
     Update_Check_Seam update_check;
     Gpu_Check_Seam gpu_check;
     Variation_Exporter_Seam variation_exporter;
-    Render_State_Seam viewport_render_state;
+    Render_State_Seam viewport_render_state{init_viewport_renderer, fini_viewport_renderer};
     Render_State_Seam overlay_state;
     Thumbnail_Cache_Seam thumbnail_cache;
     Ui_Main_Seam ui_main;

@@ -20,6 +20,9 @@ struct Project_Thumbnail {
     int64_t columns = 1;
     int64_t rows = 1;
     bool imported = false;  // chosen from a file in the project settings window
+    // Taken by the viewport when the simulation reached mid-range; a later capture may
+    // replace it, while any other thumbnail is kept.
+    bool automatic = false;
 };
 
 }  // namespace fumorant2

@@ -36,14 +36,15 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     auto& q = ctx.uniforms_postprocess_secondary;
     q.tonemap_dithering = percent(s.tonemap_dithering);
     q.rendering_style = int32_t(s.rendering_style);
-    q.quantization_RGB = round_half_away(s.quantization_RGB);
-    // The shaders divide by these two.
+    // The shaders divide by the quantisation counts and the pixel size; a file can hold
+    // values below the parameters' bounds.
+    q.quantization_RGB = std::max(round_half_away(s.quantization_RGB), 1);
     q.pixel_size = std::max(round_half_away(s.pixel_size), 1);
     q.dither_type = int32_t(s.dither_type);
     q.quantization_dithering = float(s.quantization_dithering);
-    q.quantization_Hue = round_half_away(s.quantization_Hue);
-    q.quantization_Value = round_half_away(s.quantization_Value);
-    q.quantization_Saturation = round_half_away(s.quantization_Saturation);
+    q.quantization_Hue = std::max(round_half_away(s.quantization_Hue), 1);
+    q.quantization_Value = std::max(round_half_away(s.quantization_Value), 1);
+    q.quantization_Saturation = std::max(round_half_away(s.quantization_Saturation), 1);
     q.kuwahara_intensity = percent(s.kuwahara_intensity);
     q.chromatic_abb_distort = percent(s.chromatic_abb_distort);
     q.chromatic_abb_iterations = std::max(round_half_away(s.chromatic_abb_iterations), 1);

@@ -33,6 +33,11 @@ void do_solidify(Context& ctx, const Image_Filter_Pass& pass) { run(ctx, P::Soli
 
 void do_gamma_compress(Context& ctx, const Image_Filter_Pass& pass) { run(ctx, P::Gamma_Compress, pass); }
 
+void do_fill_background(Context& ctx, const Image_Filter_Pass& pass, std::array<float, 3> color) {
+    set_uniform_f32x3(ctx, P::Render_Backcolor, "color", color);
+    run(ctx, P::Render_Backcolor, pass);
+}
+
 void do_alpha_only(Context& ctx, const Image_Filter_Pass& pass, float invert_alpha) {
     set_uniform_f32(ctx, P::Alpha_Only, "invert_alpha", invert_alpha);
     run(ctx, P::Alpha_Only, pass);

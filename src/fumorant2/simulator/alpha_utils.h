@@ -26,6 +26,8 @@ void do_unmultiply_alpha(Context& ctx, const Image_Filter_Pass& pass, bool gamma
 void do_defringe(Context& ctx, const Image_Filter_Pass& pass);
 void do_solidify(Context& ctx, const Image_Filter_Pass& pass);
 void do_gamma_compress(Context& ctx, const Image_Filter_Pass& pass);
+// Pixels with practically no alpha take `color`; alpha stays.
+void do_fill_background(Context& ctx, const Image_Filter_Pass& pass, std::array<float, 3> color);
 // Grey of the alpha, or of one minus the alpha with `invert_alpha` 1, over alpha 1.
 void do_alpha_only(Context& ctx, const Image_Filter_Pass& pass, float invert_alpha);
 void do_expand_borders(Context& ctx, const Image_Filter_Pass& pass, float outer_blur_radius);

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "binser/names.h"
+#include "fumorant2/simulator/alpha_utils.h"
+#include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/ground.h"
+#include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/render_background.h"
 #include "fumorant2/simulator/render_backplate.h"
 #include "fumorant2/simulator/shapes_raymarch.h"
+#include "fumorant2/simulator/stylize.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/volume_lighting.h"
 #include "runtime/log.h"
@@ -179,25 +184,106 @@ void do_compose_shadow_rgb(Context& ctx, Texture_Swap_Chain& target, std::array<
     dispatch_2d(ctx, P::Compose_Shadow_RGB, size);
 }
 
-// Brings the ray-marched image (handle 1) to handle 0. Bloom, tone mapping, shape
-// anti-aliasing, the stylisation filters, the straight-alpha chain, alpha only and the
-// border expansion of motion vectors are passes of their own that join the sequence here;
-// until they do, the image is copied as the high-dynamic-range path copies it.
-void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, bool hdr_output, std::array<int32_t, 2> size) {
+// What the caller wants of the finished image.
+struct Finish_Options {
+    Blend_Mode blend_mode = Blend_Mode::Premultiplied_Alpha;
+    std::array<float, 3> background_color = {};
+    bool hdr_output = false;
+    Emissive_Alpha_Mode emissive_alpha_mode = Emissive_Alpha_Mode::None;
+    float invert_alpha = 0;
+    std::array<int32_t, 2> size = {};
+    std::array<float, 2> size_f = {};
+    std::array<float, 2> camera_pixel_offset = {};
+};
+
+// The finishing passes address the caller's chain through the External slot.
+Image_Filter_Pass on_target(int64_t read, int64_t write, std::array<int32_t, 2> size) {
+    return {N::External, read, write, size};
+}
+
+// An even number of passes from handle 0 to 1 and back: the result ends in handle 0, as if
+// the handles were exchanged after every pass.
+void ping_pong(Context& ctx, void (*filter)(Context&, const Image_Filter_Pass&), int passes,
+               std::array<int32_t, 2> size) {
+    for (int k = 0; k < passes; ++k) filter(ctx, on_target(k % 2, 1 - k % 2, size));
+}
+
+// Motion vectors spread into the empty pixels around them, so that an image resampled
+// later finds a vector at every edge of the volume. The result is in handle 2.
+void expand_motion_vector_borders(Context& ctx, const Capture_Data& capture, std::array<int32_t, 2> size) {
+    int64_t from = 1, to = 2;
+    for (int k = 0; k < 4; ++k) {
+        do_expand_borders(ctx, on_target(from, to, size), capture.outer_blur_radius);
+        std::swap(from, to);
+    }
+    do_expand_borders2(ctx, on_target(1, 2, size), capture.inner_blur_radius);
+}
+
+// Premultiplied to straight alpha without dark fringes, the background colour under what
+// is fully transparent, and the colours solidified outwards so that edges filter cleanly.
+// Only the post-processed path gets here, so the image is in display gamma.
+void straight_alpha_postproc(Context& ctx, const Finish_Options& o) {
+    Profile_Block block("Render: Straight Alpha Postproc");
+    const Image_Filter_Pass in_place = on_target(0, 0, o.size);
+    {
+        Profile_Block step("Unmultiply Alpha");
+        do_unmultiply_alpha(ctx, in_place, true, o.emissive_alpha_mode);
+    }
+    {
+        Profile_Block step("Defringe");
+        ping_pong(ctx, do_defringe, 4, o.size);
+    }
+    {
+        Profile_Block step("Fill Background");
+        do_fill_background(ctx, in_place, o.background_color);
+    }
+    {
+        Profile_Block step("Solidify");
+        ping_pong(ctx, do_solidify, 32, o.size);
+    }
+    Profile_Block step("Gamma Compress");
+    do_gamma_compress(ctx, in_place);
+}
+
+// Brings the ray-marched image (handle 1) to handle 0: through bloom, tone mapping and
+// grading, shape anti-aliasing, the rendering style and the look pass for pictures; as it
+// is, with only the shape anti-aliasing, for data layers and high-dynamic-range output.
+void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, const Finish_Options& o) {
     Simulation_Context& sim = ctx.sim_ctx;
+    External_Target slot(ctx, target);
+    if (type == C::Motion_Vector) expand_motion_vector_borders(ctx, sim.capture_data, o.size);
+    const bool fxaa_export = sim.export_SDF_aa == SDF_Aa_Mode::FXAA;
+    const bool alpha_layer = one_of(type, {C::Alpha, C::Shapes_Alpha});
     const bool post_processing =
-        !hdr_output && (within(type, C::Render_Viewport, C::Alpha) || within(type, C::Shapes_All, C::Shapes_Alpha));
-    if (post_processing) {
+        !o.hdr_output && (within(type, C::Render_Viewport, C::Alpha) || within(type, C::Shapes_All, C::Shapes_Alpha));
+    if (!post_processing) {
+        if (alpha_layer) {
+            do_raymarch_sdf_postprocess(ctx, N::External, 1, 0, fxaa_export, false);
+        } else {
+            const int64_t result = type == C::Motion_Vector ? 2 : 1;
+            copy_handle(ctx, target, result, 0, o.size);
+            if (type != C::Render_Viewport) do_raymarch_sdf_postprocess(ctx, N::External, result, 0, fxaa_export, false);
+        }
+    } else {
         if (type != C::Render_Viewport) sim.uniforms_postprocess.bloom_intensity = 0;
         const auto extra = size_of(ctx, N::Render_Extra);
         const auto [w, h] = std::array<int64_t, 2>{sim.render_size[0], sim.render_size[1]};
         if (int64_t(extra[0]) != w || int64_t(extra[1]) != h)
             texture_change_size(ctx, N::Render_Extra, uint32_t(std::clamp<int64_t>(w, 4, 1 << 16)),
                                 uint32_t(std::clamp<int64_t>(h, 4, 1 << 16)), 0);
+        do_bloom(ctx, N::External, 1);
         sim.uniforms_postprocess.checkerboard_rendering = false;
+        do_raymarch_postprocess(ctx, N::External, 1, N::External, o.size_f, o.camera_pixel_offset, false);
+        if (type == C::Shapes_Shadow_RGB) do_compose_shadow_rgb(ctx, target, o.size);
+        do_raymarch_sdf_postprocess(ctx, N::External, 0, 1, fxaa_export, type == C::Shapes_Shadow_RGB);
+        do_raymarch_postprocess_extra(ctx, N::External, N::Render_Extra);
+        do_raymarch_postprocess_secondary(ctx, N::External, false);
+        if (o.blend_mode == Blend_Mode::Straight_Alpha && type != C::Render_Viewport) straight_alpha_postproc(ctx, o);
     }
-    copy_handle(ctx, target, 1, 0, size);
-    if (post_processing && type == C::Shapes_Shadow_RGB) do_compose_shadow_rgb(ctx, target, size);
+    if (alpha_layer) {
+        Profile_Block block("Render: Alpha Only");
+        do_alpha_only(ctx, on_target(0, 0, o.size), o.invert_alpha);
+    }
 }
 
 // Particles sorted together with the volume: the ray-march fills the volume's share of the
@@ -223,11 +309,9 @@ void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C t
 
 }  // namespace
 
-// The blend mode, background colour and emissive alpha mode serve the straight-alpha
-// chain, which joins with the post-processing passes in finish_capture.
-Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type,
-                           [[maybe_unused]] Blend_Mode blend_mode, [[maybe_unused]] std::array<float, 3> background_color,
-                           bool hdr_output, [[maybe_unused]] Emissive_Alpha_Mode emissive_alpha_mode,
+Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, Blend_Mode blend_mode,
+                           std::array<float, 3> background_color, bool hdr_output,
+                           Emissive_Alpha_Mode emissive_alpha_mode,
                            std::array<int32_t, 2> size, std::array<float, 2> size_f,
                            std::array<float, 2> camera_pixel_offset) {
     Simulation_Context& sim = ctx.sim_ctx;
@@ -305,7 +389,15 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
         // pass exists.
         raymarch_into(ctx, program, target, 0, 1, size_f, camera_pixel_offset, settings);
     }
-    finish_capture(ctx, target, type, hdr_output, size);
+    finish_capture(ctx, target, type,
+                   {.blend_mode = blend_mode,
+                    .background_color = background_color,
+                    .hdr_output = hdr_output,
+                    .emissive_alpha_mode = emissive_alpha_mode,
+                    .invert_alpha = settings.invert_alpha,
+                    .size = size,
+                    .size_f = size_f,
+                    .camera_pixel_offset = camera_pixel_offset});
     if (type == C::Render_Viewport && backplate_present(sim)) backplate_render(ctx, target);
     return {};
 }

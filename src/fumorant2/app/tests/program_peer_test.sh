@@ -29,13 +29,22 @@ start_program() {
   HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash "$@" \
     2> "$work/stderr" &
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Fumorant$' | head -n 1) || fail "no visible window"
+  # A search fails outright when another client's window goes away while it walks the
+  # tree (other tests share the X server), so it is retried rather than trusted once.
+  wid=
+  for _ in $(seq 240); do
+    wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1) || true
+    [ -n "$wid" ] && break
+    sleep 0.25
+  done
+  [ -n "$wid" ] || fail "no visible window"
 }
 # Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
-# the window has the keyboard focus, may be lost, so it is sent again while the program runs.
+# the window has the keyboard focus, may be lost, so it is sent again while the program runs
+# (for up to a minute: on a software renderer one simulated frame may take seconds).
 # Keys given after the label go before it (Return answers an open dialog).
 quit_program() {
-  for _ in $(seq 40); do
+  for _ in $(seq 240); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool windowfocus --sync "$wid" key "${@:2}" ctrl+q 2>/dev/null || true
     sleep 0.25
@@ -67,6 +76,10 @@ done
 echo "written during the run" > "$recovery"
 quit_program "no project argument"
 [ -s "$work/config.ini" ] || fail "config.ini not written"
+# From here on new projects do not play: a simulation that steps every frame keeps a
+# software renderer busy for seconds per frame, and these runs only test keys and files.
+grep -q '^play_on_load = ' "$work/config.ini" || fail "config.ini has no play_on_load"
+sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 [ ! -e "$recovery" ] || fail "the recovery file is still there"
 
 log=$(find "$work/.local/share" -name '*.log' | head -n 1)
@@ -85,7 +98,7 @@ done
 before=$(stat -c '%i %y' "$work/saved.fumo")
 start_program "$work/saved.fumo"
 # Like Ctrl+Q, a Ctrl+S sent before the window has the focus may be lost.
-for _ in $(seq 40); do
+for _ in $(seq 240); do
   xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
   sleep 0.25
   [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break

@@ -51,17 +51,19 @@ TEST(RenderUniforms, FrameCountersTickSixtyASecondAndAlternate) {
 TEST(RenderUniforms, RoundingAndDivisorFloors) {
     struct Case {
         double value;
-        int32_t rounded, at_least_one;
+        int32_t at_least_one;
     };
-    const Case cases[] = {{7.5, 8, 8}, {-2.5, -3, 1}, {0.49, 0, 1}, {0, 0, 1}, {3.2, 3, 3}};
+    const Case cases[] = {{7.5, 8}, {-2.5, 1}, {0.49, 1}, {0, 1}, {3.2, 3}};
     for (const Case& c : cases) {
         Render_Nodes n;
-        n.scene.quantization_RGB = c.value;
+        n.scene.quantization_RGB = n.scene.quantization_Hue = n.scene.quantization_Value =
+            n.scene.quantization_Saturation = c.value;
         n.scene.pixel_size = c.value;
         n.scene.chromatic_abb_iterations = c.value;
         n.fill();
         const auto& q = n.ctx.uniforms_postprocess_secondary;
-        EXPECT_EQ(q.quantization_RGB, c.rounded) << c.value;
+        for (int32_t count : {q.quantization_RGB, q.quantization_Hue, q.quantization_Value, q.quantization_Saturation})
+            EXPECT_EQ(count, c.at_least_one) << c.value;
         EXPECT_EQ(q.pixel_size, c.at_least_one) << c.value;
         EXPECT_EQ(q.chromatic_abb_iterations, c.at_least_one) << c.value;
     }

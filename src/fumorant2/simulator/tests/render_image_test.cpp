@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "fumorant2/simulator/render_sixpoint.h"
 #include "fumorant2/simulator/texture_access.h"
@@ -51,7 +53,10 @@ protected:
                     P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
                     P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
                     P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
-                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2}) {
+                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2, P::Copy, P::Bloom_Select_Color,
+                    P::Bloom_H_Blur, P::Bloom_V_Blur, P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
+                    P::Raytrace_Postprocess_Sec, P::Unmultiply_Alpha, P::Defringe, P::Render_Backcolor, P::Solidify,
+                    P::Gamma_Compress, P::Alpha_Only, P::Expand_Borders, P::Expand_Borders2}) {
             Program program = program_from_row(default_programs[size_t(t)]);
             if (program_sources_present(builtin_shader_library(), program)) ctx.programs[size_t(t)] = program;
         }
@@ -68,6 +73,13 @@ protected:
         sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit;
         sim.capture_data.ground_receives_shadows = true;
         sim.capture_data.ground_receives_scattering = true;
+        // Neutral grading: exposure 1, no tone mapping, no quantisation.
+        sim.uniforms_postprocess.exposure = 1;
+        sim.uniforms_postprocess.hdr_tonemapping_mode = 10;
+        auto& secondary = sim.uniforms_postprocess_secondary;
+        secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+            secondary.quantization_Saturation = 64;
+        secondary.pixel_size = 1;
         sim.uniforms_postprocess.bloom_intensity = 0.5f;
         sim.uniforms_postprocess.checkerboard_rendering = true;
         sim.uniforms_raymarch.show_bbox = true;
@@ -100,9 +112,15 @@ protected:
         Smoke_Ball_Scene::TearDown();
     }
     Texture_Swap_Chain& target(N name) { return ctx.textures[size_t(name)]; }
-    Render_Result capture(C type) {
-        return render_image(ctx, target(N::Render_Flipbook), type, Blend_Mode::Premultiplied_Alpha, {0, 0, 0}, false,
+    Render_Result capture(C type, Blend_Mode blend = Blend_Mode::Premultiplied_Alpha,
+                          std::array<float, 3> background = {0, 0, 0}, bool hdr_output = false) {
+        return render_image(ctx, target(N::Render_Flipbook), type, blend, background, hdr_output,
                             Emissive_Alpha_Mode::None, {64, 64}, {64, 64}, {0.5f, 0.5f});
+    }
+    std::vector<Rgba> captured(C type, Blend_Mode blend = Blend_Mode::Premultiplied_Alpha,
+                               std::array<float, 3> background = {0, 0, 0}, bool hdr_output = false) {
+        EXPECT_TRUE(capture(type, blend, background, hdr_output).ok);
+        return read_image(target(N::Render_Flipbook), 0);
     }
     // Every capture runs the full ray-marcher except the combined ones.
     bool volume_program_built(C type) {
@@ -173,6 +191,102 @@ TEST_F(Capture, ViewportCaptureComposesSkyShapesAndSmoke) {
     EXPECT_EQ(sky[3], 0);
     EXPECT_GT(texel_at(t, image, 32, 32)[3], 0.5f);  // the ball of smoke
     EXPECT_LT(texel_at(t, image, 32, 1)[2], 0.3f);  // the ground, lit without blue
+}
+
+// Partly covered pixels are divided by their alpha in linear light; empty ones far from
+// the volume take the background colour. The viewport capture stays premultiplied.
+TEST_F(Capture, StraightAlphaUnmultipliesAndFillsTheBackground) {
+    ctx.sim_ctx.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    const std::array<float, 3> background = {0.1f, 0.4f, 0.8f};
+    for (C type : {C::Smoke, C::Render_Viewport}) {
+        SCOPED_TRACE(binser::enum_name(type));
+        const auto premultiplied = captured(type);
+        const auto straight = captured(type, Blend_Mode::Straight_Alpha, background);
+        if (type == C::Render_Viewport) {
+            EXPECT_EQ(straight, premultiplied);
+            continue;
+        }
+        int partly_covered = 0;
+        for (size_t i = 0; i < straight.size(); ++i) {
+            const float a = premultiplied[i][3];
+            ASSERT_NEAR(straight[i][3], a, 1e-6f);
+            if (a < 0.1f || a > 0.9f) continue;
+            ++partly_covered;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(straight[i][c], std::pow(std::pow(premultiplied[i][c], 2.2f) / a, 1 / 2.2f), 2e-3f) << i;
+        }
+        EXPECT_GT(partly_covered, 10);
+        const Rgba corner = texel_at(target(N::Render_Flipbook), straight, 0, 63);
+        ASSERT_EQ(corner[3], 0);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], std::pow(background[c], 1 / 2.2f), 1e-3f);
+    }
+}
+
+// The alpha layers show coverage as grey, opaque: black where empty, or white with the
+// invert switch.
+TEST_F(Capture, AlphaLayersWriteTheCoverageOrItsInverse) {
+    struct Case {
+        C type;
+        bool invert;
+        float empty;
+    } cases[] = {{C::Alpha, false, 0}, {C::Alpha, true, 1}, {C::Shapes_Alpha, false, 0}, {C::Shapes_Alpha, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << binser::enum_name(c.type) << " invert " << c.invert);
+        ctx.sim_ctx.capture_data.invert_render_alpha = c.invert;
+        for (bool hdr_output : {false, true}) {
+            const auto image = captured(c.type, Blend_Mode::Straight_Alpha, {0.5f, 0.5f, 0.5f}, hdr_output);
+            for (const Rgba& p : image) {
+                ASSERT_EQ(p[3], 1);
+                ASSERT_EQ(p[0], p[1]);
+                ASSERT_EQ(p[0], p[2]);
+            }
+            EXPECT_NEAR(texel_at(target(N::Render_Flipbook), image, 0, 63)[0], c.empty, 1e-6f);
+        }
+    }
+    ctx.sim_ctx.capture_data.invert_render_alpha = false;
+    const auto volume = captured(C::Alpha);
+    EXPECT_GT(texel_at(target(N::Render_Flipbook), volume, 32, 32)[0], 0.5f);  // the ball of smoke
+}
+
+// Motion vectors reach into every empty pixel: the finished layer is opaque, with the
+// zero vector (0.5, 0.5, 0 in this layer's encoding) far from the volume. Straight from
+// the ray-march, empty pixels are all but transparent.
+TEST_F(Capture, MotionVectorsAreExpandedIntoEmptyPixels) {
+    for (bool hdr_output : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "hdr " << hdr_output);
+        const auto image = captured(C::Motion_Vector, Blend_Mode::Premultiplied_Alpha, {0, 0, 0}, hdr_output);
+        for (const Rgba& p : image) ASSERT_EQ(p[3], 1);
+        const Rgba corner = texel_at(target(N::Render_Flipbook), image, 0, 63);
+        const Rgba zero_vector = {0.5f, 0.5f, 0, 1};
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], zero_vector[c], 1e-6f);
+    }
+}
+
+// High-dynamic-range output keeps the linear image: exposure and tone mapping do not
+// touch it, while the post-processed picture follows them.
+TEST_F(Capture, HdrOutputSkipsPostProcessing) {
+    ctx.sim_ctx.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    const auto linear = captured(C::Smoke);
+    struct Case {
+        bool hdr_output;
+        float exposure;
+        int32_t tone_mapping;
+        bool same;
+    } cases[] = {{true, 1, 10, true}, {true, 4, 3, true}, {false, 4, 10, false}, {false, 1, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hdr " << c.hdr_output << " exposure " << c.exposure);
+        ctx.sim_ctx.uniforms_postprocess.exposure = c.exposure;
+        ctx.sim_ctx.uniforms_postprocess.hdr_tonemapping_mode = c.tone_mapping;
+        const auto image = captured(C::Smoke, Blend_Mode::Straight_Alpha, {1, 1, 1}, c.hdr_output);
+        float largest_difference = 0;
+        for (size_t i = 0; i < image.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                largest_difference = std::max(largest_difference, std::abs(image[i][k] - linear[i][k]));
+        if (c.same)
+            EXPECT_LT(largest_difference, 1e-5f);
+        else
+            EXPECT_GT(largest_difference, 0.05f);
+    }
 }
 
 TEST_F(Capture, PreviewShowsTheCapture) {

@@ -116,11 +116,21 @@ TEST_F(ViewportParticlesGl, HybridFrameShowsTheParticles) {
     do_GPU_particles_step(ctx);
     do_GPU_particles_step(ctx);
     ASSERT_TRUE(hybrid_particles(ctx));
+    auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
+    secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+        secondary.quantization_Saturation = 64;
+    secondary.pixel_size = 1;
     render_frame(ctx, Draw_Mode::Raytracer);
-    const auto& c = ctx.textures[size_t(N::Render_Final)];
-    ASSERT_EQ(c.size[0], 128u);
-    std::vector<float> texels(size_t(c.size[0]) * c.size[1] * 4);
-    glGetTextureImage(GLuint(chain_handle(c, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * 4), texels.data());
+    const auto image = [&](N name) {
+        const auto& c = ctx.textures[size_t(name)];
+        EXPECT_EQ(c.size[0], 128u);
+        std::vector<float> texels(size_t(c.size[0]) * c.size[1] * 4);
+        glGetTextureImage(GLuint(chain_handle(c, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * 4), texels.data());
+        return texels;
+    };
+    for (float v : image(N::Render_Final)) ASSERT_TRUE(std::isfinite(v));
+    // The composite before post-processing, which makes the whole frame opaque.
+    const std::vector<float> texels = image(N::Render_Particles);
     float centre = 0, corner = 0;
     for (float v : texels) ASSERT_TRUE(std::isfinite(v));
     for (int y = 30; y < 42; ++y)

@@ -1,0 +1,63 @@
+#pragma once
+// The render callback the main loop runs after each platform step: the simulation's and
+// the viewport's whole road through one frame. Model upload, graph check, setup, setup
+// hash, simulation step, export update, looping swap back, overlay passes, vector grid,
+// viewport texture and automatic thumbnail, then the frame-rate limit. A graph with
+// errors, or a suspended simulation, skips everything but the limit.
+//
+// The setup hash makes a static scene cheap: after a change the simulator renders the
+// frame of the change and the next one, and from the third identical frame on it steps
+// in No_Render, so the viewport keeps its last image.
+
+#include <memory>
+
+#include "fumorant2/app/frame_limiter.h"
+#include "fumorant2/app/volume_viewer.h"
+#include "fumorant2/project/project.h"
+#include "fumorant2/renderer/overlay_passes.h"
+#include "fumorant2/setup/model_upload.h"
+#include "fumorant2/setup/simulation_setup.h"
+#include "fumorant2/simulator/types_enums.h"
+
+namespace fumorant2 {
+
+struct App;
+
+// The simulator-facing steps of the frame; tests put fakes in their place.
+struct Frame_Render_Procs {
+    void (*model_upload)(App& app, double time);
+    bool (*graph_has_errors)(App& app);
+    // The setup of the frame's records, with the yields around the transform history.
+    void (*setup)(App& app, fumorant_simulator::Draw_Mode mode, double time);
+    void (*step)(App& app, fumorant_simulator::Draw_Mode mode, double time);
+    // Running exports read back what they need; the export code fills these.
+    bool (*export_running)(App& app);
+    void (*export_update)(App& app);
+    void (*looping_swap_back)(App& app);
+    // Overlay passes, vector grid, viewport texture and automatic thumbnail.
+    void (*render_viewport)(App& app);
+};
+
+// The real steps.
+extern const Frame_Render_Procs simulator_frame_procs;
+
+struct Frame_Render_State {
+    Frame_Render_Procs procs = simulator_frame_procs;
+    Limiter_Clock clock = monotonic_clock;
+    Frame_Limiter limiter;
+    Setup_State setup;
+    Node_Assets node_assets;
+    Volume_Viewer volume_viewer;
+    std::unique_ptr<renderer::Renderer_State> renderer;  // made with the render state
+    // The overlay code's drawing; none until it exists.
+    const renderer::Overlay_Drawing* overlay = nullptr;
+};
+
+// The setup's mode for the project's viewport tab; a running export renders nothing
+// in the viewport.
+fumorant_simulator::Draw_Mode setup_draw_mode(Viewport_Tab tab, bool export_running);
+
+// frame_render, init_viewport_renderer and fini_viewport_renderer are the seams' defaults
+// (seams.h).
+
+}  // namespace fumorant2
