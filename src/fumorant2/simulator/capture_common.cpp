@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fumorant2/simulator/gpu_particles_merge.h"
+#include "fumorant2/simulator/gpu_particles_render.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
 
@@ -59,6 +60,16 @@ void merge_particles(Context& ctx, Texture_Swap_Chain& target, int64_t handle,
     texture_chain_clear(particles, 0);
     if (background) background(ctx, particles, data);
     do_GPU_particles_merge(ctx, false, Texture_Name::External, Texture_Name::External, handle, handle);
+}
+
+void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, bool volume_summary) {
+    const Capture_Data& capture = ctx.sim_ctx.capture_data;
+    External_Target slot(ctx, target);
+    do_render_translucent_particles(ctx, type, Texture_Name::External, Texture_Name::Render_Particles, 0, 0,
+                                    {.soit = true,
+                                     .soit_occluded = volume_summary && capture.volume_occludes_particles,
+                                     .render_volume = capture.volume_rendered,
+                                     .render_particles = capture.particles_rendered});
 }
 
 }  // namespace fumorant_simulator

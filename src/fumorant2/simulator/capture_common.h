@@ -75,6 +75,12 @@ void merge_particles(Context& ctx, Texture_Swap_Chain& target, int64_t handle,
                      void (*background)(Context& ctx, Texture_Swap_Chain& particles, const void* data),
                      const void* data);
 
+// The particles into `Render_Particles` (cleared first), writing their occlusion for the
+// next volume ray-march; dimmed by the volume in front as the capture asks when
+// `volume_summary` says the volume's summary was just written. The shapes' hit distances
+// are in handle 0 of the caller's chain.
+void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, bool volume_summary);
+
 // The volume ray-march reading handle `background` of the caller's chain and writing
 // handle `write`.
 void raymarch_into(Context& ctx, Program_Type program, Texture_Swap_Chain& target, int64_t background, int64_t write,

@@ -26,7 +26,13 @@ struct Raymarch_Settings {
     float volumetric_mask_rgb = 1;
     float volumetric_mask_a = 0;
     bool six_points_black_background = false;
+    // False for a pass that only fills the volume's share of the translucency summary.
     bool enable_rendering = true;
+    // The summary at one eighth of the resolution, after the full-resolution one.
+    bool lowres_soit = false;
+    // Volume and particles sorted together: the march writes the summary and is dimmed by
+    // the particles' occlusion slices (summary-writing programs only).
+    bool volume_and_particles = false;
 };
 
 void do_raymarch_volume(Context& ctx, Program_Type program, std::array<float, 2> image_size,

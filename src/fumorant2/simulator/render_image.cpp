@@ -292,11 +292,15 @@ void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C t
                                    std::array<float, 2> size_f, std::array<float, 2> offset,
                                    Raymarch_Settings settings) {
     Simulation_Context& sim = ctx.sim_ctx;
+    const Capture_Data& capture = sim.capture_data;
     ctx.gpu_particles_ctx.soit_cooldown = 10;
     settings.enable_rendering = false;
+    settings.volume_and_particles = true;
     raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
-    if (sim.capture_data.volume_rendered) {
+    draw_capture_particles(ctx, target, type, true);
+    if (capture.volume_rendered) {
         settings.enable_rendering = true;
+        settings.volume_and_particles = capture.particles_occlude_volume;
         raymarch_into(ctx, program, target, 0, 1, size_f, offset, settings);
     }
     merge_particles(

@@ -13,6 +13,7 @@
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/shapes_raymarch.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/viewport_particles.h"
 #include "fumorant2/simulator/volume_lighting.h"
 
 namespace fumorant_simulator {
@@ -149,6 +150,7 @@ Render_Result render_sixpoint_image(Context& ctx, Texture_Swap_Chain& target, st
     settings.volumetric_mask_rgb = 1;
     settings.volumetric_mask_a = 0;
     settings.six_points_black_background = !normal_map;
+    settings.volume_and_particles = hybrid_particles(ctx);
     const float density_boost = normal_map ? capture.normal_density_boost : capture.six_points_density_boost;
     for (int i = 1; i <= 6; ++i) {
         const bool used = normal_map || (bottom_back_front ? i >= 4 : i <= 3);
@@ -171,6 +173,7 @@ Render_Result render_sixpoint_image(Context& ctx, Texture_Swap_Chain& target, st
             Raymarch_Settings prepare = settings;
             prepare.enable_rendering = false;
             raymarch_into(ctx, program, target, 0, i, size_f, camera_pixel_offset, prepare);
+            draw_capture_particles(ctx, target, capture.capture_type, settings.volume_and_particles);
         }
         raymarch_into(ctx, program, target, 0, i, size_f, camera_pixel_offset, settings);
         if (has_particles) merge_particles(ctx, target, i, nullptr, nullptr);

@@ -79,7 +79,7 @@ void render_viewport(Context& ctx) {
     const P lit = colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
     const P program = sim.unlit_mode ? (colored ? P::Raytrace_Raymarch_Unlit_LW_Colored_Smoke
                                                 : P::Raytrace_Raymarch_Unlit_LW_Combustion)
-                                     : (hybrid ? hybrid_volume_program(ctx, lit) : lit);
+                                     : (hybrid ? hybrid_volume_program(lit) : lit);
     const bool backplate = backplate_present(sim);
     const bool checkerboard = sim.vp_checkerboard_rendering && !backplate;
     sim.uniforms_raymarch.render_layer = Render_Layer::Render_Combined;
@@ -89,11 +89,14 @@ void render_viewport(Context& ctx) {
     do_preraymarch_sdf(ctx);
     const bool show_masking = sim.debug_data.show_masking;
     Texture_Swap_Chain& render = chain(ctx, N::Render);
-    if (backplate || !ctx.shading_ctx.has_skybox || show_masking)
+    const bool backdrop = !backplate && !show_masking;
+    const Deferred_Background deferred{.sky = backdrop && hybrid && ctx.shading_ctx.has_skybox,
+                                       .ground = backdrop && hybrid && ctx.shading_ctx.has_ground};
+    if (!backdrop || !ctx.shading_ctx.has_skybox || deferred.sky)
         texture_chain_clear(render, 0);
     else
         do_raymarch_skybox(ctx, render, 0, checkerboard);
-    if (!backplate && ctx.shading_ctx.has_ground && !show_masking)
+    if (backdrop && ctx.shading_ctx.has_ground && !deferred.ground)
         do_raymarch_ground(ctx, render, 0, 0, checkerboard, Ground_Mode::Lit);
     if (sim.debug_data.show_vorticles) do_render_vorticles(ctx);
     do_render_geometry(ctx);
@@ -107,9 +110,10 @@ void render_viewport(Context& ctx) {
     const auto size = size_of(ctx, N::Render);
     Raymarch_Settings settings;
     settings.show_masking = show_masking;
+    settings.volume_and_particles = hybrid;
     do_raymarch_volume(ctx, program, {float(size[0]), float(size[1])}, {0.5f, 0.5f},
                        {N::Render, 0, 1, checkerboard ? 1u : 0u}, settings);
-    const Texture_Name frame = composite_viewport_particles(ctx, hybrid);
+    const Texture_Name frame = composite_viewport_particles(ctx, hybrid, deferred);
     const int64_t frame_offset = frame == N::Render ? 1 : 0;
     const auto [w, h] = render_pixels(sim);
     do_bloom(ctx, frame, frame_offset);

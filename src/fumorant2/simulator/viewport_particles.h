@@ -21,9 +21,15 @@ struct Soit_Refresh {
 // more. Outside the hybrid mode the view counts as unchanged and the count is untouched.
 Soit_Refresh advance_soit_cooldown(Context& ctx, bool hybrid);
 
-// The volume program of the viewport for the hybrid mode: the summary-writing variant
-// once it is built, else the plain one.
-Program_Type hybrid_volume_program(const Context& ctx, Program_Type plain);
+// The summary-writing variant of a light-weight volume program; other programs as they are.
+Program_Type hybrid_volume_program(Program_Type plain);
+
+// In hybrid mode the sky and ground are drawn behind the merged volume and particles
+// instead of behind the volume alone.
+struct Deferred_Background {
+    bool sky = false;
+    bool ground = false;
+};
 
 // Before the main ray-march in hybrid mode: the volume's summary pass (when the view
 // changed, the quality is High, or the summary is being refined) and the particles drawn
@@ -31,8 +37,9 @@ Program_Type hybrid_volume_program(const Context& ctx, Program_Type plain);
 void render_hybrid_particles(Context& ctx, Program_Type volume_program, const Soit_Refresh& refresh);
 
 // After the main ray-march: in hybrid mode the particle image and the ray-marched image
-// are merged into `Render_Particles`, which then holds the frame; otherwise the particles
-// are drawn over the ray-marched image in `Render`. The texture that holds the frame.
-Texture_Name composite_viewport_particles(Context& ctx, bool hybrid);
+// are merged, then laid over the deferred sky and ground drawn into `Render_Particles`,
+// which then holds the frame; otherwise the particles are drawn over the ray-marched image
+// in `Render`. The texture that holds the frame.
+Texture_Name composite_viewport_particles(Context& ctx, bool hybrid, Deferred_Background deferred);
 
 }  // namespace fumorant_simulator

@@ -42,11 +42,10 @@ start_program() {
 # Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
 # the window has the keyboard focus, may be lost, so it is sent again while the program runs
 # (for up to a minute: on a software renderer one simulated frame may take seconds).
-# Keys given after the label go before it (Return answers an open dialog).
 quit_program() {
   for _ in $(seq 240); do
     kill -0 "$pid" 2>/dev/null || break
-    xdotool windowfocus --sync "$wid" key "${@:2}" ctrl+q 2>/dev/null || true
+    xdotool windowfocus --sync "$wid" key ctrl+q 2>/dev/null || true
     sleep 0.25
   done
   local status=0
@@ -109,7 +108,13 @@ quit_program "after saving"
 
 # A project that cannot be read leaves the new project open and the program running.
 start_program "$work/missing.fumo"
-quit_program "unreadable project argument" Return
+# Return answers the load-error dialog. It goes before Ctrl+Q, not with it: a Return that
+# lands after the quit has begun, while a slow frame renders, would answer what comes next.
+for _ in $(seq 8); do
+  xdotool windowfocus --sync "$wid" key Return 2>/dev/null || true
+  sleep 0.25
+done
+quit_program "unreadable project argument"
 logs_contain "Failed to load project $work/missing.fumo" || fail "no log line for the unreadable project"
 
 status=0

@@ -17,8 +17,7 @@ namespace {
 // Programs whose sources are not written yet. Each change that adds sources shortens
 // this list; the test fails on any difference, in either direction.
 const std::vector<std::string> rows_without_sources = {
-    "Raytrace_Raymarch_Combustion_SOIT", "Raytrace_Raymarch_Colored_Smoke_SOIT",
-    "Raytrace_Raymarch_LW_Combustion_SOIT", "Raytrace_Raymarch_LW_Colored_Smoke_SOIT",
+   
 };
 
 TEST(ProgramTable, RowsSitAtTheirOwnIndex) {

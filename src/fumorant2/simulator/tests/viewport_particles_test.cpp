@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
-#include "fumorant2/simulator/gpu_particle_records.h"
-#include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/gpu_particles_step.h"
 #include "fumorant2/simulator/viewport.h"
-#include "step_fixture.h"
+#include "particle_burst_scene.h"
 
 namespace fumorant_simulator {
 namespace {
@@ -40,94 +39,30 @@ TEST(ViewportParticles, StillCameraCountsTheCooldownDownToZero) {
     EXPECT_EQ(ctx.gpu_particles_ctx.soit_cooldown, 10);
 }
 
-// A burst of particles at the grid's centre, seen from in front through a matching
-// orthographic view, in the hybrid mode.
-class ViewportParticlesGl : public Fluid_Step_Test {
+class ViewportParticlesGl : public Particle_Burst_Scene {
 protected:
-    void SetUp() override {
-        Fluid_Step_Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        using P = Program_Type;
-        ASSERT_TRUE(build_only(ctx, {P::Particles_Init, P::Copy_Part, P::Particles_Spawn_2, P::Particles_Compact,
-                                     P::Particles_Accumulate_Counter, P::Particles_Write_Compacted,
-                                     P::Particles_Compacted_Copy, P::Particles_Physics_2, P::Particles_Lighting_2,
-                                     P::Particles_Presort_Radix, P::Particles_Radix_Sum_Indices,
-                                     P::Particles_Sort_Radix, P::Particles_Render_LQ, P::Particles_Soit_Merge}));
-        auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider,
-                                 &sim.ssbo_distance_fields_particles, &sim.ssbo_particles, &sim.ssbo_forces,
-                                 &sim.ssbo_soit_volume})
-            *buffer = *create_ssbo(1024);
-        glCreateFramebuffers(1, &ctx.framebuffer5);
-        static constexpr GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
-                                                 GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4};
-        glNamedFramebufferDrawBuffers(ctx.framebuffer5, 5, attachments);
-        ASSERT_TRUE(create_gpu_particles(ctx));
-        sim.particles_data.has_particles = true;
-        sim.particles_data.main_rendering_mode = Main_Rendering_Mode::Hybrid_Experimental;
-        sim.particles_data.part_trail_group = 1;
-        sim.zero_position_in_units = {16, 16, 16};  // the grid spans -16..16 on every axis
-        sim.render_size = {128, 72};
-        auto& r = sim.uniforms_raymarch;
-        r.cam_pos = {0, -60, 0};
-        r.cam_f = {0, 1, 0};
-        r.cam_r = {0.4f * 128 / 72, 0, 0};
-        r.cam_u = {0, 0, 0.4f};
-        r.scaling = 1;
-        r.raymarch_step_len = 1;
-        sim.cam_f = {0, 1, 0};
-        sim.cam_r = {1, 0, 0};
-        sim.cam_u = {0, 0, 1};
-        sim.model_mat = identity_mat4;
-        // x and z of the grid onto the image, y into depth.
-        sim.pvm_mat = {1.0f / 16 * 72 / 128, 0, 0, 0, 0, 0, 0.01f, 0, 0, 1.0f / 16, 0, 0, 0, 0, 0.5f, 1};
-        Particles_Emitter_Data e;
-        e.part_emitter_burst = true;
-        e.part_emission_burst_size = 200;
-        e.part_emission_type = Particle_Emission_Type::Sphere;
-        e.part_emission_sphere_radius = 3;
-        e.rotation_q = e.previous_rotation_q = e.penultimate_rotation_q = {0, 0, 0, 1};
-        e.particles_min_lifetime = e.particles_max_lifetime = 10;
-        e.particles_min_size = e.particles_max_size = 1;
-        e.particles_min_physics = e.particles_max_physics = 1;
-        e.particles_min_mass = e.particles_max_mass = 1;
-        e.particles_alpha = 100;
-        e.particles_initial_color = {1, 0.5f, 0.25f, 1};
-        e.particles_modulation_color = {1, 1, 1, 1};
-        e.particles_cycle_duration = e.particles_noise_frequency = 1;
-        e.part_display_scale = 1;
-        e.flags = PARTICLES_EMITTER_FLAG_RENDER | PARTICLES_EMITTER_FLAG_INJECT_LIGHT;
-        sim.particles_emitters_data = {e};
-        // Size curves at 1 over the whole life.
-        const float one[4] = {1, 1, 1, 1};
-        glClearTexImage(GLuint(ctx.textures[size_t(N::Curve_Array_Texture)].current_handle), 0, GL_RGBA, GL_FLOAT, one);
+    // Two steps of the burst, then one viewport frame.
+    void render_hybrid_frame() {
+        do_GPU_particles_step(ctx);
+        do_GPU_particles_step(ctx);
+        ASSERT_TRUE(hybrid_particles(ctx));
+        auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
+        secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
+            secondary.quantization_Saturation = 64;
+        secondary.pixel_size = 1;
+        render_frame(ctx, Draw_Mode::Raytracer);
     }
-    void TearDown() override {
-        auto& sim = ctx.sim_ctx;
-        for (uint32_t* buffer : {&sim.ssbo_distance_fields_particles, &sim.ssbo_particles, &sim.ssbo_soit_volume})
-            delete_ssbo(*buffer);
-        glDeleteFramebuffers(1, &ctx.framebuffer5);
-        fini_gpu_particles(ctx);
-        Fluid_Step_Test::TearDown();
-    }
-};
-
-TEST_F(ViewportParticlesGl, HybridFrameShowsTheParticles) {
-    do_GPU_particles_step(ctx);
-    do_GPU_particles_step(ctx);
-    ASSERT_TRUE(hybrid_particles(ctx));
-    auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
-    secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
-        secondary.quantization_Saturation = 64;
-    secondary.pixel_size = 1;
-    render_frame(ctx, Draw_Mode::Raytracer);
-    const auto image = [&](N name) {
+    std::vector<float> image(N name) {
         const auto& c = ctx.textures[size_t(name)];
         EXPECT_EQ(c.size[0], 128u);
         std::vector<float> texels(size_t(c.size[0]) * c.size[1] * 4);
         glGetTextureImage(GLuint(chain_handle(c, 0)), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * 4), texels.data());
         return texels;
-    };
+    }
+};
+
+TEST_F(ViewportParticlesGl, HybridFrameShowsTheParticles) {
+    render_hybrid_frame();
     for (float v : image(N::Render_Final)) ASSERT_TRUE(std::isfinite(v));
     // The composite before post-processing, which makes the whole frame opaque.
     const std::vector<float> texels = image(N::Render_Particles);
@@ -140,6 +75,34 @@ TEST_F(ViewportParticlesGl, HybridFrameShowsTheParticles) {
     EXPECT_GT(centre, 0.5f);
     EXPECT_EQ(corner, 0.0f);
     EXPECT_EQ(ctx.gpu_particles_ctx.soit_cooldown, 10);
+}
+
+// The sky is drawn behind the merged volume and particles: a uniform sky colour in the
+// corners, the particles over it in the middle.
+TEST_F(ViewportParticlesGl, HybridFrameShowsTheSkyBehindTheParticles) {
+    ctx.shading_ctx.has_skybox = true;
+    auto& sky = ctx.shading_ctx.skybox_data;
+    sky.background_style = Background_Style::Uniform_Color;
+    sky.background_color = {0.2f, 0.4f, 0.6f};
+    sky.background_intensity = 50;
+    render_hybrid_frame();
+    for (float v : image(N::Render_Final)) ASSERT_TRUE(std::isfinite(v));
+    const std::vector<float> texels = image(N::Render_Particles);
+    const auto at = [&](int x, int y, int c) { return texels[size_t((y * 128 + x) * 4 + c)]; };
+    for (const auto& [x, y] : {std::pair{0, 0}, {127, 0}, {0, 71}, {127, 71}}) {
+        EXPECT_NEAR(at(x, y, 0), 0.1f, 1e-3f) << x << "," << y;
+        EXPECT_NEAR(at(x, y, 1), 0.2f, 1e-3f);
+        EXPECT_NEAR(at(x, y, 2), 0.3f, 1e-3f);
+    }
+    float centre_alpha = 0, centre_red = 0;
+    for (int y = 30; y < 42; ++y)
+        for (int x = 58; x < 70; ++x)
+            if (at(x, y, 3) > centre_alpha) {
+                centre_alpha = at(x, y, 3);
+                centre_red = at(x, y, 0);
+            }
+    EXPECT_GT(centre_alpha, 0.5f);
+    EXPECT_GT(centre_red, 0.3f) << "the particles' red over the sky's";
 }
 
 }  // namespace

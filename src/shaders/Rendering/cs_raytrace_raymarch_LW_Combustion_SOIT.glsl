@@ -1,0 +1,4 @@
+#version 460 core
+#define RAYMARCHER_SIM_COMBUSTION
+#define RAYMARCHER_SOIT
+#include "shaders/Rendering/Includes/raytrace_raymarch.glinc"
