@@ -54,7 +54,13 @@ struct Variation_Exporter_Seam {
     void (*fini)(App& app) = [](App&) {};
     void (*step)(App& app) = [](App&) {};
     bool (*running)(App& app) = [](App&) { return false; };
+    int64_t (*count)(App& app) = [](App&) { return int64_t(0); };  // variations of the run
+    void (*stop)(App& app) = [](App&) {};  // what cancelling its export does to the run
 };
+
+// The export run of `App::exports` and its progress window (export_frame.cpp).
+bool export_run_active(App& app);
+void export_progress_frame(App& app);
 
 // The export pipeline as the frame sees it: the command-line export driver's step and
 // state (0 none, 1 arguments not yet read, 2 waiting for the run, 3 running, 4 done),
@@ -62,8 +68,8 @@ struct Variation_Exporter_Seam {
 struct Export_Seam {
     void (*commandline_step)(App& app) = [](App&) {};
     int (*commandline_state)(App& app) = [](App&) { return 0; };
-    bool (*running)(App& app) = [](App&) { return false; };
-    void (*progress_window)(App& app) = [](App&) {};
+    bool (*running)(App& app) = export_run_active;
+    void (*progress_window)(App& app) = export_progress_frame;
 };
 
 struct Midi_Seam {

@@ -9,6 +9,7 @@
 //   if (app.exports.state.running) ...
 //   fumorant2::export_cancel(&app.exports);
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,11 +36,29 @@ struct Context;
 namespace graph {
 struct Node;
 }
+namespace nodes {
+struct Node_Camera;
+}
 
 namespace fumorant2 {
 
 struct Project;
 struct General_Settings;
+
+// One capture of a Render node: what to render, at which size, and the part of the
+// camera's view it shows (a flipbook cell is rendered with the cell's projection shift).
+struct Capture_Request {
+    nodes::Node_Render* node = nullptr;
+    nodes::Node_Camera* camera = nullptr;
+    const Export_Image_Batch* batch = nullptr;
+    std::array<uint32_t, 2> size{};        // W, H in pixels
+    std::array<float, 2> tile_size{};      // tw, th
+    std::array<float, 2> pixel_offset{};   // ox, oy
+};
+
+// The simulator's render of the capture (capture_render.cpp).
+void render_capture_with_simulator(void* app, fumorant_simulator::Context* sim,
+                                   fumorant_simulator::Texture_Swap_Chain* chain, const Capture_Request& request);
 
 // What the export uses of the rest of the program. The procedures default to doing
 // nothing (and to no path variables), so tests and early start-up run without them.
@@ -69,6 +88,9 @@ struct Export_Host {
     // dialog box.
     void (*report_error)(void* app, std::string_view title, std::string_view heading,
                          std::string_view message) = nullptr;
+    // Renders one capture into the current texture of `chain` as RGBA.
+    void (*render_capture)(void* app, fumorant_simulator::Context* sim, fumorant_simulator::Texture_Swap_Chain* chain,
+                           const Capture_Request& request) = render_capture_with_simulator;
 };
 
 struct Export_Context;

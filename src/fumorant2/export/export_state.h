@@ -74,15 +74,25 @@ struct Export_Group {
     uint64_t node_id = 0;
 };
 
+// Where one captured buffer goes: its region lands at (x, y) of each map's image.
 struct Readback_Conversion {
+    Readback_Buffer* buffer = nullptr;
+    uint32_t x = 0;
+    uint32_t y = 0;
     std::vector<Export_Image_Channel_Map> maps;
+};
+
+// A node captured into a slot, with the frame number its files are named by: each node
+// keeps its own, since nodes differ in stride and in `absolute_frames`.
+struct Readback_Node {
+    uint64_t id = 0;
+    int64_t frame = 0;
 };
 
 struct Readback_Slot {
     std::vector<Readback_Buffer*> buffers;
-    std::vector<uint64_t> render_nodes;  // node ids captured into the slot
+    std::vector<Readback_Node> render_nodes;
     std::vector<Readback_Conversion> conversions;
-    int64_t frame = 0;
 };
 
 struct Async_Queue {

@@ -163,11 +163,11 @@ TEST_F(Export_Groups, PixelsThatCannotBeHadLeaveTheGroupEmpty) {
 TEST(ExportQueue, ResetOfAnEmptyQueueLeavesItEmpty) {
     fumorant2::Async_Queue queue;
     queue.written_paths = {"mem:///tmp/0"};
-    queue.slots[1].frame = 7;
+    queue.slots[1].render_nodes = {{.id = 3, .frame = 7}};
     queue.slots_written = 2;
     fumorant2::async_queue_reset(&queue);
     EXPECT_TRUE(queue.written_paths.empty());
-    EXPECT_EQ(queue.slots[1].frame, 0);
+    EXPECT_TRUE(queue.slots[1].render_nodes.empty());
     EXPECT_EQ(queue.slots_written, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/storage_buffers.h"
+#include "neutral_grading.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -39,6 +40,7 @@ protected:
         sim.particles_data.part_trail_group = 1;
         sim.zero_position_in_units = {16, 16, 16};  // the grid spans -16..16 on every axis
         sim.render_size = {128, 72};
+        neutral_grading(sim);
         auto& r = sim.uniforms_raymarch;
         r.cam_pos = {0, -60, 0};
         r.cam_f = {0, 1, 0};

@@ -16,6 +16,7 @@
 #include "fumorant2/simulator/texture_sizes.h"
 #include "fumorant2/simulator/viewport.h"
 #include "image_readback.h"
+#include "neutral_grading.h"
 #include "smoke_ball_scene.h"
 
 namespace fumorant_simulator {
@@ -73,13 +74,7 @@ protected:
         sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit;
         sim.capture_data.ground_receives_shadows = true;
         sim.capture_data.ground_receives_scattering = true;
-        // Neutral grading: exposure 1, no tone mapping, no quantisation.
-        sim.uniforms_postprocess.exposure = 1;
-        sim.uniforms_postprocess.hdr_tonemapping_mode = 10;
-        auto& secondary = sim.uniforms_postprocess_secondary;
-        secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
-            secondary.quantization_Saturation = 64;
-        secondary.pixel_size = 1;
+        neutral_grading(sim);
         sim.uniforms_postprocess.bloom_intensity = 0.5f;
         sim.uniforms_postprocess.checkerboard_rendering = true;
         sim.uniforms_raymarch.show_bbox = true;

@@ -46,10 +46,6 @@ protected:
         do_GPU_particles_step(ctx);
         do_GPU_particles_step(ctx);
         ASSERT_TRUE(hybrid_particles(ctx));
-        auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
-        secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
-            secondary.quantization_Saturation = 64;
-        secondary.pixel_size = 1;
         render_frame(ctx, Draw_Mode::Raytracer);
     }
     std::vector<float> image(N name) {

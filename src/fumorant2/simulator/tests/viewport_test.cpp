@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "neutral_grading.h"
 #include "postprocess_reference.h"
 #include "smoke_ball_scene.h"
 #include "testsupport/temp_dir.h"
@@ -85,15 +86,12 @@ TEST_F(Viewport, BrightFireIsCompressedBelowTwenty) {
 // The finished picture is the ray-marched image tone-mapped and graded; opaque, unless a
 // backplate is to be composited under it (here its image never loads).
 TEST_F(Viewport, PostProcessingFinishesTheImage) {
+    neutral_grading(ctx.sim_ctx);
     auto& post = ctx.sim_ctx.uniforms_postprocess;
     post.exposure = 2;
     post.hdr_tonemapping_mode = 3;
     post.saturation = 0.2f;
     post.real_gamma = 2.2f;
-    auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
-    secondary.quantization_RGB = secondary.quantization_Hue = secondary.quantization_Value =
-        secondary.quantization_Saturation = 64;
-    secondary.pixel_size = 1;
     testsupport::Temp_Dir dir;
     const std::string backplate = dir.file("backplate.png");
     ASSERT_TRUE(testsupport::write_file(backplate, "not read"));
