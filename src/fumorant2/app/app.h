@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/app/commandline_export.h"
 #include "fumorant2/app/main_state.h"
 #include "fumorant2/app/frame_render.h"
 #include "fumorant2/app/seams.h"
@@ -34,6 +35,7 @@ struct App {
     std::unique_ptr<fumorant_simulator::Context> simulator_ctx;
     fumorant_simulator::Splash_Progress splash_progress;  // what the splash screen shows
     Display_Facts display_facts = no_display_facts;
+    Commandline_Export commandline_export;  // "--export": export the project, then exit
     App_Settings settings;
     bool update_available = false;
     Main_Ui main_ui;

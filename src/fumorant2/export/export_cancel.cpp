@@ -5,6 +5,7 @@
 #include "fumorant2/export/export.h"
 #include "fumorant2/export/export_groups.h"
 #include "fumorant2/export/readback_arena.h"
+#include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/project/project.h"
 #include "graph/walks.h"
@@ -26,16 +27,6 @@ void delete_chain(std::unique_ptr<fs::Texture_Swap_Chain>& chain) {
     if (!chain) return;
     fs::delete_texture_chain(*chain);
     chain.reset();
-}
-
-// Waits for the write, so that the file is whole before the run is gone; a failure is
-// only logged, since nothing is left to report it to.
-void finish_vdb_write(assetry::Resource* write) {
-    assetry::wait(write);
-    const assetry::Status status = assetry::poll(write);
-    if (status != assetry::Status::COMPLETED)
-        runtime::log_error("The VDB write in flight at export cancel ended with status {}", int64_t(status));
-    assetry::dispose(write);
 }
 
 }  // namespace
@@ -63,11 +54,12 @@ void export_cancel(Export_Context* ctx) {
         node->export_progress = 0;
     }
 
-    if (state.vdb_write != nullptr) finish_vdb_write(state.vdb_write);
+    // The file is made whole before the run is gone; a failure is only logged, since
+    // nothing is left to report it to.
+    if (!vdb_write_collect(&state)) runtime::log_error("The VDB write in flight at export cancel ended unwritten");
     volume_readback_release(&state);
     fs::delete_texture_chain(state.vdb_mask_chain);
     fs::delete_texture_chain(state.vdb_velocity_mask_chain);
-    if (state.vdb_volume != nullptr) assetry::volume_free(state.vdb_volume);
     state = Export_State{};
 }
 

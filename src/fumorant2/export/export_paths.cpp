@@ -36,9 +36,7 @@ bool export_path_is_valid(vfsys::Context* fs, std::string_view path) {
     return rest.find_first_of(":*?\"<>|") == std::string_view::npos;
 }
 
-namespace {
-
-bool first_file_exists(Export_Context* ctx, graph::Node* node) {
+bool export_first_file_exists(Export_Context* ctx, graph::Node* node) {
     bool absolute_frames = false;
     bool single_file = false;
     if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) {
@@ -59,12 +57,10 @@ bool first_file_exists(Export_Context* ctx, graph::Node* node) {
     return resolved && vfsys::mount_query(resolved->mount, resolved->path).has_value();
 }
 
-}  // namespace
-
 bool confirm_overwrite(Export_Context* ctx, std::span<graph::Node* const> nodes,
                        void (*continuation)(Export_Context* ctx)) {
     for (graph::Node* node : nodes) {
-        if (!first_file_exists(ctx, node)) continue;
+        if (!export_first_file_exists(ctx, node)) continue;
         ctx->pending.continuation = continuation;
         show_popup(ctx->host, "Files will be overwritten", "Export will result in files being overwritten.",
                    "Some or all of the exported files already exist, continuing to export will result in these "

@@ -22,6 +22,10 @@ std::string get_export_node_filename(const Export_Host& host, graph::Node* node,
 // "\\?" or "\\." are dropped.
 bool export_path_is_valid(vfsys::Context* fs, std::string_view path);
 
+// Whether the first file the node would write exists (the one file of a single-file
+// particle node); false for other nodes and for paths no mount takes.
+bool export_first_file_exists(Export_Context* ctx, graph::Node* node);
+
 // Raises the prompt "Files will be overwritten" when the first file of one of the Render,
 // VDB export and particle export nodes exists, and returns false; true when none does.
 // Answering "Overwrite" runs `continuation`, "Disable Warning" switches the warning off

@@ -11,6 +11,7 @@
 #include "fumorant2/export/image_readback.h"
 #include "fumorant2/export/post_export_command.h"
 #include "fumorant2/export/profiler_zone.h"
+#include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/project/app_settings.h"
@@ -102,6 +103,8 @@ void advance_nodes(Export_Context* ctx, const fs::Context* sim, std::vector<uint
 
 void finish(Export_Context* ctx, tessel::Context* ui) {
     Export_State& state = ctx->state;
+    // The last volume is written only when its write completed.
+    if (!vdb_write_collect(&state)) return fail(ctx, vdb_failure);
     if (state.thumbnail_mode) {
         if (!state.queue.written_paths.empty()) {
             set_project_thumbnail_from_file(ctx, state.queue.written_paths.front());

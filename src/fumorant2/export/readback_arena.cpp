@@ -19,9 +19,11 @@ size_t round_up(size_t value, size_t alignment) { return (value + alignment - 1)
 
 uint64_t voxel_count(std::array<uint32_t, 3> size) { return uint64_t(size[0]) * size[1] * size[2]; }
 
-std::optional<fs::Texture_Swap_Chain> make_mask_chain(std::array<uint32_t, 3> blocks) {
+// The velocity mask needs two textures: its mask pass writes one, the dilation reads it
+// and writes the other.
+std::optional<fs::Texture_Swap_Chain> make_mask_chain(std::array<uint32_t, 3> blocks, int32_t length) {
     return fs::make_texture_chain({.name = fs::Texture_Name::External,
-                                   .chain_length = 1,
+                                   .chain_length = length,
                                    .internal = fs::Internal_Texture_Format::R8UI,
                                    .linear = false,
                                    .addressing = fs::Texture_Addressing_Mode::Clamp,
@@ -70,6 +72,8 @@ bool volume_readback_init(Export_State* state, const fs::Context& sim, bool scal
         return false;
     }
     state->vdb_arena = region;
+    state->vdb_scalar_size = scalar_size;
+    state->vdb_velocity_size = velocity_size;
     state->vdb_arena_size = total;
     auto* base = static_cast<uint8_t*>(region);
     state->vdb_data = {reinterpret_cast<uint64_t*>(base + data_at), size_t(scalar_voxels)};
@@ -77,11 +81,11 @@ bool volume_readback_init(Export_State* state, const fs::Context& sim, bool scal
     state->vdb_mask = {base + mask_at, size_t(voxel_count(scalar_blocks))};
     state->vdb_velocity_mask = {base + velocity_mask_at, size_t(voxel_count(velocity_blocks))};
 
-    std::optional<fs::Texture_Swap_Chain> mask = make_mask_chain(scalar_blocks);
+    std::optional<fs::Texture_Swap_Chain> mask = make_mask_chain(scalar_blocks, 1);
     if (!mask) return false;
     state->vdb_mask_chain = *mask;
     if (velocity) {
-        std::optional<fs::Texture_Swap_Chain> velocity_mask = make_mask_chain(velocity_blocks);
+        std::optional<fs::Texture_Swap_Chain> velocity_mask = make_mask_chain(velocity_blocks, 2);
         if (!velocity_mask) return false;
         state->vdb_velocity_mask_chain = *velocity_mask;
     }

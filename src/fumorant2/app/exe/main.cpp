@@ -1,11 +1,13 @@
 // The process entry: the start-up initialisers of the package tables, then the program.
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/startup/startup.h"
 
 int main(int argc, char** argv) {
     fumorant2::init_package_globals();
     fumorant2::App app;
     app.args.assign(argv, argv + argc);
+    fumorant2::install_commandline_export(app);
     return fumorant2::run_program(app);
 }

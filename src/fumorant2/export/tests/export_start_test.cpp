@@ -274,7 +274,7 @@ TEST_F(Export_Start, VolumeReadbackIsOnePageAlignedRegion) {
         EXPECT_EQ(s.vdb_mask_chain.internal, fumorant_simulator::Internal_Texture_Format::R8UI);
         const auto blocks = c.upscaling ? std::array<uint32_t, 3>{5, 3, 3} : std::array<uint32_t, 3>{3, 2, 2};
         EXPECT_EQ(s.vdb_mask_chain.size, blocks);
-        EXPECT_EQ(s.vdb_velocity_mask_chain.chain_length, c.velocity ? 1 : 0);
+        EXPECT_EQ(s.vdb_velocity_mask_chain.chain_length, c.velocity ? 2 : 0);
         EXPECT_TRUE(glIsTexture(s.vdb_mask_chain.current_handle));
     }
 }

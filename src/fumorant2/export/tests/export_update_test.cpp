@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "assetry/image.h"
+#include "assetry/volume.h"
 #include "fumorant2/export/tests/image_export_fixture.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
@@ -181,6 +182,30 @@ TEST_F(Export_Update, FinishWithoutWindowAndRunsWithoutFrames) {
         f.step();
         EXPECT_FALSE(f.ctx.state.running);
         EXPECT_FALSE(tessel::shortcut_performed(f.ui.get(), "switch-tab-to-export"));
+    }
+}
+
+TEST_F(Export_Update, TheFinishCollectsTheLastVdbWrite) {
+    const struct {
+        bool on_a_mount;
+        bool fails;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.on_a_mount);
+        Image_Export_Fixture f;
+        f.vdb->num_frames = 0;  // finished at the first update
+        f.start({f.vdb}, false);
+        ASSERT_TRUE(f.ctx.state.running);
+        const std::string path = c.on_a_mount ? f.dir.file("last.vdb") : "nomount://last.vdb";
+        f.ctx.state.vdb_volume = assetry::volume_new(0, 0, "1.2.9");
+        f.ctx.state.vdb_write = assetry::write_file(&f.assets, path, "VDB", f.ctx.state.vdb_volume, 1, {4096, 256});
+        f.step();
+        EXPECT_FALSE(f.ctx.state.running);
+        EXPECT_EQ(f.ctx.state.vdb_write, nullptr);
+        EXPECT_EQ(f.dialog.heading, c.fails ? "Failed to export VDB" : "");
+        if (!c.fails) {
+            EXPECT_TRUE(std::filesystem::exists(path));
+        }
     }
 }
 

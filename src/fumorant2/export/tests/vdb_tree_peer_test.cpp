@@ -10,6 +10,7 @@
 #include "fumorant2/export/vdb_tree_build.h"
 #include "testsupport/temp_dir.h"
 #include "vdb_capture_fixture.h"
+#include "vdb_peer.h"
 #include "vfsys/mount_kinds.h"
 #include "vfsys/stream.h"
 
@@ -29,19 +30,6 @@ bool write_volume(const std::string& path, assetry::Volume* volume) {
     ok = s && vfsys::stream_close(s) && ok;
     vfsys::unmount(&fs, fs.sys_mount);
     return ok;
-}
-
-// OpenVDB's view of the file: per grid its name, class, active count, voxel size and
-// the value at one index position.
-json peer_summary(const std::string& vdb_path, const std::string& out_path, const int64_t (&ijk)[3]) {
-    std::string command = "/usr/bin/python3 " FUMO_TEST_DATA_DIR "/vdb_peer_summary.py " + vdb_path + " " +
-                          std::to_string(ijk[0]) + " " + std::to_string(ijk[1]) + " " + std::to_string(ijk[2]) +
-                          " > " + out_path + " 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        ADD_FAILURE() << command << "\n" << testsupport::read_file(out_path);
-        return json::array();
-    }
-    return json::parse(testsupport::read_file(out_path), nullptr, false);
 }
 
 TEST(VdbTreePeer, OpenVdbReadsTheGridsWeBuilt) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The command-line export from outside: command lines that cannot export end the
+# program with exit code 1 and one line on standard error, and leave no
+# ".export_sentinel" in the program's folder.
+# Argument: the program.
+set -euo pipefail
+exe=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
+source "$here/../../../../scripts/gl_env"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+sentinel="$(dirname "$exe")/.export_sentinel"
+
+# Runs the program with the arguments; the exit code must be 1 and stderr exactly the line.
+expect_refusal() {
+  local line=$1
+  shift
+  touch "$sentinel"
+  local status=0
+  HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 60 "$exe" --nosplash "$@" \
+    2> "$work/stderr" > /dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "exit code $status for $*: $(cat "$work/stderr")"
+  [ "$(grep -c . "$work/stderr")" -eq 1 ] || fail "not one line on stderr for $*: $(cat "$work/stderr")"
+  grep -qxF "$line" "$work/stderr" || fail "stderr for $*: $(cat "$work/stderr")"
+  [ ! -e "$sentinel" ] || fail "the sentinel is left after $*"
+}
+
+mkdir -p "$work/out"
+expect_refusal "bad export mode: '--export-volumes'" --export-volumes "$work/out"
+expect_refusal "no output directory after '--export'" --export
+expect_refusal "output directory does not exist: '$work/none'" --export-vdb "$work/none"
+echo "ok"
