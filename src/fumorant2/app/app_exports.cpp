@@ -9,9 +9,11 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/path_variables.h"
+#include "fumorant2/export/export_update.h"
 #include "fumorant2/project/project.h"
 #include "runtime/log.h"
 #include "tessel/context.h"
+#include "tessel/shortcuts.h"
 #include "vfsys/vfsys.h"
 
 namespace fumorant2 {
@@ -77,6 +79,21 @@ void bind_export_host(App& app) {
     host.dialog = &app.main_ui.dialog;
     host.app = &app;
     host.path_variables = path_variables;
+    host.request_hard_reset = [](void* a) {
+        App& app = *static_cast<App*>(a);
+        if (app.platform_state != nullptr) tessel::perform_shortcut(app.platform_state->ctx, "hard-reset");
+    };
+    host.load_thumbnail_file = [](void* a, std::string_view path) {
+        App& app = *static_cast<App*>(a);
+        return app.seams.thumbnail_cache.load_file(app, path);
+    };
+}
+
+void step_export(App& app) {
+    bind_export_host(app);
+    app.exports.state.stepped = true;
+    export_update(&app.exports, app.simulator_ctx.get(), app.platform_state != nullptr ? app.platform_state->ctx : nullptr);
+    app.exports.state.stepped = false;
 }
 
 void install_commandline_export(App& app) {

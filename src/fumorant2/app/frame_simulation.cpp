@@ -1,6 +1,7 @@
 // The per-frame render's simulator steps on the open project.
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/frame_render.h"
 #include "fumorant2/app/viewport_textures.h"
 #include "fumorant2/nodes/graph_errors.h"
@@ -79,8 +80,8 @@ const Frame_Render_Procs simulator_frame_procs = {
             call_yield(app);
         },
     .step = [](App& app, Draw_Mode mode, double time) { fs::do_simulation(*app.simulator_ctx, mode, time); },
-    .export_running = [](App&) { return false; },
-    .export_update = [](App&) {},
+    .export_running = [](App& app) { return app.seams.exporter.running(app); },
+    .export_update = step_export,
     .looping_swap_back = [](App& app) { fs::do_looping_swap_back(*app.simulator_ctx); },
     .render_viewport = render_viewport_frame,
 };
