@@ -32,24 +32,13 @@
 #include "graph/graph.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/mount_kinds.h"
+#include "gl_bench_context.h"
 
 namespace {
 
 namespace fs = fumorant_simulator;
 
 constexpr int32_t N = 64;
-
-bool make_context() {
-    static bool made = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window != nullptr && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    return made;
-}
 
 // The simulator at 64^3 with its programs, a sphere of
 // density, and a particle pool.
@@ -192,7 +181,7 @@ struct Export_Run {
 enum Kind : int64_t { STEP_ONLY, VDB, PARTICLES, VDB_AND_PARTICLES };
 
 void BM_Export(benchmark::State& state) {
-    if (!make_context()) {
+    if (!make_gl_bench_context()) {
         state.SkipWithError("no OpenGL 4.5 context");
         return;
     }

@@ -20,22 +20,11 @@
 #include "fumorant2/simulator/simulation_frame.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_debug/gl_debug.h"
+#include "gl_bench_context.h"
 
 namespace {
 
 using namespace fumorant_simulator;
-
-bool make_context() {
-    static bool made = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window != nullptr && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    return made;
-}
 
 using Trace = std::vector<std::string>;
 
@@ -94,7 +83,7 @@ double memcpy_bandwidth() {
 }
 
 void BM_FluidStep(benchmark::State& state) {
-    if (!make_context()) {
+    if (!make_gl_bench_context()) {
         state.SkipWithError("no OpenGL 4.5 context");
         return;
     }

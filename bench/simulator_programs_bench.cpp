@@ -13,22 +13,16 @@
 #include <vector>
 
 #include "fumorant2/simulator/program_build.h"
+#include "gl_bench_context.h"
 
 namespace {
 
 using namespace fumorant_simulator;
 
+// The driver's on-disk cache is off, so that every iteration really compiles.
 bool make_context() {
-    static bool made = [] {
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window != nullptr && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    return made;
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    return make_gl_bench_context();
 }
 
 void build(benchmark::State& state, const std::vector<Program_Type>& types, const Shader_Library* library) {

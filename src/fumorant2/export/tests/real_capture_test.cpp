@@ -10,27 +10,13 @@
 namespace {
 
 using export_test::Image_Export_Fixture;
-using P = fumorant_simulator::Program_Type;
 
 class Real_Capture : public fumorant_simulator::Smoke_Ball_Scene {
 protected:
     void SetUp() override {
         Smoke_Ball_Scene::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (P t : {P::Raytrace_Raymarch_Skybox, P::Raytrace_Raymarch_Ground, P::Raytrace_Pre_Raymarch_SDF_16,
-                    P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
-                    P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
-                    P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
-                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2, P::Copy, P::Bloom_Select_Color,
-                    P::Bloom_H_Blur, P::Bloom_V_Blur, P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
-                    P::Raytrace_Postprocess_Sec, P::Unmultiply_Alpha, P::Defringe, P::Render_Backcolor, P::Solidify,
-                    P::Gamma_Compress, P::Alpha_Only, P::Expand_Borders, P::Expand_Borders2, P::Export_Preview}) {
-            fumorant_simulator::Program program = fumorant_simulator::program_from_row(
-                fumorant_simulator::default_programs[size_t(t)]);
-            if (fumorant_simulator::program_sources_present(fumorant_simulator::builtin_shader_library(), program))
-                ctx.programs[size_t(t)] = program;
-        }
-        ASSERT_TRUE(fumorant_simulator::compile_programs(ctx, false));
+        ASSERT_TRUE(add_capture_programs());
         glCreateFramebuffers(1, &ctx.framebuffer);
     }
     void TearDown() override {

@@ -48,20 +48,7 @@ protected:
     void SetUp() override {
         Smoke_Ball_Scene::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The capture's own programs; the ray-marchers of other families only when their
-        // sources exist.
-        for (P t : {P::Raytrace_Raymarch_Skybox, P::Raytrace_Raymarch_Ground, P::Raytrace_Pre_Raymarch_SDF_16,
-                    P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
-                    P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
-                    P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
-                    P::Assemble_SixPoints, P::Model_Render, P::Masking_2, P::Copy, P::Bloom_Select_Color,
-                    P::Bloom_H_Blur, P::Bloom_V_Blur, P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
-                    P::Raytrace_Postprocess_Sec, P::Unmultiply_Alpha, P::Defringe, P::Render_Backcolor, P::Solidify,
-                    P::Gamma_Compress, P::Alpha_Only, P::Expand_Borders, P::Expand_Borders2}) {
-            Program program = program_from_row(default_programs[size_t(t)]);
-            if (program_sources_present(builtin_shader_library(), program)) ctx.programs[size_t(t)] = program;
-        }
-        ASSERT_TRUE(compile_programs(ctx, false));
+        ASSERT_TRUE(add_capture_programs());
         auto& sim = ctx.sim_ctx;
         sim.render_size = {64, 64};
         ASSERT_TRUE(resize_image_textures(ctx, 64, 64));

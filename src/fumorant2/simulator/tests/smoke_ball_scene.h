@@ -34,6 +34,21 @@ protected:
             delete_ssbo(*buffer);
         Fluid_Step_Test::TearDown();
     }
+    // Adds the programs a capture runs, from the sky to the finish and the export's
+    // preview, and builds them.
+    bool add_capture_programs() {
+        using P = Program_Type;
+        for (P t : {P::Raytrace_Raymarch_Skybox, P::Raytrace_Raymarch_Ground, P::Raytrace_Pre_Raymarch_SDF_16,
+                       P::Raytrace_Raymarch_SDF_L1_2, P::Raytrace_Raymarch_SDF_L2_2, P::Raytrace_Raymarch_SDF_L0_16,
+                       P::Compose_Shadow_RGB, P::Mip_Reduction_Convert_16, P::Mip_Inject_Colliders_16,
+                       P::Raytrace_Raymarch_Combustion, P::Raytrace_Raymarch_Colored_Smoke, P::Assemble_Normal,
+                       P::Assemble_SixPoints, P::Model_Render, P::Masking_2, P::Copy, P::Bloom_Select_Color,
+                       P::Bloom_H_Blur, P::Bloom_V_Blur, P::Raytrace_Postprocess, P::Raytrace_Postprocess_FXAA,
+                       P::Raytrace_Postprocess_Sec, P::Unmultiply_Alpha, P::Defringe, P::Render_Backcolor, P::Solidify,
+                       P::Gamma_Compress, P::Alpha_Only, P::Expand_Borders, P::Expand_Borders2, P::Export_Preview})
+            ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
+        return compile_programs(ctx, false);
+    }
     // The masked field: a ball of radius 6 around the centre.
     void ball(std::array<float, 4> inside) {
         std::vector<float> field(32 * 32 * 32 * 4, 0.0f);
