@@ -61,8 +61,11 @@ Project* make_default_scene(graph::Registry* registry, const General_Settings& g
     view->id = b.next_id++;
     view->distance = 59.119;
     view->exposed.field_of_view = 60.0;
-    view->exposed.position = {0.0, 10.0, 59.119};
+    // Z is up: the camera stands on -Y, 59.119 from the middle of the default grid (the
+    // point (0, 0, 12.8)), looking along +Y and 10 degrees down at it.
+    view->exposed.position = {0.0, -58.221, 23.066};
     view->exposed.pitch = -10.0;
+    view->exposed.yaw = 0.0;
     view->vtable->update(view);
     project->current_camera_id = view->id;
     project->current_render_node_id = render->id;

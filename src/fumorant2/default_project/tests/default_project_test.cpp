@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "fumorant2/default_project/default_project.h"
 #include "fumorant2/nodes/graph_errors.h"
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/project/lifecycle.h"
@@ -56,6 +61,22 @@ TEST_F(New_Project_Test, DefaultProjectLoadsCleanAndComplete) {
     EXPECT_EQ(get_current_camera(load.project), load.project->camera);
     EXPECT_NEAR(load.project->camera->distance, 59, 1);
     EXPECT_EQ(load.project->camera->exposed.field_of_view, 60);
+    // The world is Z-up and the default grid stands centred on the origin's floor, so the
+    // camera's pivot must lie inside that box, or the viewport shows nothing at all.
+    const nodes::Node_Camera& camera = *load.project->camera;
+    std::vector<nodes::Node_Simulation*> simulations;
+    graph::get_all_nodes_of_type(load.project->graph, &simulations);
+    ASSERT_EQ(simulations.size(), 1u);
+    const nodes::Node_Simulation& sim = *simulations[0];
+    std::array<double, 3> half{}, pivot{};
+    for (size_t i = 0; i < 3; ++i) {
+        half[i] = double(sim.requested_num_voxels[i]) * sim.requested_voxel_size / 2;
+        pivot[i] = camera.position[i] + camera.distance * camera.forward[i];
+    }
+    EXPECT_LT(std::abs(pivot[0]), half[0]);
+    EXPECT_LT(std::abs(pivot[1]), half[1]);
+    EXPECT_GT(pivot[2], 0);
+    EXPECT_LT(pivot[2], 2 * half[2]);
     current_project = load.project;  // the Render node is chosen in the current project
     EXPECT_NE(get_render_camera(load.project), nullptr);
 }
