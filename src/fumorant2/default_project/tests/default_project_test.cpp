@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "fumorant2/default_project/default_project.h"
@@ -16,6 +17,7 @@
 #include "fumorant2/project/project_hooks.h"
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/project_save.h"
+#include "fumorant2/setup/setup_nodes.h"
 #include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/startup.h"
@@ -77,6 +79,10 @@ TEST_F(New_Project_Test, DefaultProjectLoadsCleanAndComplete) {
     EXPECT_LT(std::abs(pivot[1]), half[1]);
     EXPECT_GT(pivot[2], 0);
     EXPECT_LT(pivot[2], 2 * half[2]);
+    // Without a Volume node between them the simulation runs but is never drawn.
+    const std::optional<Setup_Nodes> found = find_setup_nodes(*load.project->graph);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->vol_connect);
     current_project = load.project;  // the Render node is chosen in the current project
     EXPECT_NE(get_render_camera(load.project), nullptr);
 }
@@ -91,7 +97,7 @@ TEST_F(New_Project_Test, EmbeddedBytesEqualAFreshGeneration) {
 TEST_F(New_Project_Test, OpensTheDefaultProjectOrAnEmptyOne) {
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 8u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
     EXPECT_EQ(current_project->path, "");
 
     new_project(services, false);
@@ -113,7 +119,7 @@ TEST_F(New_Project_Test, MissingTemplateIsReportedOnceAndFallsBack) {
     general.template_project = dir.file("missing.fumo");
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 8u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
     EXPECT_EQ(dialogs_shown, std::vector<std::string>{"The template project could not be loaded."});
 }
 
