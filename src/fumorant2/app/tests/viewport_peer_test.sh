@@ -8,21 +8,8 @@
 set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
-source "$here/../../../../scripts/gl_env"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/peer_session.sh"
 pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
-
-# A recovery file left by an earlier run would open a dialog over the viewport.
-rm -f "$(dirname "$exe")/recovery.fumo-recover"
 
 shots=0
 # Writes the next screenshot and sets $shot to its PNG.
@@ -33,15 +20,7 @@ screenshot() {
   convert "xwd:$work/root.xwd" "png:$shot"
 }
 
-HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash 2> "$work/stderr" &
-pid=$!
-wid=
-for _ in $(seq 240); do
-  wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1) || true
-  [ -n "$wid" ] && break
-  sleep 0.25
-done
-[ -n "$wid" ] || fail "no visible window"
+start_program
 
 # The viewport picture is the black area of the window's first drawn frames: found once
 # the window's rows are on the screen, and only where the viewport panel sits (top left).
@@ -109,8 +88,5 @@ done
 xdotool mouseup 1
 wait_for_change 60 "$still" || fail "a drag across the viewport does not change it"
 
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-rm -f "$(dirname "$exe")/recovery.fumo-recover"
+quit_program "after the drag"
 echo "ok"
