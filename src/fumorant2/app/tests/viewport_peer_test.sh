@@ -62,20 +62,24 @@ first=$shot
 sleep 2
 wait_for_change 60 "$first" || fail "the viewport does not change while the project plays"
 
-# Paused, the picture settles: a still scene stops rendering after a few frames.
+# Paused, the picture settles: a still scene stops rendering after a few frames. It counts
+# as still once it has not changed for longer than a few slow frames take.
 for _ in $(seq 8); do
   xdotool windowfocus --sync "$wid" key space 2>/dev/null && break
   sleep 0.25
 done
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + 90))
 screenshot
 still=$shot
-while :; do
+since=$SECONDS
+while [ $((SECONDS - since)) -lt 12 ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still after pausing"
-  sleep 3
+  sleep 2
   screenshot
-  [ "$(pixels differ "$still" "$shot" $rect)" = no ] && break
-  still=$shot
+  if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
+    still=$shot
+    since=$SECONDS
+  fi
 done
 
 read -r x0 y0 x1 y1 <<< "$rect"
