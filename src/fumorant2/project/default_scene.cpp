@@ -7,6 +7,7 @@
 #include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/lifecycle.h"
 #include "graph/graph.h"
@@ -45,12 +46,16 @@ Project* make_default_scene(graph::Registry* registry, const General_Settings& g
     auto* simulation = b.add<nodes::Node_Simulation>({500, 0});
     auto* light = b.add<nodes::Node_Light_Directional>({250, 250});
     auto* shading = b.add<nodes::Node_Shading>({500, 250});
-    auto* scene = b.add<nodes::Node_Scene>({750, 100});
-    auto* camera = b.add<nodes::Node_Camera>({750, 350});
-    auto* render = b.add<nodes::Node_Render>({1000, 200});
+    auto* volume = b.add<nodes::Node_Volume>({750, 0});
+    auto* scene = b.add<nodes::Node_Scene>({1000, 100});
+    auto* camera = b.add<nodes::Node_Camera>({1000, 350});
+    auto* render = b.add<nodes::Node_Render>({1250, 200});
     Scene_Builder::link(shape, emitter, "Shapes");
     Scene_Builder::link(emitter, simulation, "Emitters");
-    Scene_Builder::link(simulation, scene, "Volume");
+    // The simulation is drawn only through a Volume node; linked straight to the scene it
+    // is simulated but never shown.
+    Scene_Builder::link(simulation, volume, "Volume");
+    Scene_Builder::link(volume, scene, "Volume");
     Scene_Builder::link(light, shading, "Lights");
     Scene_Builder::link(shading, scene, "Shading");
     Scene_Builder::link(camera, render, "Camera");
@@ -61,8 +66,11 @@ Project* make_default_scene(graph::Registry* registry, const General_Settings& g
     view->id = b.next_id++;
     view->distance = 59.119;
     view->exposed.field_of_view = 60.0;
-    view->exposed.position = {0.0, 10.0, 59.119};
+    // Z is up: the camera stands on -Y, 59.119 from the middle of the default grid (the
+    // point (0, 0, 12.8)), looking along +Y and 10 degrees down at it.
+    view->exposed.position = {0.0, -58.221, 23.066};
     view->exposed.pitch = -10.0;
+    view->exposed.yaw = 0.0;
     view->vtable->update(view);
     project->current_camera_id = view->id;
     project->current_render_node_id = render->id;

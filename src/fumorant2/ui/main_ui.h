@@ -79,7 +79,8 @@ struct Main_Ui_Hooks {
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
-// `texture_size`, the top-left `render_size` of it drawn. Handle 0: none yet.
+// `texture_size`, the first `render_size` texels of it drawn (GL rows, bottom first).
+// Handle 0: none yet.
 struct Viewport_Image {
     uint64_t native_handle = 0;
     std::array<int32_t, 2> texture_size{};

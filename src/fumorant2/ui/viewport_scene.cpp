@@ -38,9 +38,8 @@ void draw_scene_image(tessel::Context* ctx, const Viewport_Image& image, tessel:
     if (r.backend == nullptr || r.backend->texture_link == nullptr) return;
     const tessel_renderer::Texture_Id_Result linked = r.backend->texture_link(r.ctx, image.native_handle);
     if (!linked.ok) return;
-    const std::array<double, 2> uv1 = {double(image.render_size[0]) / std::max(image.texture_size[0], 1),
-                                       double(image.render_size[1]) / std::max(image.texture_size[1], 1)};
-    tessel::draw_texture(ctx, rect, linked.id, {0, 0}, uv1, tessel::Color{255, 255, 255, 255});
+    const auto [uv0, uv1] = scene_image_uvs(image);
+    tessel::draw_texture(ctx, rect, linked.id, uv0, uv1, tessel::Color{255, 255, 255, 255});
 }
 
 void draw_letterbox(tessel::Context* ctx, const nodes::Node_Camera& camera, tessel::Rect rect) {
@@ -64,6 +63,12 @@ void draw_recording_outline(tessel::Context* ctx, tessel::Rect rect) {
 }
 
 }  // namespace
+
+std::array<std::array<double, 2>, 2> scene_image_uvs(const Viewport_Image& image) {
+    const double u = double(image.render_size[0]) / std::max(image.texture_size[0], 1);
+    const double v = double(image.render_size[1]) / std::max(image.texture_size[1], 1);
+    return {{{0, v}, {u, 0}}};
+}
 
 std::array<tessel::Rect, 2> letterbox_bars(tessel::Rect rect, std::array<int64_t, 2> display_size) {
     const double camera_aspect = double(std::max<int64_t>(display_size[0], 1)) / std::max<int64_t>(display_size[1], 1);

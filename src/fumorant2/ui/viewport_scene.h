@@ -14,6 +14,11 @@ namespace fumorant2 {
 // before and after it: left and right, or top and bottom. Empty bars have no area.
 std::array<tessel::Rect, 2> letterbox_bars(tessel::Rect rect, std::array<int64_t, 2> display_size);
 
+// The texture coordinates of the scene image's top-left and bottom-right corners. The
+// renderer draws the picture into the first `render_size` texels with GL's rows, bottom
+// row first, so the top of the picture is the far row.
+std::array<std::array<double, 2>, 2> scene_image_uvs(const Viewport_Image& image);
+
 // The share of the Record colour's alpha the recording outline has at UI time `t`.
 double recording_outline_alpha(double t);
 

@@ -8,52 +8,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
-source "$here/../../../../scripts/gl_env"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-recovery="$(dirname "$exe")/recovery.fumo-recover"
-rm -f "$recovery"
-
-# Starts the program under the temporary HOME with the given arguments and waits for its
-# window.
-start_program() {
-  HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash "$@" \
-    2> "$work/stderr" &
-  pid=$!
-  # A search fails outright when another client's window goes away while it walks the
-  # tree (other tests share the X server), so it is retried rather than trusted once.
-  wid=
-  for _ in $(seq 240); do
-    wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1) || true
-    [ -n "$wid" ] && break
-    sleep 0.25
-  done
-  [ -n "$wid" ] || fail "no visible window"
-}
-# Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
-# the window has the keyboard focus, may be lost, so it is sent again while the program runs
-# (for up to a minute: on a software renderer one simulated frame may take seconds).
-quit_program() {
-  for _ in $(seq 240); do
-    kill -0 "$pid" 2>/dev/null || break
-    xdotool windowfocus --sync "$wid" key ctrl+q 2>/dev/null || true
-    sleep 0.25
-  done
-  local status=0
-  timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "exit code $status ($1)"
-}
+source "$here/peer_session.sh"
 logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {} +; }
 
 start_program

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "fumorant2/default_project/default_project.h"
 #include "fumorant2/nodes/graph_errors.h"
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_hooks.h"
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/project_save.h"
+#include "fumorant2/setup/setup_nodes.h"
 #include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/startup.h"
@@ -56,6 +63,26 @@ TEST_F(New_Project_Test, DefaultProjectLoadsCleanAndComplete) {
     EXPECT_EQ(get_current_camera(load.project), load.project->camera);
     EXPECT_NEAR(load.project->camera->distance, 59, 1);
     EXPECT_EQ(load.project->camera->exposed.field_of_view, 60);
+    // The world is Z-up and the default grid stands centred on the origin's floor, so the
+    // camera's pivot must lie inside that box, or the viewport shows nothing at all.
+    const nodes::Node_Camera& camera = *load.project->camera;
+    std::vector<nodes::Node_Simulation*> simulations;
+    graph::get_all_nodes_of_type(load.project->graph, &simulations);
+    ASSERT_EQ(simulations.size(), 1u);
+    const nodes::Node_Simulation& sim = *simulations[0];
+    std::array<double, 3> half{}, pivot{};
+    for (size_t i = 0; i < 3; ++i) {
+        half[i] = double(sim.requested_num_voxels[i]) * sim.requested_voxel_size / 2;
+        pivot[i] = camera.position[i] + camera.distance * camera.forward[i];
+    }
+    EXPECT_LT(std::abs(pivot[0]), half[0]);
+    EXPECT_LT(std::abs(pivot[1]), half[1]);
+    EXPECT_GT(pivot[2], 0);
+    EXPECT_LT(pivot[2], 2 * half[2]);
+    // Without a Volume node between them the simulation runs but is never drawn.
+    const std::optional<Setup_Nodes> found = find_setup_nodes(*load.project->graph);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->vol_connect);
     current_project = load.project;  // the Render node is chosen in the current project
     EXPECT_NE(get_render_camera(load.project), nullptr);
 }
@@ -70,7 +97,7 @@ TEST_F(New_Project_Test, EmbeddedBytesEqualAFreshGeneration) {
 TEST_F(New_Project_Test, OpensTheDefaultProjectOrAnEmptyOne) {
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 8u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
     EXPECT_EQ(current_project->path, "");
 
     new_project(services, false);
@@ -92,7 +119,7 @@ TEST_F(New_Project_Test, MissingTemplateIsReportedOnceAndFallsBack) {
     general.template_project = dir.file("missing.fumo");
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 8u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
     EXPECT_EQ(dialogs_shown, std::vector<std::string>{"The template project could not be loaded."});
 }
 

@@ -33,6 +33,22 @@ TEST(Letterbox_Bars, SplitTheRestAroundTheCameraPicture) {
     }
 }
 
+TEST(Scene_Image, ShowsTheRenderedCornerTopRowUp) {
+    using Uv = std::array<std::array<double, 2>, 2>;
+    const struct {
+        std::array<int32_t, 2> texture, render;
+        Uv uvs;
+    } cases[] = {
+        {{8, 8}, {4, 2}, {{{0, 0.25}, {0.5, 0}}}},
+        {{1920, 1080}, {1920, 1080}, {{{0, 1}, {1, 0}}}},
+        {{0, 0}, {0, 0}, {{{0, 0}, {0, 0}}}},
+    };
+    for (const auto& c : cases) {
+        const Viewport_Image image{.native_handle = 1, .texture_size = c.texture, .render_size = c.render};
+        EXPECT_EQ(scene_image_uvs(image), c.uvs) << c.render[0] << "x" << c.render[1];
+    }
+}
+
 TEST(Recording_Outline, PulsesBetweenSixAndNineTenths) {
     const struct {
         double t, alpha;

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The running program's viewport checked from outside: with the default project playing,
+# two screenshots some seconds apart differ inside the viewport picture and neither is one
+# flat colour there; once playback is paused and the picture holds still, a left drag
+# across it orbits the camera and changes the picture. Screenshots are taken with xwd,
+# converted by ImageMagick and read by Pillow.
+# Argument: the program.
+set -euo pipefail
+exe=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+source "$here/peer_session.sh"
+pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
+
+shots=0
+# Writes the next screenshot and sets $shot to its PNG.
+screenshot() {
+  shots=$((shots + 1))
+  shot="$work/shot$shots.png"
+  xwd -root -silent -out "$work/root.xwd"
+  convert "xwd:$work/root.xwd" "png:$shot"
+}
+
+start_program
+
+# The viewport picture is the black area of the window's first drawn frames: found once
+# the window's rows are on the screen, and only where the viewport panel sits (top left).
+rect=none
+for _ in $(seq 120); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  screenshot
+  if [ "$(/usr/bin/python3 "$here/screen_rows.py" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")" = ok ]; then
+    rect=$(pixels rect "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")
+    if [ "$rect" != none ]; then
+      read -r x0 y0 x1 y1 <<< "$rect"
+      [ $((x1 - x0)) -gt 200 ] && [ $((y1 - y0)) -gt 100 ] && [ "$x1" -lt $((X + WIDTH * 3 / 5)) ] &&
+        [ "$y1" -lt $((Y + HEIGHT * 3 / 5)) ] && break
+    fi
+  fi
+  rect=none
+  sleep 0.25
+done
+[ "$rect" != none ] || fail "no viewport picture found"
+
+# Waits up to $1 seconds for a screenshot that is not uniform inside the viewport and,
+# when $2 names one, differs from it there; sets $shot to it.
+wait_for_change() {
+  local deadline=$((SECONDS + $1)) before=${2:-}
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    screenshot
+    if [ "$(pixels uniform "$shot" $rect)" = no ] &&
+       { [ -z "$before" ] || [ "$(pixels differ "$before" "$shot" $rect)" = yes ]; }; then
+      return 0
+    fi
+    sleep 1
+  done
+  return 1
+}
+
+# On a software renderer a frame of the default grid takes seconds.
+wait_for_change 60 || fail "the viewport stays uniform"
+first=$shot
+sleep 2
+wait_for_change 60 "$first" || fail "the viewport does not change while the project plays"
+
+# Paused, the picture settles: a still scene stops rendering after a few frames. It counts
+# as still once it has not changed for longer than a few slow frames take.
+for _ in $(seq 8); do
+  xdotool windowfocus --sync "$wid" key space 2>/dev/null && break
+  sleep 0.25
+done
+deadline=$((SECONDS + 90))
+screenshot
+still=$shot
+since=$SECONDS
+while [ $((SECONDS - since)) -lt 12 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still after pausing"
+  sleep 2
+  screenshot
+  if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
+    still=$shot
+    since=$SECONDS
+  fi
+done
+
+read -r x0 y0 x1 y1 <<< "$rect"
+cy=$(((y0 + y1) / 2))
+xdotool mousemove "$((x0 + (x1 - x0) / 4))" "$cy" mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove "$((x0 + (x1 - x0) / 4 + step * (x1 - x0) / 20))" "$cy"
+  sleep 0.05
+done
+xdotool mouseup 1
+wait_for_change 60 "$still" || fail "a drag across the viewport does not change it"
+
+quit_program "after the drag"
+echo "ok"
