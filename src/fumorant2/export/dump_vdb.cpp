@@ -159,13 +159,10 @@ bool dump_vdb(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_VD
 
     const fs::Texture_Name scalar_source =
         sc.upscaling != fs::Upscaler_Setting::None ? fs::Texture_Name::Advection_Upscaled : fs::Texture_Name::Advection;
+    if (!volume_readback_fit(&state, sim)) return false;
+    state.vdb_captured = true;
     const std::array<uint32_t, 3> scalar_size = fs::size_of(sim, scalar_source);
     const std::array<uint32_t, 3> velocity_size = fs::size_of(sim, fs::Texture_Name::Velocity);
-    // The read-back memory was sized at the start; other grids would overrun it.
-    if (scalar_size != state.vdb_scalar_size || velocity_size != state.vdb_velocity_size) {
-        runtime::log_error("The simulation grid changed size during the VDB export");
-        return false;
-    }
 
     run_mask_passes(sim, state, *node, scalar_source, scalar_size, mask_block_counts(velocity_size));
     read_back(sim, state, *node, scalar_source, scalar_size, velocity_size);

@@ -126,9 +126,14 @@ struct Export_State {
     fumorant_simulator::Texture_Swap_Chain vdb_mask_chain{};
     fumorant_simulator::Texture_Swap_Chain vdb_velocity_mask_chain{};
     assetry::Volume* vdb_volume = nullptr;
-    // The grid sizes the read-back was made for; a capture of other sizes is refused.
+    // The grid sizes the read-back was made for and the grids it reads. The start's hard
+    // reset may still apply a new resolution, so the first capture may lay it out again;
+    // once a volume was captured, a capture of other sizes is refused.
     std::array<uint32_t, 3> vdb_scalar_size{};
     std::array<uint32_t, 3> vdb_velocity_size{};
+    bool vdb_reads_scalars = false;
+    bool vdb_reads_velocity = false;
+    bool vdb_captured = false;
     bool stepped = false;
     int64_t initial_render_node_count = 0;
     int64_t initial_vdb_node_count = 0;

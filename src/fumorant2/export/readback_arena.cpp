@@ -72,6 +72,8 @@ bool volume_readback_init(Export_State* state, const fs::Context& sim, bool scal
         return false;
     }
     state->vdb_arena = region;
+    state->vdb_reads_scalars = scalars;
+    state->vdb_reads_velocity = velocity;
     state->vdb_scalar_size = scalar_size;
     state->vdb_velocity_size = velocity_size;
     state->vdb_arena_size = total;
@@ -90,6 +92,23 @@ bool volume_readback_init(Export_State* state, const fs::Context& sim, bool scal
         state->vdb_velocity_mask_chain = *velocity_mask;
     }
     return true;
+}
+
+bool volume_readback_fit(Export_State* state, const fs::Context& sim) {
+    const bool upscaled = sim.sim_ctx.upscaling != fs::Upscaler_Setting::None;
+    const std::array<uint32_t, 3> scalar_size =
+        fs::size_of(sim, upscaled ? fs::Texture_Name::Advection_Upscaled : fs::Texture_Name::Advection);
+    if (scalar_size == state->vdb_scalar_size && fs::size_of(sim, fs::Texture_Name::Velocity) == state->vdb_velocity_size)
+        return true;
+    // The read-back memory holds the captured grids: other sizes would overrun it.
+    if (state->vdb_captured) {
+        runtime::log_error("The simulation grid changed size during the VDB export");
+        return false;
+    }
+    volume_readback_release(state);
+    fs::delete_texture_chain(state->vdb_mask_chain);
+    fs::delete_texture_chain(state->vdb_velocity_mask_chain);
+    return volume_readback_init(state, sim, state->vdb_reads_scalars, state->vdb_reads_velocity);
 }
 
 void volume_readback_release(Export_State* state) {

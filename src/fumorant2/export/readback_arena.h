@@ -42,6 +42,11 @@ std::array<uint32_t, 3> mask_block_counts(std::array<uint32_t, 3> grid_size);
 // what was made stays in the state for export cancel to release.
 bool volume_readback_init(Export_State* state, const fumorant_simulator::Context& sim, bool scalars, bool velocity);
 
+// Before the run's first volume capture, lays the read-back out again when the grids
+// differ from those it was made for; after it, other grids are refused. False when the
+// grids cannot be read back.
+bool volume_readback_fit(Export_State* state, const fumorant_simulator::Context& sim);
+
 // Unmaps the region; nothing when there is none.
 void volume_readback_release(Export_State* state);
 

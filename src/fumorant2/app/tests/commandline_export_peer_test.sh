@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The command-line export from outside: command lines that cannot export end the
 # program with exit code 1 and one line on standard error, and leave no
-# ".export_sentinel" in the program's folder.
-# Argument: the program.
+# ".export_sentinel" in the program's folder; a small project with a volume export
+# writes VDB files that OpenVDB reads, and the program exits 0.
+# Arguments: the program, the tool that writes the small project.
 set -euo pipefail
 exe=$(realpath "$1")
+make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
 source "$here/../../../../scripts/gl_env"
@@ -32,4 +34,25 @@ mkdir -p "$work/out"
 expect_refusal "bad export mode: '--export-volumes'" --export-volumes "$work/out"
 expect_refusal "no output directory after '--export'" --export
 expect_refusal "output directory does not exist: '$work/none'" --export-vdb "$work/none"
+
+# Three frames of a 32^3 simulation, exported as volumes into ExportVdb_0.
+"$make_project" "$work/p.fumo" || fail "could not write the project"
+mkdir -p "$work/export"
+touch "$sentinel"
+status=0
+HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 60 "$exe" --nosplash "$work/p.fumo" \
+  --export "$work/export" 2> "$work/stderr" > /dev/null || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status for the export: $(tail -5 "$work/stderr")"
+[ ! -e "$sentinel" ] || fail "the sentinel is left after the export"
+[ "$(ls "$work/export")" = "ExportVdb_0" ] || fail "export folders: $(ls "$work/export")"
+files=$(ls "$work/export/ExportVdb_0")
+[ "$files" = "$(printf 'output_00000.vdb\noutput_00001.vdb\noutput_00002.vdb')" ] || fail "volume files: $files"
+for file in "$work"/export/ExportVdb_0/*.vdb; do
+  /usr/bin/python3 - "$file" <<'PY' || fail "OpenVDB cannot read $file"
+import sys
+import pyopenvdb as vdb
+grids, _ = vdb.readAll(sys.argv[1])
+assert [g.name for g in grids] == ["density"], [g.name for g in grids]
+PY
+done
 echo "ok"

@@ -43,9 +43,7 @@ struct Vdb_Scene {
     Vdb_Scene() {
         EXPECT_TRUE(assetry::init(&assets, &f.pool, &f.files));
         f.ctx.host.assets = &assets;
-        for (fs::Texture_Name name : {fs::Texture_Name::Advection, fs::Texture_Name::Velocity})
-            fs::chain(*f.sim, name) = *fs::make_texture_chain(
-                {name, 2, fs::Internal_Texture_Format::RGBA16F, false, fs::Texture_Addressing_Mode::Clamp, {N, N, N}});
+        make_grids({N, N, N});
         EXPECT_TRUE(fs::build_only(*f.sim, {fs::Program_Type::VDB_Mask, fs::Program_Type::VDB_Mask_Velocity,
                                             fs::Program_Type::VDB_Mask_Dilate}));
         fs::Simulation_Context& sc = f.sim->sim_ctx;
@@ -60,9 +58,23 @@ struct Vdb_Scene {
     ~Vdb_Scene() {
         export_cancel(&f.ctx);
         assetry::fini(&assets);
+        delete_grids();
+        fs::release_programs(*f.sim);
+    }
+
+    void make_grids(std::array<uint32_t, 3> size) {
+        for (fs::Texture_Name name : {fs::Texture_Name::Advection, fs::Texture_Name::Velocity})
+            fs::chain(*f.sim, name) = *fs::make_texture_chain(
+                {name, 2, fs::Internal_Texture_Format::RGBA16F, false, fs::Texture_Addressing_Mode::Clamp, size});
+    }
+    void delete_grids() {
         for (fs::Texture_Name name : {fs::Texture_Name::Advection, fs::Texture_Name::Velocity})
             fs::delete_texture_chain(fs::chain(*f.sim, name));
-        fs::release_programs(*f.sim);
+    }
+    // A hard reset that applies a new resolution makes the grids anew.
+    void resize_grids(std::array<uint32_t, 3> size) {
+        delete_grids();
+        make_grids(size);
     }
 
     // Texture (current + 1) of the scalar chain is the one a capture reads.
@@ -234,15 +246,31 @@ TEST_F(Dump_Vdb, EachFrameCollectsThePreviousWrite) {
     }
 }
 
-TEST_F(Dump_Vdb, AGridThatChangedSizeSinceTheStartIsRefused) {
+// The start's hard reset may apply the project's resolution after the read-back was
+// laid out: the first capture takes the grids as they are then. Once a volume was
+// captured, other grids would overrun what later frames read into, and are refused.
+TEST_F(Dump_Vdb, GridsAreFixedByTheFirstCapture) {
     Vdb_Scene s;
+    s.f.vdb->export_velocity = true;
+    s.f.vdb->threshold = 0.01;
     ASSERT_TRUE(s.start());
-    fs::Texture_Swap_Chain& velocity = fs::chain(*s.f.sim, fs::Texture_Name::Velocity);
-    velocity.size = {N, N, 2 * N};
+    s.resize_grids({N, N, 2 * N});
+    s.plant_scalars({{{1, 2, 20}, {0.5f, 0, 0, 0}}});  // within the first half
+    ASSERT_TRUE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
+    EXPECT_EQ(s.f.ctx.state.vdb_scalar_size, (std::array<uint32_t, 3>{N, N, 2 * N}));
+    EXPECT_EQ(s.f.ctx.state.vdb_data.size(), size_t(N * N * 2 * N));
+    EXPECT_EQ(s.f.ctx.state.vdb_velocity_mask_chain.size, (std::array<uint32_t, 3>{N / 8, N / 8, 2 * N / 8}));
+    ASSERT_TRUE(vdb_write_collect(&s.f.ctx.state));
+    const int64_t ijk[3] = {1, 2, 20};
+    const json peer = vdb_testing::peer_summary(s.path(0), s.f.dir.file("peer.json"), ijk);
+    ASSERT_FALSE(peer.empty());
+    EXPECT_EQ(peer[0]["name"], "density");
+    EXPECT_EQ(peer[0]["active"], 1);
+
+    s.resize_grids({N, N, N});
     EXPECT_FALSE(dump_vdb(&s.f.ctx, s.f.sim.get(), s.f.vdb));
-    velocity.size = {N, N, N};
     EXPECT_EQ(s.f.ctx.state.vdb_write, nullptr);
-    EXPECT_EQ(s.f.vdb->num_exported_frames, 0);
+    EXPECT_EQ(s.f.vdb->num_exported_frames, 1);
 }
 
 // Grid transforms: rows of the matrix the grid stores map grid index to world.
