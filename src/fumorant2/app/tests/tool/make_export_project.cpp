@@ -1,5 +1,5 @@
 // Writes a project small enough to export in a few seconds on a software renderer: the
-// default scene on a 32^3 grid with an Export: VDB node fed by the simulation, three
+// default scene on a 32^3 grid with an Export: VDB node fed by its volume, three
 // frames long. The Render node stays unlinked so that only volumes are exported.
 
 #include <algorithm>
@@ -48,17 +48,17 @@ T* add_node(graph::Context* ctx, std::array<double, 2> pos) {
     return node;
 }
 
-// The simulation feeds the export through a Volume Processing node's VDB output.
-bool add_vdb_export(graph::Context* ctx, nodes::Node_Simulation* sim) {
-    auto* volume = add_node<nodes::Node_Volume>(ctx, {750, -200});
+// The scene's Volume Processing node feeds the export through its VDB output.
+bool add_vdb_export(graph::Context* ctx) {
+    auto* volume = graph::find_unique_node_of_type<nodes::Node_Volume>(ctx);
+    if (volume == nullptr) return false;
     auto* vdb = add_node<nodes::Node_Export_VDB>(ctx, {1000, -200});
     vdb->export_density = true;
     vdb->export_temperature = vdb->export_fuel = vdb->export_flames = vdb->export_velocity = false;
     vdb->first_frame = 0;
     vdb->num_frames = frames;
     vdb->stride_frames = 1;
-    return graph::link_pin_if_valid(sim->outputs.front(), graph::find_input_pin_by_label(volume, "Volume")) &&
-           graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
+    return graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         shrink_grid(sim);
         for (graph::Node* node : ctx->nodes)
             if (fumorant2::typed_node<nodes::Node_Render>(node) != nullptr) unlink_inputs(node);
-        ok = add_vdb_export(ctx, sim);
+        ok = add_vdb_export(ctx);
     }
     const serialize::Bytes bytes = ok ? fumorant2::project_to_bytes(project, nullptr) : serialize::Bytes{};
     fumorant2::delete_project(project);
