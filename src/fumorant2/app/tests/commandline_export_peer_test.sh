@@ -55,4 +55,11 @@ grids, _ = vdb.readAll(sys.argv[1])
 assert [g.name for g in grids] == ["density"], [g.name for g in grids]
 PY
 done
+# The emitter's smoke has reached the last frame's grid.
+/usr/bin/python3 - "$work/export/ExportVdb_0/output_00002.vdb" <<'PY' || fail "the last volume holds no smoke"
+import sys
+import pyopenvdb as vdb
+grid = vdb.read(sys.argv[1], "density")
+assert grid.activeVoxelCount() > 0 and grid.evalMinMax()[1] > 0, grid.activeVoxelCount()
+PY
 echo "ok"
