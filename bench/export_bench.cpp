@@ -32,6 +32,7 @@
 #include "graph/graph.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/mount_kinds.h"
+#include "bench_grid.h"
 #include "gl_bench_context.h"
 
 namespace {
@@ -48,30 +49,7 @@ struct Simulation {
     bool ok = false;
 
     Simulation() {
-        // Every program of the table: the step dispatches many, and the export its masks.
-        for (int t = 0; t < fs::program_type_count; ++t)
-            ctx.programs[size_t(t)] = fs::program_from_row(fs::default_programs[size_t(t)]);
-        if (!fs::compile_programs(ctx, true)) return;
-        for (const fs::Chain_Spec& spec : fs::texture_table)
-            if (spec.chain_length > 0)
-                if (auto chain = fs::make_texture_chain(spec)) ctx.textures[size_t(spec.name)] = *chain;
-        auto& sim = ctx.sim_ctx;
-        sim.num_voxels = {N, N, N};
-        sim.advection_uniforms.sim.num_voxels = {N, N, N};
-        sim.advection_uniforms.sim.dt = 1.0f / 60;
-        sim.voxel_size = 1;
-        sim.timestep = 60;
-        sim.projection_iterations = 1;
-        sim.multigrid_iterations = 1;
-        sim.solve_iterations = 24;
-        sim.sor_iterations = 4;
-        sim.correction_iterations = 2;
-        sim.smooth_omega = 1.2f;
-        sim.solve_omega = 1.7f;
-        sim.sor_omega = 1.8f;
-        sim.should_hard_reset = true;
-        fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
-        sim.should_hard_reset = false;
+        if (!prepare_bench_grid(ctx, N)) return;
         plant_sphere();
         make_pool();
         ok = true;

@@ -20,6 +20,7 @@
 #include "fumorant2/simulator/simulation_frame.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_debug/gl_debug.h"
+#include "bench_grid.h"
 #include "gl_bench_context.h"
 
 namespace {
@@ -89,35 +90,11 @@ void BM_FluidStep(benchmark::State& state) {
     }
     const auto n = int32_t(state.range(0));
     Context ctx;
-    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::Correct); ++t)
-        ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
-    for (Program_Type t : {Program_Type::Init, Program_Type::Init_UInt})
-        ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
-    if (!compile_programs(ctx, true)) {
+    ctx.sim_ctx.voxel_advection_mode = Advection_Mode::Cubic;
+    if (!prepare_bench_grid(ctx, n)) {
         state.SkipWithError("compilation failed");
         return;
     }
-    for (const Chain_Spec& spec : texture_table)
-        if (spec.chain_length > 0)
-            if (auto chain = make_texture_chain(spec)) ctx.textures[size_t(spec.name)] = *chain;
-    auto& sim = ctx.sim_ctx;
-    sim.num_voxels = {n, n, n};
-    sim.advection_uniforms.sim.num_voxels = {n, n, n};
-    sim.advection_uniforms.sim.dt = 1.0f / 60;
-    sim.voxel_size = 1;
-    sim.timestep = 60;
-    sim.voxel_advection_mode = Advection_Mode::Cubic;
-    sim.projection_iterations = 1;
-    sim.multigrid_iterations = 1;
-    sim.solve_iterations = 24;
-    sim.sor_iterations = 4;
-    sim.correction_iterations = 2;
-    sim.smooth_omega = 1.2f;
-    sim.solve_omega = 1.7f;
-    sim.sor_omega = 1.8f;
-    sim.should_hard_reset = true;
-    do_simulation(ctx, Draw_Mode::No_Render, 0);
-    sim.should_hard_reset = false;
 
     Trace trace;
     gl_debug::enable();
