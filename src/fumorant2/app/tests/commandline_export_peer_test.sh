@@ -2,12 +2,17 @@
 # The command-line export from outside: command lines that cannot export end the
 # program with exit code 1 and one line on standard error, and leave no
 # ".export_sentinel" in the program's folder; a small project with a volume export
-# writes VDB files that OpenVDB reads, and the program exits 0.
-# Arguments: the program, the tool that writes the small project.
+# writes PNG images that pngcheck accepts, VDB files that OpenVDB reads and particle
+# archives whose point counts an independent Ogawa reader and our own reader agree on,
+# and the program exits 0.
+# Arguments: the program, the tool that writes the small project, the tool that prints
+# our reader's point counts.
 set -euo pipefail
 exe=$(realpath "$1")
 make_project=$(realpath "$2")
+print_point_counts=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
+ogawa_peer="$here/../../export/tests/data/ogawa_peer.py"
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
 source "$here/../../../../scripts/gl_env"
 
@@ -35,19 +40,29 @@ expect_refusal "bad export mode: '--export-volumes'" --export-volumes "$work/out
 expect_refusal "no output directory after '--export'" --export
 expect_refusal "output directory does not exist: '$work/none'" --export-vdb "$work/none"
 
-# Three frames of a 32^3 simulation, exported as volumes into ExportVdb_0.
+# Three frames of a 32^3 simulation: images from the Render node, volumes and particles.
 "$make_project" "$work/p.fumo" || fail "could not write the project"
 mkdir -p "$work/export"
 touch "$sentinel"
 status=0
+started=$(date +%s%N)
 HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 60 "$exe" --nosplash "$work/p.fumo" \
   --export "$work/export" 2> "$work/stderr" > /dev/null || status=$?
+echo "the export took $((($(date +%s%N) - started) / 1000000)) ms"
 [ "$status" -eq 0 ] || fail "exit code $status for the export: $(tail -5 "$work/stderr")"
 [ ! -e "$sentinel" ] || fail "the sentinel is left after the export"
-[ "$(ls "$work/export")" = "ExportVdb_0" ] || fail "export folders: $(ls "$work/export")"
-files=$(ls "$work/export/ExportVdb_0")
-[ "$files" = "$(printf 'output_00000.vdb\noutput_00001.vdb\noutput_00002.vdb')" ] || fail "volume files: $files"
-for file in "$work"/export/ExportVdb_0/*.vdb; do
+folders=$(ls "$work/export" | tr '\n' ' ')
+[ "$folders" = "ExportImage_0 ExportParticles_2 ExportVdb_1 " ] || fail "export folders: $folders"
+frames=$(printf 'output_00000.%s\noutput_00001.%s\noutput_00002.%s' png png png)
+[ "$(ls "$work/export/ExportImage_0")" = "$frames" ] || fail "image files: $(ls "$work/export/ExportImage_0")"
+[ "$(ls "$work/export/ExportVdb_1")" = "${frames//png/vdb}" ] || fail "volume files: $(ls "$work/export/ExportVdb_1")"
+[ "$(ls "$work/export/ExportParticles_2")" = "${frames//png/abc}" ] ||
+  fail "particle files: $(ls "$work/export/ExportParticles_2")"
+
+for file in "$work"/export/ExportImage_0/*.png; do
+  pngcheck -q "$file" > /dev/null || fail "pngcheck rejects $file: $(pngcheck "$file")"
+done
+for file in "$work"/export/ExportVdb_1/*.vdb; do
   /usr/bin/python3 - "$file" <<'PY' || fail "OpenVDB cannot read $file"
 import sys
 import pyopenvdb as vdb
@@ -56,10 +71,19 @@ assert [g.name for g in grids] == ["density"], [g.name for g in grids]
 PY
 done
 # The emitter's smoke has reached the last frame's grid.
-/usr/bin/python3 - "$work/export/ExportVdb_0/output_00002.vdb" <<'PY' || fail "the last volume holds no smoke"
+/usr/bin/python3 - "$work/export/ExportVdb_1/output_00002.vdb" <<'PY' || fail "the last volume holds no smoke"
 import sys
 import pyopenvdb as vdb
 grid = vdb.read(sys.argv[1], "density")
 assert grid.activeVoxelCount() > 0 and grid.evalMinMax()[1] > 0, grid.activeVoxelCount()
 PY
+# Both readers count the same points in every archive, and the emitter has made some.
+for file in "$work"/export/ExportParticles_2/*.abc; do
+  ours=$("$print_point_counts" "$file") || fail "our reader cannot read $file"
+  peer=$(/usr/bin/python3 "$ogawa_peer" "$file" | grep '^points ') || fail "the Ogawa peer cannot read $file"
+  [ "$ours" = "$peer" ] || fail "point counts of $file: ours '$ours', the peer's '$peer'"
+  [ "$(echo "$ours" | wc -l)" -eq 1 ] || fail "not one point property in $file: $ours"
+done
+last=$("$print_point_counts" "$work/export/ExportParticles_2/output_00002.abc")
+[ "${last##* }" -gt 0 ] || fail "the last particle archive holds no points: $last"
 echo "ok"

@@ -1,12 +1,18 @@
 // Writes a project small enough to export in a few seconds on a software renderer: the
-// default scene on a 32^3 grid with an Export: VDB node fed by its volume, three
-// frames long. The Render node stays unlinked so that only volumes are exported.
+// default scene on a 32^3 grid, its Render node drawing 160 x 90 images, an Export: VDB
+// node fed by its volume and an Export: Particles node fed by a particle emitter, each
+// three frames long. In the root graph's order the Render node comes first, then the
+// VDB node, then the particle node.
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
+#include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
@@ -33,10 +39,6 @@ void shrink_grid(nodes::Node_Simulation* sim) {
     sim->should_apply_new_resolution = true;
 }
 
-void unlink_inputs(graph::Node* node) {
-    for (graph::Input_Pin* input : node->inputs) graph::unlink_all(input);
-}
-
 template <typename T>
 T* add_node(graph::Context* ctx, std::array<double, 2> pos) {
     auto* node = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
@@ -61,6 +63,36 @@ bool add_vdb_export(graph::Context* ctx) {
     return graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
 }
 
+// Small images: the ray march of a software renderer is slow at the camera's full size.
+bool shrink_render(graph::Context* ctx) {
+    auto* render = graph::find_unique_node_of_type<nodes::Node_Render>(ctx);
+    auto* camera = graph::find_unique_node_of_type<nodes::Node_Camera>(ctx);
+    if (render == nullptr || camera == nullptr) return false;
+    camera->display_resolution = {160, 90};
+    render->export_mode = nodes::Export_Image_Mode::Sequence;
+    render->sizes.sprite_size = {160, 90};
+    render->auto_frames = false;
+    render->first_frame = 0;
+    render->unbounded_num_frames = frames;
+    render->stride_frames = 1;
+    return true;
+}
+
+// A sphere of a shape primitive emits a steady stream of particles into the simulation,
+// whose particle output the export node takes.
+bool add_particle_export(graph::Context* ctx, nodes::Node_Simulation* sim) {
+    auto* shape = add_node<nodes::Node_Shape_Primitive>(ctx, {0, -400});
+    auto* emitter = add_node<nodes::Node_Particles_Emitter>(ctx, {250, -400});
+    emitter->part_emission_rate = 2000;
+    auto* particles = add_node<nodes::Node_Export_Particles>(ctx, {1000, -400});
+    particles->first_frame = 0;
+    particles->num_frames = frames;
+    particles->stride_frames = 1;
+    return graph::link_pin_if_valid(shape->outputs.front(), graph::find_input_pin_by_label(emitter, "Shape")) &&
+           graph::link_pin_if_valid(emitter->outputs.front(), graph::find_input_pin_by_label(sim, "Emitters")) &&
+           graph::link_pin_if_valid(sim->outputs[1], graph::find_input_pin_by_label(particles, "Particles"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +109,7 @@ int main(int argc, char** argv) {
     bool ok = sim != nullptr;
     if (ok) {
         shrink_grid(sim);
-        for (graph::Node* node : ctx->nodes)
-            if (fumorant2::typed_node<nodes::Node_Render>(node) != nullptr) unlink_inputs(node);
-        ok = add_vdb_export(ctx);
+        ok = shrink_render(ctx) && add_vdb_export(ctx) && add_particle_export(ctx, sim);
     }
     const serialize::Bytes bytes = ok ? fumorant2::project_to_bytes(project, nullptr) : serialize::Bytes{};
     fumorant2::delete_project(project);

@@ -3,13 +3,16 @@
 
 Prints one fact a line: the header, the root group, the archive metadata, the time
 samplings, and every object and property with its kind, extent, time sampling, sample
-count and metadata, named by its path ("/Xform/Points/.geom/P")."""
+count and metadata, named by its path ("/Xform/Points/.geom/P"); for point positions
+also the number of points in each stored sample ("points /Xform/Points/.geom/P 3,0")."""
 
 import struct
 import sys
 
 DATA_BIT = 1 << 63
 KINDS = {0: "compound", 1: "scalar", 2: "array"}
+POD_BYTES = [1, 1, 1, 2, 2, 4, 4, 8, 8, 2, 4, 8]
+KEY_BYTES = 16
 
 
 class Archive:
@@ -81,9 +84,26 @@ def properties(archive, ref, path):
         print(line)
         for key, value in metadata(meta):
             print("meta %s %s=%s" % (full, key, value))
+        if kind == "array" and name == "P":
+            print("points %s %s" % (full, ",".join(map(str, point_counts(archive, children[index], pod, extent)))))
         if kind == "compound":
             properties(archive, children[index], full)
         index += 1
+
+
+def point_counts(archive, ref, pod, extent):
+    """A sample is a data block (a key, then the values) and a block of dimensions,
+    empty for a plain list."""
+    slots = archive.group(ref)
+    counts = []
+    for i in range(0, len(slots), 2):
+        dims = archive.block(slots[i + 1]) if i + 1 < len(slots) else b""
+        if dims:
+            counts.append(struct.unpack_from("<Q", dims, 0)[0])
+        else:
+            values = max(len(archive.block(slots[i])) - KEY_BYTES, 0)
+            counts.append(values // (POD_BYTES[pod] * extent))
+    return counts
 
 
 def objects(archive, ref, path):
