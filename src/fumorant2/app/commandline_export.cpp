@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "fumorant2/export/export.h"
@@ -11,6 +13,7 @@
 #include "fumorant2/export/export_paths.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/graph_errors.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/setup/graph_queries.h"
 #include "graph/node.h"
@@ -112,6 +115,10 @@ Cli_Export_Exit start(Commandline_Export& cli, Export_Context& exports, std::spa
             if (selected(node, *mode) && has_linked_input(node)) list.push_back(node);
     }
     if (list.empty()) return fail(fmt::format("nothing to export for '{}'", args[*at]));
+    // A graph that cannot be simulated never steps the export: the run would wait forever.
+    if (const auto errors = nodes::get_all_graph_errors(root, false); !errors.empty())
+        return fail(fmt::format("the project cannot be simulated: {}", fmt::join(errors, "; ")));
+    runtime::log_info("Command-line export of {} nodes into {}", list.size(), out);
     for (size_t j = 0; j < list.size(); ++j) {
         direct_output(list[j], out, int64_t(j));
         if (export_first_file_exists(&exports, list[j]))
@@ -124,6 +131,27 @@ Cli_Export_Exit start(Commandline_Export& cli, Export_Context& exports, std::spa
     cli.frames_waited = 0;
     if (!cli.failure.empty()) return fail(cli.failure);
     return {};
+}
+
+// Share of the frames the run's nodes have written, over all of them.
+double exported_share(const Commandline_Export& cli, const Export_Context& exports) {
+    int64_t written = 0, planned = 0;
+    for (uint64_t id : cli.node_ids) {
+        graph::Node* node = export_find_node(exports.host, id);
+        if (node == nullptr) continue;
+        const int64_t count = export_frame_range(node).count;
+        written += std::min(exported_frames(node), count);
+        planned += count;
+    }
+    return planned > 0 ? double(written) / double(planned) : 1.0;
+}
+
+// One line a captured frame, so that a long export shows where it is.
+void log_progress(Commandline_Export& cli, const Export_Context& exports) {
+    if (exports.state.captured_frames == cli.frames_logged) return;
+    cli.frames_logged = exports.state.captured_frames;
+    runtime::log_info("Command-line export: frame {} captured, {:.0f}% written", cli.frames_logged,
+                      100.0 * exported_share(cli, exports));
 }
 
 // After the run: every node must still exist and have written all its frames, or the
@@ -148,13 +176,17 @@ Cli_Export_Exit commandline_export_step(Commandline_Export& cli, Export_Context&
         case Cli_Export_State::Waiting:
             if (exports.state.running) {
                 cli.state = Cli_Export_State::Running;
+                log_progress(cli, exports);
                 return {};
             }
             if (!cli.failure.empty()) return fail(cli.failure);
             if (++cli.frames_waited >= frames_to_start) return fail("nothing to export: the export did not start");
             return {};
         case Cli_Export_State::Running:
-            if (exports.state.running) return {};
+            if (exports.state.running) {
+                log_progress(cli, exports);
+                return {};
+            }
             cli.state = Cli_Export_State::Done;
             [[fallthrough]];
         case Cli_Export_State::Done: return verdict(cli, exports);

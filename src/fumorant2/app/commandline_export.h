@@ -38,6 +38,7 @@ struct Commandline_Export {
     Cli_Export_State state = Cli_Export_State::Arguments;
     std::vector<uint64_t> node_ids;  // the nodes handed to the run
     int64_t frames_waited = 0;
+    int64_t frames_logged = 0;  // captured frames the progress lines have told of
     // The first failure reported during the run (an export popup, as one line); empty
     // while all goes well.
     std::string failure;

@@ -135,6 +135,10 @@ void handle_project_commands(App& app) {
 void recovery_autosave(App& app) {
     const double interval = app.settings.general.recovery_autosave_interval;
     if (!(interval > 0) || current_project == nullptr) return;
+    // A command-line export's project is the file on disk, and its process ends without
+    // the shutdown that removes the recovery file: the next start would offer to recover
+    // a project that was never lost.
+    if (app.seams.exporter.commandline_state(app) != 0) return;
     Main_State& m = app.main;
     const double now = m.clock.now();
     if (now - m.last_autosave_time < interval) return;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fumorant2/export/export_paths.h"
 #include "fumorant2/export/tests/export_fixture.h"
+#include "fumorant2/nodes/node_lights.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 #include "testsupport/log_capture.h"
 #include "testsupport/temp_dir.h"
@@ -18,13 +21,18 @@ namespace {
 
 using export_test::Export_Fixture;
 
-// A project with a Render, an Export: VDB and an Export: Particles node (in that
-// order), each linked; export popups become the driver's failure line.
+// A project that can be simulated, with a Render, an Export: VDB and an Export:
+// Particles node (in that order), each linked; export popups become the driver's
+// failure line.
 struct Driver {
     Export_Fixture f;
     Commandline_Export cli;
+    nodes::Node_Shading* shading = f.graph.add<nodes::Node_Shading>();
+    nodes::Node_Light_Directional* light = f.graph.add<nodes::Node_Light_Directional>();
 
     Driver() {
+        graph::link_pin(shading->outputs[0], graph::find_input_pin_by_label(f.scene, "Shading"));
+        graph::link_pin(light->outputs[0], graph::find_input_pin_by_label(shading, "Lights"));
         f.ctx.host.app = &cli;
         f.ctx.host.report_error = [](void* cli, std::string_view, std::string_view heading, std::string_view) {
             static_cast<Commandline_Export*>(cli)->failure = heading;
@@ -165,9 +173,51 @@ TEST_F(Commandline_Export_Driver, TheExitCodeSaysWhetherEveryFileWasWritten) {
     }
 }
 
+TEST_F(Commandline_Export_Driver, EachCapturedFrameIsLoggedOnce) {
+    Driver d;
+    testsupport::Log_Capture log;
+    ASSERT_FALSE(d.step({"p.fumo", "--export-particles", d.out()}).exit);
+    EXPECT_TRUE(log.has(runtime::Log_Level::Info, "Command-line export of 1 nodes into " + d.out())) << log.all();
+    d.f.ctx.state.captured_frames = 1;
+    d.f.particles->num_exported_frames = 1;
+    ASSERT_FALSE(d.step().exit);
+    ASSERT_FALSE(d.step().exit);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Command-line export: frame 1 captured, 25% written"), 1)
+        << log.all();
+}
+
+// The per-frame render does not simulate such a graph, so its export would never end.
+TEST_F(Commandline_Export_Driver, AProjectThatCannotBeSimulatedEndsWithItsProblems) {
+    struct Case {
+        const char* what;
+        void (*change)(Driver& d);
+        std::string line;
+    } cases[] = {
+        {"two volumes", [](Driver& d) { test_nodes::link(d.f.simulation, 0, d.f.graph.add<nodes::Node_Volume>()->inputs[0]); },
+         "the project cannot be simulated: No \"Volume\" no \"Particles\" connected to \"Scene\""},
+        {"shading linked to nothing",
+         [](Driver& d) {
+             graph::unlink_all(graph::find_input_pin_by_label(d.f.scene, "Shading"));
+             graph::unlink_all(graph::find_input_pin_by_label(d.shading, "Lights"));
+         },
+         "the project cannot be simulated: \"Scene\" node not connected to \"Shading\"; Connect a lighting node to "
+         "the \"Shading\" node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Driver d;
+        c.change(d);
+        const Cli_Export_Exit exit = d.step({"p.fumo", "--export", d.out()});
+        EXPECT_TRUE(exit.exit);
+        EXPECT_EQ(exit.code, 1);
+        EXPECT_EQ(exit.line, c.line);
+        EXPECT_FALSE(d.f.ctx.state.running);
+    }
+}
+
 TEST_F(Commandline_Export_Driver, ARunThatNeverStartsIsNothingToExport) {
     Driver d;
-    d.f.graph.add<nodes::Node_Simulation>();  // two simulations: the start refuses silently
+    d.f.ctx.host.project = nullptr;  // the start has no project to run: it refuses silently
     ASSERT_FALSE(d.step({"p.fumo", "--export-particles", d.out()}).exit);
     EXPECT_FALSE(d.f.ctx.state.running);
     EXPECT_FALSE(d.step().exit);

@@ -157,6 +157,11 @@ TEST_F(Frame_Update, TheRecoveryAutosaveFollowsItsInterval) {
         EXPECT_EQ(recovery_file_exists(), written) << clock.seconds;
         vfsys::remove(&app.services.vfsys, recovery_path);
     }
+    // Nor during a command-line export.
+    app.seams.exporter.commandline_state = [](App&) { return 3; };
+    clock.seconds += 600;
+    frame_at(2);
+    EXPECT_FALSE(recovery_file_exists());
 }
 
 TEST_F(Frame_Update, AFailingAutosaveIsLoggedAtMostOnceAMinute) {

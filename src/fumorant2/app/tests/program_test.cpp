@@ -129,7 +129,9 @@ TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
         a.args = {"fumorant"};
         const std::string config = home.file("config.ini");
         std::remove(config.c_str());
-        if (!c.config.empty()) ASSERT_TRUE(testsupport::write_file(config, c.config));
+        if (!c.config.empty()) {
+            ASSERT_TRUE(testsupport::write_file(config, c.config));
+        }
         ASSERT_EQ(run_program(a), 0) << c.config;
         EXPECT_EQ(encode_panel_layout(a.main_ui.panel_tree), c.shown) << c.config;
         EXPECT_NE(testsupport::read_file(config).find(c.stored_line + "\n"), std::string::npos) << c.config;
