@@ -1,38 +1,49 @@
-// Export throughput at 64^3 in frames per second: the fluid step alone, and the step
-// followed by the VDB capture (mask passes, read-back, tree build, queued file write),
-// by the particle capture (a 131072-slot pool, one in ten alive, one archive a frame),
-// and by both, in the same run. Target: exporting runs at least half as fast as the
-// plain step. Runs on a hidden SDL window; under Xvfb that is Mesa's llvmpipe.
+// Export throughput at 64^3 in frames per second, each frame a fluid step followed by the
+// export's per-frame step as the program runs it: the step alone, then with a 320x180
+// PNG sequence of the volume (ray march at the project's export quality, read-back,
+// conversion, queued file write), with a VDB sequence (mask passes, read-back, tree build,
+// queued file write), with a particle cache (a 131072-slot pool, one in ten alive, one
+// archive a frame), and with all three. The clock runs until every queued file is
+// written. "step_ratio" is a kind's frame rate over the step alone in the same run.
+// Target: all three together run at least half as fast as the plain step. Runs on a
+// hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assetry/assetry.h"
 #include "fumorant2/export/export.h"
-#include "fumorant2/export/export_dumps.h"
+#include "fumorant2/export/export_update.h"
 #include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_lights.h"
+#include "fumorant2/nodes/node_scene.h"
+#include "fumorant2/nodes/node_shading.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project.h"
+#include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/setup/simulation_setup.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
-#include "fumorant2/simulator/program_build.h"
+#include "fumorant2/simulator/resources.h"
 #include "fumorant2/simulator/simulation_frame.h"
 #include "fumorant2/simulator/texture_access.h"
-#include "fumorant2/simulator/texture_table.h"
 #include "graph/graph.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/mount_kinds.h"
-#include "bench_grid.h"
 #include "gl_bench_context.h"
 
 namespace {
@@ -41,25 +52,129 @@ namespace fs = fumorant_simulator;
 
 constexpr int32_t N = 64;
 
-// The simulator at 64^3 with its programs, a sphere of
-// density, and a particle pool.
+// The project: Simulation -> Volume -> Scene, fed also by a Skybox and by a Shading node
+// lit by a directional light; Scene and Camera -> Render; Volume -> VDB export;
+// Simulation -> particle export. Every export writes each frame into a temporary folder,
+// through the services the project holds.
+struct Bench_Project {
+    taskpool::Context pool;
+    vfsys::Context files;
+    assetry::Context assets;
+    graph::Registry registry;
+    fumorant2::Project project;
+    std::string dir;
+    nodes::Node_Simulation* simulation = nullptr;
+    nodes::Node_Render* render = nullptr;
+    nodes::Node_Export_VDB* vdb = nullptr;
+    nodes::Node_Export_Particles* particles = nullptr;
+
+    Bench_Project() {
+        taskpool::init(&pool);
+        files.taskpool_ctx = &pool;
+        using MF = vfsys::Mount_Flag;
+        files.sys_mount = vfsys::mount(&files, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
+        assetry::init(&assets, &pool, &files);
+        char pattern[] = "/tmp/export_bench_XXXXXX";
+        dir = ::mkdtemp(pattern);
+
+        nodes::init_node_type_globals();
+        nodes::register_all_node_types(registry);
+        project.graph = graph::new_context(&registry);
+        simulation = add<nodes::Node_Simulation>();
+        auto* volume = add<nodes::Node_Volume>();
+        auto* shading = add<nodes::Node_Shading>();
+        auto* scene = add<nodes::Node_Scene>();
+        auto* skybox = add<nodes::Node_Skybox>();
+        auto* light = add<nodes::Node_Light_Directional>();
+        auto* camera = add<nodes::Node_Camera>();
+        render = add<nodes::Node_Render>();
+        vdb = add<nodes::Node_Export_VDB>();
+        particles = add<nodes::Node_Export_Particles>();
+        graph::link_pin(simulation->outputs[0], volume->inputs[0]);
+        graph::link_pin(volume->outputs[0], scene->inputs[3]);
+        graph::link_pin(shading->outputs[0], scene->inputs[0]);
+        graph::link_pin(skybox->outputs[0], scene->inputs[1]);
+        graph::link_pin(light->outputs[0], shading->inputs[0]);
+        graph::link_pin(scene->outputs[0], render->inputs[1]);
+        graph::link_pin(camera->outputs[0], render->inputs[0]);
+        graph::link_pin(volume->outputs[1], vdb->inputs[0]);
+        graph::link_pin(simulation->outputs[1], particles->inputs[0]);
+
+        simulation->requested_num_voxels = {N, N, N};
+        simulation->should_apply_new_resolution = true;
+        // Half the default camera's distance: the grid fills most of the frame's height.
+        camera->exposed.position = {7.17, -12.05, 3.35};
+        camera->display_resolution = {320, 180};
+        render->export_mode = nodes::Export_Image_Mode::Sequence;
+        render->sizes.sprite_size = {320, 180};
+        render->render.common.render_volume = true;
+        vdb->export_density = vdb->export_temperature = vdb->export_flames = vdb->export_velocity = true;
+        vdb->threshold = 0.01;
+        write_every_frame(render);
+        write_every_frame(vdb);
+        write_every_frame(particles);
+    }
+    ~Bench_Project() {
+        assetry::fini(&assets);
+        graph::delete_context(project.graph, true);
+        project.graph = nullptr;
+        graph::registry_fini(registry);
+        for (auto it = files.mounts.rbegin(); it != files.mounts.rend();) vfsys::unmount(&files, *it++);
+        taskpool::fini(&pool);
+        std::filesystem::remove_all(dir);
+    }
+
+    template <typename T>
+    T* add() {
+        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
+        graph::add_node_without_selecting(project.graph, node);
+        return node;
+    }
+
+    // A run far longer than any benchmark, so that it never finishes.
+    template <typename T>
+    void write_every_frame(T* node) {
+        node->directory = dir;
+        node->filename = "frame_#####";
+        node->first_frame = 0;
+        node->stride_frames = 1;
+        if constexpr (std::is_same_v<T, nodes::Node_Render>) {
+            node->unbounded_num_frames = 1000000;
+        } else {
+            node->num_frames = 1000000;
+        }
+    }
+};
+
+// The simulator as the program starts it, set up from the project for an export at the
+// project's export quality, its grid reset; then a sphere of density and a particle pool
+// planted.
 struct Simulation {
     fs::Context ctx;
-    GLuint pool = 0;
     bool ok = false;
 
-    Simulation() {
-        if (!prepare_bench_grid(ctx, N)) return;
+    explicit Simulation(Bench_Project& project) {
+        if (!fs::check_and_fix_textures(ctx, nullptr)) return;
+        const fumorant2::Project_Settings& settings = project.project.settings;
+        fumorant2::Setup_Project setup{.root = project.project.graph};
+        setup.view = {.view_mode = fumorant2::View_Mode::Export,
+                      .export_quality = settings.export_quality,
+                      .show_simulation = settings.show_simulation,
+                      .show_shapes = settings.show_shapes,
+                      .view_upscale = settings.view_upscale,
+                      .accelerator = settings.accelerator,
+                      .mip_accelerator = settings.mip_accelerator,
+                      .current_render_node_id = project.render->id};
+        fumorant2::Setup_State state;
+        fumorant2::do_simulation_setup(setup, ctx, state);
+        ctx.sim_ctx.should_hard_reset = true;
+        fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
+        ctx.sim_ctx.should_hard_reset = false;
+        ok = ctx.sim_ctx.num_voxels == std::array<int64_t, 3>{N, N, N};
         plant_sphere();
-        make_pool();
-        ok = true;
+        fill_pool();
     }
-    ~Simulation() {
-        glDeleteBuffers(1, &pool);
-        for (auto& chain : ctx.textures)
-            if (chain.chain_length > 0) fs::delete_texture_chain(chain);
-        fs::release_programs(ctx);
-    }
+    ~Simulation() { fs::release_resources(ctx); }
 
     void plant_sphere() {
         std::vector<float> texels(size_t(N) * N * N * 4, 0.0f);
@@ -77,124 +192,109 @@ struct Simulation {
                                 texels.data());
     }
 
-    void make_pool() {
+    void fill_pool() {
         std::vector<fs::GPU_particle> particles(size_t(fs::initial_particle_pool_size));
         for (size_t i = 0; i < particles.size(); i += 10) {
             particles[i].lifetime = 2;
             particles[i].id = uint32_t(i);
             particles[i].position = {float(i % 64), float(i / 64 % 64), float(i / 4096 % 64)};
         }
-        glCreateBuffers(1, &pool);
-        glNamedBufferStorage(pool, GLsizeiptr(particles.size() * sizeof(fs::GPU_particle)), particles.data(), 0);
-        ctx.gpu_particles_ctx.ssbo = pool;
-        ctx.gpu_particles_ctx.pool_size = int64_t(particles.size());
+        fs::GPU_Particles_Context& pool = ctx.gpu_particles_ctx;
+        glNamedBufferSubData(pool.ssbo, 0, GLsizeiptr(particles.size() * sizeof(fs::GPU_particle)), particles.data());
+        pool.pool_size = int64_t(particles.size());
     }
 };
 
-// A running export of one VDB and one particle node, writing into a temporary folder.
+// A running export of one kind's nodes; a failure it reports is kept for the benchmark.
 struct Export_Run {
-    taskpool::Context pool;
-    vfsys::Context files;
-    assetry::Context assets;
-    graph::Registry registry;
-    fumorant2::Project project;
     fumorant2::Export_Context exports;
-    nodes::Node_Export_VDB* vdb = nullptr;
-    nodes::Node_Export_Particles* particles = nullptr;
-    std::string dir;
+    bool exporting = false;
+    std::string error;
 
-    explicit Export_Run(fs::Context& sim) {
-        taskpool::init(&pool);
-        files.taskpool_ctx = &pool;
-        using MF = vfsys::Mount_Flag;
-        files.sys_mount = vfsys::mount(&files, "sys", {MF::READ, MF::WRITE}, &vfsys::sys_operations, {});
-        assetry::init(&assets, &pool, &files);
-        char pattern[] = "/tmp/export_bench_XXXXXX";
-        dir = ::mkdtemp(pattern);
-
-        nodes::init_node_type_globals();
-        nodes::register_all_node_types(registry);
-        project.graph = graph::new_context(&registry);
-        auto* simulation = add<nodes::Node_Simulation>();
-        auto* volume = add<nodes::Node_Volume>();
-        vdb = add<nodes::Node_Export_VDB>();
-        particles = add<nodes::Node_Export_Particles>();
-        graph::link_pin(simulation->outputs[0], volume->inputs[0]);
-        graph::link_pin(volume->outputs[1], vdb->inputs[0]);
-        graph::link_pin(simulation->outputs[1], particles->inputs[0]);
-        vdb->export_density = vdb->export_temperature = vdb->export_flames = vdb->export_velocity = true;
-        vdb->threshold = 0.01;
-        auto write_every_frame = [&](auto* node) {
-            node->directory = dir;
-            node->filename = "frame_#####";
-            node->first_frame = 0;
-            node->num_frames = 1000000;
-            node->stride_frames = 1;
+    Export_Run(Bench_Project& project, fs::Context& sim, const std::vector<graph::Node*>& nodes) {
+        exports.host = {.project = &project.project, .simulator = &sim, .vfsys = &project.files,
+                        .assets = &project.assets, .app = this};
+        exports.host.report_error = [](void* app, std::string_view, std::string_view heading, std::string_view) {
+            static_cast<Export_Run*>(app)->error = heading;
         };
-        write_every_frame(vdb);
-        write_every_frame(particles);
-        exports.host = {.project = &project, .simulator = &sim, .vfsys = &files, .assets = &assets};
-        std::vector<graph::Node*> list = {vdb, particles};
-        fumorant2::export_init(&exports, 0, list, false);
+        if (nodes.empty()) return;
+        fumorant2::export_init(&exports, 0, nodes, false);
+        exporting = true;
     }
-    ~Export_Run() {
-        fumorant2::export_cancel(&exports);
-        assetry::fini(&assets);
-        graph::delete_context(project.graph, true);
-        project.graph = nullptr;
-        graph::registry_fini(registry);
-        for (auto it = files.mounts.rbegin(); it != files.mounts.rend();) vfsys::unmount(&files, *it++);
-        taskpool::fini(&pool);
-        std::filesystem::remove_all(dir);
-    }
+    ~Export_Run() { fumorant2::export_cancel(&exports); }
 
-    template <typename T>
-    T* add() {
-        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
-        graph::add_node_without_selecting(project.graph, node);
-        return node;
+    // A fluid step, then the export's step for it unless nothing is exported; finished on
+    // the GPU.
+    void frame(fs::Context& sim) {
+        fs::do_step(sim);
+        if (exporting) {
+            exports.state.stepped = true;
+            sim.sim_ctx.should_step = true;
+            fumorant2::export_update(&exports, &sim, nullptr);
+            sim.sim_ctx.steps += 1;
+        }
+        glFinish();
+    }
+    bool frame_ok() const { return !exporting || exports.state.running; }
+
+    // Waits for every queued file write; false when one failed.
+    bool finish_writes() {
+        bool ok = fumorant2::vdb_write_collect(&exports.state);
+        for (assetry::Resource* write : exports.state.queue.pending_writes) {
+            assetry::wait(write);
+            ok = assetry::poll(write) == assetry::Status::COMPLETED && ok;
+        }
+        return ok;
     }
 };
 
-enum Kind : int64_t { STEP_ONLY, VDB, PARTICLES, VDB_AND_PARTICLES };
+enum Kind : int64_t { STEP_ONLY, IMAGES, VDB, PARTICLES, ALL_THREE };
+
+std::vector<graph::Node*> export_nodes(const Bench_Project& project, Kind kind) {
+    switch (kind) {
+        case STEP_ONLY: return {};
+        case IMAGES: return {project.render};
+        case VDB: return {project.vdb};
+        case PARTICLES: return {project.particles};
+        case ALL_THREE: return {project.render, project.vdb, project.particles};
+    }
+    return {};
+}
+
+constexpr int warm_up_frames = 4;
+double step_only_rate = 0;
 
 void BM_Export(benchmark::State& state) {
-    if (!make_gl_bench_context()) {
-        state.SkipWithError("no OpenGL 4.5 context");
-        return;
-    }
-    Simulation sim;
-    if (!sim.ok) {
-        state.SkipWithError("compilation failed");
-        return;
-    }
-    Export_Run run(sim.ctx);
-    if (!run.exports.state.running) {
-        state.SkipWithError("the export did not start");
-        return;
-    }
+    if (!make_gl_bench_context()) return state.SkipWithError("no OpenGL 4.5 context");
+    Bench_Project project;
+    Simulation sim(project);
+    if (!sim.ok) return state.SkipWithError("the simulator did not start at 64^3");
     const auto kind = Kind(state.range(0));
+    Export_Run run(project, sim.ctx, export_nodes(project, kind));
+    if (!run.frame_ok()) return state.SkipWithError(("the export did not start: " + run.error).c_str());
+
+    // The first frames make the capture's textures and fill the read-back ring.
+    for (int i = 0; i < warm_up_frames && run.frame_ok(); ++i) run.frame(sim.ctx);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        fs::do_step(sim.ctx);
-        bool ok = true;
-        if (kind == VDB || kind == VDB_AND_PARTICLES) ok = fumorant2::dump_vdb(&run.exports, &sim.ctx, run.vdb) && ok;
-        if (kind == PARTICLES || kind == VDB_AND_PARTICLES)
-            ok = fumorant2::dump_particles(&run.exports, &sim.ctx, run.particles) && ok;
-        glFinish();
-        if (!ok) {
-            state.SkipWithError("an export frame failed");
-            break;
-        }
+        if (!run.frame_ok()) break;
+        run.frame(sim.ctx);
     }
-    if (!fumorant2::vdb_write_collect(&run.exports.state)) state.SkipWithError("the last VDB write failed");
-    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (!run.frame_ok()) return state.SkipWithError(("the export stopped: " + run.error).c_str());
+    if (!run.finish_writes()) return state.SkipWithError("a queued file write failed");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = double(state.iterations()) / seconds;
+    if (kind == STEP_ONLY) step_only_rate = rate;
+    state.counters["frames_per_second"] = rate;
+    if (step_only_rate > 0) state.counters["step_ratio"] = rate / step_only_rate;
 }
 BENCHMARK(BM_Export)
     ->ArgName("kind")
     ->Arg(STEP_ONLY)
+    ->Arg(IMAGES)
     ->Arg(VDB)
     ->Arg(PARTICLES)
-    ->Arg(VDB_AND_PARTICLES)
+    ->Arg(ALL_THREE)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
