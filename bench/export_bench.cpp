@@ -4,7 +4,9 @@
 // conversion, queued file write), with a VDB sequence (mask passes, read-back, tree build,
 // queued file write), with a particle cache (a 131072-slot pool, one in ten alive, one
 // archive a frame), and with all three. The clock runs until every queued file is
-// written. "step_ratio" is a kind's frame rate over the step alone in the same run.
+// written. "step_ratio" is a kind's frame rate over the step alone in the same run;
+// "render_share" is the part of an image kind's time its captures spend rendering, the
+// rest being the step, the read-back, the conversion and the writes.
 // Target: all three together run at least half as fast as the plain step. Runs on a
 // hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
@@ -205,17 +207,32 @@ struct Simulation {
     }
 };
 
-// A running export of one kind's nodes; a failure it reports is kept for the benchmark.
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A running export of one kind's nodes; a failure it reports is kept for the benchmark,
+// and the time its captures spend rendering (from the lighting to the finished image, on
+// a GPU that finished the work before) is added up.
 struct Export_Run {
     fumorant2::Export_Context exports;
     bool exporting = false;
     std::string error;
+    double render_seconds = 0;
 
     Export_Run(Bench_Project& project, fs::Context& sim, const std::vector<graph::Node*>& nodes) {
         exports.host = {.project = &project.project, .simulator = &sim, .vfsys = &project.files,
                         .assets = &project.assets, .app = this};
         exports.host.report_error = [](void* app, std::string_view, std::string_view heading, std::string_view) {
             static_cast<Export_Run*>(app)->error = heading;
+        };
+        exports.host.render_capture = [](void* app, fs::Context* sim, fs::Texture_Swap_Chain* chain,
+                                         const fumorant2::Capture_Request& request) {
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            fumorant2::render_capture_with_simulator(app, sim, chain, request);
+            glFinish();
+            static_cast<Export_Run*>(app)->render_seconds += seconds_since(start);
         };
         if (nodes.empty()) return;
         fumorant2::export_init(&exports, 0, nodes, false);
@@ -275,6 +292,7 @@ void BM_Export(benchmark::State& state) {
 
     // The first frames make the capture's textures and fill the read-back ring.
     for (int i = 0; i < warm_up_frames && run.frame_ok(); ++i) run.frame(sim.ctx);
+    run.render_seconds = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!run.frame_ok()) break;
@@ -282,11 +300,12 @@ void BM_Export(benchmark::State& state) {
     }
     if (!run.frame_ok()) return state.SkipWithError(("the export stopped: " + run.error).c_str());
     if (!run.finish_writes()) return state.SkipWithError("a queued file write failed");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = seconds_since(start);
     const double rate = double(state.iterations()) / seconds;
     if (kind == STEP_ONLY) step_only_rate = rate;
     state.counters["frames_per_second"] = rate;
     if (step_only_rate > 0) state.counters["step_ratio"] = rate / step_only_rate;
+    if (run.render_seconds > 0) state.counters["render_share"] = run.render_seconds / seconds;
 }
 BENCHMARK(BM_Export)
     ->ArgName("kind")
