@@ -36,7 +36,6 @@
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project.h"
-#include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/setup/simulation_setup.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
