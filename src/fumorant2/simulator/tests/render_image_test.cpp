@@ -114,7 +114,9 @@ protected:
     void expect_result(const Render_Result& result, bool ok, N name) {
         EXPECT_EQ(result.ok, ok) << result.reason;
         for (const Rgba& p : read_image(target(name), 0)) {
-            if (!ok) ASSERT_EQ(p, sentinel);
+            if (!ok) {
+                ASSERT_EQ(p, sentinel);
+            }
             for (float v : p) ASSERT_TRUE(std::isfinite(v));
         }
     }

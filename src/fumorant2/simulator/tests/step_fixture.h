@@ -11,6 +11,7 @@
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "gl_fixture.h"
+#include "unit_grid.h"
 
 namespace fumorant_simulator {
 
@@ -75,25 +76,9 @@ protected:
     // Sizes every grid for n^3 voxels through a frame that does not step, and sets the
     // Simulation node's projection defaults.
     void set_grid(int32_t n) {
-        auto& sim = ctx.sim_ctx;
-        sim.num_voxels = {n, n, n};
-        sim.advection_uniforms.sim.num_voxels = {n, n, n};
-        sim.advection_uniforms.sim.dt = 1.0f / 60;
-        sim.voxel_size = 1;
-        sim.timestep = 60;
-        sim.projection_iterations = 1;
-        sim.multigrid_iterations = 1;
-        sim.solve_iterations = 24;
-        sim.sor_iterations = 4;
-        sim.correction_iterations = 2;
-        sim.smooth_omega = 1.2f;
-        sim.solve_omega = 1.7f;
-        sim.sor_omega = 1.8f;
-        sim.collision_fudge = 1;
-        sim.should_step = false;
-        sim.should_hard_reset = true;
-        do_simulation(ctx, Draw_Mode::No_Render, 0);
-        sim.should_hard_reset = false;
+        ctx.sim_ctx.collision_fudge = 1;
+        ctx.sim_ctx.should_step = false;
+        reset_unit_grid(ctx, n);
     }
 
     // A smoke and heat emitter of radius 3 at (16, 16, 8) with buoyancy, gravity and

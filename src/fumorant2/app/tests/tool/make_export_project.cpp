@@ -50,6 +50,13 @@ T* add_node(graph::Context* ctx, std::array<double, 2> pos) {
     return node;
 }
 
+template <typename T>
+void export_every_frame(T* node) {
+    node->first_frame = 0;
+    node->num_frames = frames;
+    node->stride_frames = 1;
+}
+
 // The scene's Volume Processing node feeds the export through its VDB output.
 bool add_vdb_export(graph::Context* ctx) {
     auto* volume = graph::find_unique_node_of_type<nodes::Node_Volume>(ctx);
@@ -57,9 +64,7 @@ bool add_vdb_export(graph::Context* ctx) {
     auto* vdb = add_node<nodes::Node_Export_VDB>(ctx, {1000, -200});
     vdb->export_density = true;
     vdb->export_temperature = vdb->export_fuel = vdb->export_flames = vdb->export_velocity = false;
-    vdb->first_frame = 0;
-    vdb->num_frames = frames;
-    vdb->stride_frames = 1;
+    export_every_frame(vdb);
     return graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
 }
 
@@ -85,9 +90,7 @@ bool add_particle_export(graph::Context* ctx, nodes::Node_Simulation* sim) {
     auto* emitter = add_node<nodes::Node_Particles_Emitter>(ctx, {250, -400});
     emitter->part_emission_rate = 2000;
     auto* particles = add_node<nodes::Node_Export_Particles>(ctx, {1000, -400});
-    particles->first_frame = 0;
-    particles->num_frames = frames;
-    particles->stride_frames = 1;
+    export_every_frame(particles);
     return graph::link_pin_if_valid(shape->outputs.front(), graph::find_input_pin_by_label(emitter, "Shape")) &&
            graph::link_pin_if_valid(emitter->outputs.front(), graph::find_input_pin_by_label(sim, "Emitters")) &&
            graph::link_pin_if_valid(sim->outputs[1], graph::find_input_pin_by_label(particles, "Particles"));

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         alembic::Archive archive;
-        if (!in.good() && !in.eof()) return 1;
-        if (alembic::load_ogawa_archive_from_data(bytes, &archive) != alembic::Error::None) {
+        if (!in.is_open() || alembic::load_ogawa_archive_from_data(bytes, &archive) != alembic::Error::None) {
             std::fprintf(stderr, "unreadable archive: %s\n", argv[i]);
             return 1;
         }
