@@ -16,6 +16,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 recovery="$(dirname "$exe")/recovery.fumo-recover"
 rm -f "$recovery"
 
+# Writes a PNG of the whole screen. xwd walks every window on the server, and other test
+# processes create and destroy their hidden windows meanwhile: one gone mid-walk fails the
+# dump with BadWindow, so it is retried.
+dump_screen() {
+  for _ in $(seq 5); do
+    xwd -root -silent -out "$work/root.xwd" 2>/dev/null && break
+  done
+  convert "xwd:$work/root.xwd" "png:$1"
+}
+
 # Starts the program under the temporary HOME with the given arguments and waits for its
 # window.
 start_program() {

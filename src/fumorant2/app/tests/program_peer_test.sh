@@ -18,8 +18,7 @@ start_program
 rows=
 for _ in $(seq 60); do
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xwd -root -silent -out "$work/root.xwd"
-  convert "xwd:$work/root.xwd" "png:$work/root.png"
+  dump_screen "$work/root.png"
   rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
   [ "$rows" = ok ] && break
   sleep 0.25

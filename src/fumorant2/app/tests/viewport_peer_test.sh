@@ -16,8 +16,7 @@ shots=0
 screenshot() {
   shots=$((shots + 1))
   shot="$work/shot$shots.png"
-  xwd -root -silent -out "$work/root.xwd"
-  convert "xwd:$work/root.xwd" "png:$shot"
+  dump_screen "$shot"
 }
 
 start_program

@@ -1,8 +1,6 @@
 #include <SDL.h>
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,47 +10,11 @@
 #include "taskpool/taskpool.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
-#include "testsupport/command.h"
-#include "testsupport/temp_dir.h"
+#include "testsupport/screen_pixels.h"
 #include "vfsys/startup.h"
 
 namespace fumorant2 {
 namespace {
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// The pixels at the points of the screen, read by peers: the X server's dump of the root
-// window, converted by ImageMagick and read by PIL.
-std::vector<Rgb> screen_pixels(const std::vector<std::array<int, 2>>& points) {
-    testsupport::Temp_Dir dir;
-    const std::string xwd = dir.file("root.xwd"), png = dir.file("root.png");
-    const testsupport::Command_Result dump = testsupport::run_command("xwd -root -silent -out " + xwd + " 2>&1");
-    EXPECT_EQ(dump.status, 0) << dump.output;
-    const testsupport::Command_Result converted =
-        testsupport::run_command("convert xwd:" + xwd + " png:" + png + " 2>&1");
-    EXPECT_EQ(converted.status, 0) << converted.output;
-    std::string coordinates;
-    for (const auto& p : points) coordinates += fmt::format("({}, {}),", p[0], p[1]);
-    const std::string script = fmt::format(
-        "from PIL import Image; im = Image.open('{}').convert('RGB'); "
-        "[print(*im.getpixel(p)) for p in [{}]]",
-        png, coordinates);
-    const testsupport::Command_Result read = testsupport::run_command("/usr/bin/python3 -c \"" + script + "\" 2>&1");
-    EXPECT_EQ(read.status, 0) << read.output;
-    std::vector<Rgb> pixels;
-    const char* text = read.output.c_str();
-    Rgb c;
-    int used = 0;
-    while (std::sscanf(text, "%d %d %d%n", &c.r, &c.g, &c.b, &used) == 3) {
-        pixels.push_back(c);
-        text += used;
-    }
-    EXPECT_EQ(pixels.size(), points.size()) << read.output;
-    pixels.resize(points.size());
-    return pixels;
-}
 
 struct Shown_Ui {
     App_Settings settings;
@@ -104,7 +66,7 @@ TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
     SDL_GetWindowSize(state->window, &w, &h);
     // A column through the graph panel's body, clear of headers, splitters and text.
     const int column = x + w * 3 / 4;
-    const std::vector<Rgb> pixels = screen_pixels({
+    const std::vector<testsupport::Screen_Rgb> pixels = testsupport::screen_pixels({
         {column, y + MENU_BAR_HEIGHT - 1},              // the row's last line
         {column, y + MENU_BAR_HEIGHT},                  // the line under the row
         {column, y + h - STATUS_BAR_HEIGHT},            // the line over the status bar
@@ -125,9 +87,9 @@ TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
     } expected[] = {{"row", bg}, {"line under the row", line}, {"line over the status bar", line},
                     {"status bar", bg}, {"panel body", bg}};
     for (size_t i = 0; i < pixels.size(); ++i) {
-        EXPECT_NEAR(pixels[i].r, expected[i].expected.r, 2) << expected[i].what;
-        EXPECT_NEAR(pixels[i].g, expected[i].expected.g, 2) << expected[i].what;
-        EXPECT_NEAR(pixels[i].b, expected[i].expected.b, 2) << expected[i].what;
+        EXPECT_NEAR(pixels[i][0], expected[i].expected.r, 2) << expected[i].what;
+        EXPECT_NEAR(pixels[i][1], expected[i].expected.g, 2) << expected[i].what;
+        EXPECT_NEAR(pixels[i][2], expected[i].expected.b, 2) << expected[i].what;
     }
 }
 

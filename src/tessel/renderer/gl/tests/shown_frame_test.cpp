@@ -1,20 +1,13 @@
-#include <fmt/format.h>
-
-#include <cstdio>
-#include <string>
-
 #include "gl_backend_fixture.h"
 #include "tessel/renderer/primitives.h"
-#include "testsupport/command.h"
-#include "testsupport/temp_dir.h"
+#include "testsupport/screen_pixels.h"
 
 namespace tessel_renderer_gl {
 namespace {
 
 using namespace tessel_renderer;
 
-// What reaches the screen, read by peers: the X server's own dump of the root window,
-// converted by ImageMagick and read by PIL.
+// What reaches the screen, read back from the X server by peers.
 class ShownFrame : public Gl_Backend_Test {
 protected:
     ShownFrame() { window_flags = SDL_WINDOW_OPENGL; }
@@ -38,23 +31,9 @@ TEST_F(ShownFrame, TheScreenShowsTheClearColourAndARectInPlace) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
 
-    testsupport::Temp_Dir dir;
-    std::string xwd = dir.file("root.xwd"), png = dir.file("root.png");
-    testsupport::Command_Result dump = testsupport::run_command("xwd -root -silent -out " + xwd + " 2>&1");
-    ASSERT_EQ(dump.status, 0) << dump.output;
-    testsupport::Command_Result converted = testsupport::run_command("convert xwd:" + xwd + " png:" + png + " 2>&1");
-    ASSERT_EQ(converted.status, 0) << converted.output;
-    std::string script = fmt::format(
-        "from PIL import Image; im = Image.open('{}').convert('RGB'); "
-        "print(*im.getpixel(({}, {})), *im.getpixel(({}, {})))",
-        png, x + 40, y + 30, x + 16, y + 14);
-    testsupport::Command_Result read = testsupport::run_command("/usr/bin/python3 -c \"" + script + "\" 2>&1");
-    ASSERT_EQ(read.status, 0) << read.output;
-    int clear[3] = {}, rect[3] = {};
-    ASSERT_EQ(std::sscanf(read.output.c_str(), "%d %d %d %d %d %d", &clear[0], &clear[1], &clear[2], &rect[0],
-                          &rect[1], &rect[2]),
-              6)
-        << read.output;
+    const std::vector<testsupport::Screen_Rgb> pixels =
+        testsupport::screen_pixels({{x + 40, y + 30}, {x + 16, y + 14}});
+    const testsupport::Screen_Rgb clear = pixels[0], rect = pixels[1];
     EXPECT_NEAR(clear[0], 51, 2);
     EXPECT_NEAR(clear[1], 102, 2);
     EXPECT_NEAR(clear[2], 153, 2);
