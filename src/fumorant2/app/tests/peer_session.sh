@@ -26,6 +26,18 @@ dump_screen() {
   convert "xwd:$work/root.xwd" "png:$1"
 }
 
+# Sends the keys to the window again and again for the given seconds, or until the program
+# ends.
+keep_sending() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 4))); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    xdotool windowfocus --sync "$wid" key "$@" 2>/dev/null || true
+    sleep 0.25
+  done
+}
+
 # Starts the program under the temporary HOME with the given arguments and waits for its
 # window.
 start_program() {
@@ -46,11 +58,7 @@ start_program() {
 # the window has the keyboard focus, may be lost, so it is sent again while the program runs
 # (for up to a minute: on a software renderer one simulated frame may take seconds).
 quit_program() {
-  for _ in $(seq 240); do
-    kill -0 "$pid" 2>/dev/null || break
-    xdotool windowfocus --sync "$wid" key ctrl+q 2>/dev/null || true
-    sleep 0.25
-  done
+  keep_sending 60 ctrl+q
   local status=0
   timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
   wait "$pid" || status=$?

@@ -62,11 +62,13 @@ quit_program "after saving"
 
 # A project that cannot be read leaves the new project open and the program running.
 start_program "$work/missing.fumo"
-# Return answers the load-error dialog. It goes before Ctrl+Q, not with it: a Return that
-# lands after the quit has begun, while a slow frame renders, would answer what comes next.
-for _ in $(seq 8); do
-  xdotool windowfocus --sync "$wid" key Return 2>/dev/null || true
-  sleep 0.25
+# Return answers the load-error dialog, which holds Ctrl+Q back while it is open; but a
+# Return that shares a frame with Ctrl+Q reads as Ctrl+Return and answers nothing. A frame
+# on a software renderer may take seconds, so the two keys take turns in ever longer spells
+# until each has had a frame to itself.
+for spell in 1 2 3 4 6 8 12 16 24; do
+  keep_sending "$spell" Return
+  keep_sending "$spell" ctrl+q
 done
 quit_program "unreadable project argument"
 logs_contain "Failed to load project $work/missing.fumo" || fail "no log line for the unreadable project"
