@@ -1,7 +1,5 @@
 #include "fumorant2/app/app_exports.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -33,21 +31,11 @@ void record_failure(void* app, std::string_view, std::string_view heading, std::
     if (failure.empty()) failure = fmt::format("{}: {}", heading, message);
 }
 
-// The folder of the running executable, which an outside caller may mark with a
-// sentinel file while the export runs.
-std::string executable_directory() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string text(path, size_t(n));
-    const size_t slash = text.rfind('/');
-    return slash == std::string::npos ? "." : text.substr(0, slash);
-}
-
 // Every queued write is collected and the log written out before the process ends; the
 // rest of the shutdown (configuration, recovery file) does not run.
 [[noreturn]] void end_process(App& app, const Cli_Export_Exit& verdict) {
-    ::unlink((executable_directory() + "/.export_sentinel").c_str());
+    // An outside caller may mark the executable's folder with this file while the export runs.
+    vfsys::remove(&app.services.vfsys, "exe://.export_sentinel");
     if (!verdict.line.empty()) std::fprintf(stderr, "%s\n", verdict.line.c_str());
     if (verdict.code == 0) runtime::log_info("Command-line export finished");
     fini_services(app.services);
@@ -80,11 +68,11 @@ void bind_export_host(App& app) {
     host.app = &app;
     host.path_variables = path_variables;
     host.request_hard_reset = [](void* a) {
-        App& app = *static_cast<App*>(a);
+        App& app = app_of(a);
         if (app.platform_state != nullptr) tessel::perform_shortcut(app.platform_state->ctx, "hard-reset");
     };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
-        App& app = *static_cast<App*>(a);
+        App& app = app_of(a);
         return app.seams.thumbnail_cache.load_file(app, path);
     };
 }
@@ -92,7 +80,8 @@ void bind_export_host(App& app) {
 void step_export(App& app) {
     bind_export_host(app);
     app.exports.state.stepped = true;
-    export_update(&app.exports, app.simulator_ctx.get(), app.platform_state != nullptr ? app.platform_state->ctx : nullptr);
+    export_update(&app.exports, app.simulator_ctx.get(),
+                  app.platform_state != nullptr ? app.platform_state->ctx : nullptr);
     app.exports.state.stepped = false;
 }
 

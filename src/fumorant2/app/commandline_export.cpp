@@ -46,12 +46,6 @@ const Export_Mode* find_mode(std::string_view argument) {
     return nullptr;
 }
 
-std::optional<size_t> export_argument(std::span<const std::string> args) {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i].size() >= 8 && args[i].starts_with("--export")) return i;
-    return std::nullopt;
-}
-
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -167,6 +161,12 @@ Cli_Export_Exit verdict(const Commandline_Export& cli, const Export_Context& exp
 }
 
 }  // namespace
+
+std::optional<size_t> export_argument(std::span<const std::string> args) {
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i].starts_with("--export")) return i;
+    return std::nullopt;
+}
 
 Cli_Export_Exit commandline_export_step(Commandline_Export& cli, Export_Context& exports,
                                         std::span<const std::string> args, graph::Context* root, double now) {

@@ -14,6 +14,7 @@
 // DIR/ExportParticles_j, overwriting what is there: no one could answer a prompt.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ struct Cli_Export_Exit {
     int code = 0;
     std::string line;
 };
+
+// Where the first argument that asks for an export stands (a bad mode counts too).
+std::optional<size_t> export_argument(std::span<const std::string> args);
 
 // One step of the driver. `args` are all arguments, the program path first; `root` is
 // the opened project's root graph (nullptr without a project); `now` the UI clock.

@@ -26,7 +26,8 @@ View_Mode view_mode_for(Draw_Mode mode, bool export_running) {
 
 Setup_Project setup_project(App& app, const Project& project, Draw_Mode mode) {
     const Project_Settings& s = project.settings;
-    const renderer::Texture* output = app.frame_render.renderer ? app.frame_render.renderer->viewport_texture.get() : nullptr;
+    const renderer::Texture* output =
+        app.frame_render.renderer ? app.frame_render.renderer->viewport_texture.get() : nullptr;
     return {
         .root = project.graph,
         .loop_region = s.loop_region,

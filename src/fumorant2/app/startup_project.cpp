@@ -2,6 +2,7 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
+#include "fumorant2/app/commandline_export.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
@@ -47,11 +48,7 @@ std::optional<std::string_view> project_argument(std::span<const std::string> ar
     return std::nullopt;
 }
 
-bool has_export_argument(std::span<const std::string> args) {
-    for (const std::string& arg : args)
-        if (arg.size() >= 8 && arg.starts_with("--export")) return true;
-    return false;
-}
+bool has_export_argument(std::span<const std::string> args) { return export_argument(args).has_value(); }
 
 bool wants_empty_project(std::span<const std::string> args) { return first_argument_is(args, "--empty"); }
 

@@ -41,7 +41,8 @@ std::vector<fs::GPU_particle> read_pool(const fs::GPU_Particles_Context& particl
 float low_half(uint32_t word) { return assetry::half_to_float(uint16_t(word & 0xFFFF)); }
 float high_half(uint32_t word) { return assetry::half_to_float(uint16_t(word >> 16)); }
 
-// How a simulation vector is written in the node's axes; x always stays x.
+// How a particle's position or velocity is written in the node's axes; x always stays x.
+// Particles live in world axes, not in the grid's, so this is not the volume export's change.
 Mat4d axis_change(fs::CoordinateSystem system) {
     switch (system) {
         case fs::CoordinateSystem::Y_Up_Left_Handed: return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};

@@ -14,6 +14,7 @@
 #include "fumorant2/export/vdb_tree_build.h"
 #include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "runtime/log.h"
@@ -26,18 +27,12 @@ namespace fs = fumorant_simulator;
 
 namespace {
 
-// The version text the volume files carry.
-constexpr std::string_view vdb_version = "1.2.9";
 // A sharing clone: the writer reads the volume, which lives until its write is collected.
 constexpr uint64_t write_shares_volume = 1;
 constexpr vfsys::Cache_Policy write_policy{2097152, 8};
 
 bool any_scalar(const nodes::Node_Export_VDB& node) {
     return node.export_density || node.export_temperature || node.export_fuel || node.export_flames;
-}
-
-std::array<int32_t, 3> signed_size(std::array<uint32_t, 3> size) {
-    return {int32_t(size[0]), int32_t(size[1]), int32_t(size[2])};
 }
 
 // Marks the blocks worth exporting: the scalar mask always, and with velocity the
@@ -52,21 +47,21 @@ void run_mask_passes(fs::Context& sim, Export_State& state, const nodes::Node_Ex
                           : std::array<float, 4>{t, t, t, t};
     fs::texture_bind_texture(sim, scalar_source, 0, 1);
     fs::texture_chain_bind_image(state.vdb_mask_chain, 0, 0);
-    fs::set_uniform_i32x3(sim, fs::Program_Type::VDB_Mask, "size", signed_size(scalar_size));
+    fs::set_uniform_i32x3_from_u32x3(sim, fs::Program_Type::VDB_Mask, "size", scalar_size);
     fs::set_uniform_f32x4(sim, fs::Program_Type::VDB_Mask, "threshold", threshold);
     fs::execute_compute(sim, fs::Program_Type::VDB_Mask, scalar_size, true);
     if (!node.export_velocity) return;
 
     fs::texture_chain_bind_texture(state.vdb_mask_chain, 0, 0);
     fs::texture_chain_bind_image(state.vdb_velocity_mask_chain, 0, 1);
-    fs::set_uniform_i32x3(sim, fs::Program_Type::VDB_Mask_Velocity, "size", signed_size(velocity_blocks));
+    fs::set_uniform_i32x3_from_u32x3(sim, fs::Program_Type::VDB_Mask_Velocity, "size", velocity_blocks);
     fs::set_uniform_i32(sim, fs::Program_Type::VDB_Mask_Velocity, "upscale",
                         sim.sim_ctx.upscaling != fs::Upscaler_Setting::None ? 2 : 1);
     fs::execute_compute(sim, fs::Program_Type::VDB_Mask_Velocity, velocity_blocks, true);
 
     fs::texture_chain_bind_texture(state.vdb_velocity_mask_chain, 0, 1);
     fs::texture_chain_bind_image(state.vdb_velocity_mask_chain, 0, 0);
-    fs::set_uniform_i32x3(sim, fs::Program_Type::VDB_Mask_Dilate, "size", signed_size(velocity_blocks));
+    fs::set_uniform_i32x3_from_u32x3(sim, fs::Program_Type::VDB_Mask_Dilate, "size", velocity_blocks);
     fs::execute_compute(sim, fs::Program_Type::VDB_Mask_Dilate, velocity_blocks, true);
 }
 
@@ -113,7 +108,7 @@ Vdb_Capture capture_of(const fs::Simulation_Context& sc, const Export_State& sta
     Vdb_Capture c;
     c.frame = int32_t(sc.steps);
     c.time = float(sc.simulation_time);
-    c.version = vdb_version;
+    c.version = program_version;  // the volume files carry the version that wrote them
     for (int a = 0; a < 3; ++a) {
         c.scalar_size[a] = scalar_size[size_t(a)];
         c.velocity_size[a] = velocity_size[size_t(a)];

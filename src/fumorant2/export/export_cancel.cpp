@@ -58,8 +58,6 @@ void export_cancel(Export_Context* ctx) {
     // nothing is left to report it to.
     if (!vdb_write_collect(&state)) runtime::log_error("The VDB write in flight at export cancel ended unwritten");
     volume_readback_release(&state);
-    fs::delete_texture_chain(state.vdb_mask_chain);
-    fs::delete_texture_chain(state.vdb_velocity_mask_chain);
     state = Export_State{};
 }
 

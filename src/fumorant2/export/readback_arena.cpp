@@ -106,8 +106,6 @@ bool volume_readback_fit(Export_State* state, const fs::Context& sim) {
         return false;
     }
     volume_readback_release(state);
-    fs::delete_texture_chain(state->vdb_mask_chain);
-    fs::delete_texture_chain(state->vdb_velocity_mask_chain);
     return volume_readback_init(state, sim, state->vdb_reads_scalars, state->vdb_reads_velocity);
 }
 
@@ -115,6 +113,8 @@ void volume_readback_release(Export_State* state) {
     if (state->vdb_arena != nullptr) munmap(state->vdb_arena, state->vdb_arena_size);
     state->vdb_arena = nullptr;
     state->vdb_arena_size = 0;
+    fs::delete_texture_chain(state->vdb_mask_chain);
+    fs::delete_texture_chain(state->vdb_velocity_mask_chain);
 }
 
 }  // namespace fumorant2

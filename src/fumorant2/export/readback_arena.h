@@ -47,7 +47,7 @@ bool volume_readback_init(Export_State* state, const fumorant_simulator::Context
 // grids cannot be read back.
 bool volume_readback_fit(Export_State* state, const fumorant_simulator::Context& sim);
 
-// Unmaps the region; nothing when there is none.
+// Unmaps the region and deletes the mask textures; nothing for what there is not.
 void volume_readback_release(Export_State* state);
 
 }  // namespace fumorant2

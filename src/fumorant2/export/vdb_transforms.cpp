@@ -11,7 +11,7 @@ Mat4d scale(double s) { return {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1};
 
 Mat4d translation(const std::array<double, 3>& t) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1}; }
 
-// How a simulation vector is written in the node's axes; x always stays x.
+// How a grid vector (voxel axes, z up) is written in the node's axes; x always stays x.
 Mat4d axis_change(CoordinateSystem system) {
     switch (system) {
         case CoordinateSystem::Y_Up_Left_Handed: return {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};

@@ -8,7 +8,7 @@ namespace fumorant2 {
 // The recovery autosave of the open project.
 inline constexpr std::string_view recovery_path = "exe://recovery.fumo-recover";
 
-// Written into the configuration file and into saved projects.
+// Written into the configuration file, saved projects and exported volumes.
 inline constexpr std::string_view program_version = "1.2.9";
 
 }  // namespace fumorant2
