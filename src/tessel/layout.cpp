@@ -93,6 +93,19 @@ void queue_rect(Context* ctx, Rect rect) {
     if (buf.count < LAYOUT_CAPACITY) buf.items[size_t(buf.count++)] = rect;
 }
 
+void layout_cut(Context* ctx, uint32_t side, Unit size, Unit gap) {
+    const int32_t s = resolve_unit(ctx, size), f = s + resolve_unit(ctx, gap);
+    Rect& body = ctx->layout_stack.back().body;
+    Rect cell{body.x, body.y, s, body.h};
+    if (side & CUT_RIGHT) {
+        cell.x = body.x + body.w - s;
+    } else {
+        body.x += f;
+    }
+    body.w -= f;
+    queue_rect(ctx, cell);
+}
+
 void push_cell_layout(Context* ctx, Unit padding_x, Unit padding_y) {
     Rect cell = layout_next(ctx, true);
     const int32_t px = resolve_unit(ctx, padding_x), py = resolve_unit(ctx, padding_y);

@@ -29,6 +29,11 @@ void layout_row(Context* ctx, std::span<const Unit> widths, std::span<const Unit
 Rect layout_next(Context* ctx, bool grow = true);
 // Queues a cell to be handed out before the row cells; dropped when 16 are queued.
 void queue_rect(Context* ctx, Rect rect);
+// Carves a column of `size` off the left (CUT_LEFT) or right (CUT_RIGHT) side of the top
+// layout's body and queues it as the next cell; `gap` more goes from the body and to no
+// cell, so tool groups can sit at both ends of one bar.
+inline constexpr uint32_t CUT_LEFT = 0, CUT_RIGHT = 1;
+void layout_cut(Context* ctx, uint32_t side, Unit size, Unit gap);
 // Takes the next cell and pushes a layout inside it, inset by the paddings.
 void push_cell_layout(Context* ctx, Unit padding_x, Unit padding_y);
 // A row of equal columns at least `min_width` wide, the last one absorbing the remainder;
