@@ -24,9 +24,18 @@ namespace {
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-// A lower-cased copy on the temporary allocator.
-std::string_view lowered(std::string_view text) {
-    std::span<char> out = runtime::temp_allocator().alloc_array<char>(text.size());
+// Room for n values: in `local` when they fit, else on the temporary allocator. Lists
+// match every item every frame: short texts stay on the stack and in the cache.
+template <typename T, size_t N>
+std::span<T> scratch(std::array<T, N>& local, size_t n) {
+    return n <= N ? std::span<T>(local.data(), n) : runtime::temp_allocator().alloc_array<T>(n);
+}
+
+using Text_Buffer = std::array<char, 256>;
+
+// A lower-cased copy in `buffer` or on the temporary allocator.
+std::string_view lowered(std::string_view text, Text_Buffer& buffer) {
+    std::span<char> out = scratch(buffer, text.size());
     std::transform(text.begin(), text.end(), out.begin(), lower_ascii);
     return {out.data(), out.size()};
 }
@@ -36,10 +45,12 @@ bool is_word_byte(char c) {
     return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b >= 127;
 }
 
-// The pieces between single spaces, empty ones included, on the temporary allocator.
-std::span<std::string_view> split_at_spaces(std::string_view text) {
-    std::span<std::string_view> words =
-        runtime::temp_allocator().alloc_array<std::string_view>(size_t(std::count(text.begin(), text.end(), ' ')) + 1);
+using Word_Buffer = std::array<std::string_view, 32>;
+
+// The pieces between single spaces, empty ones included, in `buffer` or on the temporary
+// allocator.
+std::span<std::string_view> split_at_spaces(std::string_view text, Word_Buffer& buffer) {
+    std::span<std::string_view> words = scratch(buffer, size_t(std::count(text.begin(), text.end(), ' ')) + 1);
     size_t n = 0, from = 0;
     for (size_t at; (at = text.find(' ', from)) != std::string_view::npos; from = at + 1)
         words[n++] = text.substr(from, at - from);
@@ -87,11 +98,13 @@ void claim_occurrences(std::vector<Match_Range>& ranges, std::string_view haysta
 }  // namespace
 
 Search_Result search_match(std::string_view text, std::string_view query) {
-    const std::string_view haystack = lowered(text);
-    std::span<char> needle = runtime::temp_allocator().alloc_array<char>(query.size());
+    Text_Buffer text_buffer, query_buffer;
+    Word_Buffer word_buffer;
+    const std::string_view haystack = lowered(text, text_buffer);
+    std::span<char> needle = scratch(query_buffer, query.size());
     std::transform(query.begin(), query.end(), needle.begin(),
                    [](char c) { return is_word_byte(c) ? lower_ascii(c) : ' '; });
-    std::span<std::string_view> words = split_at_spaces({needle.data(), needle.size()});
+    std::span<std::string_view> words = split_at_spaces({needle.data(), needle.size()}, word_buffer);
     std::sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
 
     Search_Result result;
@@ -114,10 +127,12 @@ Search_Result fuzzy_match(std::string_view text, std::string_view query) {
     for (char c : query)
         if (c != ' ' && !present[uint8_t(lower_ascii(c))]) return {};
 
-    const std::string_view haystack = lowered(text);
+    Text_Buffer text_buffer, query_buffer;
+    Word_Buffer word_buffer;
+    const std::string_view haystack = lowered(text, text_buffer);
     Search_Result result;
     int start = 0;
-    for (std::string_view word : split_at_spaces(lowered(query))) {
+    for (std::string_view word : split_at_spaces(lowered(query, query_buffer), word_buffer)) {
         if (word.empty()) continue;
         Word_Match m = check_word(result.ranges, haystack, word, start);
         if (!m.matched) {
