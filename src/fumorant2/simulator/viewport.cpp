@@ -192,6 +192,8 @@ void render_frame(Context& ctx, Draw_Mode mode) {
         render_viewport(ctx);
         break;
     case Draw_Mode::Preview:
+        // A hybrid capture sorts its particles into these targets at the preview's size.
+        resize_SOIT_textures(ctx, int32_t(w), int32_t(h), true);
         render_preview(ctx);
         break;
     case Draw_Mode::Debug:

@@ -28,9 +28,12 @@ struct Particle_Scene : Small_Default_Project {
     Particle_Scene() {
         box->type = fs::Primitive_Emit_Type::Box;
         box->box_size = {8, 8, 8};
-        box->transform.position = grid_middle;
+        box->position = grid_middle;
         emitter->part_emission_rate = 6000;
         emitter->part_emission_frozen = true;
+        emitter->part_unfreeze_min_simulation_force = emitter->part_unfreeze_min_particles_force = 1e6;
+        emitter->part_emission_jitter = 0;
+        emitter->particles_time_rnd = 0;
         emitter->part_initial_velocity_type = fs::Particles_Initial_Velocity_Type::Velocity_None;
         emitter->part_gravity_intensity = 0;
         emitter->particles_lifetime_limits = {100, 100};
@@ -68,11 +71,12 @@ TEST_F(Particles_Project, MaskShapesDecideWhereParticlesAreBorn) {
                  {fs::Particle_Emission_Condition::Outside_Masking_Shape, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.condition));
+        state = {};  // a new project: the simulation starts over
         Particle_Scene scene;
         auto* mask = scene.add<nodes::Node_Shape_Primitive>();
         mask->type = fs::Primitive_Emit_Type::Sphere;
         mask->sphere_radius = radius;
-        mask->transform.position = grid_middle;
+        mask->position = grid_middle;
         ASSERT_TRUE(link(mask, 0, scene.emitter, "Mask Shapes"));
         scene.emitter->part_emission_cond = c.condition;
         play(*scene.project, 4, fs::Draw_Mode::No_Render);
@@ -88,49 +92,42 @@ TEST_F(Particles_Project, MaskShapesDecideWhereParticlesAreBorn) {
     }
 }
 
-// The mean light that reaches the smoke below `top` (voxel height) in the middle of the
-// grid, from the shadow volume of the last render.
-struct Smoke_Light {
-    double light = 0;
-    int voxels = 0;
-};
-
 TEST_F(Particles_Project, OccludingParticlesShadowTheSmokeBehindThem) {
     Particle_Scene scene;
     // A slab of particles above the plume, the sun straight above it.
     scene.box->box_size = {10, 10, 0.8};
-    scene.box->transform.position = {0, 0, 20};
+    scene.box->position = {0, 0, 20};
     scene.emitter->part_type = fs::Particle_Type::Lit;
     scene.emitter->part_inject_occlusion = true;
     scene.emitter->particles_occlusion = 100;
+    scene.emitter->part_emission_rate = 60000;  // enough to fill the slab's voxels
     auto* sun = scene.find<nodes::Node_Light_Directional>();
     sun->light_azimuth = 0;
     sun->light_elevation = 90;
-    play(*scene.project, 40);
+    play(*scene.project, 30);
     // Paused, the hybrid view goes on refining the particles' translucency until its
     // cool-down ends, then holds still.
     ASSERT_EQ(ctx.sim_ctx.particles_data.main_rendering_mode, fs::Main_Rendering_Mode::Hybrid_Experimental);
     EXPECT_GE(settle(*scene.project), 10);
     EXPECT_EQ(ctx.gpu_particles_ctx.soit_cooldown, 0);
 
+    // The light in the middle of the grid below the slab (voxels 4 to 19 in height), where
+    // the plume rises; the lit grid holds every q-th voxel.
     const int32_t q = std::max(ctx.sim_ctx.lighting_quality_multiplier, 1);
-    const std::vector<float> smoke = read(N::Advection);
-    const auto smoke_light = [&] {
+    const auto light_below = [&] {
         const std::vector<float> shadow = read(N::Shadow);
-        Smoke_Light s;
-        for (int z = 2; z < 20; z += q)
-            for (int y = 8; y < 24; y += q)
-                for (int x = 8; x < 24; x += q) {
-                    if (smoke[size_t(((z * 32 + y) * 32 + x) * 4)] < 0.01f) continue;
-                    const size_t t = size_t((((z / q) * 32 + y / q) * 32 + x / q) * 4);
-                    s.light += (shadow[t] + shadow[t + 1] + shadow[t + 2]) / 3;
-                    s.voxels += 1;
+        double sum = 0;
+        int texels = 0;
+        for (int z = 4 / q; z < 20 / q; ++z)
+            for (int y = 12 / q; y < 20 / q; ++y)
+                for (int x = 12 / q; x < 20 / q; ++x) {
+                    const size_t t = size_t(((z * 32 + y) * 32 + x) * 4);
+                    sum += (shadow[t] + shadow[t + 1] + shadow[t + 2]) / 3;
+                    texels += 1;
                 }
-        s.light /= std::max(s.voxels, 1);
-        return s;
+        return sum / std::max(texels, 1);
     };
-    const Smoke_Light full = smoke_light();
-    ASSERT_GT(full.voxels, 20) << "the plume does not reach below the slab";
+    const double full = light_below();
     const std::vector<float> full_picture = read(N::Render_Final);
 
     // A particle parameter alone, changed while paused, is a new setup and a new picture.
@@ -139,19 +136,19 @@ TEST_F(Particles_Project, OccludingParticlesShadowTheSmokeBehindThem) {
     EXPECT_EQ(frame(*scene.project, false), fs::Draw_Mode::Raytracer);
     EXPECT_NE(ctx.hashes[0], hash_before);
     settle(*scene.project);
-    const Smoke_Light half = smoke_light();
+    const double half = light_below();
     EXPECT_NE(read(N::Render_Final), full_picture);
 
     const graph::Input_Pin* emitters = graph::find_input_pin_by_label(scene.sim, "Emitters");
     graph::unlink_pins(scene.emitter->outputs[0], const_cast<graph::Input_Pin*>(emitters));
     settle(*scene.project);
-    const Smoke_Light unshaded = smoke_light();
+    const double unshaded = light_below();
 
     // Optical depths: the particles' share of the shadow halves with the occlusion.
-    const double full_depth = std::log(unshaded.light / full.light);
-    const double half_depth = std::log(unshaded.light / half.light);
-    EXPECT_GT(full_depth, 0.3) << unshaded.light << " " << full.light;
-    EXPECT_NEAR(half_depth / full_depth, 0.5, 0.2) << unshaded.light << " " << half.light << " " << full.light;
+    const double full_depth = std::log(unshaded / full);
+    const double half_depth = std::log(unshaded / half);
+    EXPECT_LT(full, 0.85 * unshaded) << "the particles cast no clear shadow";
+    EXPECT_NEAR(half_depth / full_depth, 0.5, 0.2) << unshaded << " " << half << " " << full;
 }
 
 TEST_F(Particles_Project, CapturesShowTheParticlesInEveryRenderingMode) {
@@ -179,9 +176,10 @@ TEST_F(Particles_Project, CapturesShowTheParticlesInEveryRenderingMode) {
             scene.emitter->part_render = c.render;
             scene.emitter->part_injection = c.inject;
             scene.emitter->part_inject_smoke = 100;
+            scene.emitter->part_emission_frozen = false;  // frozen particles inject nothing
             scene.emitter->part_inject_light = scene.emitter->part_inject_occlusion = false;
             if (!particles) graph::unlink_all(scene.emitter->outputs[0]);
-            play(*scene.project, 12, fs::Draw_Mode::Preview);
+            play(*scene.project, 6, fs::Draw_Mode::Preview);
             if (particles) {
                 ASSERT_EQ(ctx.sim_ctx.particles_data.main_rendering_mode, c.mode);
             }

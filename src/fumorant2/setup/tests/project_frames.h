@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,29 @@ inline bool link(graph::Node* from, size_t output, graph::Node* to, std::string_
     return graph::link_pin_if_valid(from->outputs.at(output), graph::find_input_pin_by_label(to, input));
 }
 
+// The simulator of a suite: made at its first test's start, as the program makes it at
+// start-up (every program built, which takes the longest), and released after its last.
+struct Suite_Simulator {
+    fs::Context ctx;
+    fs::Splash_Progress splash;
+    bool started = false;
+};
+inline std::unique_ptr<Suite_Simulator>& suite_simulator() {
+    static std::unique_ptr<Suite_Simulator> simulator;
+    return simulator;
+}
+inline Suite_Simulator& current_suite_simulator() {
+    std::unique_ptr<Suite_Simulator>& s = suite_simulator();
+    if (!s) s = std::make_unique<Suite_Simulator>();
+    return *s;
+}
+
 class Project_Frames : public fs::Simulator_Gl_Test, protected fs::Host_Files {
 protected:
+    static void TearDownTestSuite() {
+        if (auto& s = suite_simulator(); s && s->started) fs::release_resources(s->ctx);
+        suite_simulator().reset();
+    }
     void SetUp() override {
         fs::Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -77,14 +99,16 @@ protected:
         if (HasFatalFailure()) return;
         ctx.vfsys_ctx = &fs;
         ctx.assetry_ctx = &assets;
-        ::testing::internal::CaptureStdout();  // start-up lists the chains it left empty
-        started = fs::check_and_fix_textures(ctx, &splash);
-        ::testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(started);
+        ctx.sim_ctx.assetry_ctx = &assets;
+        if (!simulator.started) {
+            ::testing::internal::CaptureStdout();  // start-up lists the chains it left empty
+            simulator.started = fs::check_and_fix_textures(ctx, &simulator.splash);
+            ::testing::internal::GetCapturedStdout();
+        }
+        ASSERT_TRUE(simulator.started);
     }
     void TearDown() override {
         release_node_assets(ctx.sim_ctx, node_assets);
-        if (started) fs::release_resources(ctx);
         close_host_files();
     }
 
@@ -142,11 +166,10 @@ protected:
         return out;
     }
 
-    fs::Context ctx;
-    fs::Splash_Progress splash;
-    Setup_State state;
+    Suite_Simulator& simulator = current_suite_simulator();
+    fs::Context& ctx = simulator.ctx;
+    Setup_State state;  // new for each test: its project's simulation starts over
     Node_Assets node_assets;
-    bool started = false;
 };
 
 }  // namespace fumorant2::testing

@@ -85,11 +85,13 @@ TEST_F(Viewport_Project, TheVorticlesShowWhenAsked) {
     Small_Default_Project scene;
     auto* vorticles = scene.add<nodes::Node_Force_Vorticles>();
     vorticles->vorticles_active = true;
+    vorticles->vorticles_view = false;
     ASSERT_TRUE(link(vorticles, 0, scene.sim, "Forces"));
     scene.project->graph->active_node_id = vorticles->id;
     play(*scene.project, 20);
     ASSERT_GT(ctx.sim_ctx.vorticles_count, 0);
     settle(*scene.project);
+    EXPECT_FALSE(ctx.sim_ctx.debug_data.show_vorticles);
     const std::vector<float> hidden = read(N::Render_Final);
 
     vorticles->vorticles_view = true;
