@@ -146,19 +146,20 @@ float limited_vector_grid_density(float density, float voxel_size, const std::ar
 
 float vector_grid_shader_density(float density, int64_t mode) { return mode != 0 ? density * 3.75f : density; }
 
-Vector_Grid_Cells vector_grid_cells(const std::array<double, 3>& extent, double density, int64_t mode, int64_t axis) {
-    Vector_Grid_Cells cells;
+std::array<int32_t, 3> vector_grid_size(const std::array<double, 3>& extent, double density) {
+    std::array<int32_t, 3> size{};
     const double cell = 1.0 / density;
     for (size_t i = 0; i < 3; ++i) {
         const double n = std::ceil(extent[i] / cell);
-        cells.size[i] = n > 0 && n < double(INT32_MAX) ? int32_t(n) : 0;
+        size[i] = n > 0 && n < double(INT32_MAX) ? int32_t(n) : 0;
     }
-    const auto& [x, y, z] = cells.size;
-    if (mode == 0)
-        cells.count = int64_t(x) * y * z;
-    else
-        cells.count = axis == 1 ? int64_t(x) * z : axis == 2 ? int64_t(x) * y : int64_t(y) * z;
-    return cells;
+    return size;
+}
+
+int64_t vector_grid_cell_count(const std::array<int32_t, 3>& size, int64_t mode, int64_t axis) {
+    const auto& [x, y, z] = size;
+    if (mode == 0) return int64_t(x) * y * z;
+    return axis == 1 ? int64_t(x) * z : axis == 2 ? int64_t(x) * y : int64_t(y) * z;
 }
 
 uint64_t vector_field_grid_hash(const nodes::Node_Force_Vector_Field& f) {
@@ -212,11 +213,8 @@ void update_vector_grid(fs::Context& ctx, graph::Context& root) {
         sim.vector_grid_density = limited_vector_grid_density(sim.vector_grid_density, sim.voxel_size, sim.num_voxels,
                                                               sim.vector_grid_mode, sim.vector_grid_axis,
                                                               node.visual_limit);
-        const Vector_Grid_Cells cells = vector_grid_cells(
-            grid_extent(node, sim), vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode),
-            sim.vector_grid_mode, sim.vector_grid_axis);
-        sim.vector_grid_size = cells.size;
-        size_arrow_buffer(sim, cells.count);
+        sim.vector_grid_size = vector_grid_size(
+            grid_extent(node, sim), vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode));
     });
 }
 
@@ -224,6 +222,7 @@ void do_fill_vector_grid(fs::Context& ctx) {
     fs::Simulation_Context& sim = ctx.sim_ctx;
     if (!sim.vector_grid_do) return;
     fs::Profile_Block block("Sim: Fill Vector Grid");
+    size_arrow_buffer(sim, vector_grid_cell_count(sim.vector_grid_size, sim.vector_grid_mode, sim.vector_grid_axis));
     fs::texture_bind_texture(ctx, N::Vector_Field, 0, 0);
     const N velocities[] = {N::Animation_SDF_Velocity0, N::Animation_SDF_Velocity1, N::Animation_SDF_Velocity2,
                             N::Animation_SDF_Velocity3};

@@ -198,6 +198,7 @@ TEST_F(VectorGridOfAProject, AShownForceFillsItsArrows) {
     testing::Small_Default_Project p;
     auto* point = p.add<nodes::Node_Force_Point>();
     point->force_active = true;
+    point->repel_strength = 5;
     point->visual_enable = true;
     point->visual_density = 0.5;  // one arrow every 2 units of the 25.6-unit domain
     point->visual_mode = fs::Vector_Grid_Vis_Mode::_3D_Grid;
@@ -213,11 +214,11 @@ TEST_F(VectorGridOfAProject, AShownForceFillsItsArrows) {
     ASSERT_EQ(sim.ssbo_vector_grid_size, 2 * 13 * 13 * 13);
     std::vector<Cell> cells(13 * 13 * 13);
     ASSERT_TRUE(fs::get_ssbo_data(sim.ssbo_vector_grid, 0, std::as_writable_bytes(std::span(cells))));
-    // The force acts around its centre, in the middle of the grid.
-    size_t arrows = 0;
-    for (const Cell& c : cells) arrows += c.vector[3] > 0;
-    EXPECT_GT(arrows, 0u);
-    EXPECT_GT(cells[(6 * 13 + 6) * 13 + 7].vector[3], 0.0f);
+    // The force pushes away from its centre, in the middle of the grid: the cell above it
+    // holds an upward arrow.
+    const Cell& above = cells[(6 * 13 + 6) * 13 + 7];
+    EXPECT_GT(above.vector[2], 0.0f);
+    EXPECT_NEAR(above.vector[3], std::abs(above.vector[2]), 1e-3f * above.vector[3]);
 }
 
 }  // namespace
