@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An imported model in the running program's viewport: the default scene without its smoke
-# and with an Import node reading a small OBJ cube, opened from its file, shows a different
-# picture from the same project whose Import node does not render the cube. Each project
-# runs in its own program; the picture is taken once it holds still.
+# and with an Import node reading a small OBJ cube, opened paused from its file, shows a
+# different picture from the same project whose Import node does not render the cube. Each
+# project runs in its own program; the picture is taken once it holds still.
 # Arguments: the program and the project-writing tool.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -28,6 +28,8 @@ f 3 4 8 7
 f 4 1 5 8
 OBJ
 "$make_projects" "$work/cube.obj" "$work/shown.fumo" "$work/hidden.fumo" || fail "could not write the projects"
+# Opened paused, a project renders until its picture is complete and then holds still.
+printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 
 # Opens the project, waits for a viewport picture that is drawn and then holds still for a
 # while, and copies it to $1.
