@@ -65,36 +65,3 @@ quit_program() {
   pid=
   [ "$status" -eq 0 ] || fail "exit code $status ($1)"
 }
-
-# Reads the viewport's picture in screenshots (viewport_pixels.py).
-pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
-
-shots=0
-# Writes the next screenshot and sets $shot to its PNG.
-screenshot() {
-  shots=$((shots + 1))
-  shot="$work/shot$shots.png"
-  dump_screen "$shot"
-}
-
-# Sets $rect to "x0 y0 x1 y1", the viewport picture of the started program: the black area
-# of the window's first drawn frames, found once the window's rows are on the screen, and
-# only where the viewport panel sits (top left).
-find_viewport_rect() {
-  rect=none
-  for _ in $(seq 120); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    screenshot
-    if [ "$(/usr/bin/python3 "$here/screen_rows.py" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")" = ok ]; then
-      rect=$(pixels rect "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")
-      if [ "$rect" != none ]; then
-        read -r x0 y0 x1 y1 <<< "$rect"
-        [ $((x1 - x0)) -gt 200 ] && [ $((y1 - y0)) -gt 100 ] && [ "$x1" -lt $((X + WIDTH * 3 / 5)) ] &&
-          [ "$y1" -lt $((Y + HEIGHT * 3 / 5)) ] && return 0
-      fi
-    fi
-    rect=none
-    sleep 0.25
-  done
-  fail "no viewport picture found"
-}

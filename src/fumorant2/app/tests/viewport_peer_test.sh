@@ -9,9 +9,36 @@ set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
+pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
+
+shots=0
+# Writes the next screenshot and sets $shot to its PNG.
+screenshot() {
+  shots=$((shots + 1))
+  shot="$work/shot$shots.png"
+  dump_screen "$shot"
+}
 
 start_program
-find_viewport_rect
+
+# The viewport picture is the black area of the window's first drawn frames: found once
+# the window's rows are on the screen, and only where the viewport panel sits (top left).
+rect=none
+for _ in $(seq 120); do
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  screenshot
+  if [ "$(/usr/bin/python3 "$here/screen_rows.py" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")" = ok ]; then
+    rect=$(pixels rect "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT")
+    if [ "$rect" != none ]; then
+      read -r x0 y0 x1 y1 <<< "$rect"
+      [ $((x1 - x0)) -gt 200 ] && [ $((y1 - y0)) -gt 100 ] && [ "$x1" -lt $((X + WIDTH * 3 / 5)) ] &&
+        [ "$y1" -lt $((Y + HEIGHT * 3 / 5)) ] && break
+    fi
+  fi
+  rect=none
+  sleep 0.25
+done
+[ "$rect" != none ] || fail "no viewport picture found"
 
 # Waits up to $1 seconds for a screenshot that is not uniform inside the viewport and,
 # when $2 names one, differs from it there; sets $shot to it.
