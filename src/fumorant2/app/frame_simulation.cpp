@@ -68,8 +68,9 @@ const Frame_Render_Procs simulator_frame_procs = {
     .model_upload =
         [](App& app, double time) {
             Project& project = *current_project;
-            model_upload(app.simulator_ctx->sim_ctx, app.frame_render.node_assets, *project.graph, time,
-                         project.settings.show_masking);
+            // Models follow their nodes' render switches. (The mesh inspector, which would
+            // hold them back until it has opened a mesh, does not exist yet.)
+            model_upload(app.simulator_ctx->sim_ctx, app.frame_render.node_assets, *project.graph, time, true);
         },
     .graph_has_errors = [](App&) { return !nodes::get_all_graph_errors(current_project->graph, false).empty(); },
     .setup =

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "fumorant2/app/animation_frames.h"
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/fatal_error_handler.h"
@@ -109,6 +110,7 @@ bool init_simulator(App& app) {
     app.simulator_ctx = std::make_unique<fumorant_simulator::Context>();
     app.simulator_ctx->vfsys_ctx = &app.services.vfsys;
     app.simulator_ctx->assetry_ctx = &app.services.assetry;
+    install_model_playback(*app.simulator_ctx);
     app.seams.splash_screen.start(app);
     const bool ok = fumorant_simulator::check_and_fix_textures(*app.simulator_ctx, &app.splash_progress);
     app.seams.splash_screen.stop(app);
@@ -117,6 +119,7 @@ bool init_simulator(App& app) {
 
 void fini_simulator(App& app) {
     if (app.simulator_ctx == nullptr) return;
+    remove_model_playback(*app.simulator_ctx);
     fumorant_simulator::release_resources(*app.simulator_ctx);
     app.simulator_ctx.reset();
 }

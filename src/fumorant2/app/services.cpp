@@ -1,5 +1,6 @@
 #include "fumorant2/app/services.h"
 
+#include "assetry/abc/scene_import.h"
 #include "runtime/context.h"
 
 namespace fumorant2 {
@@ -46,7 +47,9 @@ Service_Failure init_services(Services& s, std::string_view app_name) {
     logbook::init(&s.logbook, &s.vfsys, &s.taskpool);
     s.made = LOGBOOK;
 
-    if (!assetry::init(&s.assetry, &s.taskpool, &s.vfsys)) {
+    // The Alembic reader lives above the asset registry; it takes its place among the
+    // built-in readers here.
+    if (!assetry::init(&s.assetry, &s.taskpool, &s.vfsys) || !alembic::register_abc_reader(&s.assetry)) {
         fini_services(s);
         return Service_Failure::Assetry;
     }

@@ -20,6 +20,7 @@
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/uniform_records.h"
 #include "graph/walks.h"
+#include "runtime/log.h"
 
 namespace fumorant2 {
 
@@ -73,6 +74,35 @@ void update_max_magnitude(fs::Simulation_Context& sim, nodes::Node_Force_Vector_
 
 void memory_barrier() { glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT); }
 
+// The box the grid covers: a Vector Field's own box, else the simulation's domain.
+template <typename Node>
+std::array<double, 3> grid_extent(const Node& node, const fs::Simulation_Context& sim) {
+    if constexpr (std::is_same_v<Node, nodes::Node_Force_Vector_Field>)
+        return {node.scale * node.size[0], node.scale * node.size[1], node.scale * node.size[2]};
+    std::array<double, 3> domain{};
+    for (size_t i = 0; i < 3; ++i) domain[i] = double(sim.voxel_size) * double(sim.num_voxels[i]);
+    return domain;
+}
+
+// Two 16-byte words a cell; the buffer is remade only when the count changes.
+void size_arrow_buffer(fs::Simulation_Context& sim, int64_t cells) {
+    const int64_t words = 2 * cells;
+    if (sim.ssbo_vector_grid_size == words) return;
+    if (!fs::resize_ssbo(sim.ssbo_vector_grid, uint64_t(std::max<int64_t>(words, 0)) * 16)) {
+        runtime::log_error("The vector grid's {} arrows do not fit in video memory", cells);
+        return;
+    }
+    sim.ssbo_vector_grid_size = words;
+}
+
+// The shown force node's record in the force list, -1 when it has none this frame.
+int32_t shown_force_index(const fs::Simulation_Context& sim) {
+    if (sim.vector_grid_id < 0) return -1;
+    const auto& ids = sim.uniforms_forces_node_ids;
+    const auto found = std::find(ids.begin(), ids.end(), uint64_t(sim.vector_grid_id));
+    return found == ids.end() ? -1 : int32_t(found - ids.begin());
+}
+
 }  // namespace
 
 void max_vector_grid(fs::Context& ctx) {
@@ -115,6 +145,22 @@ float limited_vector_grid_density(float density, float voxel_size, const std::ar
 }
 
 float vector_grid_shader_density(float density, int64_t mode) { return mode != 0 ? density * 3.75f : density; }
+
+std::array<int32_t, 3> vector_grid_size(const std::array<double, 3>& extent, double density) {
+    std::array<int32_t, 3> size{};
+    const double cell = 1.0 / density;
+    for (size_t i = 0; i < 3; ++i) {
+        const double n = std::ceil(extent[i] / cell);
+        size[i] = n > 0 && n < double(INT32_MAX) ? int32_t(n) : 0;
+    }
+    return size;
+}
+
+int64_t vector_grid_cell_count(const std::array<int32_t, 3>& size, int64_t mode, int64_t axis) {
+    const auto& [x, y, z] = size;
+    if (mode == 0) return int64_t(x) * y * z;
+    return axis == 1 ? int64_t(x) * z : axis == 2 ? int64_t(x) * y : int64_t(y) * z;
+}
 
 uint64_t vector_field_grid_hash(const nodes::Node_Force_Vector_Field& f) {
     uint64_t h = hash_value(fnv1_offset_basis, f.vectors);
@@ -167,6 +213,8 @@ void update_vector_grid(fs::Context& ctx, graph::Context& root) {
         sim.vector_grid_density = limited_vector_grid_density(sim.vector_grid_density, sim.voxel_size, sim.num_voxels,
                                                               sim.vector_grid_mode, sim.vector_grid_axis,
                                                               node.visual_limit);
+        sim.vector_grid_size = vector_grid_size(
+            grid_extent(node, sim), vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode));
     });
 }
 
@@ -174,6 +222,7 @@ void do_fill_vector_grid(fs::Context& ctx) {
     fs::Simulation_Context& sim = ctx.sim_ctx;
     if (!sim.vector_grid_do) return;
     fs::Profile_Block block("Sim: Fill Vector Grid");
+    size_arrow_buffer(sim, vector_grid_cell_count(sim.vector_grid_size, sim.vector_grid_mode, sim.vector_grid_axis));
     fs::texture_bind_texture(ctx, N::Vector_Field, 0, 0);
     const N velocities[] = {N::Animation_SDF_Velocity0, N::Animation_SDF_Velocity1, N::Animation_SDF_Velocity2,
                             N::Animation_SDF_Velocity3};
@@ -202,6 +251,7 @@ void do_fill_vector_grid(fs::Context& ctx) {
     fs::set_uniform_i32(ctx, fill, "axis", int32_t(sim.vector_grid_axis));
     fs::set_uniform_i32(ctx, fill, "force_type", int32_t(sim.vector_grid_type));
     fs::set_uniform_i32(ctx, fill, "node_id", int32_t(sim.vector_grid_id));
+    fs::set_uniform_i32(ctx, fill, "force_index", shown_force_index(sim));
     fs::set_uniform_i32(ctx, fill, "vorticles_count", sim.vorticles_count);
     fs::set_uniform_f32(ctx, fill, "vorticles_ramp", sim.vorticles_ramp);
     fs::set_uniform_i32x3_from_u32x3(ctx, fill, "volume_size", fs::size_of(ctx, N::Advection));

@@ -200,6 +200,10 @@ static void follow_import_camera(Node_Camera* c, Node_Import* import, const grap
         return out;
     };
     const V3 right = turn(offset.right), forward = turn(offset.forward), up = turn(offset.up);
+    // The renderer reads the stored axes, not the angles.
+    c->right = right;
+    c->forward = forward;
+    c->up = up;
     const float yaw = std::atan2(-float(forward[0]), float(forward[1]));
     const float pitch = std::atan2(float(forward[2]), std::sqrt(float(up[2] * up[2] + right[2] * right[2])));
     const float roll = std::atan2(float(up[0]) * std::cos(yaw) + float(up[1]) * std::sin(yaw),

@@ -51,7 +51,9 @@ void vector_field_write_metadata(graph::Node* node, graph::Metadata_Handler* han
 }
 
 // A later "vectors" entry replaces an earlier one; one with more vectors than a file may
-// hold is refused before anything is allocated for it.
+// hold is refused before anything is allocated for it. The grid parameters are stored after
+// the metadata, so the vectors are not checked against them here: the setup refuses to
+// upload a grid that does not hold them.
 void vector_field_read_metadata(graph::Node* node, graph::Metadata_Handler* handler) {
     auto* field = graph::node_as<Node_Force_Vector_Field>(node);
     for (const graph::Metadata_Entry& entry : *handler->entries) {
@@ -61,7 +63,7 @@ void vector_field_read_metadata(graph::Node* node, graph::Metadata_Handler* hand
         if (bytes->size() / sizeof(Vector) > size_t(assetry::FGA_MAX_CELLS)) continue;
         field->vectors = graph::metadata_records<Vector>(*bytes);
     }
-    settle_vector_field(field);
+    summarise_vector_field(field);
 }
 
 }  // namespace

@@ -46,14 +46,18 @@ void clear_vector_field(Node_Force_Vector_Field* field) {
     field->max_magnitude = 0;
 }
 
+void summarise_vector_field(Node_Force_Vector_Field* field) {
+    field->vectors_hash = hash_vectors(field->vectors);
+    field->max_magnitude = largest_magnitude(field->vectors);
+}
+
 void settle_vector_field(Node_Force_Vector_Field* field) {
     if (!grid_matches_vectors(*field)) {
         runtime::log_error("Vector field grid {} x {} x {} does not hold its {} vectors; the field is cleared",
                            field->num[0], field->num[1], field->num[2], field->vectors.size());
         clear_vector_field(field);
     }
-    field->vectors_hash = hash_vectors(field->vectors);
-    field->max_magnitude = largest_magnitude(field->vectors);
+    summarise_vector_field(field);
 }
 
 }  // namespace nodes

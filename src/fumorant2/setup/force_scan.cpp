@@ -134,6 +134,7 @@ void append_force(Node& node, Force f, const Force_Lists& lists, unsigned mode_m
         *lists.depth = std::max(*lists.depth, distance_ops_stack_depth(mask));
     }
     lists.forces->push_back(f);
+    if (lists.node_ids) lists.node_ids->push_back(node.id);
 }
 
 }  // namespace

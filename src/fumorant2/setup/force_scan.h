@@ -21,6 +21,7 @@ struct Force_Lists {
     std::vector<fumorant_simulator::Force>* forces = nullptr;
     std::vector<fumorant_simulator::Distance_Op>* shapes = nullptr;  // nullptr: masks are not listed
     int64_t* depth = nullptr;  // raised to the mask lists' stack depth; nullptr with `shapes`
+    std::vector<uint64_t>* node_ids = nullptr;  // the node of each appended record, when given
 };
 
 void scan_force_node_tree(const nodes::Node_Simulation& sim, graph::Node* node, const Force_Lists& lists,

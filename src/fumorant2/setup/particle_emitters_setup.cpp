@@ -49,9 +49,17 @@ bool copy_gradient(graph::Node_Color_Gradient* node, fs::Color_Gradient_Data& ou
     return true;
 }
 
+struct Mask_Stretch {
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
 // The record every shape of the emitter starts from.
-fs::Particles_Emitter_Data base_record(nodes::Node_Particles_Emitter& emitter, bool with_gradients) {
+fs::Particles_Emitter_Data base_record(nodes::Node_Particles_Emitter& emitter, bool with_gradients,
+                                       Mask_Stretch masks) {
     fs::Particles_Emitter_Data record{};
+    record.start_shape = masks.start;
+    record.num_shapes = masks.count;
     if (!with_gradients) return record;
     record.has_initial_color_gradient =
         copy_gradient(linked_gradient(emitter, "Initial color"), record.initial_color_gradient_data);
@@ -91,20 +99,22 @@ void setup_particle_emitters(fs::Simulation_Context& ctx, nodes::Node_Simulation
     for (size_t i = 0; i < emitters.size(); ++i) {
         nodes::Node_Particles_Emitter* emitter = emitters[i];
         if (!emitter) continue;
-        const fs::Particles_Emitter_Data base = base_record(*emitter, i < emitters_with_gradients);
         auto& ops = ctx.uniforms_distance_ops_particles;
         const size_t first = ops.size();
         distance_op_scan_node_tree(emitter, ops, nullptr, Op_Transform{}, clock);
         distance_ops_to_voxel_space(std::span(ops).subspan(first), sim);
         ctx.uniforms_distance_ops_particles_max_depth =
             std::max(ctx.uniforms_distance_ops_particles_max_depth, nodes::get_shape_node_stack_depth(emitter));
+        // Every record of the emitter reads its mask shapes from this stretch of the list.
+        const Mask_Stretch masks{int32_t(first), int32_t(ops.size() - first)};
+        const fs::Particles_Emitter_Data base = base_record(*emitter, i < emitters_with_gradients, masks);
         append_shape_records(ctx.particles_emitters_data, *emitter, base, sim);
         if (linked_pins(emitter, "Shape").empty()) {
             fs::Particles_Emitter_Data point = base;
             fill_particles_emitter_data(*emitter, point, sim, nullptr, 1);
             ctx.particles_emitters_data.push_back(point);
         }
-        append_shape_records(ctx.particles_emitters_sim_data, *emitter, fs::Particles_Emitter_Data{}, sim);
+        append_shape_records(ctx.particles_emitters_sim_data, *emitter, base_record(*emitter, false, masks), sim);
     }
 }
 

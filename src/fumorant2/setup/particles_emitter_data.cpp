@@ -196,8 +196,7 @@ void copy_display(fs::Particles_Emitter_Data& out, const nodes::Node_Particles_E
     out.particles_velocity_limit = float(n.particles_velocity_limit);
     out.particles_sharpness = float(n.particles_sharpness);
     out.particles_roundness = float(n.particles_roundness);
-    // One scale for every percentage: the particle shaders read a fraction.
-    out.particles_occlusion = percent(n.particles_occlusion);
+    out.particles_occlusion = float(n.particles_occlusion);
 }
 
 // The low 32 bits of the curve's table row; 0 for a curve the node lacks.

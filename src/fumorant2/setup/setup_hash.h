@@ -74,6 +74,9 @@ template <typename T>
 void hash_walk(uint64_t& h, const T& value) {
     if constexpr (is_scalar_v<T>) {
         h = fnv1_bytes(h, std::as_bytes(std::span(&value, 1)));
+    } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+        // Packed bits have no bytes of their own: each element is fed as a bool.
+        for (const bool element : value) hash_walk(h, element);
     } else if constexpr (std::is_same_v<T, std::string>) {
         h = fnv1_bytes(h, std::as_bytes(std::span(value.data(), value.size())));
     } else if constexpr (is_std_array_v<T> || is_vector_v<T>) {
@@ -114,11 +117,13 @@ void simulator_hash_update_with_type_info(fumorant_simulator::Context& ctx, cons
     ctx.hashes[0] = hash_value(ctx.hashes[0], value);
 }
 
-// The setup records and the project time folded into `h`. The frame parity
-// (`frame_oddness`, also copied into the post-process and ray-march uniforms) counts as 0,
-// so alternating frames do not look like changes; the records are as before on return.
+// The setup records (the simulation, shading and GPU particle contexts) and the project
+// time folded into `h`. The frame parity (`frame_oddness`, also copied into the
+// post-process and ray-march uniforms) counts as 0, so alternating frames do not look like
+// changes; the records are as before on return.
 uint64_t setup_records_hash(uint64_t h, fumorant_simulator::Simulation_Context& sim,
-                            const fumorant_simulator::Shading_Context& shading, double project_time);
+                            const fumorant_simulator::Shading_Context& shading,
+                            const fumorant_simulator::GPU_Particles_Context& particles, double project_time);
 
 // The hashes of the two frames before this one, read when the frame's hash starts.
 struct Setup_Hash_History {

@@ -53,13 +53,15 @@ void carry_into_emitter_frame(std::span<Force> forces, const nodes::Node_Emitter
     }
 }
 
-// Scans the forces of `root` into `forces`, their mask shapes into the emitter list.
+// Scans the forces of `root` into `forces` (and their nodes into `node_ids` when given),
+// their mask shapes into the emitter list.
 std::span<Force> scan_forces(Simulation_Context& ctx, graph::Node* root, std::vector<Force>& forces,
-                             unsigned modes, const Shape_Setup_Input& in) {
+                             std::vector<uint64_t>* node_ids, unsigned modes, const Shape_Setup_Input& in) {
     const size_t first_force = forces.size();
     const size_t first_shape = ctx.uniforms_distance_ops.size();
-    scan_force_node_tree(*in.sim, root, {&forces, &ctx.uniforms_distance_ops, &ctx.uniforms_distance_ops_max_depth},
-                         modes, in.clock);
+    scan_force_node_tree(*in.sim, root,
+                         {&forces, &ctx.uniforms_distance_ops, &ctx.uniforms_distance_ops_max_depth, node_ids}, modes,
+                         in.clock);
     distance_ops_to_voxel_space(std::span(ctx.uniforms_distance_ops).subspan(first_shape), *in.sim);
     return std::span(forces).subspan(first_force);
 }
@@ -73,17 +75,20 @@ std::string left_out(std::string_view kind, const graph::Node* node, size_t limi
 std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx, const Shape_Setup_Input& in) {
     std::vector<std::string> problems;
     ctx.uniforms_forces.clear();
+    ctx.uniforms_forces_node_ids.clear();
     ctx.uniforms_particles_forces.clear();
     ctx.uniforms_distance_ops.clear();
     ctx.uniforms_distance_ops_max_depth = 0;
 
     fumorant_simulator::Uniforms_Advect advect{};
     advect.sim = advect_simulation_uniforms(*in.sim, ctx);
-    const auto global = scan_forces(ctx, in.sim, ctx.uniforms_forces, volume_force_modes, in);
+    const auto global =
+        scan_forces(ctx, in.sim, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids, volume_force_modes, in);
     forces_to_voxel_space(global, *in.sim);
     advect.sim.start_forces = 0;
     advect.sim.num_forces = int32_t(global.size());
-    forces_to_voxel_space(scan_forces(ctx, in.sim, ctx.uniforms_particles_forces, particle_force_modes, in), *in.sim);
+    forces_to_voxel_space(
+        scan_forces(ctx, in.sim, ctx.uniforms_particles_forces, nullptr, particle_force_modes, in), *in.sim);
 
     size_t emitters = 0;
     for (graph::Node* node : in.connected) {
@@ -100,7 +105,8 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
         e.num_shapes = shapes.count;
         ctx.uniforms_distance_ops_max_depth = std::max(ctx.uniforms_distance_ops_max_depth, shapes.depth);
         e.start_forces = int32_t(ctx.uniforms_forces.size());
-        const auto own = scan_forces(ctx, node, ctx.uniforms_forces, volume_force_modes, in);
+        const auto own =
+            scan_forces(ctx, node, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids, volume_force_modes, in);
         carry_into_emitter_frame(own, *emitter);
         forces_to_voxel_space(own, *in.sim);
         e.num_forces = int32_t(own.size());

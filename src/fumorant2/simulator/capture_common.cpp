@@ -72,4 +72,13 @@ void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, Capture_Ty
                                      .render_particles = capture.particles_rendered});
 }
 
+void draw_particles_over_capture(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, int64_t handle) {
+    const Capture_Data& capture = ctx.sim_ctx.capture_data;
+    External_Target slot(ctx, target);
+    do_render_translucent_particles(ctx, type, Texture_Name::External, Texture_Name::External, 0, handle,
+                                    {.exporting = true,
+                                     .render_volume = capture.volume_rendered,
+                                     .render_particles = capture.particles_rendered});
+}
+
 }  // namespace fumorant_simulator

@@ -81,6 +81,10 @@ void merge_particles(Context& ctx, Texture_Swap_Chain& target, int64_t handle,
 // are in handle 0 of the caller's chain.
 void draw_capture_particles(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, bool volume_summary);
 
+// The particles drawn straight over handle `handle` of the caller's chain, without the
+// translucency summary; the shapes' hit distances are in handle 0.
+void draw_particles_over_capture(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, int64_t handle);
+
 // The volume ray-march reading handle `background` of the caller's chain and writing
 // handle `write`.
 void raymarch_into(Context& ctx, Program_Type program, Texture_Swap_Chain& target, int64_t background, int64_t write,

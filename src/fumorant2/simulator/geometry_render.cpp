@@ -67,9 +67,9 @@ Geometry_Options geometry_options(uint8_t options) {
     return o;
 }
 
-void do_render_geometry(Context& ctx, uint8_t options, bool& cleared) {
-    Profile_Block block("Render: Geometry");
+void bind_opaque_target(Context& ctx, bool& cleared) {
     const Texture_Swap_Chain& target = ctx.textures[size_t(Texture_Name::Render_Opaque)];
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, ctx.framebuffer);
     glNamedFramebufferTexture(ctx.framebuffer, GL_COLOR_ATTACHMENT0, GLuint(target.current_handle), 0);
     glNamedFramebufferRenderbuffer(ctx.framebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ctx.depthbuffer);
@@ -79,7 +79,11 @@ void do_render_geometry(Context& ctx, uint8_t options, bool& cleared) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         cleared = true;
     }
-    glDisable(GL_SCISSOR_TEST);
+}
+
+void do_render_geometry(Context& ctx, uint8_t options, bool& cleared) {
+    Profile_Block block("Render: Geometry");
+    bind_opaque_target(ctx, cleared);
     glEnable(GL_DEPTH_TEST);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ZERO);

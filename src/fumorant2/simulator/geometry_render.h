@@ -22,7 +22,11 @@ struct Geometry_Options {
 };
 Geometry_Options geometry_options(uint8_t options);
 
-// The first draw of the frame into Render_Opaque clears it and sets `cleared`.
+// Binds Render_Opaque with the depth buffer as the draw target over its whole size; the
+// first draw of the frame clears both and sets `cleared`.
+void bind_opaque_target(Context& ctx, bool& cleared);
+
+// Draws every shown model into Render_Opaque (see bind_opaque_target for `cleared`).
 void do_render_geometry(Context& ctx, uint8_t options, bool& cleared);
 
 }  // namespace fumorant_simulator

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "binser/names.h"
+
 namespace fumorant_simulator {
 
 inline constexpr int64_t initial_particle_pool_size = 131072;
@@ -56,5 +58,15 @@ struct GPU_Particles_Context {
     bool physics_depth_warned = false;
     bool lighting_depth_warned = false;
 };
+FUMO_RECORD_FIELDS(GPU_Particles_Context, pool_size, first_free_particle, force_do_physics, prev_pvm_mat,
+                   prev_simulation_time, soit_cooldown, ssbo, ssbo_tmp, ssbo_limited, ssbo_indices, ssbo_indices2,
+                   ssbo_indirect, ssbo_emitter, ssbo_accumulation, ssbo_accumulation_size,
+                   ssbo_atomic_particle_counter, ssbo_compact, ssbo_counter, ssbo_counter_ptr, counter_fence,
+                   compact_blocks_cnt, compact_blocks_current, compact_group_size, compact_new_particles,
+                   compact_resize_happened, compact_actual_block_size, compact_particle_count,
+                   compact_infinite_new_particle_counter, emitter_cnt, inject, burst_status, pool_cap, pool_cap_warned,
+                   spawn_depth_warned, physics_depth_warned, lighting_depth_warned)
+// A fence is a new object after every step; what it guards is in the counters.
+FUMO_FIELD_TAG(GPU_Particles_Context, "no_hash", counter_fence)
 
 }  // namespace fumorant_simulator

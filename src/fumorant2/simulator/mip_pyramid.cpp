@@ -8,6 +8,7 @@
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/shape_inputs.h"
 #include "fumorant2/simulator/shape_stack_variant.h"
+#include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 
 namespace fumorant_simulator {
@@ -61,6 +62,20 @@ void set_smoke_and_fire_colouring(Context& ctx, Program_Type p) {
     set_uniform_f32(ctx, p, "translucency_scale", r.translucency_scale);
 }
 
+// The particles' accumulation buffer at binding 3, with the grid it was made for.
+void bind_particle_accumulation(Context& ctx, Program_Type p) {
+    const GPU_Particles_Context& particles = ctx.gpu_particles_ctx;
+    bind_ssbo_raw(3, particles.ssbo_accumulation);
+    set_uniform_i32x3(ctx, p, "voxel_size", particles.ssbo_accumulation_size);
+}
+
+bool particles_occlude(const Simulation_Context& sim) {
+    return std::any_of(sim.particles_emitters_data.begin(), sim.particles_emitters_data.end(),
+                       [](const Particles_Emitter_Data& e) {
+                           return e.part_inject_occlusion && e.part_type == Particle_Type::Lit;
+                       });
+}
+
 }  // namespace
 
 void do_mip0(Context& ctx, bool density_mode, bool ambient_occlusion_variant, bool no_flames) {
@@ -83,6 +98,10 @@ void do_mip0(Context& ctx, bool density_mode, bool ambient_occlusion_variant, bo
     set_uniform_f32(ctx, p, "direct_contribution_scattering", sim.direct_contribution_to_scattering);
     set_uniform_f32(ctx, p, "lighting_quality_multiplier", float(std::max(sim.lighting_quality_multiplier, 1)));
     set_uniform_u32(ctx, p, "gradient_flags", sim.uniforms_gradients.gradient_flags);
+    bind_particle_accumulation(ctx, p);
+    set_uniform_bool(ctx, p, "inject_occlusion",
+                     sim.particles_data.has_particles && ctx.gpu_particles_ctx.ssbo_accumulation != 0 &&
+                         particles_occlude(sim));
     texture_bind_texture(ctx, N::Advection, 0, 1);
     texture_bind_texture(ctx, N::Shadow, 1, 0);
     texture_bind_texture(ctx, N::Gradient_Array_Texture, 2, 0);
@@ -108,7 +127,7 @@ void do_mip_fill_accelerator(Context& ctx) {
     execute_compute(ctx, P::Mip_Fill_Accelerator, size_of(ctx, upscaled ? N::Mip_Adv_Upscale : N::Mip0), true);
 }
 
-void do_mip_inject_colliders(Context& ctx, bool no_shape_emission) {
+void do_mip_inject_colliders(Context& ctx, bool no_shape_emission, bool no_particles) {
     Profile_Block block("Render: Mip Inject Colliders");
     const Shading_Context& shading = ctx.shading_ctx;
     if (!shading.has_shading) return;
@@ -128,6 +147,10 @@ void do_mip_inject_colliders(Context& ctx, bool no_shape_emission) {
                     sim.capture_data.shapes_cast_shadows ? 0.01f * shading.shapes_shadowing_intensity : 0.0f);
     set_uniform_f32(ctx, p, "shadowing_intensity", 0.01f * shading.shadowing_intensity);
     set_uniform_f32(ctx, p, "shapes_emissive_intensity", no_shape_emission ? 0.0f : 1.0f);
+    bind_particle_accumulation(ctx, p);
+    const bool particles = !no_particles && sim.particles_data.has_particles && ctx.gpu_particles_ctx.ssbo_accumulation != 0;
+    set_uniform_f32(ctx, p, "particles_contribution_to_scattering",
+                    particles ? sim.particles_contribution_to_scattering : 0.0f);
     execute_compute(ctx, p, size_of(ctx, N::Mip0), true);
 }
 

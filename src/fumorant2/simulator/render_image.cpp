@@ -52,12 +52,20 @@ struct Capture_Switches {
 
 constexpr Lighting_Switches no_exclusions{};
 constexpr Lighting_Switches light_only{.skip_ambient = true, .skip_direct = true};
-constexpr Lighting_Switches emission_only{
-    .skip_ambient = true, .skip_direct = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
+constexpr Lighting_Switches emission_only{.skip_ambient = true,
+                                          .skip_direct = true,
+                                          .skip_flames_scattering = true,
+                                          .skip_shapes_emission = true,
+                                          .skip_particles_scattering = true};
 constexpr Lighting_Switches direct_only{
     .skip_ambient = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
 constexpr Lighting_Switches ambient_only{
     .skip_direct = true, .skip_flames_scattering = true, .skip_shapes_emission = true};
+// The volume's light layers leave the particles' scattering out; the shapes' keep it.
+constexpr Lighting_Switches without_particles(Lighting_Switches s) {
+    s.skip_particles_scattering = true;
+    return s;
+}
 constexpr Lighting_Switches shapes_emission{
     .skip_ambient = true, .skip_direct = true, .skip_flames_scattering = true, .emissive_only = true};
 
@@ -80,12 +88,13 @@ std::optional<Capture_Switches> capture_switches(Capture_Type type) {
     switch (type) {
     case C::Render_Viewport: return volume(L::Render_Combined, LW, no_exclusions, false, 1, 1, V::Lit);
     case C::Render_All: return volume(L::Render_Combined, LW, no_exclusions, false, 1, 0, V::Lit);
-    case C::Smoke: return volume(L::Render_Combined, FULL, no_exclusions, true, 0, 0, V::By_Mode);
+    case C::Smoke: return volume(L::Render_Combined, FULL, without_particles(no_exclusions), true, 0, 0, V::By_Mode);
     case C::Emissive_Scattering: return volume(L::Render_Emissive_Scattering, FULL, light_only, false, 1, 0, V::By_Mode);
     case C::Emissive: return volume(L::Render_Emissive, FULL, emission_only, true, 1, 0, V::By_Mode);
     case C::Scattering: return volume(L::Render_Scattering, FULL, light_only, false, 0, 0, V::By_Mode);
-    case C::Direct_Light: return volume(L::Render_Key, FULL, direct_only, true, 0, 0, V::By_Mode);
-    case C::Ambient_Light: return volume(L::Render_Ambient, FULL, ambient_only, true, 0, 0, V::By_Mode);
+    case C::Direct_Light: return volume(L::Render_Key, FULL, without_particles(direct_only), true, 0, 0, V::By_Mode);
+    case C::Ambient_Light:
+        return volume(L::Render_Ambient, FULL, without_particles(ambient_only), true, 0, 0, V::By_Mode);
     case C::Alpha: return volume(L::Render_Alpha, FULL, no_exclusions, true, 0, 0, V::By_Mode);
     case C::Depth: return data(L::Depth, V::Black);
     case C::Motion_Vector: return data(L::Motion_Vector, V::Black);
@@ -388,10 +397,9 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
     settings.show_masking = sim.debug_data.show_masking;
     if (soit) {
         raymarch_volume_and_particles(ctx, target, type, program, size_f, camera_pixel_offset, settings);
-    } else if (capture.volume_rendered) {
-        // Translucent particles draw straight into the target after this march once their
-        // pass exists.
-        raymarch_into(ctx, program, target, 0, 1, size_f, camera_pixel_offset, settings);
+    } else {
+        if (capture.volume_rendered) raymarch_into(ctx, program, target, 0, 1, size_f, camera_pixel_offset, settings);
+        if (has_particles) draw_particles_over_capture(ctx, target, type, 1);
     }
     finish_capture(ctx, target, type,
                    {.blend_mode = blend_mode,

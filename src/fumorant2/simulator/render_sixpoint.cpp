@@ -133,7 +133,7 @@ Render_Result render_sixpoint_image(Context& ctx, Texture_Swap_Chain& target, st
             Profile_Block fill("Mip Accelerator Fill");
             do_mip_fill_accelerator(ctx);
         }
-        do_mip_inject_colliders(ctx, false);
+        do_mip_inject_colliders(ctx, false, false);
         do_mip1(ctx);
         do_mip2(ctx);
         do_mip3(ctx);

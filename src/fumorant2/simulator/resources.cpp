@@ -192,6 +192,8 @@ bool check_and_fix_textures(Context& ctx, Splash_Progress* splash) {
     gl_debug::enable();
     ctx.yield = &do_nothing;
     ctx.splash_ctx = splash;
+    // The setup's imports read through the same registry as the rest of the simulator.
+    ctx.sim_ctx.assetry_ctx = ctx.assetry_ctx;
     if (!create_buffers(ctx.sim_ctx)) return false;
     ctx.ssbo_soit_volume_size = 64;
 

@@ -198,6 +198,8 @@ struct Simulation_Context {
 
     // Lists for the GPU, positions in voxel coordinates, and the shape stack depths.
     std::vector<Force> uniforms_forces = {};
+    // The node of each record of uniforms_forces, for the vector grid of a force node.
+    std::vector<uint64_t> uniforms_forces_node_ids = {};
     std::vector<Force> uniforms_particles_forces = {};
     std::vector<Distance_Op> uniforms_distance_ops = {};
     std::vector<Distance_Op> uniforms_distance_ops_colliders = {};
@@ -319,6 +321,7 @@ FUMO_RECORD_FIELDS(
     smoke_remap_offset, smoke_remap_scale, smoke_remap_ramp, smoke_remap_offset_temp, smoke_remap_scale_temp,
     smoke_remap_by_temp, smoke_R_ramp, smoke_G_ramp, smoke_B_ramp, element_fuel_level, element_smoke_level,
     cam_fov, cam_f, cam_r, cam_u, cam_pos, use_orthographic, orthographic_width, uniforms_forces,
+    uniforms_forces_node_ids,
     uniforms_particles_forces, uniforms_distance_ops, uniforms_distance_ops_colliders,
     uniforms_distance_ops_particles, uniforms_distance_ops_masks, uniforms_particles,
     gpu_particles_emitters_data, uniforms_distance_ops_max_depth, uniforms_distance_ops_colliders_max_depth,

@@ -249,7 +249,8 @@ struct Color_Gradient_Data {
 FUMO_RECORD_FIELDS(Color_Gradient_Data, colors)
 
 // One particle emitter (and one of its linked shapes) as the GPU particle system
-// consumes it. Node ranges become the _min/_max pairs.
+// consumes it. Node ranges become the _min/_max pairs. Units: `particles_occlusion` is the
+// node's percentage (100 = full shadow), which the GPU records turn into a fraction.
 struct Particles_Emitter_Data {
     std::array<float, 3> position = {};
     std::array<float, 3> rotation = {};
@@ -337,7 +338,7 @@ struct Particles_Emitter_Data {
     float particles_bounciness_max = {};
     float particles_friction_min = {};
     float particles_friction_max = {};
-    float particles_occlusion = {};
+    float particles_occlusion = {};  // percent
     bool particles_color_filter_flip = {};
     float particles_filter_min = {};
     float particles_filter_max = {};

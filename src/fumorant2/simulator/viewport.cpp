@@ -7,6 +7,7 @@
 #include "fumorant2/simulator/bloom.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
+#include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/frame_passes.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/ground.h"
@@ -98,12 +99,16 @@ void render_viewport(Context& ctx) {
         do_raymarch_skybox(ctx, render, 0, checkerboard);
     if (backdrop && ctx.shading_ctx.has_ground && !deferred.ground)
         do_raymarch_ground(ctx, render, 0, 0, checkerboard, Ground_Mode::Lit);
-    if (sim.debug_data.show_vorticles) do_render_vorticles(ctx);
-    do_render_geometry(ctx);
+    // Vorticles and models share Render_Opaque; the shape pass mixes it in once drawn.
+    bool opaque_drawn = false;
+    if (sim.debug_data.show_vorticles) do_render_vorticles(ctx, opaque_drawn);
+    constexpr uint8_t lit_shading_only = 1u << 2;
+    do_render_geometry(ctx, lit_shading_only, opaque_drawn);
     const int64_t depth = shape_stack_depth(sim);
     if (!shapes_renderable(depth)) return;
     // The shape image becomes the current texture, the volume's background.
-    do_raymarch_sdf(ctx, *shape_program(Shape_Level::Lit, depth), render, 0, 1, {.half_width = checkerboard});
+    do_raymarch_sdf(ctx, *shape_program(Shape_Level::Lit, depth), render, 0, 1,
+                    {.half_width = checkerboard, .mix_geometry = opaque_drawn});
     rotate_texture_chain(render);
     const Soit_Refresh refresh = advance_soit_cooldown(ctx, hybrid);
     if (hybrid) render_hybrid_particles(ctx, program, refresh);
@@ -179,6 +184,7 @@ void render_frame(Context& ctx, Draw_Mode mode) {
     const auto [w, h] = render_pixels(ctx.sim_ctx);
     resize_render_final_texture(ctx, int32_t(w), int32_t(h));
     resize_bloom_textures(ctx, int32_t(w), int32_t(h));
+    resize_render_opaque_texture(ctx, int32_t(w), int32_t(h));
     switch (mode) {
     case Draw_Mode::Raytracer:
         resize_SOIT_textures(ctx, int32_t(w), int32_t(h), hybrid_particles(ctx));
@@ -186,6 +192,8 @@ void render_frame(Context& ctx, Draw_Mode mode) {
         render_viewport(ctx);
         break;
     case Draw_Mode::Preview:
+        // A hybrid capture sorts its particles into these targets at the preview's size.
+        resize_SOIT_textures(ctx, int32_t(w), int32_t(h), true);
         render_preview(ctx);
         break;
     case Draw_Mode::Debug:

@@ -8,6 +8,7 @@
 
 #include "binser/names.h"
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/gpu_particles_injection.h"
 #include "fumorant2/simulator/mip_pyramid.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/texture_access.h"
@@ -198,7 +199,7 @@ void do_lighting(Context& ctx, const Lighting_Switches& sw) {
 void scattering(Context& ctx, const Lighting_Switches& sw, bool bloom) {
     Profile_Block block("Render: Scattering");
     do_mip0(ctx, false, false, sw.skip_flames_scattering);
-    do_mip_inject_colliders(ctx, sw.skip_shapes_emission);
+    do_mip_inject_colliders(ctx, sw.skip_shapes_emission, sw.skip_particles_scattering);
     if (!bloom) return;
     do_mip1(ctx);
     do_mip2(ctx);
@@ -218,6 +219,11 @@ void do_set_value(Context& ctx, Texture_Name name, int64_t offset, float value) 
 void do_lighting_and_scattering(Context& ctx, const Lighting_Switches& sw) {
     {
         Profile_Block block("Render: Lighting");
+        // The particles' light and occlusion, which the first mip level reads.
+        if (ctx.sim_ctx.particles_data.has_particles) {
+            do_inject_particles_color(ctx);
+            do_inject_shadow_particles(ctx);
+        }
         do_mip0(ctx, true, false, sw.skip_flames_scattering);
         do_mip_fill_accelerator(ctx);
         if (!sw.emissive_only) {

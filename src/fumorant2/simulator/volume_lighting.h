@@ -15,6 +15,7 @@ struct Lighting_Switches {
     bool skip_direct = false;
     bool skip_flames_scattering = false;
     bool skip_shapes_emission = false;
+    bool skip_particles_scattering = false;
     // The light passes store the largest occlusion instead of light; no ambient pass.
     bool shadow_cache_pass = false;
     // No light pass at all; only the scattering source is rebuilt.

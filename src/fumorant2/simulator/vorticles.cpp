@@ -2,7 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
+#include "fumorant2/simulator/attributeless_draw.h"
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "runtime/log.h"
@@ -71,6 +75,52 @@ void inject_vorticles(Context& ctx) {
     set_uniform_i32(ctx, p, "u_vorticles_count", s.vorticles_count);
     set_uniform_f32(ctx, p, "u_vorticles_ramp", s.vorticles_ramp);
     execute_compute(ctx, p, velocity.size, true);
+}
+
+namespace {
+
+std::array<float, 3> normalised(std::array<float, 3> v) {
+    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return l > 0 ? std::array<float, 3>{v[0] / l, v[1] / l, v[2] / l} : v;
+}
+
+void do_GPU_vorticles_render(Context& ctx) {
+    Profile_Block block("Partiles: Vorticles Render");
+    const Simulation_Context& s = ctx.sim_ctx;
+    constexpr Program_Type p = Program_Type::Vorticles_Render;
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glEnable(GL_DEPTH_TEST);
+    bind_program(ctx, p);
+    set_uniform_f32x4x4(ctx, p, "M", s.model_mat);
+    set_uniform_f32x4x4(ctx, p, "PVM", s.pvm_mat);
+    set_uniform_f32x3(ctx, p, "cam_f", normalised(s.cam_f));
+    set_uniform_f32x3(ctx, p, "cam_u", normalised(s.cam_u));
+    set_uniform_f32x3(ctx, p, "cam_r", normalised(s.cam_r));
+    std::array<float, 3> cam_pos{};
+    for (size_t a = 0; a < 3; ++a)
+        cam_pos[a] = s.voxel_size * s.cam_pos[a] + 0.5f * s.voxel_size * float(s.num_voxels[a]) -
+                     s.zero_position_in_units[a];
+    set_uniform_f32x3(ctx, p, "cam_pos", cam_pos);
+    set_uniform_f32(ctx, p, "display_scale", 1);
+    set_uniform_i32(ctx, p, "particles_count", s.vorticles_count);
+    set_uniform_f32(ctx, p, "to_voxel_scale", 1 / s.voxel_size);
+    set_uniform_f32(ctx, p, "voxel_size", s.voxel_size);
+    set_uniform_f32x3(ctx, p, "center_pos", s.zero_position_in_units);
+    bind_ssbo_raw(0, s.ssbo_vorticles);
+    draw_triangles_without_attributes(0, 18, int32_t(vorticles_pool_size));
+    glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+void do_render_vorticles(Context& ctx, bool& cleared) {
+    Profile_Block block("Render: Show Vorticles");
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
+    bind_opaque_target(ctx, cleared);
+    do_GPU_vorticles_render(ctx);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace fumorant_simulator

@@ -34,5 +34,8 @@ void init_vorticles(Context& ctx);
 void update_vorticles(Context& ctx);
 // Adds the vorticles' swirl and push to Velocity in place.
 void inject_vorticles(Context& ctx);
+// Draws the pool into Render_Opaque as spinning discs with red blades (see
+// bind_opaque_target for `cleared`).
+void do_render_vorticles(Context& ctx, bool& cleared);
 
 }  // namespace fumorant_simulator

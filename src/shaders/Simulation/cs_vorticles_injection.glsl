@@ -61,17 +61,7 @@ void main() {
     if (any(greaterThanEqual(g, textureSize(velocity_sampler, 0)))) return;
     vec3 centre = vec3(g) + 0.5;
     Fixed sum = Fixed(ivec3(0), uvec3(0u));
-    for (uint k = 0u; k < count; ++k) {
-        Vorticle v = vorticles[near[k]];
-        vec3 offset = centre - v.position;
-        float d = length(offset);
-        if (d >= v.size) continue;
-        float weight = pow(1.0 - d / (v.size + 0.001), u_vorticles_ramp);
-        float life = clamp((0.5 - abs(v.current_lifetime - 0.5)) * 6.0, 0.0, 1.0);
-        float strength = min(1.0, length(v.rotation_axis)) * life;
-        vec3 spin = normalize(cross(v.rotation_axis + 0.0001, offset + 0.0001));
-        accumulate(sum, (v.rotation_axis * v.push_velocity + spin * v.rotation_velocity) * strength * weight);
-    }
+    for (uint k = 0u; k < count; ++k) accumulate(sum, vorticle_velocity(vorticles[near[k]], centre, u_vorticles_ramp));
     vec3 velocity = texelFetch(velocity_sampler, g, 0).xyz + decode(sum);
     imageStore(velocity_image, g, vec4(velocity, 0.0));
 }

@@ -1,13 +1,14 @@
 #version 460 core
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
-// Shapes join the scattering source of the first mip level, in place: light-emitting
-// colliders and emitters add their glow, shadow casters their occlusion. Eight
-// supersamples per half-resolution voxel.
+// Shapes and particles join the scattering source of the first mip level, in place:
+// light-emitting colliders and emitters add their glow, shadow casters their occlusion,
+// particles their light. Eight supersamples per half-resolution voxel.
 
 #define ANIMATION_UNIT -2
 #include "shaders/Utils/mip_shapes.glinc"
 #include "shaders/Common/math.glinc"
+#include "shaders/Utils/mip_particles.glinc"
 
 layout(binding = 0) uniform sampler3D mip0_sampler;
 layout(binding = 0) writeonly uniform image3D mip0_image;
@@ -15,6 +16,7 @@ layout(binding = 0) writeonly uniform image3D mip0_image;
 uniform float shapes_shadowing_intensity;
 uniform float shadowing_intensity;
 uniform float shapes_emissive_intensity;
+uniform float particles_contribution_to_scattering;
 
 // Inside a shape's surface band (mask + 1 below 1.5) a supersample counts as covered.
 const float COVERED = 1.5;
@@ -59,6 +61,7 @@ void main() {
         if ((emitter[e].flags & EMITTER_FLAG_SHADOW_CASTER) != 0u && k.lowest < COVERED)
             occlusion = edge_step(2.0, COVERED, k.lowest) * k.weight;
     }
+    if (particles_contribution_to_scattering > 0.0) extra += particle_light(i) * particles_contribution_to_scattering;
     vec4 mip0 = texelFetch(mip0_sampler, i, 0);
     imageStore(mip0_image, i, vec4(max(mip0.x * shadowing_intensity, occlusion * shapes_shadowing_intensity),
                                    mip0.yzw + extra));

@@ -2,13 +2,14 @@
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // The first mip level at half resolution. Density mode (convert_mode 1): a smoothed
-// density with the occlusion of shadow-casting shapes. Scattering modes (2, 3): the light
+// density with the occlusion of shadow-casting shapes and particles. Scattering modes (2, 3): the light
 // re-emitted by flames and the direct light, with an ambient term. Reads clamp into the
 // grid: GL leaves texel fetches outside it undefined.
 
 #define ANIMATION_UNIT 0
 #include "shaders/Utils/mip_shapes.glinc"
 #include "shaders/Rendering/Includes/types_raymarch.glinc"
+#include "shaders/Utils/mip_particles.glinc"
 
 layout(binding = 0) uniform sampler3D voxel_sampler;
 layout(binding = 1) uniform sampler3D shadow_sampler;
@@ -22,6 +23,7 @@ uniform int convert_mode;
 uniform float flames_contribution_scattering;
 uniform float direct_contribution_scattering;
 uniform float lighting_quality_multiplier;
+uniform bool inject_occlusion;
 
 // Closer than this to a caster's surface (mask + 1) a voxel is fully occluded; beyond
 // the far edge not at all.
@@ -81,6 +83,7 @@ void main() {
         float m = nearest_caster(vec3(s));
         float occlusion = clamp((m - CASTER_OUTSIDE) / (CASTER_INSIDE - CASTER_OUTSIDE), 0.0, 1.0);
         val = vec4(val.x, occlusion, 0.0, val.x + occlusion);
+        if (inject_occlusion) val.y += particle_occlusion(i);
     } else {
         vec3 emissive = vec3(0.0);
         if (simulation_mode != SIMULATION_MODE_COLORED_SMOKE)

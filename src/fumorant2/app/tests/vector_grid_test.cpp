@@ -8,7 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/tests/node_project.h"
+#include "fumorant2/setup/tests/project_frames.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 
@@ -186,6 +188,37 @@ TEST_F(VectorGridGpu, TheReductionFindsAPlantedMaximum) {
         fs::delete_ssbo(*buffer);
     }
     fs::release_programs(ctx);
+}
+
+class VectorGridOfAProject : public testing::Project_Frames {};
+
+// A shown point force of the project: its grid covers the domain at its density, the
+// buffer holds one cell each, and the cells carry the force's own field.
+TEST_F(VectorGridOfAProject, AShownForceFillsItsArrows) {
+    testing::Small_Default_Project p;
+    auto* point = p.add<nodes::Node_Force_Point>();
+    point->force_active = true;
+    point->repel_strength = 5;
+    point->visual_enable = true;
+    point->visual_density = 0.5;  // one arrow every 2 units of the 25.6-unit domain
+    point->visual_mode = fs::Vector_Grid_Vis_Mode::_3D_Grid;
+    point->position = {0, 0, 12.8};
+    ASSERT_TRUE(testing::link(point, 0, p.sim, "Forces"));
+    p.project->graph->active_node_id = point->id;
+    frame(*p.project, false);
+    update_vector_grid(ctx, *p.project->graph);
+    do_fill_vector_grid(ctx);
+
+    const fs::Simulation_Context& sim = ctx.sim_ctx;
+    ASSERT_EQ(sim.vector_grid_size, (std::array<int32_t, 3>{13, 13, 13}));
+    ASSERT_EQ(sim.ssbo_vector_grid_size, 2 * 13 * 13 * 13);
+    std::vector<Cell> cells(13 * 13 * 13);
+    ASSERT_TRUE(fs::get_ssbo_data(sim.ssbo_vector_grid, 0, std::as_writable_bytes(std::span(cells))));
+    // The force pushes away from its centre, in the middle of the grid: the cell above it
+    // holds an upward arrow.
+    const Cell& above = cells[(6 * 13 + 6) * 13 + 7];
+    EXPECT_GT(above.vector[2], 0.0f);
+    EXPECT_NEAR(above.vector[3], std::abs(above.vector[2]), 1e-3f * above.vector[3]);
 }
 
 }  // namespace

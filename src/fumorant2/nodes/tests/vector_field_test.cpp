@@ -47,40 +47,30 @@ TEST(VectorField, MetadataKeepsWholeVectors) {
         std::string_view what;
         size_t vectors;  // of `two`
         size_t extra_bytes;
-        std::array<double, 3> num;
         size_t expected;
     };
     const Row rows[] = {
-        {"32 bytes", 2, 0, {2, 1, 1}, 2},
-        {"47 bytes", 2, 15, {1, 2, 1}, 2},
-        {"15 bytes", 0, 15, {1, 1, 1}, 0},
-        // The setup lays `num` over the vectors: a grid of another size clears both.
-        {"grid too large", 2, 0, {2, 2, 1}, 0},
-        {"grid without vectors", 0, 0, {2, 1, 1}, 0},
+        {"32 bytes", 2, 0, 2},
+        {"47 bytes", 2, 15, 2},
+        {"15 bytes", 0, 15, 0},
     };
     for (const Row& r : rows) {
         Field f;
-        f.node->num = r.num;
-        f.node->min_bounds = {-1, -1, -1};
+        // A project's grid parameters are read after the metadata: the node still has the
+        // default grid here, which must not cost it its vectors.
         const Vectors given(two.begin(), two.begin() + r.vectors);
         const auto bytes = bytes_of(given, r.extra_bytes);
         testsupport::Log_Capture log;
         read_metadata(f.node, {{"vectors", graph::Metadata_Bytes(bytes)}});
         ASSERT_EQ(f.node->vectors.size(), r.expected) << r.what;
+        EXPECT_TRUE(log.lines.empty()) << r.what << log.all();
         if (r.expected == 0) {
-            const bool mismatch = r.num != std::array<double, 3>{1, 1, 1};
-            EXPECT_EQ(f.node->num, (std::array<double, 3>{1, 1, 1})) << r.what;
-            if (mismatch) {
-                EXPECT_EQ(f.node->min_bounds, (std::array<double, 3>{})) << r.what;
-            }
             EXPECT_EQ(f.node->vectors_hash, 0) << r.what;
             EXPECT_EQ(f.node->max_magnitude, 0) << r.what;
-            EXPECT_EQ(log.lines.empty(), !mismatch) << r.what << log.all();
         } else {
             EXPECT_EQ(f.node->vectors, two) << r.what;
             EXPECT_NEAR(f.node->max_magnitude, 5, 1e-6) << r.what;
             EXPECT_NE(f.node->vectors_hash, 0) << r.what;
-            EXPECT_TRUE(log.lines.empty()) << r.what << log.all();
         }
     }
 }

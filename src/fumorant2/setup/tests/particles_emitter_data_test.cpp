@@ -171,7 +171,7 @@ TEST(ParticlesEmitterData, RangesPercentagesAndFilters) {
     EXPECT_FLOAT_EQ(out.particles_min_physics, 0.5f);
     EXPECT_FLOAT_EQ(out.particles_max_physics, 0.8f);
     EXPECT_FLOAT_EQ(out.particles_bounciness_max, 0.9f);
-    EXPECT_FLOAT_EQ(out.particles_occlusion, 1.5f);
+    EXPECT_FLOAT_EQ(out.particles_occlusion, 150.0f);
     EXPECT_FLOAT_EQ(out.part_cone_spread, 3.14159265f);
     EXPECT_EQ(out.part_style_clumped_count, 3);
     EXPECT_EQ(out.part_style_entangled_count, -3);

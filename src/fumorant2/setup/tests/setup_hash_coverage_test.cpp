@@ -37,9 +37,12 @@ void change(T& value) {
 struct Records {
     Simulation_Context sim;
     Shading_Context shading;
+    GPU_Particles_Context particles;
 };
 
-uint64_t records_hash(Records& r) { return setup_records_hash(fnv1_offset_basis, r.sim, r.shading, 0.0); }
+uint64_t records_hash(Records& r) {
+    return setup_records_hash(fnv1_offset_basis, r.sim, r.shading, r.particles, 0.0);
+}
 
 struct Leaf_Result {
     std::string path;
@@ -86,6 +89,7 @@ std::vector<Leaf_Result> leaves_against_their_tag() {
     };
     for_each_leaf<Simulation_Context>([](Records& r) -> auto& { return r.sim; }, "sim", "", leaf);
     for_each_leaf<Shading_Context>([](Records& r) -> auto& { return r.shading; }, "shading", "", leaf);
+    for_each_leaf<GPU_Particles_Context>([](Records& r) -> auto& { return r.particles; }, "particles", "", leaf);
     return results;
 }
 

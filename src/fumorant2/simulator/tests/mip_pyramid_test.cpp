@@ -98,7 +98,7 @@ TEST_F(Mip_Pyramid, ShapelessInjectionOnlyScalesTheShadowingDensity) {
         ctx.shading_ctx.has_shading = c.has_shading;
         const Field before = pattern(N::Mip0, 0.25f);
         write(N::Mip0, 0, before);
-        do_mip_inject_colliders(ctx, false);
+        do_mip_inject_colliders(ctx, false, false);
         const Field after = read(N::Mip0, 0);
         int wrong = 0;
         for (size_t i = 0; i < before.size(); ++i)

@@ -24,7 +24,9 @@ protected:
                                      P::Particles_Compacted_Copy, P::Particles_Physics_2, P::Particles_Lighting_2,
                                      P::Particles_Presort_Radix, P::Particles_Radix_Sum_Indices,
                                      P::Particles_Sort_Radix, P::Particles_Render_LQ, P::Particles_Soit_Merge,
-                                     P::Raytrace_Raymarch_LW_Combustion_SOIT, P::Raytrace_Raymarch_Skybox}));
+                                     P::Raytrace_Raymarch_LW_Combustion_SOIT, P::Raytrace_Raymarch_Skybox,
+                                     P::Particles_Injection_Init, P::Particles_Injection_Color_Update,
+                                     P::Particles_Shadow_Injection_Init, P::Particles_Shadow_Injection_Update}));
         auto& sim = ctx.sim_ctx;
         for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider,
                                  &sim.ssbo_distance_fields_particles, &sim.ssbo_particles, &sim.ssbo_forces,
