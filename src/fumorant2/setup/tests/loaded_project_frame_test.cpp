@@ -274,6 +274,11 @@ TEST_F(Loaded_Project_Frame, SceneValuesBelowTheirBoundsGiveAFinitePicture) {
                           pixels.data());
         ASSERT_EQ(final.size, (std::array<uint32_t, 3>{32, 18, 0}));
         EXPECT_TRUE(std::ranges::all_of(pixels, [](float v) { return std::isfinite(v); }));
+        // llvmpipe's clamp turns NaN into the lower end, so the picture alone does not show
+        // a zero width; the values the pass reads do.
+        const auto& secondary = ctx.sim_ctx.uniforms_postprocess_secondary;
+        EXPECT_GE(secondary.vignette_width, 1);
+        EXPECT_GE(secondary.remap_dither_size, 2);
     }
 }
 
