@@ -93,7 +93,8 @@ TEST_F(SetupTextures, EveryCurveRowTheRecordsNameWasWritten) {
         test_nodes::link(e, 0, graph::find_input_pin_by_label(simulation, "Emitters"));
         // Each curve its own line, so a row read from the wrong curve shows.
         for (size_t k = 0; k < e->curve_datas.size(); ++k)
-            if (auto& keys = e->curve_datas[k].keys; !keys.empty()) keys.back()->value = 0.01 * double(i * 7 + int(k) + 1);
+            if (auto& keys = e->curve_datas[k].keys; !keys.empty())
+                keys.back()->value = 0.01 * double(i * 7 + int(k) + 1);
         emitters.push_back(e);
     }
     Setup_State state;
