@@ -108,6 +108,9 @@ struct Node {
     bool on = false;
     std::vector<Curve_Data> curve_datas{};
     Node_Preset node_preset{};
+    // What stood in the way when the graph was last simulated (an emitter past the limit,
+    // shapes nested too deep), for the graph's error list. Run-time state: never saved.
+    std::vector<std::string> errors{};
 };
 
 inline bool node_enabled(const Node& node) { return !node.disabled && node.on; }

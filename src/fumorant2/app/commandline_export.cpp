@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 
 #include "fumorant2/export/export.h"
 #include "fumorant2/export/export_frames.h"
@@ -110,8 +111,9 @@ Cli_Export_Exit start(Commandline_Export& cli, Export_Context& exports, std::spa
     }
     if (list.empty()) return fail(fmt::format("nothing to export for '{}'", args[*at]));
     // A graph that cannot be simulated never steps the export: the run would wait forever.
-    if (const auto errors = nodes::get_all_graph_errors(root, false); !errors.empty())
-        return fail(fmt::format("the project cannot be simulated: {}", fmt::join(errors, "; ")));
+    if (const auto errors = nodes::get_all_graph_errors(root, false); nodes::graph_lacks_pieces(errors))
+        return fail(fmt::format("the project cannot be simulated: {}",
+                                fmt::join(errors | std::views::transform(&nodes::Graph_Error::text), "; ")));
     runtime::log_info("Command-line export of {} nodes into {}", list.size(), out);
     for (size_t j = 0; j < list.size(); ++j) {
         direct_output(list[j], out, int64_t(j));

@@ -72,7 +72,8 @@ const Frame_Render_Procs simulator_frame_procs = {
             // hold them back until it has opened a mesh, does not exist yet.)
             model_upload(app.simulator_ctx->sim_ctx, app.frame_render.node_assets, *project.graph, time, true);
         },
-    .graph_has_errors = [](App&) { return !nodes::get_all_graph_errors(current_project->graph, false).empty(); },
+    .graph_has_errors =
+        [](App&) { return nodes::graph_lacks_pieces(nodes::get_all_graph_errors(current_project->graph, false)); },
     .setup =
         [](App& app, Draw_Mode mode, double) {
             Project& project = *current_project;

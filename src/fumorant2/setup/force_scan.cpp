@@ -131,7 +131,9 @@ void append_force(Node& node, Force f, const Force_Lists& lists, unsigned mode_m
                                                                     lists.shapes->size() - start);
         f.start_shapes = int32_t(start);
         f.num_shapes = int32_t(mask.size());
-        *lists.depth = std::max(*lists.depth, distance_ops_stack_depth(mask));
+        const int64_t depth = distance_ops_stack_depth(mask);
+        *lists.depth = std::max(*lists.depth, depth);
+        if (lists.depths) lists.depths->push_back({&node, depth});
     }
     lists.forces->push_back(f);
     if (lists.node_ids) lists.node_ids->push_back(node.id);

@@ -17,11 +17,18 @@ namespace fumorant2 {
 inline constexpr unsigned volume_force_modes = 3;    // Volume_And_Particles, Volume
 inline constexpr unsigned particle_force_modes = 5;  // Volume_And_Particles, Particles
 
+// A force and the stack depth of its mask list.
+struct Mask_Depth {
+    graph::Node* force = nullptr;
+    int64_t depth = 0;
+};
+
 struct Force_Lists {
     std::vector<fumorant_simulator::Force>* forces = nullptr;
     std::vector<fumorant_simulator::Distance_Op>* shapes = nullptr;  // nullptr: masks are not listed
     int64_t* depth = nullptr;  // raised to the mask lists' stack depth; nullptr with `shapes`
     std::vector<uint64_t>* node_ids = nullptr;  // the node of each appended record, when given
+    std::vector<Mask_Depth>* depths = nullptr;  // each listed mask's depth, when given
 };
 
 void scan_force_node_tree(const nodes::Node_Simulation& sim, graph::Node* node, const Force_Lists& lists,

@@ -36,8 +36,8 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     auto& q = ctx.uniforms_postprocess_secondary;
     q.tonemap_dithering = percent(s.tonemap_dithering);
     q.rendering_style = int32_t(s.rendering_style);
-    // The shaders divide by the quantisation counts and the pixel size; a file can hold
-    // values below the parameters' bounds.
+    // The shaders divide by the quantisation counts, the pixel size, the vignette width
+    // and the dither pattern's size; a file can hold values below the parameters' bounds.
     q.quantization_RGB = std::max(round_half_away(s.quantization_RGB), 1);
     q.pixel_size = std::max(round_half_away(s.pixel_size), 1);
     q.dither_type = int32_t(s.dither_type);
@@ -52,7 +52,7 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     q.edge_detect_ramp = guarded_reciprocal(s.edge_detect_ramp);
     q.edge_detect_style = int32_t(s.edge_detect_style);
     q.edge_detect_base = percent(s.edge_detect_base);
-    q.vignette_width = round_half_away(s.vignette_width);
+    q.vignette_width = std::max(round_half_away(s.vignette_width), 1);  // the Scene node's lower bound
     q.vignette_offset = round_half_away(s.vignette_offset);
     q.vignette_roundness = percent(s.vignette_roundness);
     q.vignette_intensity = percent(s.vignette_intensity);
@@ -77,7 +77,7 @@ void fill_postprocess_uniforms(fs::Simulation_Context& ctx, const nodes::Node_Sc
     q.remap_weight_channels = s.remap_weight_channels;
     q.remap_dither_intensity = float(s.remap_dither_intensity);
     q.remap_dither_type = int32_t(s.remap_dither_type);
-    q.remap_dither_size = round_half_away(s.remap_dither_size);
+    q.remap_dither_size = std::max(round_half_away(s.remap_dither_size), 2);  // the Scene node's lower bound
 }
 
 }  // namespace fumorant2

@@ -11,6 +11,7 @@
 #include "fumorant2/setup/emitter_uniforms.h"
 #include "fumorant2/setup/force_scan.h"
 #include "fumorant2/setup/graph_queries.h"
+#include "fumorant2/setup/shape_depth_problems.h"
 
 namespace fumorant2 {
 
@@ -53,27 +54,39 @@ void carry_into_emitter_frame(std::span<Force> forces, const nodes::Node_Emitter
     }
 }
 
+// The injection and the viewport's shapes evaluate every emitter's and force's shapes in
+// one program, whose stack the deepest list must fit.
+constexpr std::string_view not_injected =
+    "injection, forces and buoyancy are skipped and the viewport keeps its last image";
+
 // Scans the forces of `root` into `forces` (and their nodes into `node_ids` when given),
-// their mask shapes into the emitter list.
+// their mask shapes into the emitter list; a mask too deep to inject is a problem of its force.
 std::span<Force> scan_forces(Simulation_Context& ctx, graph::Node* root, std::vector<Force>& forces,
-                             std::vector<uint64_t>* node_ids, unsigned modes, const Shape_Setup_Input& in) {
+                             std::vector<uint64_t>* node_ids, unsigned modes, const Shape_Setup_Input& in,
+                             std::vector<nodes::Node_Problem>& problems) {
     const size_t first_force = forces.size();
     const size_t first_shape = ctx.uniforms_distance_ops.size();
+    std::vector<Mask_Depth> depths;
     scan_force_node_tree(*in.sim, root,
-                         {&forces, &ctx.uniforms_distance_ops, &ctx.uniforms_distance_ops_max_depth, node_ids}, modes,
-                         in.clock);
+                         {&forces, &ctx.uniforms_distance_ops, &ctx.uniforms_distance_ops_max_depth, node_ids,
+                          &depths},
+                         modes, in.clock);
+    for (const Mask_Depth& d : depths)
+        if (too_deep_to_evaluate(d.depth))
+            problems.push_back(too_deep_problem(d.force, "mask shapes", d.depth, not_injected));
     distance_ops_to_voxel_space(std::span(ctx.uniforms_distance_ops).subspan(first_shape), *in.sim);
     return std::span(forces).subspan(first_force);
 }
 
-std::string left_out(std::string_view kind, const graph::Node* node, size_t limit) {
-    return fmt::format("{} \"{}\" is left out: at most {} {}s take part", kind, node->label, limit, kind);
+nodes::Node_Problem left_out(std::string_view kind, graph::Node* node, size_t limit) {
+    return {node, fmt::format("{} \"{}\" is left out: at most {} {}s take part", kind, node->label, limit, kind)};
 }
 
 }  // namespace
 
-std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx, const Shape_Setup_Input& in) {
-    std::vector<std::string> problems;
+std::vector<nodes::Node_Problem> setup_emitters_colliders_forces(Simulation_Context& ctx,
+                                                                 const Shape_Setup_Input& in) {
+    std::vector<nodes::Node_Problem> problems;
     ctx.uniforms_forces.clear();
     ctx.uniforms_forces_node_ids.clear();
     ctx.uniforms_particles_forces.clear();
@@ -82,13 +95,14 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
 
     fumorant_simulator::Uniforms_Advect advect{};
     advect.sim = advect_simulation_uniforms(*in.sim, ctx);
-    const auto global =
-        scan_forces(ctx, in.sim, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids, volume_force_modes, in);
+    const auto global = scan_forces(ctx, in.sim, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids,
+                                    volume_force_modes, in, problems);
     forces_to_voxel_space(global, *in.sim);
     advect.sim.start_forces = 0;
     advect.sim.num_forces = int32_t(global.size());
     forces_to_voxel_space(
-        scan_forces(ctx, in.sim, ctx.uniforms_particles_forces, nullptr, particle_force_modes, in), *in.sim);
+        scan_forces(ctx, in.sim, ctx.uniforms_particles_forces, nullptr, particle_force_modes, in, problems),
+        *in.sim);
 
     size_t emitters = 0;
     for (graph::Node* node : in.connected) {
@@ -104,9 +118,11 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
         e.start_shapes = shapes.start;
         e.num_shapes = shapes.count;
         ctx.uniforms_distance_ops_max_depth = std::max(ctx.uniforms_distance_ops_max_depth, shapes.depth);
+        if (too_deep_to_evaluate(shapes.depth))
+            problems.push_back(too_deep_problem(node, "shapes", shapes.depth, not_injected));
         e.start_forces = int32_t(ctx.uniforms_forces.size());
-        const auto own =
-            scan_forces(ctx, node, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids, volume_force_modes, in);
+        const auto own = scan_forces(ctx, node, ctx.uniforms_forces, &ctx.uniforms_forces_node_ids,
+                                     volume_force_modes, in, problems);
         carry_into_emitter_frame(own, *emitter);
         forces_to_voxel_space(own, *in.sim);
         e.num_forces = int32_t(own.size());
@@ -133,8 +149,8 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
         c.num_shapes = shapes.count;
         collider_depth = std::max(collider_depth, shapes.depth);
         if (shapes.depth > collider_stack_size)
-            problems.push_back(fmt::format("Collider \"{}\" has shapes nested {} deep; at most {} can collide",
-                                           node->label, shapes.depth, collider_stack_size));
+            problems.push_back({node, fmt::format("Collider \"{}\" has shapes nested {} deep; at most {} can collide",
+                                                  node->label, shapes.depth, collider_stack_size)});
     }
     colliders.colliderCount = int32_t(count);
     ctx.uniforms_distance_ops_colliders_max_depth = collider_depth;
@@ -144,6 +160,8 @@ std::vector<std::string> setup_emitters_colliders_forces(Simulation_Context& ctx
         ctx.uniforms_distance_ops_masks.clear();
         const Run masks = scan_shapes(in.volume, ctx.uniforms_distance_ops_masks, in);
         ctx.uniforms_distance_ops_masks_max_depth = masks.depth;
+        if (too_deep_to_evaluate(masks.depth))
+            problems.push_back(too_deep_problem(in.volume, "mask shapes", masks.depth, "masking is skipped"));
         ctx.masking_uniforms.start_shapes = 0;
         ctx.masking_uniforms.num_shapes = masks.count;
     } else {

@@ -1,12 +1,12 @@
 #pragma once
 // What injects into and obstructs the fluid, once per frame: the force lists, the emitter
 // and collider records with their shape lists, and the volume's mask shapes, all in voxel
-// units. At most 8 emitters and 8 colliders take part; the others are named in a warning.
+// units. At most 8 emitters and 8 colliders take part; the others are problems of their nodes.
 
 #include <span>
-#include <string>
 #include <vector>
 
+#include "fumorant2/nodes/graph_errors.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/setup/shape_burst.h"
 #include "fumorant2/simulator/simulation_context.h"
@@ -27,9 +27,9 @@ struct Shape_Setup_Input {
 };
 
 // Fills `advection_uniforms`, `advection_uniforms_limited`, `collision_uniforms`, the
-// mask run of `masking_uniforms`, the force and shape lists and their depths. Returns the
-// problems to show with the graph's errors, one text each.
-std::vector<std::string> setup_emitters_colliders_forces(fumorant_simulator::Simulation_Context& ctx,
-                                                         const Shape_Setup_Input& in);
+// mask run of `masking_uniforms`, the force and shape lists and their depths. Returns what
+// was left out or cannot be evaluated, as problems of the nodes concerned.
+std::vector<nodes::Node_Problem> setup_emitters_colliders_forces(fumorant_simulator::Simulation_Context& ctx,
+                                                                 const Shape_Setup_Input& in);
 
 }  // namespace fumorant2

@@ -13,6 +13,7 @@
 #include "fumorant2/setup/render_uniforms.h"
 #include "fumorant2/setup/setup_nodes.h"
 #include "fumorant2/setup/shading_setup.h"
+#include "fumorant2/setup/shape_depth_problems.h"
 #include "fumorant2/setup/shape_setup.h"
 #include "fumorant2/setup/simulation_grid.h"
 #include "fumorant2/setup/simulation_parameters.h"
@@ -20,7 +21,6 @@
 #include "fumorant2/setup/vector_field_upload.h"
 #include "fumorant2/setup/vorticles_setup.h"
 #include "graph/walks.h"
-#include "runtime/log.h"
 
 namespace fumorant2 {
 
@@ -48,7 +48,6 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
     const bool show = project.view.show_simulation;
     const double d = last_ground_distance(connected);
     setup_gradient_textures(sim, found.scene, found.shading);
-    number_curve_rows(connected);
     advance_frame_counters(ctx);
     fill_postprocess_uniforms(ctx, *found.scene);
     fill_raymarch_uniforms(ctx, {.scene = *found.scene,
@@ -72,12 +71,20 @@ void fill_render_uniforms(const Setup_Project& project, fumorant_simulator::Cont
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state) {
     auto found = find_setup_nodes(*project.root);
-    if (!found) return;
+    if (!found) {
+        nodes::set_node_errors(project.root, {});
+        return;
+    }
     auto& ctx = sim.sim_ctx;
     ctx.vol_connect = found->vol_connect;
     ctx.sim_connect = found->sim_connect;
     ctx.part_connect = has_particle_emitter_input(found->sim);
 
+    std::vector<nodes::Node_Problem> problems;
+    auto note = [&problems](std::vector<nodes::Node_Problem> more) {
+        problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    if (auto refusal = keep_fitted_grid(*found->sim, sim, state.grid)) problems.push_back(std::move(*refusal));
     update_simulation_grid(*found->sim);
     setup_shading_context(sim.shading_ctx, *found->shading, found->vol_connect);
     setup_lights(sim.shading_ctx, *project.root, found->shading, found->scene);
@@ -108,13 +115,14 @@ void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Conte
     std::vector<graph::Node*> connected;
     graph::get_all_connected_graph_nodes_no_duplicate(found->scene, graph::Search_Direction::Upstream, &connected,
                                                       false);
+    // Before the records that name curve rows are written.
+    note(number_curve_rows(sim, connected));
     const Shape_Clock clock{ctx.simulation_time, ctx.timestep, ctx.voxel_size};
-    auto problems = setup_emitters_colliders_forces(ctx, {found->sim, connected, found->volume, clock});
+    note(setup_emitters_colliders_forces(ctx, {found->sim, connected, found->volume, clock}));
     setup_particle_emitters(ctx, *found->sim, clock);
-    if (problems != state.shape_problems)
-        for (const std::string& problem : problems) runtime::log_warn("{}", problem);
-    state.shape_problems = std::move(problems);
+    note(particle_mask_depth_problems(*found->sim));
     fill_render_uniforms(project, sim, *found, connected);
+    nodes::set_node_errors(project.root, problems);
 }
 
 }  // namespace fumorant2

@@ -2,13 +2,14 @@
 // The per-frame simulation setup: turns the project's graph and settings into the
 // simulator's setup records and decides what the step does this frame. Without exactly
 // one Scene node, or without a Simulation or Shading node feeding it, nothing is written
-// and the step works on the previous frame's records.
+// and the step works on the previous frame's records. What stands in the way of a node
+// (an emitter past the limit, shapes nested too deep, a grid the GPU cannot hold) becomes
+// that node's entry of the graph's error list.
 
 #include <array>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "fumorant2/setup/grid_refusal.h"
 #include "fumorant2/setup/projection_recipe.h"
 #include "fumorant2/setup/step_decision.h"
 #include "fumorant2/setup/view_setup.h"
@@ -32,9 +33,7 @@ struct Setup_Project {
 struct Setup_State {
     Step_State step;
     Projection_Recipe_Cache recipe;
-    // Emitters and colliders left out, and collider trees too deep to evaluate, as texts
-    // the graph's error list shows.
-    std::vector<std::string> shape_problems;
+    Grid_Memory grid;
 };
 
 void do_simulation_setup(const Setup_Project& project, fumorant_simulator::Context& sim, Setup_State& state);

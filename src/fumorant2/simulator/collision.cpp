@@ -1,5 +1,6 @@
 #include "fumorant2/simulator/collision.h"
 
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <string>
@@ -59,10 +60,10 @@ void prepare_collision(Context& ctx) {
 }
 
 struct Face_Pass {
+    std::string_view name;
     uint32_t dir;
     bool upper;
     uint32_t mask;
-    bool barrier;
 };
 
 void face_pass(Context& ctx, uint32_t dir, int32_t offset, uint32_t mask, bool top, bool set, bool barrier,
@@ -87,8 +88,8 @@ void boundaries(Context& ctx) {
                              sim.blocking_plus_x, sim.blocking_minus_y, sim.blocking_plus_y};
     // Floor, ceiling, minus x, plus x, minus y, plus y: a blocked face closes the corners
     // that lie on the domain boundary.
-    constexpr Face_Pass faces[6] = {{2, false, 240, false}, {2, true, 15, true}, {0, false, 170, false},
-                                    {0, true, 85, true},    {1, false, 204, false}, {1, true, 51, true}};
+    constexpr Face_Pass faces[6] = {{"Floor", 2, false, 240},  {"Ceiling", 2, true, 15}, {"Minus X", 0, false, 170},
+                                    {"Plus X", 0, true, 85}, {"Minus Y", 1, false, 204}, {"Plus Y", 1, true, 51}};
     for (int level = 0; level < 5; ++level) {
         Profile_Block level_block(fmt::format("Prepare Collision Boundaries {}", level));
         const N mask = collision_levels[level];
@@ -105,8 +106,15 @@ void boundaries(Context& ctx) {
         for (int f = 0; f < 6; ++f) {
             if (!blocked[f]) continue;
             const Face_Pass& face = faces[f];
-            face_pass(ctx, face.dir, face.upper ? int32_t(size[face.dir]) - 1 : 0, face.mask, level == 0, false,
-                      face.barrier, size);
+            {
+                Profile_Block pass(fmt::format("Boundary {}", face.name));
+                face_pass(ctx, face.dir, face.upper ? int32_t(size[face.dir]) - 1 : 0, face.mask, level == 0, false,
+                          false, size);
+            }
+            // Faces of two axes share the voxels of an edge: the next face pass must read
+            // what this one wrote, and write after it, whichever faces are open.
+            Profile_Block wait("Boundary Barrier");
+            glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "fumorant2/simulator/backplate_load.h"
 #include "fumorant2/simulator/gpu_particles_context.h"
@@ -17,6 +18,7 @@
 #include "fumorant2/simulator/shader_preprocess.h"
 #include "fumorant2/simulator/simulation_context.h"
 #include "fumorant2/simulator/texture_chain.h"
+#include "fumorant2/simulator/volume_sizing.h"
 
 namespace vfsys {
 struct Context;
@@ -76,6 +78,12 @@ struct Context {
     // Set while the emitter shape trees are too deep to inject, so the error is reported
     // once per stretch of such steps.
     bool shape_depth_reported = false;
+    // The sizing the volume textures last took, and the one they could not take: the
+    // frames that ask for that one are not simulated, and it is not tried again until
+    // another sizing has been asked for. The setup reads both to go back to the grid the
+    // textures have.
+    std::optional<Volume_Sizing> fitted_volume_sizing;
+    std::optional<Volume_Sizing> refused_volume_sizing;
     Backplate_Load backplate_load;
     // The size each model slot's distance field had when it was last cleared whole; the
     // masked clear only knows what the previous frame wrote, so a slot of a new size, or

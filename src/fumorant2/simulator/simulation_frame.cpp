@@ -133,16 +133,38 @@ void capture_or_reset_loop(Context& ctx) {
     }
 }
 
-void simulation_step(Context& ctx, Draw_Mode mode, double time) {
+// Gives the volume textures the sizes the records ask for; false when they cannot have
+// them, and the records do not describe the textures.
+bool fit_volume_textures(Context& ctx) {
+    auto& sim = ctx.sim_ctx;
+    const Volume_Sizing wanted = sizing_of(sim);
+    const auto advection_size = chain(ctx, N::Advection).size;
+    if (ctx.refused_volume_sizing != wanted && resize_volume_textures(ctx, wanted)) {
+        ctx.refused_volume_sizing.reset();
+        ctx.fitted_volume_sizing = wanted;
+        if (chain(ctx, N::Advection).size != advection_size)
+            texture_chain_clear_set_u8(chain(ctx, N::Collision0), 0, 0xFF);
+        return true;
+    }
+    if (ctx.refused_volume_sizing != wanted) {
+        const auto& g = wanted.num_voxels;
+        runtime::log_error("The simulation grid of {} x {} x {} voxels does not fit in the GPU's memory: the frame "
+                           "is not simulated",
+                           g[0], g[1], g[2]);
+        ctx.refused_volume_sizing = wanted;
+    }
+    // No display swap happens, so the caller's swap back must find none to undo.
+    sim.should_display_first_interval = sim.should_display_static_blend = false;
+    return false;
+}
+
+// False when the frame could not be simulated at the size its records describe.
+bool simulation_step(Context& ctx, Draw_Mode mode, double time) {
     Profile_Block block("Simulator: Step");
     auto& sim = ctx.sim_ctx;
     const bool work = sim.should_step || sim.is_frozen || sim.should_soft_reset || sim.should_hard_reset ||
                       mode != Draw_Mode::No_Render;
-
-    const auto advection_size = chain(ctx, N::Advection).size;
-    resize_volume_textures(ctx, sizing_of(sim));
-    if (chain(ctx, N::Advection).size != advection_size)
-        texture_chain_clear_set_u8(chain(ctx, N::Collision0), 0, 0xFF);
+    if (!fit_volume_textures(ctx)) return false;
 
     if (sim.should_hard_reset)
         hard_reset(ctx);
@@ -173,6 +195,7 @@ void simulation_step(Context& ctx, Draw_Mode mode, double time) {
         do_looping_swap_back(ctx);  // the display swaps: a swap is its own inverse, so the caller undoes them alike
     }
     if (work) do_mask(ctx, float(sim.simulation_time), 0, sim.vol_connect);
+    return true;
 }
 
 }  // namespace
@@ -214,8 +237,7 @@ void do_looping_swap_back(Context& ctx) {
 }
 
 void do_simulation(Context& ctx, Draw_Mode mode, double time) {
-    simulation_step(ctx, mode, time);
-    if (mode != Draw_Mode::No_Render) {
+    if (simulation_step(ctx, mode, time) && mode != Draw_Mode::No_Render) {
         Profile_Block block("Simulator: Render");
         render_frame(ctx, mode);
     }

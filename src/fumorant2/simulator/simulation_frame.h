@@ -7,6 +7,8 @@
 
 namespace fumorant_simulator {
 
+// A frame whose records ask for a grid the volume textures cannot take is neither stepped
+// nor rendered; the textures keep the sizes they had (see `refused_volume_sizing`).
 void do_simulation(Context& ctx, Draw_Mode mode, double time);
 
 // Exchanges the contents of the current textures of two chains, within the size of `b`.

@@ -121,11 +121,17 @@ std::array<uint32_t, 2> render_pixels(const Simulation_Context& sim) {
 }
 
 bool resize_volume_textures(Context& ctx, const Volume_Sizing& sizing, const std::source_location& caller) {
-    bool ok = true;
     // Resized chains come back cleared, the collision masks entirely open (255), so no
     // pass reads what a texture held at its old size.
-    for (N name : volume_order) ok &= change(ctx, name, *volume_texture_size(name, sizing), caller);
-    return ok;
+    std::array<Size3, std::size(volume_order)> before;
+    for (size_t i = 0; i < std::size(volume_order); ++i) {
+        before[i] = chain(ctx, volume_order[i]).size;
+        if (change(ctx, volume_order[i], *volume_texture_size(volume_order[i], sizing), caller)) continue;
+        // A grid made of chains of two sizes would be read with one size's uniforms.
+        for (size_t j = 0; j < i; ++j) change(ctx, volume_order[j], before[j], caller);
+        return false;
+    }
+    return true;
 }
 
 bool resize_render_final_texture(Context& ctx, int32_t w, int32_t h) {

@@ -9,20 +9,11 @@
 #include <source_location>
 
 #include "fumorant2/simulator/context.h"
+#include "fumorant2/simulator/volume_sizing.h"
 
 namespace fumorant_simulator {
 
 using Size3 = std::array<uint32_t, 3>;
-
-// What the grid rules depend on; the simulation setup fills it every frame.
-struct Volume_Sizing {
-    std::array<int32_t, 3> num_voxels = {128, 128, 128};  // the grid G
-    int32_t upscaling = 0;                                // 0 off, 1 to 3: factor 2 to 4
-    std::array<bool, 4> model_uploaded = {};              // per model slot
-    bool loop_simulation = false;                         // looping mode Loop_Simulation
-    bool static_blend = false;                            // blending mode Static_Blend
-    bool projection_multilevel = false;                   // the projection has two levels or more
-};
 
 // The size the grid rules give a texture; nothing for a texture they do not size.
 std::optional<Size3> volume_texture_size(Texture_Name name, const Volume_Sizing& sizing);
@@ -35,6 +26,8 @@ std::optional<Size3> render_texture_size(Texture_Name name, int32_t w, int32_t h
 std::array<uint32_t, 2> render_pixels(const Simulation_Context& sim);
 
 // Each gives false when a texture or buffer could not be allocated (logged).
+// The volume textures change all or none: at the first that cannot take its new size, the
+// ones already changed go back to their sizes before the call, cleared.
 bool resize_volume_textures(Context& ctx, const Volume_Sizing& sizing,
                             const std::source_location& caller = std::source_location::current());
 bool resize_render_final_texture(Context& ctx, int32_t w, int32_t h);

@@ -9,6 +9,10 @@ layout(binding = 0) uniform sampler2D in_sampler;
 layout(binding = 0) writeonly uniform image2D out_image;
 uniform float outerBlurRadius;
 
+// The window's reach in pixels: three radii, held to what keeps one dispatch short (the
+// radius is at most 8 in the Render node's bounds, but a file can hold any value).
+const int MAX_REACH = 32;
+
 vec4 decoded(vec4 t) {
     if (t.r + t.g + t.b + t.a == 0.0) t = vec4(0.5, 0.5, 0.5, 0.0);
     return vec4((t.rgb - 0.5) * 2.0, t.a);
@@ -20,7 +24,7 @@ void main() {
     if (any(greaterThanEqual(p, size))) return;
     vec4 t = texelFetch(in_sampler, p, 0);
     vec3 o = (t.rgb - 0.5) * 2.0;
-    int radius = int(3.0 * outerBlurRadius + 0.5);
+    int radius = int(clamp(3.0 * outerBlurRadius + 0.5, 0.0, float(MAX_REACH)));
     vec3 colour = vec3(0.0);
     float count = 0.0;
     float total = 0.0;

@@ -8,6 +8,10 @@ layout(binding = 0) uniform sampler2D in_sampler;
 layout(binding = 0) writeonly uniform image2D out_image;
 uniform float innerBlurRadius;
 
+// The window's reach in pixels: three radii, held to what keeps one dispatch short (the
+// radius is at most 4 in the Render node's bounds, but a file can hold any value).
+const int MAX_REACH = 32;
+
 float falloff(int d) {
     float t = clamp(1.0 - float(d) / (3.0 * innerBlurRadius + 1.0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
@@ -17,7 +21,7 @@ void main() {
     ivec2 p = ivec2(gl_GlobalInvocationID.xy);
     ivec2 size = textureSize(in_sampler, 0);
     if (any(greaterThanEqual(p, size))) return;
-    int radius = max(0, int(3.0 * innerBlurRadius + 0.5));
+    int radius = int(clamp(3.0 * innerBlurRadius + 0.5, 0.0, float(MAX_REACH)));
     vec3 sum = vec3(0.0);
     float weights = 0.0;
     for (int j = -radius; j <= radius; ++j)

@@ -201,7 +201,8 @@ void main() {
         float powder = saturate(mix(1.0, 1.0 - exp(-2.0 * integral), powder_intensity));
         float a = 1.0, contribution = 1.0, e = 1.0;
         vec3 colour = vec3(0.0);
-        for (int o = 0; o < mopf_octaves; ++o) {
+        // 50 octaves is the parameter's upper bound; a file can hold any count.
+        for (int o = 0; o < min(mopf_octaves, 64); ++o) {
             colour += contribution * lc * henyey_greenstein(mopf_phase_excentricity * e, theta) *
                       exp(-integral * a * extinction_color) * powder;
             a *= mopf_attenuation;

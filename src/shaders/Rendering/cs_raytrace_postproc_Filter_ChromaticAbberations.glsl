@@ -8,6 +8,9 @@ layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
 uniform float chromatic_abb_distort;
 uniform int chromatic_abb_iterations;
 
+// Held to what keeps one dispatch short; the Scene node's bounds end at 100.
+const int MAX_ITERATIONS = 128;
+
 vec2 barrel(vec2 c, float k) {
     vec2 d = c - 0.5;
     return d * mix(1.0, 0.96, chromatic_abb_distort) + 0.5 + d * dot(d, d) * k;
@@ -25,7 +28,7 @@ void main() {
     if (!output_pixel(p)) return;
     vec2 uv = (vec2(p) + 0.5) / source_size();
     // Fewer than one sample would average nothing.
-    int n = max(1, chromatic_abb_iterations);
+    int n = clamp(chromatic_abb_iterations, 1, MAX_ITERATIONS);
     vec4 sum = vec4(0.0);
     vec4 weight = vec4(0.0);
     for (int i = 0; i < n; ++i) {

@@ -8,10 +8,13 @@ layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
 uniform float kuwahara_intensity;
 uniform float kuwahara_radius;
 
+// Held to what keeps one dispatch short; the Scene node's bounds end at 25.
+const int MAX_RADIUS = 32;
+
 void main() {
     ivec2 p;
     if (!output_pixel(p)) return;
-    int r = int(max(1.0, floor(kuwahara_radius)));
+    int r = int(clamp(floor(kuwahara_radius), 1.0, float(MAX_RADIUS)));
     const ivec2 corners[4] = ivec2[4](ivec2(-1, -1), ivec2(0, -1), ivec2(0, 0), ivec2(-1, 0));
     vec4 centre = texelFetch(input_sampler, p, 0);
     vec3 result = centre.rgb;

@@ -6,6 +6,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 // and the sort keys by camera distance, refreshed.
 
 #include "shaders/Common/GPU_particles.glinc"
+#include "shaders/Common/math.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
 #include "shaders/Simulation/Includes/particle_sort_key.glinc"
 
@@ -86,8 +87,8 @@ void main() {
 
     vec3 light = (e.flags & PARTICLES_EMITTER_FLAG_LIT) != 0 ? shadow + emissive.yzw * 2.0 : vec3(emissive_injection);
     vec4 display = color * vec4(light, 1.0);
-    display.a *= smoothstep(1.001, 1.0 - e.alpha_att, r);
-    display.rgb *= smoothstep(1.001, 1.0 - e.color_att, r);
+    display.a *= edge_step(1.001, 1.0 - e.alpha_att, r);
+    display.rgb *= edge_step(1.001, 1.0 - e.color_att, r);
     display = abs(display);
     if ((e.flags & PARTICLES_EMITTER_FLAG_INJECT_LIGHT) == 0) display = -display;
     p.display_color_xy = packHalf2x16(display.xy);

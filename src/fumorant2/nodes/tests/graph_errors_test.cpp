@@ -5,8 +5,19 @@
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/tests/node_fixture.h"
 #include "fumorant2/nodes/tests/node_project.h"
+#include "testsupport/log_capture.h"
+
+#include <algorithm>
 
 namespace {
+
+using Texts = std::vector<std::string_view>;
+
+Texts texts(const std::vector<nodes::Graph_Error>& errors) {
+    Texts out;
+    for (const nodes::Graph_Error& e : errors) out.push_back(e.text);
+    return out;
+}
 
 struct Node_Simulation : graph::Node {
     double level = 0;
@@ -62,10 +73,8 @@ struct Errors : node_test::Graph {
         node_test::link(add<nodes::Node_Light_Point>(), 0, p.shading, "Lights");
         return p;
     }
-    std::vector<std::string_view> errors(bool fix = false) { return nodes::get_all_graph_errors(ctx, fix); }
+    Texts errors(bool fix = false) { return texts(nodes::get_all_graph_errors(ctx, fix)); }
 };
-
-using Texts = std::vector<std::string_view>;
 
 TEST(GraphErrors, EmptyGraphInOrder) {
     Errors g;
@@ -118,6 +127,36 @@ TEST(GraphErrors, LightsMustLeadToARealPin) {
     EXPECT_EQ(g.errors(), Texts{});
 }
 
+TEST(GraphErrors, NodeProblemsFollowACompleteGraphAndComeAndGo) {
+    Errors g;
+    auto p = g.lit_scene();
+    auto* relay = g.add<Node_Relay>();
+    const std::vector<nodes::Node_Problem> problems = {
+        {relay, "relay too deep"}, {p.sim, "grid refused"}, {relay, "relay too deep"}, {relay, "relay left out"}};
+    testsupport::Log_Capture log;
+    nodes::set_node_errors(g.ctx, problems);
+    nodes::set_node_errors(g.ctx, problems);
+    EXPECT_EQ(std::ranges::count(log.lines, std::string("relay too deep")), 1) << log.all();
+
+    // A missing piece stops the simulation, so the nodes' problems of an earlier frame
+    // are not shown with it.
+    const auto missing = nodes::get_all_graph_errors(g.ctx, false);
+    EXPECT_EQ(texts(missing), Texts{"No \"Volume\" no \"Particles\" connected to \"Scene\""});
+    EXPECT_TRUE(nodes::graph_lacks_pieces(missing));
+
+    node_test::link(p.sim, 0, p.scene, "Volume");
+    const auto complete = nodes::get_all_graph_errors(g.ctx, true);
+    EXPECT_FALSE(nodes::graph_lacks_pieces(complete));
+    ASSERT_EQ(texts(complete), (Texts{"grid refused", "relay too deep", "relay left out"}));
+    EXPECT_EQ(complete[0].node, p.sim);
+    EXPECT_EQ(complete[1].node, relay);
+
+    nodes::set_node_errors(g.ctx, {{{relay, "relay left out"}}});
+    EXPECT_EQ(texts(nodes::get_all_graph_errors(g.ctx, false)), Texts{"relay left out"});
+    nodes::set_node_errors(g.ctx, {});
+    EXPECT_EQ(texts(nodes::get_all_graph_errors(g.ctx, false)), Texts{});
+}
+
 }  // namespace
 
 namespace {
@@ -136,13 +175,13 @@ TEST(GraphErrors, ProgramNodeTypesMakeACompleteGraph) {
     ASSERT_FALSE(graph::validate_link(spot->outputs[0], graph::find_input_pin_by_label(scene, "Volume"), false).ok);
     graph::link_pin(spot->outputs[0], lights);
     graph::link_pin(shading->outputs[0], graph::find_input_pin_by_label(scene, "Shading"));
-    EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false),
+    EXPECT_EQ(texts(nodes::get_all_graph_errors(p.ctx, false)),
               Texts{"No \"Volume\" no \"Particles\" connected to \"Scene\""});
     auto* vol = p.add<nodes::Node_Volume>();
     vol->on = true;
     graph::link_pin(sim->outputs[0], graph::find_input_pin_by_label(vol, "Volume"));
     graph::link_pin(vol->outputs[0], graph::find_input_pin_by_label(scene, "Volume"));
-    EXPECT_EQ(nodes::get_all_graph_errors(p.ctx, false), Texts{});
+    EXPECT_EQ(texts(nodes::get_all_graph_errors(p.ctx, false)), Texts{});
 }
 
 }  // namespace

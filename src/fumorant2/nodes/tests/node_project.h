@@ -107,4 +107,31 @@ inline void link(graph::Node* from, size_t output, graph::Input_Pin* input) {
     graph::link_pin(from->outputs[output], input);
 }
 
+// A shape tree whose evaluation needs `depth` stack entries, linked into `input`: a chain
+// of depth - 1 blends, each with a primitive as shape A and the deeper side as shape B,
+// needs one more entry per level. The nodes join `ctx`. Returns the node linked into `input`.
+inline graph::Node* link_blend_chain(graph::Registry& registry, graph::Context* ctx, int64_t depth,
+                                     graph::Input_Pin* input) {
+    auto add = [&]<typename T>(T*) {
+        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
+        graph::add_node_without_selecting(ctx, node);
+        return node;
+    };
+    auto primitive = [&] {
+        auto* p = add(static_cast<nodes::Node_Shape_Primitive*>(nullptr));
+        p->shape_active = true;
+        return p;
+    };
+    graph::Node* top = primitive();
+    for (int64_t level = 1; level < depth; ++level) {
+        auto* blend = add(static_cast<nodes::Node_Shape_Blend*>(nullptr));
+        blend->shape_active = true;
+        link(primitive(), 0, blend->inputs[0]);
+        link(top, 0, blend->inputs[1]);
+        top = blend;
+    }
+    link(top, 0, input);
+    return top;
+}
+
 }  // namespace test_nodes

@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/curve_textures.h"
 #include "fumorant2/setup/gradient_textures.h"
+#include "fumorant2/setup/simulation_setup.h"
 #include "fumorant2/setup/vector_field_upload.h"
 #include "fumorant2/setup/view_setup.h"
 #include "fumorant2/simulator/texture_chain.h"
@@ -71,10 +73,58 @@ TEST_F(SetupTextures, RowsHoldTheCpuSamples) {
     EXPECT_EQ(read_row(N::Gradient_Array_Texture, 34, 4), flat(gradient_row_from(plain, shading->flames_Ramp_color.rgba)));
 
     std::vector<graph::Node*> nodes = {volume};
-    number_curve_rows(nodes);
+    EXPECT_TRUE(number_curve_rows(sim, nodes).empty());
     upload_curve_rows(sim, nodes);
     const graph::Curve_Data& curve = volume->curve_datas[5];
     EXPECT_EQ(read_row(N::Curve_Array_Texture, 5, 1), std::vector<float>(curve.values.begin(), curve.values.end()));
+}
+
+TEST_F(SetupTextures, EveryCurveRowTheRecordsNameWasWritten) {
+    // Ten particle emitters of seven curves each: more rows than the texture starts with.
+    test_nodes::Project project;
+    auto* scene = project.add<nodes::Node_Scene>();
+    auto* simulation = project.add<nodes::Node_Simulation>();
+    auto* shading = project.add<nodes::Node_Shading>();
+    test_nodes::link(shading, 0, graph::find_input_pin_by_label(scene, "Shading"));
+    test_nodes::link(simulation, 1, graph::find_input_pin_by_label(scene, "Particles"));
+    std::vector<nodes::Node_Particles_Emitter*> emitters;
+    for (int i = 0; i < 10; ++i) {
+        auto* e = project.add<nodes::Node_Particles_Emitter>();
+        test_nodes::link(e, 0, graph::find_input_pin_by_label(simulation, "Emitters"));
+        // Each curve its own line, so a row read from the wrong curve shows.
+        for (size_t k = 0; k < e->curve_datas.size(); ++k)
+            if (auto& keys = e->curve_datas[k].keys; !keys.empty())
+                keys.back()->value = 0.01 * double(i * 7 + int(k) + 1);
+        emitters.push_back(e);
+    }
+    Setup_State state;
+    do_simulation_setup({.root = project.ctx}, sim, state);
+
+    const uint32_t rows = sim.textures[size_t(N::Curve_Array_Texture)].size[1];
+    int64_t curves = 0;
+    for (auto* e : emitters)
+        for (const graph::Curve_Data& curve : e->curve_datas) {
+            ++curves;
+            ASSERT_LT(curve.unique_id, int64_t(rows));
+            EXPECT_EQ(read_row(N::Curve_Array_Texture, uint32_t(curve.unique_id), 1),
+                      std::vector<float>(curve.values.begin(), curve.values.end()))
+                << "row " << curve.unique_id;
+        }
+    EXPECT_EQ(curves, 70);
+    // What the particle shaders read: each record's rows hold its emitter's curves.
+    ASSERT_EQ(sim.sim_ctx.particles_emitters_data.size(), emitters.size());
+    for (size_t i = 0; i < emitters.size(); ++i) {
+        const auto& record = sim.sim_ctx.particles_emitters_data[i];
+        const auto& curves_of = emitters[i]->curve_datas;
+        const std::pair<int32_t, size_t> named[] = {
+            {record.particles_size_curve, 0}, {record.part_inject_temperature_ramp, 1}, {record.part_curve_fade, 2}};
+        for (auto [row, index] : named) {
+            ASSERT_LT(uint32_t(row), rows) << "emitter " << i;
+            EXPECT_EQ(read_row(N::Curve_Array_Texture, uint32_t(row), 1),
+                      std::vector<float>(curves_of[index].values.begin(), curves_of[index].values.end()))
+                << "emitter " << i << " curve " << index;
+        }
+    }
 }
 
 TEST_F(SetupTextures, HiddenBackplateForgetsItsImage) {

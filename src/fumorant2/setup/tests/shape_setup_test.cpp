@@ -42,7 +42,7 @@ struct Setup : ::testing::Test {
         test_nodes::link(p, 0, graph::find_input_pin_by_label(holder, "Shapes"));
         return p;
     }
-    std::vector<std::string> run() {
+    std::vector<nodes::Node_Problem> run() {
         return setup_emitters_colliders_forces(ctx, {.sim = sim, .connected = connected, .clock = {.voxel_size = 0.5f}});
     }
 };
@@ -54,7 +54,9 @@ TEST_F(Setup, NinthEmitterIsLeftOutWithAWarningThatNamesIt) {
     EXPECT_EQ(ctx.advection_uniforms.emitterCount, 8);
     EXPECT_EQ(ctx.advection_uniforms_limited.emitterCount, 8);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("\"ninth\""), std::string::npos) << problems[0];
+    EXPECT_EQ(problems[0].node->label, "ninth");
+    EXPECT_NE(problems[0].text.find("\"ninth\""), std::string::npos) << problems[0].text;
+    EXPECT_NE(problems[0].text.find("at most 8"), std::string::npos) << problems[0].text;
     EXPECT_EQ(ctx.uniforms_distance_ops.size(), 8u);
     EXPECT_EQ(ctx.advection_uniforms.emitter[7].start_shapes, 7);
     EXPECT_EQ(ctx.uniforms_distance_ops_max_depth, 1);
@@ -171,29 +173,48 @@ TEST_F(Setup, ColliderFlags) {
 TEST_F(Setup, DeepColliderTreeIsReported) {
     auto* collider = shape_holder<nodes::Node_Collider>("deep");
     collider->collider_active = true;
-    // A chain of subtractions, each with the deeper side as shape B, needs one more slot
-    // per level.
-    graph::Node* top = nullptr;
-    for (int level = 0; level < 9; ++level) {
-        auto* blend = project.add<nodes::Node_Shape_Blend>();
-        blend->shape_active = true;
-        auto* leaf = project.add<nodes::Node_Shape_Primitive>();
-        leaf->shape_active = true;
-        test_nodes::link(leaf, 0, blend->inputs[0]);
-        if (top) {
-            test_nodes::link(static_cast<nodes::Node_Shape_Blend*>(top), 0, blend->inputs[1]);
-        } else {
-            auto* other = project.add<nodes::Node_Shape_Primitive>();
-            other->shape_active = true;
-            test_nodes::link(other, 0, blend->inputs[1]);
-        }
-        top = blend;
-    }
-    test_nodes::link(static_cast<nodes::Node_Shape_Blend*>(top), 0, graph::find_input_pin_by_label(collider, "Shapes"));
+    test_nodes::link_blend_chain(project.registry, project.ctx, 10,
+                                 graph::find_input_pin_by_label(collider, "Shapes"));
     const auto problems = run();
     EXPECT_EQ(ctx.uniforms_distance_ops_colliders_max_depth, 10);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("\"deep\""), std::string::npos);
+    EXPECT_EQ(problems[0].node, collider);
+    EXPECT_NE(problems[0].text.find("\"deep\""), std::string::npos);
+}
+
+TEST_F(Setup, ShapesTooDeepToInjectAreProblemsOfTheirNode) {
+    struct Case {
+        bool force;  // the chain is a force's mask, else an emitter's shapes
+        int64_t depth;
+    } cases[] = {{false, 21}, {false, 22}, {true, 21}, {true, 22}};
+    for (const Case& c : cases) {
+        auto* s = project.add<nodes::Node_Simulation>();
+        graph::Node* holder = s;
+        std::vector<graph::Node*> nodes_list{s};
+        if (c.force) {
+            auto* point = project.add<nodes::Node_Force_Point>();
+            point->force_active = true;
+            test_nodes::link(point, 0, graph::find_input_pin_by_label(s, "Forces"));
+            holder = point;
+        } else {
+            auto* e = project.add<nodes::Node_Emitter>();
+            e->active = true;
+            nodes_list.push_back(e);
+            holder = e;
+        }
+        holder->label = "holder";
+        test_nodes::link_blend_chain(project.registry, project.ctx, c.depth,
+                                     graph::find_input_pin_by_label(holder, c.force ? "Mask Shapes" : "Shapes"));
+        Simulation_Context local{};
+        const auto problems = setup_emitters_colliders_forces(local, {.sim = s, .connected = nodes_list, .clock = {}});
+        EXPECT_EQ(local.uniforms_distance_ops_max_depth, c.depth) << c.force;
+        EXPECT_EQ(problems.empty(), c.depth <= 21) << c.force << " " << c.depth;
+        for (const auto& p : problems) {
+            EXPECT_EQ(p.node, holder);
+            EXPECT_NE(p.text.find("\"holder\""), std::string::npos) << p.text;
+            EXPECT_NE(p.text.find("at most 21"), std::string::npos) << p.text;
+        }
+    }
 }
 
 TEST_F(Setup, SimulationConstants) {

@@ -56,7 +56,7 @@ TEST_F(SphereEmitterStep, SmokeRisesAboveTheEmitter) {
     }
     ASSERT_EQ(steps(), 20);
     ASSERT_EQ(chain(N::Advection).size, (std::array<uint32_t, 3>{32, 32, 32}));
-    EXPECT_TRUE(state.shape_problems.empty());
+    EXPECT_TRUE(std::ranges::all_of(project.ctx->nodes, [](const graph::Node* n) { return n->errors.empty(); }));
 
     const auto velocity = read<float>(N::Velocity, 4);
     const auto voxels = read<float>(N::Advection, 4);

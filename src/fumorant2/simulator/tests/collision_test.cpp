@@ -84,6 +84,37 @@ TEST_F(Collision_Test, BlockedFloorClosesTheBottomLayer) {
 // A moving sphere of radius 2.5 at (16, 16, 16): corner points closer than half a voxel
 // to its surface close; exactly half a voxel stays free. The voxels it touches take its
 // displacement per step as velocity.
+// The floor and the minus-x face share the voxels of an edge; the ceiling between them in
+// the pass order is open. Each face pass is followed by a barrier, so on every level the
+// edge holds both closings, as the CPU reference has it.
+TEST_F(Collision_Test, FacesThatShareAnEdgeAreOrdered) {
+    ctx.sim_ctx.blocking_floor = true;
+    ctx.sim_ctx.blocking_minus_x = true;
+    write(N::Velocity, constant_velocity(3), 4);
+    trace.clear();
+    do_prepare_collision(ctx);
+    for (N level : {N::Collision0, N::Collision1, N::Collision2, N::Collision3, N::Collision4}) {
+        const auto size = chain(level).size;
+        const auto mask = read<uint8_t>(level, 1);
+        int wrong = 0;
+        for (uint32_t z = 0; z < size[2]; ++z)
+            for (uint32_t y = 0; y < size[1]; ++y)
+                for (uint32_t x = 0; x < size[0]; ++x) {
+                    const uint8_t want = uint8_t((z == 0 ? 240 : 255) & (x == 0 ? 170 : 255));
+                    wrong += mask[(size_t(z) * size[1] + y) * size[0] + x] != want;
+                }
+        EXPECT_EQ(wrong, 0) << binser::enum_name(level);
+    }
+    Trace faces;
+    for (const std::string& block : trace)
+        if (block.starts_with("Boundary ")) faces.push_back(block);
+    Trace want;
+    for (int level = 0; level < 5; ++level)
+        for (const char* block : {"Boundary Floor", "Boundary Barrier", "Boundary Minus X", "Boundary Barrier"})
+            want.push_back(block);
+    EXPECT_EQ(faces, want);
+}
+
 TEST_F(Collision_Test, MovingSphereClosesCornersAndSetsItsVelocity) {
     auto& sim = ctx.sim_ctx;
     Distance_Op sphere;

@@ -139,46 +139,50 @@ TEST_F(DiffusionPrograms, DeltaMatchesTheTruncatedGaussianForEveryKernel) {
     }
     ASSERT_TRUE(compile_programs(ctx, false));
 
-    constexpr int n = 32;
-    Texture_Swap_Chain& chain = ctx.textures[size_t(Texture_Name::Velocity)];
-    chain = *make_texture_chain({Texture_Name::Velocity, 2, Internal_Texture_Format::RGBA16F, false,
-                                 Texture_Addressing_Mode::Clamp, {n, n, n}, false});
-    // On two faces, so that matter reaching beyond them must be lost, not folded back.
-    const int px = 0, py = 16, pz = n - 1;
-    constexpr float delta = 1000;
-    for (int32_t half = 4; half <= 40; half += 4) {
-        float sigma = float(half) / 4;
-        Variance4 variance = {sigma * sigma, 0.01f, sigma * sigma, sigma * sigma};
-        ASSERT_EQ(diffusion_kernel(variance).half_size, half);
-        std::vector<float> texels(size_t(n) * n * n * 4, 0.0f);
-        for (int c = 0; c < 4; ++c) texels[(size_t((pz * n + py) * n + px)) * 4 + size_t(c)] = delta;
-        texture_chain_clear(chain, 1);
-        // As floats: the driver converts them to the chain's half floats.
-        glTextureSubImage3D(GLuint(chain.current_handle), 0, 0, 0, 0, n, n, n, GL_RGBA, GL_FLOAT, texels.data());
+    // 28 is no multiple of the groups' 8 along the axis: the last group runs past the
+    // grid and must still stage the taps that lie inside.
+    for (const int n : {32, 28}) {
+        Texture_Swap_Chain& chain = ctx.textures[size_t(Texture_Name::Velocity)];
+        delete_texture_chain(chain);
+        chain = *make_texture_chain({Texture_Name::Velocity, 2, Internal_Texture_Format::RGBA16F, false,
+                                     Texture_Addressing_Mode::Clamp, {uint32_t(n), uint32_t(n), uint32_t(n)}, false});
+        // On two faces, so that matter reaching beyond them must be lost, not folded back.
+        const int px = 0, py = n / 2, pz = n - 1;
+        constexpr float delta = 1000;
+        for (int32_t half = 4; half <= 40; half += 4) {
+            float sigma = float(half) / 4;
+            Variance4 variance = {sigma * sigma, 0.01f, sigma * sigma, sigma * sigma};
+            ASSERT_EQ(diffusion_kernel(variance).half_size, half);
+            std::vector<float> texels(size_t(n) * n * n * 4, 0.0f);
+            for (int c = 0; c < 4; ++c) texels[(size_t((pz * n + py) * n + px)) * 4 + size_t(c)] = delta;
+            texture_chain_clear(chain, 1);
+            // As floats: the driver converts them to the chain's half floats.
+            glTextureSubImage3D(GLuint(chain.current_handle), 0, 0, 0, 0, n, n, n, GL_RGBA, GL_FLOAT, texels.data());
 
-        diffusion_pass(ctx, Texture_Name::Velocity, variance);
-        glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
-        glGetTextureImage(GLuint(chain.current_handle), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * 4),
-                          texels.data());
+            diffusion_pass(ctx, Texture_Name::Velocity, variance);
+            glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+            glGetTextureImage(GLuint(chain.current_handle), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * 4),
+                              texels.data());
 
-        std::vector<double> w(size_t(half) + 1);
-        double total = 0;
-        for (int k = -half; k <= half; ++k) total += std::exp(-double(k * k) / (2.0 * sigma * sigma));
-        for (int k = 0; k <= half; ++k) w[size_t(k)] = std::exp(-double(k * k) / (2.0 * sigma * sigma)) / total;
-        auto weight = [&](int d) { return std::abs(d) <= half ? w[size_t(std::abs(d))] : 0.0; };
-        int wrong = 0;
-        for (int z = 0; z < n; ++z)
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x) {
-                    const float* got = &texels[size_t((z * n + y) * n + x) * 4];
-                    double want = delta * weight(x - px) * weight(y - py) * weight(z - pz);
-                    bool centre = x == px && y == py && z == pz;
-                    // Half floats are staged and stored after each axis: three roundings
-                    // of up to 2^-10 each (the driver may truncate).
-                    wrong += std::abs(got[0] - want) > 3.5e-3 * want + 1e-5;
-                    wrong += std::abs(got[1] - (centre ? delta : 0.0)) > 1e-5 + 3.5e-3 * delta * centre;
-                }
-        EXPECT_EQ(wrong, 0) << "K = " << half;
+            std::vector<double> w(size_t(half) + 1);
+            double total = 0;
+            for (int k = -half; k <= half; ++k) total += std::exp(-double(k * k) / (2.0 * sigma * sigma));
+            for (int k = 0; k <= half; ++k) w[size_t(k)] = std::exp(-double(k * k) / (2.0 * sigma * sigma)) / total;
+            auto weight = [&](int d) { return std::abs(d) <= half ? w[size_t(std::abs(d))] : 0.0; };
+            int wrong = 0;
+            for (int z = 0; z < n; ++z)
+                for (int y = 0; y < n; ++y)
+                    for (int x = 0; x < n; ++x) {
+                        const float* got = &texels[size_t((z * n + y) * n + x) * 4];
+                        double want = delta * weight(x - px) * weight(y - py) * weight(z - pz);
+                        bool centre = x == px && y == py && z == pz;
+                        // Half floats are staged and stored after each axis: three roundings
+                        // of up to 2^-10 each (the driver may truncate).
+                        wrong += std::abs(got[0] - want) > 3.5e-3 * want + 1e-5;
+                        wrong += std::abs(got[1] - (centre ? delta : 0.0)) > 1e-5 + 3.5e-3 * delta * centre;
+                    }
+            EXPECT_EQ(wrong, 0) << "n = " << n << ", K = " << half;
+        }
     }
 }
 
