@@ -12,6 +12,7 @@
 #include "gallery_page.h"
 #include "tessel/curve_key_menu.h"
 #include "tessel/draw.h"
+#include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
