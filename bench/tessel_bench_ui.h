@@ -85,4 +85,13 @@ inline void report(benchmark::State& state, double seconds, double* anchor, bool
     if (*anchor > 0) state.counters["ratio"] = per_iteration / *anchor;
 }
 
+// Frames of `build` in the window, timed after one frame to warm up, reported against the anchor.
+template <typename Build>
+void time_frames(benchmark::State& state, Ui& ui, Build build, double* anchor, bool is_anchor) {
+    ui.frame(build);
+    const auto start = Clock::now();
+    for (auto _ : state) ui.frame(build);
+    report(state, seconds_since(start), anchor, is_anchor);
+}
+
 }  // namespace tessel_bench

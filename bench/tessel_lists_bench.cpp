@@ -23,6 +23,7 @@ namespace {
 using tessel_bench::Clock;
 using tessel_bench::report;
 using tessel_bench::seconds_since;
+using tessel_bench::time_frames;
 using tessel_bench::Ui;
 
 // The time of one iteration at the first (smallest) size of each benchmark.
@@ -38,10 +39,8 @@ void BM_checklist_frame(benchmark::State& state) {
     *tessel::get_state_object_by_id<std::string>(ui.ctx.get(), tessel::hash_label(tessel::FNV_OFFSET_BASIS, "#search_text")) =
         "emit";
 
-    ui.frame([&](tessel::Context* c) { tessel::search_checklist(c, items); });
-    const auto start = Clock::now();
-    for (auto _ : state) ui.frame([&](tessel::Context* c) { tessel::search_checklist(c, items); });
-    report(state, seconds_since(start), &checklist_anchor, state.range(0) == 1'000);
+    time_frames(state, ui, [&](tessel::Context* c) { tessel::search_checklist(c, items); }, &checklist_anchor,
+                state.range(0) == 1'000);
 }
 BENCHMARK(BM_checklist_frame)->ArgName("items")->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 

@@ -17,9 +17,7 @@
 
 namespace {
 
-using tessel_bench::Clock;
-using tessel_bench::report;
-using tessel_bench::seconds_since;
+using tessel_bench::time_frames;
 using tessel_bench::Ui;
 
 double ruler_anchor = 0, document_anchor = 0;
@@ -32,10 +30,7 @@ void BM_time_ruler(benchmark::State& state) {
         tessel::queue_rect(c, {0, 0, width, 30});
         tessel::time_ruler(c, 0, 0.5);
     };
-    ui.frame(ruler);
-    const auto start = Clock::now();
-    for (auto _ : state) ui.frame(ruler);
-    report(state, seconds_since(start), &ruler_anchor, width == 400);
+    time_frames(state, ui, ruler, &ruler_anchor, width == 400);
 }
 BENCHMARK(BM_time_ruler)->ArgName("pixels")->Arg(400)->Arg(4'000)->Unit(benchmark::kMicrosecond);
 
@@ -52,10 +47,7 @@ void BM_document_view(benchmark::State& state) {
         document += line + "\n";
     }
     auto view = [&](tessel::Context* c) { tessel::document_view(c, document, tessel::Text_Origin::Outside); };
-    ui.frame(view);
-    const auto start = Clock::now();
-    for (auto _ : state) ui.frame(view);
-    report(state, seconds_since(start), &document_anchor, state.range(0) == 200);
+    time_frames(state, ui, view, &document_anchor, state.range(0) == 200);
 }
 BENCHMARK(BM_document_view)->ArgName("lines")->Arg(200)->Arg(2'000)->Unit(benchmark::kMicrosecond);
 
