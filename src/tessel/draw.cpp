@@ -35,7 +35,8 @@ void draw_rect(Context* ctx, Rect rect, Color color) {
 }
 
 void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
-    tessel_renderer::add_rect_rounded(window_layer(ctx), position(rect), size(rect), color, rounding(radius, rect), corners);
+    tessel_renderer::add_rect_rounded(window_layer(ctx), position(rect), size(rect), color, rounding(radius, rect),
+                                      corners);
     lookup_push_item(ctx, {Lookup_Item_Type::Rect, rect, 0, {}});
 }
 

@@ -172,7 +172,8 @@ void draw_bezier_link(Context* ctx, std::array<int32_t, 2> start, std::array<int
         color = {premultiply(color.r), premultiply(color.g), premultiply(color.b), 255};
     }
     const Bezier_Controls c = bezier_link_control_points(scale, start, end);
-    tessel_renderer::add_bezier_curve(window_layer(ctx), vec(start), vec(c.c1), vec(c.c2), vec(end), color, float(thickness));
+    tessel_renderer::add_bezier_curve(window_layer(ctx), vec(start), vec(c.c1), vec(c.c2), vec(end), color,
+                                      float(thickness));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -105,7 +105,8 @@ void line_graph_2d(Context* ctx, std::span<const std::array<double, 2>> points, 
     const Rect cell = draw_crosshair_box(ctx, crosshair);
     push_clip_rect(ctx, cell, true, Square_Corners);
     const double cx = cell.x + cell.w / 2.0, cy = cell.y + cell.h / 2.0;
-    std::span<tessel_renderer::Vec2> screen = runtime::temp_allocator().alloc_array<tessel_renderer::Vec2>(points.size());
+    std::span<tessel_renderer::Vec2> screen =
+        runtime::temp_allocator().alloc_array<tessel_renderer::Vec2>(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         screen[i] = {float(cx + points[i][0] * cell.w / 2), float(cy - points[i][1] * cell.h / 2)};
     tessel_renderer::add_poly_line_aa(window_layer(ctx), screen, ctx->style.color(Color_Id::Text),

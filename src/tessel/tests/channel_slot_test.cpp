@@ -33,7 +33,8 @@ protected:
             .id = "pin", .png_data = {}, .offset = {1, 1}, .size = {12, 12}, .uv1 = {0.1, 0.1}, .uv2 = {0.2, 0.2}};
     }
 
-    Drawn_Slot slot(int32_t channel, std::string_view long_name, bool mirrored, const tessel_harness::Frame_Input& input = {}) {
+    Drawn_Slot slot(int32_t channel, std::string_view long_name, bool mirrored,
+                    const tessel_harness::Frame_Input& input = {}) {
         h.begin_frame(input);
         Context* ctx = h.ctx();
         ctx->lookup.active = true;
@@ -49,7 +50,8 @@ protected:
             if (item.type == Lookup_Item_Type::Icon && item.str == "pin") out.pin = item.rect;
         for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list()))
             if (p.texture == uint32_t(Texture_Id::Icons))
-                out.pin_tint = tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p).color;
+                out.pin_tint =
+                    tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p).color;
         h.end_frame();
         return out;
     }

@@ -38,7 +38,8 @@ TEST(Checkbox_Color_Row, TheCheckBoxFlipsTheFlagAndTheSwatchOpensThePickerOfTheR
     click({100, 20});  // the label does not react
     EXPECT_TRUE(*flag);
 
-    const uint64_t row_scope = hash_u64(hash_u64(FNV_OFFSET_BASIS, uint64_t(reinterpret_cast<uintptr_t>(flag.get()))), 1);
+    const uint64_t flag_scope = hash_u64(FNV_OFFSET_BASIS, uint64_t(reinterpret_cast<uintptr_t>(flag.get())));
+    const uint64_t row_scope = hash_u64(flag_scope, 1);
     const uint64_t picker = hash_label(hash_label(row_scope, "##color"), "Color Picker");
     EXPECT_EQ(get_window_by_id(h.ctx(), picker, No_Create), nullptr);
     click({380, 20});

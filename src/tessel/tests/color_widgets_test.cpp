@@ -39,7 +39,9 @@ std::vector<Drawn> drawn(tessel_harness::Harness& h) {
     std::vector<Drawn> out;
     const tessel_renderer::Draw_List& list = *h.draw_list();
     for (const Decoded_Primitive& p : tessel_harness::decode_primitives(list)) {
-        auto rect = [](auto& r) { return Rect{int32_t(r.position.x), int32_t(r.position.y), int32_t(r.size.x), int32_t(r.size.y)}; };
+        auto rect = [](auto& r) {
+            return Rect{int32_t(r.position.x), int32_t(r.position.y), int32_t(r.size.x), int32_t(r.size.y)};
+        };
         if (p.kind == Prim_Kind::Rect) {
             const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Record>(list, p);
             out.push_back({p.kind, rect(r), r.color});

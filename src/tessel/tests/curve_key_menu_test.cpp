@@ -45,7 +45,8 @@ protected:
     std::array<int32_t, 2> at(std::string_view text) {
         const tessel_harness::Glyph_Run* run = reader.find(text);
         EXPECT_NE(run, nullptr) << text;
-        return run == nullptr ? std::array<int32_t, 2>{0, 0} : std::array<int32_t, 2>{int32_t(run->x) + 2, int32_t(run->y) + 2};
+        if (run == nullptr) return {0, 0};
+        return {int32_t(run->x) + 2, int32_t(run->y) + 2};
     }
     void open(std::string_view submenu) {
         frame({.mouse_pos = ON_TITLE, .pressed = {Mouse_Button::Left}}, true);

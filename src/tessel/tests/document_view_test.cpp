@@ -24,7 +24,9 @@ protected:
         ASSERT_TRUE(h.font_loaded());
         // Each heading slot gets the harness font at a size of its own, so that runs name their slot.
         tessel_renderer::Font* base = ctx()->style.font(Font_Id::Font);
-        for (const auto& [slot, size] : {std::pair{Font_Id::Font_Huge, 40}, {Font_Id::Font_Large, 30}, {Font_Id::Font2_Bold, 24}}) {
+        const std::pair<Font_Id, int> sizes[] = {
+            {Font_Id::Font_Huge, 40}, {Font_Id::Font_Large, 30}, {Font_Id::Font2_Bold, 24}};
+        for (const auto& [slot, size] : sizes) {
             const tessel_renderer::Font_Load_Result font =
                 tessel_renderer::internal_load_font(&ctx()->renderer, base->path, base->name, size, base->file_memory);
             ASSERT_TRUE(font.ok);
@@ -47,7 +49,8 @@ protected:
             if (p.kind != tessel_renderer::Prim_Kind::Rect) continue;
             const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Record>(*h.draw_list(), p);
             if (Glyph_Reader::same(r.color, ctx()->style.color(Color_Id::Dimmer)))
-                dimmer_rects.push_back({int32_t(r.position.x), int32_t(r.position.y), int32_t(r.size.x), int32_t(r.size.y)});
+                dimmer_rects.push_back(
+                    {int32_t(r.position.x), int32_t(r.position.y), int32_t(r.size.x), int32_t(r.size.y)});
         }
         h.end_frame();
         return clicked;
@@ -59,7 +62,8 @@ protected:
         for (const Glyph_Run& each : runs)
             if (each.text == text && run == nullptr) run = &each;
         EXPECT_NE(run, nullptr) << text;
-        const std::array<int32_t, 2> at = run == nullptr ? std::array<int32_t, 2>{0, 0} : std::array<int32_t, 2>{int32_t(run->x) + 3, int32_t(run->y) + 3};
+        std::array<int32_t, 2> at{0, 0};
+        if (run != nullptr) at = {int32_t(run->x) + 3, int32_t(run->y) + 3};
         std::vector<std::string> results;
         results.push_back(frame(document, origin, {.mouse_pos = at}));
         results.push_back(frame(document, origin, {.mouse_pos = at, .pressed = {Mouse_Button::Left}}));

@@ -1,8 +1,8 @@
 // A colour swatch and a plain swatch, the RGBA rows R, G, B, A and the HSV rows H, S, V of
-// one colour, and a check box row with a colour: "r=0.5" (red as %g). Window coordinates: the swatches at y 20 (22 high, 80
-// wide, at x 20 and 108); the rows below at y 50, 80, 110, ... (22 high), each a label (x
-// 20, 30 wide), a field (x 58, 70 wide) and a bar (x 136, 300 wide); the check box row at
-// y 260, 416 wide.
+// one colour, and a check box row with a colour: "r=0.5" (red as %g). Window coordinates:
+// the swatches at y 20 (22 high, 80 wide, at x 20 and 108); the rows below at y 50, 80,
+// 110, ... (22 high), each a label (x 20, 30 wide), a field (x 58, 70 wide) and a bar (x
+// 136, 300 wide); the check box row at y 260, 416 wide.
 
 #include <array>
 #include <cstdio>
@@ -35,7 +35,8 @@ std::string color_frame(tessel::Context* ctx, Color_Page& page) {
     const Unit row[] = {Unit::px(30), Unit::px(70), Unit::px(300)};
     tessel::layout_row(ctx, row, height, true);
     const char* rgba_labels[] = {"R", "G", "B", "A"};
-    for (int32_t channel = 0; channel < 4; ++channel) tessel::rgba_slider(ctx, rgba_labels[channel], page.rgba, channel);
+    for (int32_t channel = 0; channel < 4; ++channel)
+        tessel::rgba_slider(ctx, rgba_labels[channel], page.rgba, channel);
     const char* hsv_labels[] = {"H", "S", "V"};
     for (int32_t channel = 0; channel < 3; ++channel) tessel::hsv_slider(ctx, hsv_labels[channel], page.hsv, channel);
 

@@ -50,7 +50,8 @@ std::string curve_keys_frame(tessel::Context* ctx, Curve_Keys_Page& page) {
     tessel::draw_rect(ctx, area, ctx->style.color(tessel::Color_Id::Background4));
     std::array<std::array<int32_t, 2>, 2> centres;
     for (size_t i = 0; i < page.keys.size(); ++i)
-        centres[i] = {area.x + int32_t(page.keys[i].position * area.w), area.y + int32_t((1 - page.keys[i].value) * area.h)};
+        centres[i] = {area.x + int32_t(page.keys[i].position * area.w),
+                      area.y + int32_t((1 - page.keys[i].value) * area.h)};
     tessel::draw_line(ctx, centres[0], centres[1], ctx->style.color(tessel::Color_Id::Text));
 
     for (size_t i = 0; i < page.keys.size(); ++i) {
