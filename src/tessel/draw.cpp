@@ -14,12 +14,6 @@ using tessel_renderer::Vec2;
 
 int32_t current_z(const Context* ctx) { return ctx->window_stack.empty() ? 0 : ctx->window_stack.back()->z_index; }
 
-// Opens a draw command for the current window's layer when the last one has another.
-tessel_renderer::Renderer* layer(Context* ctx) {
-    tessel_renderer::add_draw_command_on_change(ctx->renderer.draw_list.get(), current_z(ctx));
-    return &ctx->renderer;
-}
-
 Vec2 position(Rect r) { return {float(r.x), float(r.y)}; }
 Vec2 size(Rect r) { return {float(r.w), float(r.h)}; }
 
@@ -30,31 +24,37 @@ float rounding(int32_t radius, Rect r) {
 
 }  // namespace
 
+tessel_renderer::Renderer* window_layer(Context* ctx) {
+    tessel_renderer::add_draw_command_on_change(ctx->renderer.draw_list.get(), current_z(ctx));
+    return &ctx->renderer;
+}
+
 void draw_rect(Context* ctx, Rect rect, Color color) {
-    tessel_renderer::add_rect(layer(ctx), position(rect), size(rect), color);
+    tessel_renderer::add_rect(window_layer(ctx), position(rect), size(rect), color);
     lookup_push_item(ctx, {Lookup_Item_Type::Rect, rect, 0, {}});
 }
 
 void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
-    tessel_renderer::add_rect_rounded(layer(ctx), position(rect), size(rect), color, rounding(radius, rect), corners);
+    tessel_renderer::add_rect_rounded(window_layer(ctx), position(rect), size(rect), color, rounding(radius, rect),
+                                      corners);
     lookup_push_item(ctx, {Lookup_Item_Type::Rect, rect, 0, {}});
 }
 
 void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
-    tessel_renderer::add_rect_rounded_outline(layer(ctx), position(rect), size(rect), color,
+    tessel_renderer::add_rect_rounded_outline(window_layer(ctx), position(rect), size(rect), color,
                                               rounding(std::max(radius, 1), rect), float(ctx->style.scale), corners);
 }
 
 void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,
                   Color color) {
-    tessel_renderer::add_rect_textured(layer(ctx), texture, position(rect), size(rect),
+    tessel_renderer::add_rect_textured(window_layer(ctx), texture, position(rect), size(rect),
                                        {float(uv0[0]), float(uv0[1])}, {float(uv1[0]), float(uv1[1])}, color);
 }
 
 void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
                       int32_t dash, int32_t gap) {
     const double scale = ctx->style.scale;
-    tessel_renderer::add_dashed_line(layer(ctx), {float(from[0]), float(from[1])}, {float(to[0]), float(to[1])},
+    tessel_renderer::add_dashed_line(window_layer(ctx), {float(from[0]), float(from[1])}, {float(to[0]), float(to[1])},
                                      float(std::round(scale)), float(std::round(dash * scale)),
                                      float(std::round(gap * scale)), color);
 }

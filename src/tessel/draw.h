@@ -14,6 +14,10 @@ namespace tessel {
 // The built-in textures, by renderer texture slot.
 enum class Texture_Id : uint32_t { White = 0, Error = 1, Icons = 2, Shadow = 3 };
 
+// The renderer, with a draw command open for the layer of the window being built: what
+// a widget hands to the primitive writers.
+tessel_renderer::Renderer* window_layer(Context* ctx);
+
 // Corner masks are tessel_renderer::Rounded_Corners bits; radius 0 or no corners: square.
 void draw_rect(Context* ctx, Rect rect, Color color);
 void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);

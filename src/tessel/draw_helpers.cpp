@@ -18,37 +18,10 @@ namespace {
 
 using tessel_renderer::Vec2;
 
-// Opens a draw command for the layer of the window being drawn.
-tessel_renderer::Renderer* layer(Context* ctx) {
-    const int32_t z = ctx->window_stack.empty() ? 0 : ctx->window_stack.back()->z_index;
-    tessel_renderer::add_draw_command_on_change(ctx->renderer.draw_list.get(), z);
-    return &ctx->renderer;
-}
-
 Vec2 vec(std::array<int32_t, 2> p) { return {float(p[0]), float(p[1])}; }
 Vec2 vec(double x, double y) { return {float(x), float(y)}; }
 
 Color with_alpha(Color c, uint8_t a) { return {c.r, c.g, c.b, a}; }
-
-// One quad of four corner colours (top-left, top-right, bottom-right, bottom-left).
-void add_vertex_quad(tessel_renderer::Renderer* renderer, Rect r, const std::array<Color, 4>& colors) {
-    using namespace tessel_renderer;
-    Draw_List* list = renderer->draw_list.get();
-    if (!has_room(list, 6, 4 * sizeof(Vertex_Record))) return;
-    add_draw_command_on_texture_change(list, 0);
-    const int64_t offset = new_prim(list, 4 * sizeof(Vertex_Record));
-    // Records in the unit-square corner order of the quad codes: (0,0), (0,1), (1,1), (1,0).
-    const std::array<Vec2, 4> corners{vec(r.x, r.y), vec(r.x, r.y + r.h), vec(r.x + r.w, r.y + r.h), vec(r.x + r.w, r.y)};
-    const std::array<Color, 4> in_order{colors[0], colors[3], colors[2], colors[1]};
-    const uint32_t clip = current_clip_offset(list);
-    for (int i = 0; i < 4; ++i)
-        *record_at<Vertex_Record>(list, offset + i * int64_t(sizeof(Vertex_Record))) = {corners[i], in_order[i], clip};
-    // Each corner's code names that corner's own record.
-    Vertex codes[6];
-    for (int i = 0; i < 6; ++i)
-        codes[i] = vertex_code(offset + QUAD_CORNERS[i] * int64_t(sizeof(Vertex_Record)), QUAD_CORNERS[i], Prim_Kind::Vertex);
-    push_vertices(list, codes);
-}
 
 }  // namespace
 
@@ -111,7 +84,7 @@ void draw_control_highlight(Context* ctx, uint64_t id, Rect rect, uint64_t optio
     double radius = std::max(rect.w, rect.h);
     if (options & RIPPLE_FROM_PRESS_POINT) radius *= (ctx->current_time - ctx->active_in_time) * 3;
     const std::array<int32_t, 2> press = ctx->io.mouse_pressed_pos;
-    tessel_renderer::add_rect_rounded(layer(ctx), vec(press[0] - radius, press[1] - radius),
+    tessel_renderer::add_rect_rounded(window_layer(ctx), vec(press[0] - radius, press[1] - radius),
                                       vec(2 * radius, 2 * radius), {255, 255, 255, alpha}, 1,
                                       tessel_renderer::ALL_CORNERS);
     pop_clip_rect(ctx);
@@ -122,13 +95,13 @@ void draw_control_highlight(Context* ctx, uint64_t id, Rect rect, uint64_t optio
 
 void draw_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color) {
     const float thickness = float(std::max(std::ceil(ctx->style.scale), 1.0));
-    tessel_renderer::add_line_aa(layer(ctx), vec(from), vec(to), thickness, color);
+    tessel_renderer::add_line_aa(window_layer(ctx), vec(from), vec(to), thickness, color);
 }
 
 void draw_rect_border(Context* ctx, Rect r, Color color) {
     const int32_t t = int32_t(std::min(std::max(ctx->style.scale, 0.0), double(std::max(r.w, r.h))));
     if (t <= 0) return;
-    tessel_renderer::Renderer* renderer = layer(ctx);
+    tessel_renderer::Renderer* renderer = window_layer(ctx);
     const std::array<Rect, 4> strips{Rect{r.x, r.y, r.w - t, t}, Rect{r.x + r.w - t, r.y, t, r.h - t},
                                      Rect{r.x + t, r.y + r.h - t, r.w - t, t}, Rect{r.x, r.y + t, t, r.h - t}};
     for (const Rect& s : strips)
@@ -139,7 +112,7 @@ void draw_dashed_rect_outline(Context* ctx, Rect r, Color color) {
     const double scale = ctx->style.scale;
     const float lw = float(std::max(std::round(scale), 1.0));
     const float dash = float(std::max(std::round(scale * 4), 1.0));
-    tessel_renderer::Renderer* renderer = layer(ctx);
+    tessel_renderer::Renderer* renderer = window_layer(ctx);
     auto line = [&](double x0, double y0, double x1, double y1) {
         tessel_renderer::add_dashed_line(renderer, vec(x0, y0), vec(x1, y1), lw, dash, lw, color);
     };
@@ -154,7 +127,7 @@ void draw_tab_corner(Context* ctx, Rect rect, int32_t side, Color corner_color, 
     const Rect e{side == 8 ? rect.x - rect.w : rect.x, rect.y - rect.h, 2 * rect.w, 2 * rect.h};
     draw_rect(ctx, e, fill_color);
     const auto corner = side == 8 ? tessel_renderer::Rounded_Corner::Bottom_Right : tessel_renderer::Rounded_Corner::Bottom_Left;
-    tessel_renderer::add_rect_rounded(layer(ctx), vec(e.x, e.y), vec(e.w, e.h), corner_color, 1,
+    tessel_renderer::add_rect_rounded(window_layer(ctx), vec(e.x, e.y), vec(e.w, e.h), corner_color, 1,
                                       uint8_t(1u << uint8_t(corner)));
     pop_clip_rect(ctx);
 }
@@ -164,7 +137,8 @@ void draw_attention_rect(Context* ctx, Rect rect, Color color, double speed) {
     const double t = ctx->current_time * speed;
     const double base = std::floor(color.a * 0.333);
     auto pulse = [&](double rate) { return with_alpha(color, uint8_t(base * (1 + 0.5 * std::cos(rate * t)))); };
-    add_vertex_quad(layer(ctx), rect, {pulse(1.123), pulse(1.34), pulse(2.233), pulse(2)});
+    tessel_renderer::add_vertex_quad(window_layer(ctx), vec(rect.x, rect.y), vec(rect.w, rect.h),
+                                     {pulse(1.123), pulse(1.34), pulse(2.233), pulse(2)});
     pop_clip_rect(ctx);
     draw_rect_rounded_outline(ctx, rect, color, ctx->style.size(Size_Id::Corner_Radius), tessel_renderer::ALL_CORNERS);
 }
@@ -198,7 +172,8 @@ void draw_bezier_link(Context* ctx, std::array<int32_t, 2> start, std::array<int
         color = {premultiply(color.r), premultiply(color.g), premultiply(color.b), 255};
     }
     const Bezier_Controls c = bezier_link_control_points(scale, start, end);
-    tessel_renderer::add_bezier_curve(layer(ctx), vec(start), vec(c.c1), vec(c.c2), vec(end), color, float(thickness));
+    tessel_renderer::add_bezier_curve(window_layer(ctx), vec(start), vec(c.c1), vec(c.c2), vec(end), color,
+                                      float(thickness));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -206,7 +181,7 @@ void draw_bezier_link(Context* ctx, std::array<int32_t, 2> start, std::array<int
 
 int32_t draw_text(Context* ctx, std::array<int32_t, 2> point, std::string_view text, Color color, Font_Id font_id) {
     tessel_renderer::Font* font = ctx->style.font(font_id);
-    const int32_t width = int32_t(tessel_renderer::add_text(layer(ctx), font, text, vec(point), color));
+    const int32_t width = int32_t(tessel_renderer::add_text(window_layer(ctx), font, text, vec(point), color));
     const int32_t height = int32_t(font->character_height);
     lookup_push_item(ctx, {Lookup_Item_Type::Text, {point[0], point[1] - height, width, height}, 0, text});
     return width;
@@ -222,7 +197,7 @@ void flow_text_span(Context* ctx, Flow_Text_State* state, Flow_Text_Span span, s
         state->line_offset += int32_t(font->character_height * ctx->style.line_height);
         state->line_height = height;
     }
-    tessel_renderer::add_text(layer(ctx), font, word,
+    tessel_renderer::add_text(window_layer(ctx), font, word,
                               vec(span.x + state->x, span.y + state->line_offset + state->line_height), state->color);
     const int32_t start = state->x;
     state->x += width;
@@ -256,7 +231,7 @@ Rect draw_crosshair_box(Context* ctx, std::array<double, 2> point) {
     const int32_t x = cell.x + int32_t(cell.w * (point[0] + 1) / 2);
     draw_dashed_line(ctx, {cell.x + 1, y}, {cell.x + cell.w, y}, dim, 3, 3);
     draw_dashed_line(ctx, {x, cell.y}, {x, cell.y + cell.h}, dim, 3, 3);
-    layer(ctx);
+    window_layer(ctx);
     pop_clip_rect(ctx);
     return cell;
 }
@@ -271,7 +246,7 @@ void draw_histogram_steps(Context* ctx, Rect box, std::span<const double> counts
     };
     auto y_of = [&](double v) { return cy - (std::min(v, 1.0) * 2 - 1) * box.h / 2; };
     auto x_of = [&](double i) { return cx + (i / n * 2 - 1) * box.w / 2; };
-    tessel_renderer::Renderer* renderer = layer(ctx);
+    tessel_renderer::Renderer* renderer = window_layer(ctx);
     const Color blue{63, 127, 255, 255};
     const float thickness = float(ctx->style.scale);
     double previous = 0;

@@ -83,7 +83,11 @@ void toggle_popup(Context* ctx, std::string_view label) {
         open->open = false;
         return;
     }
-    Window* w = get_window_by_id(ctx, id, 0);
+    open_popup(ctx, label);
+}
+
+void open_popup(Context* ctx, std::string_view label) {
+    Window* w = get_window_by_id(ctx, get_id(ctx, label), 0);
     raise(ctx, w);
     w->open = true;
     w->panel.content_size = {0, 0};

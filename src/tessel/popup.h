@@ -25,7 +25,10 @@ inline constexpr uint64_t PALETTE_FLAGS = No_Title_Bar | Use_Corner_Radius2 | No
 // Seconds of hover before an unforced tooltip shows.
 inline constexpr double TOOLTIP_DELAY = 0.45;
 
-// Opens the label's popup at the mouse on top of every window, or closes it when open.
+// Opens the label's window (a popup, or a tool window such as the colour picker) at the
+// mouse on top of every window; a press this frame does not fall through to what lies below.
+void open_popup(Context* ctx, std::string_view label);
+// Opens the label's popup as open_popup does, or closes it when open.
 void toggle_popup(Context* ctx, std::string_view label);
 // Begins the open popup of the label under the last widget (above it when there is no
 // room below), at least as wide as the widget and `min_width`. True: fill it, then

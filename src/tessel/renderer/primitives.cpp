@@ -25,6 +25,32 @@ bool write_quad(Renderer* renderer, Prim_Kind kind, Texture_Id texture, Record r
     return true;
 }
 
+// Four records, one per corner of the unit square in the quad codes' order (0,0), (0,1),
+// (1,1), (1,0); each corner's code names its own record.
+template <typename Record>
+bool write_corner_quad(Renderer* renderer, Prim_Kind kind, Vec2 position, Vec2 size,
+                       const std::array<Record, 4>& clockwise) {
+    Draw_List* list = renderer->draw_list.get();
+    if (!has_room(list, 6, 4 * sizeof(Record))) return false;
+    add_draw_command_on_texture_change(list, TEXTURE_NONE);
+    const int64_t offset = new_prim(list, 4 * sizeof(Record));
+    const std::array<Vec2, 4> corners{position, {position.x, position.y + size.y},
+                                      {position.x + size.x, position.y + size.y}, {position.x + size.x, position.y}};
+    const std::array<int, 4> from_clockwise{0, 3, 2, 1};
+    const uint32_t clip = current_clip_offset(list);
+    for (int i = 0; i < 4; ++i) {
+        Record record = clockwise[size_t(from_clockwise[size_t(i)])];
+        record.position = corners[size_t(i)];
+        record.clip = clip;
+        *record_at<Record>(list, offset + i * int64_t(sizeof(Record))) = record;
+    }
+    Vertex codes[6];
+    for (int i = 0; i < 6; ++i)
+        codes[i] = vertex_code(offset + QUAD_CORNERS[i] * int64_t(sizeof(Record)), QUAD_CORNERS[i], kind);
+    push_vertices(list, codes);
+    return true;
+}
+
 uint8_t rounding_byte(float rounding) { return uint8_t(std::floor(std::min(rounding, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -78,6 +104,20 @@ bool add_dashed_line(Renderer* renderer, Vec2 start, Vec2 end, float thickness, 
     return write_quad(renderer, Prim_Kind::Dashed_Line, TEXTURE_NONE,
                       Dashed_Line_Record{.start = start, .end = end, .thickness = thickness,
                                          .dash_length = dash_length, .gap_length = gap_length, .color = color});
+}
+
+bool add_vertex_quad(Renderer* renderer, Vec2 position, Vec2 size, const std::array<Color, 4>& colors) {
+    std::array<Vertex_Record, 4> records;
+    for (size_t i = 0; i < 4; ++i) records[i].color = colors[i];
+    return write_corner_quad(renderer, Prim_Kind::Vertex, position, size, records);
+}
+
+bool add_vertex_hsv_quad(Renderer* renderer, Vec2 position, Vec2 size, const std::array<HSVA, 4>& colors) {
+    std::array<Vertex_HSV_Record, 4> records;
+    for (size_t i = 0; i < 4; ++i)
+        records[i] = {.position = {}, .hue = colors[i].hue, .saturation = colors[i].saturation,
+                      .value = colors[i].value, .alpha = colors[i].alpha, .clip = 0};
+    return write_corner_quad(renderer, Prim_Kind::Vertex_HSV, position, size, records);
 }
 
 bool add_poly_line_aa(Renderer* renderer, std::span<const Vec2> points, Color color, float thickness) {

@@ -9,6 +9,7 @@
 //
 // Positions and sizes are pixels from the window's top-left corner, y down.
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -33,6 +34,14 @@ bool add_circle(Renderer* renderer, Vec2 center, float radius_a, float radius_b,
 bool add_line_aa(Renderer* renderer, Vec2 start, Vec2 end, float thickness, Color color);
 bool add_dashed_line(Renderer* renderer, Vec2 start, Vec2 end, float thickness, float dash_length,
                      float gap_length, Color color);
+// Quads with one record per corner, the corners given clockwise from the top-left (top-left,
+// top-right, bottom-right, bottom-left); the GPU interpolates between them. The HSV quad
+// interpolates hue, saturation and value and turns them into RGB per pixel.
+bool add_vertex_quad(Renderer* renderer, Vec2 position, Vec2 size, const std::array<Color, 4>& colors);
+struct HSVA {
+    float hue = 0, saturation = 0, value = 0, alpha = 0;  // each 0..1
+};
+bool add_vertex_hsv_quad(Renderer* renderer, Vec2 position, Vec2 size, const std::array<HSVA, 4>& colors);
 // Joins the last draw command. Two points make one Line_AA: a lone Poly_Line_AA segment
 // would have the GPU read a neighbour record that does not exist.
 bool add_poly_line_aa(Renderer* renderer, std::span<const Vec2> points, Color color, float thickness);

@@ -4,6 +4,8 @@ gallery_pixels.py outline PNG X0 Y0 X1 Y1
     prints "yes" when the selection border's blue lies along at least a fifth of the
     rectangle's outline (within a pixel of it), else "no". The rubber band's dashes are
     the only blue there: the page around it is grey.
+gallery_pixels.py color PNG X Y
+    prints the pixel's red, green and blue, "R G B".
 """
 import sys
 
@@ -30,6 +32,9 @@ def main():
     mode, args = sys.argv[1], sys.argv[2:]
     if mode == "outline":
         print("yes" if outline(args[0], *map(int, args[1:5])) else "no")
+    elif mode == "color":
+        r, g, b = Image.open(args[0]).convert("RGB").getpixel((int(args[1]), int(args[2])))
+        print(r, g, b)
     else:
         sys.exit(f"unknown mode {mode}")
 

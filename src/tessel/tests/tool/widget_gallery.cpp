@@ -16,6 +16,7 @@
 #include "gallery_page.h"
 #include "runtime/context.h"
 #include "taskpool/taskpool.h"
+#include "tessel/builtin_icons.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
 #include "tessel/panel.h"
@@ -96,6 +97,7 @@ int run(const Gallery_Page* page) {
         std::fprintf(stderr, "widget_gallery: the window did not start\n");
         status = 1;
     } else {
+        tessel::init_icons(platform->ctx);
         tessel::add_shortcut(platform->ctx, "ctrl+q", "quit");
         bool shown = false;
         while (tessel_sdl::step(platform)) {
