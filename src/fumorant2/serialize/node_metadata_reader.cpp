@@ -66,13 +66,10 @@ void read_older_curves(const Entries& entries, graph::Node* node) {
         }
         curve::Key_Array& keys = node->curve_datas[i].keys;
         curve::clear_keys_array(keys);
-        for (size_t j = 0; j < std::min(positions.size(), values.size()); ++j) {
-            curve::Key* key = curve::add_key_to_array(keys, positions[j], values[j], false);
-            if (interpolation < 0 || interpolation > 2) continue;
-            // Constant, Linear and Cosine become the tangent modes Constant, Linear and Smooth.
-            const auto mode = curve::Tangent_Mode(3 - interpolation);
-            key->tangents[0].mode = key->tangents[1].mode = mode;
-        }
+        // Constant, Linear and Cosine become the tangent modes Constant, Linear and Smooth.
+        const bool known = interpolation >= 0 && interpolation <= 2;
+        const auto mode = known ? curve::Tangent_Mode(3 - interpolation) : curve::Tangent_Mode::Bezier;
+        curve::add_keys_to_array(keys, positions, values, mode);
     }
 }
 
