@@ -128,6 +128,10 @@ void read_built_in(const graph::Metadata_Entry& entry, graph::Node* node) {
 }  // namespace
 
 void read_node_metadata(const Reader& reader, graph::Node* node, Array<Metadata_Entry> metadata) {
+    // A node takes far more memory than its 56-byte record. A file holds a parameter
+    // record for each of its parameters, so a node costs what those would, whether the file
+    // holds them or not: a file of bare node records cannot make thousands of nodes.
+    spend_read_budget(reader, uint64_t(node->info->parameter_count) * Layout<Parameter>::size);
     Entries entries = read_metadata_entries(reader, metadata);
     read_curves(entries, node);
     if (node->vtable->read_metadata != nullptr) {

@@ -72,18 +72,38 @@ TEST_F(Project_Test, EveryBitFlipOfTheHeadIsRefusedOrLoadsTheSameProject) {
     EXPECT_GT(refused, 1000u);
 }
 
-// Without a budget, each of the 1,600 node entries and the project's 8 would copy the
-// string: over a gigabyte from a file of half a megabyte.
-TEST_F(Project_Test, EntriesSharingOneLargeStringAreRefusedWithinMemory) {
-    const std::string shared(400'000, 'k');
-    const serialize::Bytes crafted = entries_sharing_one_string(shared, 200, 8);
-    ASSERT_LT(crafted.size, 500'000u);
-    EXPECT_TRUE(testsupport::runs_within_memory(256u << 20, [&] {
-        testsupport::Log_Capture log;
-        const Project_Load load = load_project_from_bytes(services, crafted.span(), nullptr);
-        return load.project == nullptr && load.error == serialize::Reader_Error::Invalid_Data &&
-               log.contains("refer to more than");
-    }));
+// Node records without their parameters or metadata: 56 bytes each.
+serialize::Bytes bare_nodes(std::string_view type, size_t nodes) {
+    return serialize::write_in_two_passes(false, [&](serialize::Writer& w) {
+        for (size_t n = 0; n < nodes; ++n) {
+            serialize::Node node;
+            node.id = n + 1;
+            node.type = serialize::write_string(w, type);
+            serialize::write_record(w, node);
+        }
+    });
+}
+
+// Files of half a megabyte that would take gigabytes: each of 1,600 node entries and
+// the project's 8 copying one shared string; or 8,000 nodes of about 30 KB each.
+TEST_F(Project_Test, CraftedFilesAreRefusedWithinMemory) {
+    const struct {
+        const char* name;
+        serialize::Bytes bytes;
+    } cases[] = {
+        {"entries sharing one large string", entries_sharing_one_string(std::string(400'000, 'k'), 200, 8)},
+        {"bare node records", bare_nodes("Node_Volume", 8000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size, 500'000u);
+        EXPECT_TRUE(testsupport::runs_within_memory(256u << 20, [&] {
+            testsupport::Log_Capture log;
+            const Project_Load load = load_project_from_bytes(services, c.bytes.span(), nullptr);
+            return load.project == nullptr && load.error == serialize::Reader_Error::Invalid_Data &&
+                   log.contains("refer to more than");
+        }));
+    }
 
     // Sharing as the writer does, a short string among many records, is what every file
     // holds.
