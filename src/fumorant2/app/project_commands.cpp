@@ -16,6 +16,7 @@
 #include "tessel/text_utils.h"
 #include "vfsys/dialog_provider.h"
 #include "vfsys/path.h"
+#include "vfsys/stream.h"
 #include "vfsys/vfsys.h"
 
 namespace fumorant2 {
@@ -134,6 +135,11 @@ bool save_project_internal(App& app, std::string_view path, bool update_state) {
     const bool ok = dump_project(current_project, &app.services.vfsys, path);
     if (!update_state) return ok;
     if (!ok) {
+        // A file made read-only on disk gets the answer of a project set to read-only.
+        if (vfsys::is_read_only_file(&app.services.vfsys, path)) {
+            show_read_only_prompt(app);
+            return false;
+        }
         show_popup(app, {.title = "Could not save project",
                          .message = "Could not save project",
                          .detail = fmt::format("The project was unable to save to '{}'", path),

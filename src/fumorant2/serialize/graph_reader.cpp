@@ -233,6 +233,10 @@ Graph_Read reader_to_graph_context(const Reader& reader, graph::Registry& regist
     read_notes(load);
     for (graph::Node* node : load.nodes)
         if (node != nullptr) clamp_parameters_to_bounds(node);
+    if (const Reader_Error error = check_read_budget(reader); error != Reader_Error::None) {
+        graph::delete_context(load.ctx, true);
+        return {nullptr, error};
+    }
     if (unknown_types != nullptr) *unknown_types = load.unknown_types;
     return {load.ctx, Reader_Error::None};
 }
