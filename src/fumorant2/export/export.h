@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +75,8 @@ struct Export_Host {
     std::vector<nodes::Caller_Variable> (*path_variables)(void* app) = [](void*) {
         return std::vector<nodes::Caller_Variable>{};
     };
-    // The same request as the "hard-reset" command.
+    // The same request to the simulation as the "hard-reset" command, taken by the next
+    // setup.
     void (*request_hard_reset)(void* app) = [](void*) {};
     // Lifts the playback range a thumbnail run restricts.
     void (*clear_playback_range)(void* app) = [](void*) {};
@@ -118,6 +120,11 @@ void resume_pending_export(Export_Context* ctx);
 
 // Ends the run, releasing everything it holds; safe on an idle or half-built state.
 void export_cancel(Export_Context* ctx);
+
+// Ends the run for good before what it reads goes away (its project, the program): first
+// waits for the file writes it queued, which a cancel would drop, then cancels. The paths
+// of the files it wrote, in order.
+std::vector<std::string> export_stop(Export_Context* ctx);
 
 // After a thumbnail run: the written image becomes the project thumbnail, laid out as the
 // run's flipbook. The current thumbnail stays when the image cannot be loaded.
