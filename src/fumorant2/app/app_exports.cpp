@@ -94,6 +94,10 @@ void bind_export_host(App& app) {
         graph::update_graph_at_time(current_project->graph, 0, current_project->recording);
         current_project->recording = false;
     };
+    host.dialog_shown = [](void* a) {
+        App& app = app_of(a);
+        if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
+    };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
         App& app = app_of(a);
         return app.seams.thumbnail_cache.load_file(app, path);

@@ -37,6 +37,9 @@ bool main_window_frame(App& app) {
     ui.update_available = app.update_available;
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
+    ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
+        return find_ui_node_info(app_of(u).ui_node_registry, type).color;
+    };
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
     step_to_requested_time(app);

@@ -86,6 +86,9 @@ struct Export_Host {
     // load); nullptr when it cannot be started.
     std::unique_ptr<Project_Thumbnail> (*load_thumbnail_file)(void* app, std::string_view path) =
         [](void*, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    // Told after a popup went into the dialog box, so that nothing else asked for in the
+    // same UI frame replaces it.
+    void (*dialog_shown)(void* app) = [](void*) {};
     // Sends a popup elsewhere (the command-line export prints it); nullptr shows it in the
     // dialog box.
     void (*report_error)(void* app, std::string_view title, std::string_view heading,
