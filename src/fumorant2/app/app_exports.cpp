@@ -115,8 +115,10 @@ void step_export(App& app) {
 void stop_export_run(App& app, std::string_view why, bool tell_user) {
     if (!app.exports.state.running) return;
     bind_export_host(app);
+    const int64_t frames = app.exports.state.captured_frames;
     const std::vector<std::string> written = export_stop(&app.exports);
-    runtime::log_info("The export was cancelled because {}; it wrote {} files", why, written.size());
+    runtime::log_info("The export was cancelled because {} after {} frames; it wrote {} files", why, frames,
+                      written.size());
     for (const std::string& path : written) runtime::log_info("Written before the cancel: {}", path);
     if (!tell_user) return;
     std::string message = fmt::format("{}. {}", why, written_files_text(written));
