@@ -200,7 +200,7 @@ TEST_F(Project_Time, AProjectBecomingCurrentStartsAtTimeZeroWithAnEmptyGrid) {
 
 // The scene's volume exported as VDB files into the test's folder, 40 frames, written by
 // the asset formats on the job system.
-class Project_Change_During_Export : public Project_Time {
+class Export_In_Program : public Project_Time {
 protected:
     void SetUp() override {
         Project_Time::SetUp();
@@ -236,6 +236,9 @@ protected:
         std::vector<graph::Node*> list = {vdb};
         export_init(&app.exports, 0, list, false);
         ASSERT_TRUE(app.exports.state.running) << app.main_ui.dialog.message;
+    }
+    void export_three_frames() {
+        start_export();
         for (int i = 0; i < 60 && app.exports.state.captured_frames < 3; ++i) frame();
         ASSERT_GE(app.exports.state.captured_frames, 3);
     }
@@ -249,13 +252,13 @@ protected:
     bool assets_made = false;
 };
 
-TEST_F(Project_Change_During_Export, TheExportStopsFirstAndListsWhatItWrote) {
+TEST_F(Export_In_Program, TheExportStopsFirstAndListsWhatItWrote) {
     const std::string other = saved_small_scene("other.fumo");
     app.settings.general.template_project = other;
     for (const char* command : {"project-new", "project-open"}) {
         SCOPED_TRACE(command);
         for (const std::string& file : written_files()) std::filesystem::remove(file);
-        start_export();
+        export_three_frames();
         dialogs.answer = other;
         testsupport::Log_Capture log;
         perform(command);
@@ -272,8 +275,21 @@ TEST_F(Project_Change_During_Export, TheExportStopsFirstAndListsWhatItWrote) {
     }
 }
 
-TEST_F(Project_Change_During_Export, TheProgramsExitStopsTheRunWithItsFilesWhole) {
+TEST_F(Export_In_Program, AnExportCapturesItsFirstFrameFromAFreshSimulation) {
+    play(6);
     start_export();
+    frame();
+    EXPECT_EQ(app.exports.state.captured_frames, 1);
+    EXPECT_EQ(sim().steps, 0);
+    EXPECT_EQ(density(), 0);
+    EXPECT_TRUE(current_project->playing);
+    frame();
+    EXPECT_EQ(sim().steps, 1);
+    EXPECT_NEAR(current_project->time, 1.0 / timestep(), 1e-9);
+}
+
+TEST_F(Export_In_Program, TheProgramsExitStopsTheRunWithItsFilesWhole) {
+    export_three_frames();
     testsupport::Log_Capture log;
     stop_export_for_exit(app);
     EXPECT_FALSE(app.exports.state.running);
