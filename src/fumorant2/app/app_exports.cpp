@@ -51,7 +51,8 @@ void record_failure(void* app, std::string_view, std::string_view heading, std::
 std::string written_files_text(const std::vector<std::string>& written) {
     constexpr size_t shown = 8;
     if (written.empty()) return "No file was written.";
-    std::string text = fmt::format("{} files were written before it stopped: ", written.size());
+    std::string text = written.size() == 1 ? std::string("1 file was written before it stopped: ")
+                                           : fmt::format("{} files were written before it stopped: ", written.size());
     for (size_t i = 0; i < std::min(written.size(), shown); ++i) text += (i > 0 ? ", " : "") + written[i];
     if (written.size() > shown) text += fmt::format(" and {} more (see the log)", written.size() - shown);
     return text + ".";
@@ -117,7 +118,7 @@ void stop_export_run(App& app, std::string_view why, bool tell_user) {
     bind_export_host(app);
     const int64_t frames = app.exports.state.captured_frames;
     const std::vector<std::string> written = export_stop(&app.exports);
-    runtime::log_info("The export was cancelled because {} after {} frames; it wrote {} files", why, frames,
+    runtime::log_info("The export was cancelled because {} after {} frames; files written: {}", why, frames,
                       written.size());
     for (const std::string& path : written) runtime::log_info("Written before the cancel: {}", path);
     if (!tell_user) return;

@@ -19,12 +19,7 @@ logs="$work/.local/share/Orvanta/fumorant/logs"
 
 # Ctrl+Q ends a command-line export that still runs with exit code 1 and its line.
 quit_export() {
-  keep_sending 60 ctrl+q
-  local status=0
-  timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 1 ] || fail "exit code $status after ctrl+q ($1): $(cat "$work/stderr")"
+  quit_program "$1" 1
   grep -qxF "the export was cancelled before every file was written: the program was quit" "$work/stderr" ||
     fail "stderr after ctrl+q ($1): $(cat "$work/stderr")"
 }
