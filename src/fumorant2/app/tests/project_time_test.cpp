@@ -16,8 +16,10 @@
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/export/export.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_volume.h"
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
@@ -198,8 +200,9 @@ TEST_F(Project_Time, AProjectBecomingCurrentStartsAtTimeZeroWithAnEmptyGrid) {
     }
 }
 
-// The scene's volume exported as VDB files into the test's folder, 40 frames, written by
-// the asset formats on the job system.
+// The scene's volume as VDB files and its Render node's small images, 40 frames each, into
+// the test's folder, written by the asset formats on the job system. The image read-back
+// runs two frames behind the capture, through records that point into the Render node.
 class Export_In_Program : public Project_Time {
 protected:
     void SetUp() override {
@@ -232,20 +235,33 @@ protected:
         vdb->num_frames = 40;
         vdb->stride_frames = 1;
         vdb->export_density = true;
+        auto* render = graph::find_unique_node_of_type<nodes::Node_Render>(g);
+        graph::find_unique_node_of_type<nodes::Node_Camera>(g)->display_resolution = {32, 18};
+        render->export_mode = nodes::Export_Image_Mode::Sequence;
+        render->sizes.sprite_size = {32, 18};
+        render->auto_frames = false;
+        render->first_frame = 0;
+        render->unbounded_num_frames = 40;
+        render->stride_frames = 1;
+        render->directory = dir.path();
+        render->filename = "picture_####";
+        render->file_type = nodes::Exported_Image_File_Type::Png;
         bind_export_host(app);
-        std::vector<graph::Node*> list = {vdb};
+        std::vector<graph::Node*> list = {render, vdb};
         export_init(&app.exports, 0, list, false);
         ASSERT_TRUE(app.exports.state.running) << app.main_ui.dialog.message;
     }
-    void export_three_frames() {
+    // Until the images of the first frames are written, the later ones still read back.
+    void export_five_frames() {
         start_export();
-        for (int i = 0; i < 60 && app.exports.state.captured_frames < 3; ++i) frame();
-        ASSERT_GE(app.exports.state.captured_frames, 3);
+        for (int i = 0; i < 60 && app.exports.state.captured_frames < 5; ++i) frame();
+        ASSERT_GE(app.exports.state.captured_frames, 5);
     }
     std::vector<std::string> written_files() {
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path().extension() == ".vdb") files.push_back(entry.path().string());
+            if (entry.path().extension() == ".vdb" || entry.path().extension() == ".png")
+                files.push_back(entry.path().string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -258,20 +274,24 @@ TEST_F(Export_In_Program, TheExportStopsFirstAndListsWhatItWrote) {
     for (const char* command : {"project-new", "project-open"}) {
         SCOPED_TRACE(command);
         for (const std::string& file : written_files()) std::filesystem::remove(file);
-        export_three_frames();
+        export_five_frames();
         dialogs.answer = other;
         testsupport::Log_Capture log;
         perform(command);
         frames(3);  // the next renders would read the old project's nodes
         EXPECT_FALSE(app.exports.state.running);
         const std::vector<std::string> files = written_files();
-        ASSERT_GE(files.size(), 2u);
+        ASSERT_GE(files.size(), 6u);
         EXPECT_EQ(app.main_ui.dialog.title, "Export Cancelled");
+        const std::string& message = app.main_ui.dialog.message;
+        EXPECT_NE(message.find(std::to_string(files.size()) + " files were written"), std::string::npos) << message;
+        size_t named = 0;
         for (const std::string& file : files) {
-            EXPECT_NE(app.main_ui.dialog.message.find(file), std::string::npos) << app.main_ui.dialog.message;
+            named += message.find(file) != std::string::npos;
             EXPECT_TRUE(log.contains("Written before the cancel: " + file)) << log.all();
             EXPECT_GT(std::filesystem::file_size(file), 0u);
         }
+        EXPECT_EQ(named, std::min<size_t>(files.size(), 8)) << message;
     }
 }
 
@@ -289,7 +309,7 @@ TEST_F(Export_In_Program, AnExportCapturesItsFirstFrameFromAFreshSimulation) {
 }
 
 TEST_F(Export_In_Program, TheProgramsExitStopsTheRunWithItsFilesWhole) {
-    export_three_frames();
+    export_five_frames();
     testsupport::Log_Capture log;
     stop_export_for_exit(app);
     EXPECT_FALSE(app.exports.state.running);
