@@ -91,13 +91,21 @@ wait_until_still() {
 press space
 wait_until_still "after pausing"
 # The hard reset empties the grid and puts the time back to 0: the start's picture again,
-# whatever the renderer's frame-to-frame dithering leaves.
+# whatever the renderer's frame-to-frame dithering leaves. On a loaded machine one frame
+# may outlast the wait for stillness, so the pictures after the key are watched until the
+# reset one comes.
 fire=$(pixels distance "$start" "$still" $rect)
 press ctrl+r
-wait_until_still "after the reset"
-reset=$(pixels distance "$start" "$still" $rect)
-awk -v r="$reset" -v f="$fire" 'BEGIN { exit !(r < 1 && r * 10 < f) }' ||
-  fail "after ctrl+r the picture is $reset from the start's, the fire's was $fire"
+deadline=$((SECONDS + 120))
+reset=none
+until [ "$reset" != none ] && awk -v r="$reset" -v f="$fire" 'BEGIN { exit !(r < 1 && r * 10 < f) }'; do
+  [ "$SECONDS" -lt "$deadline" ] ||
+    fail "after ctrl+r the picture is $reset from the start's, the fire's was $fire"
+  sleep 1
+  screenshot
+  reset=$(pixels distance "$start" "$shot" $rect)
+done
+still=$shot
 
 press space
 wait_for_change 60 "$still" || fail "the viewport does not change when played after the reset"
