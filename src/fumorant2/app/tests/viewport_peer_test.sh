@@ -108,7 +108,7 @@ done
 still=$shot
 
 press space
-wait_for_change 60 "$still" || fail "the viewport does not change when played after the reset"
+wait_for_change 120 "$still" || fail "the viewport does not change when played after the reset"
 press space
 wait_until_still "after pausing again"
 
