@@ -51,6 +51,14 @@ void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 
                                        {float(uv0[0]), float(uv0[1])}, {float(uv1[0]), float(uv1[1])}, color);
 }
 
+void draw_native_texture(Context* ctx, Rect rect, uint64_t native_handle, std::array<double, 2> uv0,
+                         std::array<double, 2> uv1, Color color) {
+    const tessel_renderer::Renderer& r = ctx->renderer;
+    if (r.backend == nullptr || r.backend->texture_link == nullptr) return;
+    const tessel_renderer::Texture_Id_Result linked = r.backend->texture_link(r.ctx, native_handle);
+    if (linked.ok) draw_texture(ctx, rect, linked.id, uv0, uv1, color);
+}
+
 void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
                       int32_t dash, int32_t gap) {
     const double scale = ctx->style.scale;

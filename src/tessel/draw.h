@@ -25,6 +25,10 @@ void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uin
 void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);
 void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,
                   Color color);
+// A texture the back end did not make (a GL texture name of the simulator), linked into
+// this frame's textures first; nothing when the back end cannot link it.
+void draw_native_texture(Context* ctx, Rect rect, uint64_t native_handle, std::array<double, 2> uv0,
+                         std::array<double, 2> uv1, Color color);
 // Dash and gap are logical pixels.
 void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
                       int32_t dash, int32_t gap);

@@ -5,6 +5,7 @@
 
 #include "fumorant2/app/animation_frames.h"
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/fatal_error_handler.h"
 #include "fumorant2/app/frame_callbacks.h"
@@ -174,6 +175,7 @@ void remove_recovery_file(App& app) {
 }
 
 void fini_frame_state(App& app) {
+    stop_export_for_exit(app);
     delete_project(current_project);
     current_project = nullptr;
     // The current slot's text is refreshed only when it is left, so the live tree goes

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
@@ -54,6 +55,7 @@ void open_with_dialog(App& app) {
 void report_load_error(App& app, std::string_view path, serialize::Reader_Error error) {
     const std::string_view name = binser::enum_name(error);
     runtime::log_info("Failed to load project {} -- {}", path, name);
+    if (commandline_export_takes_load_error(app, path, name)) return;
     if (error == serialize::Reader_Error::Old_Format) {
         app.main.old_version_found = path_exists(app, app.settings.general.old_fumorant_path);
         app.main.old_version_project_path = path;
@@ -121,6 +123,7 @@ bool open_project_internal(App& app, std::string_view path) {
                          .buttons = {"Continue"}});
     }
     set_last_directory(app, Last_Directory_Type::Project, path);
+    stop_export_run(app, "another project was opened", true);
     delete_project(current_project);
     current_project = load.project;
     // The absolute file, so that a later save lands where the file came from.

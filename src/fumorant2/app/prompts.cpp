@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/project/project_files.h"
 #include "runtime/log.h"
@@ -48,6 +49,10 @@ void launch_old_version(App& app) {
 }  // namespace
 
 void show_popup(App& app, const Popup& popup, void (*answer)(App& app, int64_t button)) {
+    if (answer == nullptr && commandline_export_requested(app)) {
+        runtime::log_warn("{}: {} {}", popup.title, popup.message, popup.detail);
+        return;
+    }
     pending_answer = {&app, answer};
     dialog_box::show_dialog(&app.main_ui.dialog, popup.title, popup.message, popup.detail, popup.icon, popup.buttons,
                             answer != nullptr ? dialog_answered : nullptr, &pending_answer);

@@ -21,7 +21,8 @@ struct Popup {
 };
 
 // Replaces whatever the dialog showed; the answer reaches `answer` with the button's
-// 0-based index.
+// 0-based index. A command-line export's run has no one to read a notice without an
+// answer: it goes to the log instead.
 void show_popup(App& app, const Popup& popup, void (*answer)(App& app, int64_t button) = nullptr);
 
 // Runs `action` at once when the project has no unsaved changes; otherwise keeps it and

@@ -21,6 +21,7 @@ void show_popup(const Export_Host& host, std::string_view title, std::string_vie
         return;
     }
     dialog_box::show_dialog(host.dialog, title, heading, message, style, buttons, answer, answer_data);
+    host.dialog_shown(host.app);
 }
 
 }  // namespace fumorant2

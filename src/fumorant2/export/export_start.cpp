@@ -132,7 +132,7 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
             particles->sample = alembic::Particles_Sample{};
             particles->sample.properties = properties;
             if (particles->single_file &&
-                !open_particles_writer(ctx->host, particles, properties,
+                !open_particles_writer(ctx, particles, properties,
                                        {particles->export_colors_custom_name, particles->export_densities_custom_name,
                                         particles->export_ages_custom_name, particles->export_sizes_custom_name},
                                        -1))
@@ -157,10 +157,10 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
     return volume_readback_init(&state, *ctx->host.simulator, scalars, velocity);
 }
 
-// The simulation starts again from frame 0, playing, with the timeline following it.
+// The simulation starts again from frame 0, playing, with the timeline following it. The
+// fluid itself is cleared by the hard reset the next setup takes from the request.
 void restart_simulation(Export_Host& host) {
     fs::Simulation_Context* sim = host.simulator != nullptr ? &host.simulator->sim_ctx : nullptr;
-    if (sim != nullptr) sim->should_reset_loop = true;
     if (host.project != nullptr) host.project->time = 0;
     host.reset_modulation(host.app);
     host.request_hard_reset(host.app);

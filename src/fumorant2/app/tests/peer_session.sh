@@ -54,14 +54,15 @@ start_program() {
   done
   [ -n "$wid" ] || fail "no visible window"
 }
-# Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
-# the window has the keyboard focus, may be lost, so it is sent again while the program runs
-# (for up to a minute: on a software renderer one simulated frame may take seconds).
+# Ctrl+Q must end the program with exit code 0, or the code given as $2. A key sent in the
+# first frames, before the window has the keyboard focus, may be lost, so it is sent again
+# while the program runs (for up to a minute: on a software renderer one simulated frame
+# may take seconds).
 quit_program() {
   keep_sending 60 ctrl+q
   local status=0
   timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
   wait "$pid" || status=$?
   pid=
-  [ "$status" -eq 0 ] || fail "exit code $status ($1)"
+  [ "$status" -eq "${2:-0}" ] || fail "exit code $status ($1): $(tail -3 "$work/stderr")"
 }

@@ -214,7 +214,6 @@ TEST_F(Export_Start, StartRestartsTheSimulationAndResetsTheNodes) {
     ASSERT_TRUE(f.ctx.state.running);
     EXPECT_EQ(f.sim->sim_ctx.steps, 0);
     EXPECT_EQ(f.sim->sim_ctx.simulation_time, 0);
-    EXPECT_TRUE(f.sim->sim_ctx.should_reset_loop);
     EXPECT_EQ(hard_resets, 1);
     EXPECT_EQ(f.project.time, 0);
     EXPECT_TRUE(f.project.playing);

@@ -130,6 +130,7 @@ TEST_F(Viewport_Scene, AnEngagedManipulatorKeysTheParametersItsModeNames) {
 
 TEST_F(Viewport_Scene, PublishesItsRectangleAndIdAndStopsMouseSteeringOfALockedCamera) {
     cam->locked = true;
+    ui.status_items.clear();
     frame({.mouse_pos = {400, 300}});
     frame({.mouse_pos = {400, 300}});
     frame({.mouse_pos = {400, 300}, .pressed = {Mouse_Button::Left}});
@@ -138,6 +139,8 @@ TEST_F(Viewport_Scene, PublishesItsRectangleAndIdAndStopsMouseSteeringOfALockedC
     EXPECT_TRUE(tessel::rect_contains(ui.viewport_rect, 400, 300));
     frame({.mouse_pos = {430, 310}, .down = {Mouse_Button::Left}});
     EXPECT_EQ(cam->exposed.yaw, 0);
+    ASSERT_FALSE(ui.status_items.empty());
+    EXPECT_EQ(ui.status_items.back().input, "Camera is Locked");
 }
 
 TEST_F(Viewport_Scene, CameraCommandsRunOnlyWhileTheSceneIsNotHeld) {
