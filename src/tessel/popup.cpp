@@ -116,6 +116,11 @@ void end_popup(Context* ctx) {
     end_window(ctx);
 }
 
+void close_popups(Context* ctx) {
+    for (Window* window : ctx->window_stack)
+        if (window->popup) window->open = false;
+}
+
 bool begin_submenu(Context* ctx, std::string_view label, std::string_view icon) {
     const uint64_t id = get_id(ctx, label);
     const Rect cell = layout_next(ctx, true);
