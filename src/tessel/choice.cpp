@@ -159,6 +159,8 @@ double scale_step(double value, bool up) {
 
 uint32_t scale_stepper(Context* ctx, std::string_view label, double* value, double min, double max) {
     const double before = *value;
+    // Before the field, which would hold a NaN to the maximum.
+    if (std::isnan(*value)) *value = min;
     push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     push_clip_rect(ctx, ctx->last_rect, true, 0);
     push_size(ctx, Size_Id::Spacing_X, Unit::px(1));
@@ -174,13 +176,13 @@ uint32_t scale_stepper(Context* ctx, std::string_view label, double* value, doub
                  Square_Corners | TEXT_CENTER);
     pop_color(ctx);
     if (button(ctx, "##plus", "step_plus", step_button) & Submitted) *value += scale_step(*value, true);
-    *value = std::isnan(*value) ? min : std::clamp(*value, min, max);
+    *value = std::clamp(*value, min, max);
 
     pop_id(ctx);
     pop_size(ctx);
     pop_clip_rect(ctx);
     pop_layout(ctx);
-    return *value == before ? 0 : Submitted | Changed;
+    return *value == before ? 0u : uint32_t(Submitted | Changed);
 }
 
 void loading_dots(Context* ctx, std::string_view text) {
