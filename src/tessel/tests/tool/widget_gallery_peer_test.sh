@@ -6,7 +6,8 @@
 # - selection: a click on A, Ctrl+click on B and a Ctrl band over B and C give A and C, and
 #   the band's dashed outline is on the screen while it is dragged;
 # - reorder: row 0 dragged below the last row gives the order 1, 2, 0;
-# - collapsible: a click on the header takes its content rows off the screen.
+# - collapsible: a click on the header takes its content rows off the screen;
+# - dropdown: a click on the button, typing "sm" and Return choose the best fuzzy match.
 # Positions are the pages' window coordinates (see each *_page.cpp) at UI scale 1.
 # Argument: the gallery.
 set -euo pipefail
@@ -132,4 +133,15 @@ click_at 150 31
 expect_state "open=0"
 rows_region_uniform yes || fail "the closed header's rows are still on the screen"
 quit_program "collapsible"
+
+# Dropdown: the button at y 20, 22 high, over the node type names, "Camera" chosen at
+# first; of them "sm" ranks "Simulation" first.
+start_gallery dropdown
+expect_state "selected=Camera"
+click_at 150 31
+xdotool type --delay 150 sm
+sleep 0.5
+xdotool key Return
+expect_state "selected=Simulation"
+quit_program "dropdown"
 echo "ok"
