@@ -42,7 +42,37 @@ void scroll_into_view(Context* ctx, Panel* panel, Rect rect) {
     if (rect.y + rect.h > clip.y + clip.h) panel->scroll_target[1] += rect.y + rect.h - (clip.y + clip.h);
 }
 
+// The hovered widget: a press makes it active, the mouse leaving drops the hover.
+uint32_t press_or_leave(Context* ctx, uint64_t id, bool any_pressed, bool inside) {
+    ctx->updated_hover = true;
+    if (any_pressed && ctx->active_id != id) {
+        ctx->active_id = id;
+        ctx->updated_active = true;
+        ctx->active_in_time = ctx->current_time;
+        ctx->last_pressed_id = id;
+        return Pressed;
+    }
+    if (inside) return 0;
+    ctx->hover_id = 0;
+    ctx->hover_priority = -1;
+    return Unhovered;
+}
+
 }  // namespace
+
+bool take_hover(Context* ctx, uint64_t id) {
+    if (id == 0) {
+        ctx->hover_id = 0;
+        ctx->hover_priority = -1;
+        ctx->updated_hover = true;
+        return false;
+    }
+    if (ctx->widget_counter < ctx->hover_priority) return false;
+    ctx->hover_id = id;
+    ctx->hover_priority = ctx->widget_counter;
+    ctx->updated_hover = true;
+    return true;
+}
 
 bool mouse_over_rect(const Context* ctx, Rect rect) {
     if (current_window(ctx) != ctx->hover_window) return false;
@@ -117,18 +147,7 @@ uint32_t update_control(Context* ctx, uint64_t id, Rect rect, uint32_t options) 
     }
 
     if (ctx->hover_id == id) {
-        ctx->updated_hover = true;
-        if (any_pressed && ctx->active_id != id) {
-            ctx->active_id = id;
-            ctx->updated_active = true;
-            result |= Pressed;
-            ctx->active_in_time = ctx->current_time;
-            ctx->last_pressed_id = id;
-        } else if (!inside) {
-            ctx->hover_id = 0;
-            ctx->hover_priority = -1;
-            result |= Unhovered;
-        }
+        result |= press_or_leave(ctx, id, any_pressed, inside);
         if (options & Hand_Cursor) io.mouse_cursor = Mouse_Cursor::Hand;
     }
 
@@ -165,18 +184,7 @@ uint32_t update_control_circle(Context* ctx, uint64_t id, std::array<float, 2> c
     uint32_t result = 0;
 
     const bool other_held = !io.mouse_down.empty() && ctx->active_id != id;
-    if (inside && !other_held && ctx->hover_id != id) {
-        if (id == 0) {
-            ctx->hover_id = 0;
-            ctx->hover_priority = -1;
-            ctx->updated_hover = true;
-        } else if (ctx->widget_counter >= ctx->hover_priority) {
-            ctx->hover_id = id;
-            ctx->hover_priority = ctx->widget_counter;
-            ctx->updated_hover = true;
-            result |= Hovered;
-        }
-    }
+    if (inside && !other_held && ctx->hover_id != id && take_hover(ctx, id)) result |= Hovered;
 
     if (ctx->active_id == id) {
         if (!io.mouse_down.empty() && (inside || !any_pressed)) result |= Held;
@@ -184,20 +192,7 @@ uint32_t update_control_circle(Context* ctx, uint64_t id, std::array<float, 2> c
         ctx->updated_active = true;
     }
 
-    if (ctx->hover_id == id) {
-        ctx->updated_hover = true;
-        if (any_pressed && ctx->active_id != id) {
-            ctx->active_id = id;
-            ctx->updated_active = true;
-            result |= Pressed;
-            ctx->active_in_time = ctx->current_time;
-            ctx->last_pressed_id = id;
-        } else if (!inside) {
-            ctx->hover_id = 0;
-            ctx->hover_priority = -1;
-            result |= Unhovered;
-        }
-    }
+    if (ctx->hover_id == id) result |= press_or_leave(ctx, id, any_pressed, inside);
 
     if (ctx->active_id != id && ctx->last_active_id == id) {
         result |= Released;

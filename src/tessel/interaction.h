@@ -22,6 +22,10 @@ uint32_t update_control(Context* ctx, uint64_t id, Rect rect, uint32_t options);
 // the press also lay inside the circle.
 uint32_t update_control_circle(Context* ctx, uint64_t id, std::array<float, 2> center, float radius);
 
+// Gives `id` the hover when the widget counter is at least the hover's priority; id 0
+// shields what lies below it and always takes it. True when `id` (not 0) took it.
+bool take_hover(Context* ctx, uint64_t id);
+
 // Whether the current window is the hover window and the mouse lies inside the rectangle
 // and the top clip rectangle. Changes nothing.
 bool mouse_over_rect(const Context* ctx, Rect rect);
