@@ -97,13 +97,7 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 [ "$turned" = yes ] || fail "a click on the X disc does not turn the camera"
-before=$(stat -c '%i %y' "$work/default.fumo")
-for _ in $(seq 240); do
-  xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
-  sleep 0.25
-  [ "$(stat -c '%i %y' "$work/default.fumo")" != "$before" ] && break
-done
-[ "$(stat -c '%i %y' "$work/default.fumo")" != "$before" ] || fail "ctrl+s did not save the project"
+save_project "$work/default.fumo" || fail "ctrl+s did not save the project"
 camera=$("$print_camera" "$work/default.fumo") || fail "the saved project does not load"
 awk -v c="$camera" 'BEGIN {
   split(c, f, /[ =]/)
