@@ -90,20 +90,38 @@ spell=$((SECONDS - hovered_after + 2))
 xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
-# Looking along X, its disc hides behind the -X disc in the middle: no X label is left.
+# Looking along X, its disc sits in front of the -X disc in the gizmo's middle, an axis
+# length (28 px) from where it was clicked; the turn has ended when two screenshots in a
+# row show its label in the same place there.
+read -r clicked_x clicked_y <<< "$disc"
 turned=no
+last=none
 for _ in $(seq 120); do
-  [ "$(gizmo_label red)" = none ] && [ "$(gizmo_label white)" = none ] && turned=yes && break
+  now=$(gizmo_label red)
+  if [ "$now" != none ] && [ "$now" = "$last" ]; then
+    read -r x y <<< "$now"
+    [ $(((x - clicked_x) ** 2 + (y - clicked_y) ** 2)) -ge 400 ] && turned=yes && break
+  fi
+  last=$now
   sleep 0.5
 done
 [ "$turned" = yes ] || fail "a click on the X disc does not turn the camera"
-save_project "$work/default.fumo" || fail "ctrl+s did not save the project"
-camera=$("$print_camera" "$work/default.fumo") || fail "the saved project does not load"
-awk -v c="$camera" 'BEGIN {
-  split(c, f, /[ =]/)
-  d1 = f[2]; d2 = f[4] - 90
-  exit !(f[1] == "pitch" && f[3] == "yaw" && d1 < 0.01 && d1 > -0.01 && d2 < 0.01 && d2 > -0.01)
-}' || fail "the saved default camera is '$camera', not pitch 0 and yaw 90"
+# A screenshot may show a frame from the middle of the turn: the project is saved again
+# until the camera has arrived, for up to 10 saves.
+along_x() {
+  awk -v c="$1" 'BEGIN {
+    split(c, f, /[ =]/)
+    d1 = f[2]; d2 = f[4] - 90
+    exit !(f[1] == "pitch" && f[3] == "yaw" && d1 < 0.01 && d1 > -0.01 && d2 < 0.01 && d2 > -0.01)
+  }'
+}
+for _ in $(seq 10); do
+  save_project "$work/default.fumo" || fail "ctrl+s did not save the project"
+  camera=$("$print_camera" "$work/default.fumo") || fail "the saved project does not load"
+  along_x "$camera" && break
+  sleep 2
+done
+along_x "$camera" || fail "the saved default camera is '$camera', not pitch 0 and yaw 90"
 
 # The timeline's fullscreen button: the last 20 pixels but 4 of its band.
 read -r _ ty0 tx1 _ <<< "$(band_of timeline)"
