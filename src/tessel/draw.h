@@ -33,6 +33,11 @@ void draw_native_texture(Context* ctx, Rect rect, uint64_t native_handle, std::a
 void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int32_t, 2> to, Color color,
                       int32_t dash, int32_t gap);
 
+// A filled disc.
+void draw_circle(Context* ctx, std::array<float, 2> center, float radius, Color color);
+// An anti-aliased line of `thickness` pixels.
+void draw_line_thick(Context* ctx, std::array<float, 2> from, std::array<float, 2> to, float thickness, Color color);
+
 // Records an item while the lookup is active: clipped to the top clip rectangle, dropped
 // when nothing of it is visible or it belongs to a tooltip. A rectangle removes the items
 // of lower windows that it covers entirely.

@@ -93,6 +93,10 @@ struct Viewport_Image {
     std::array<int32_t, 2> render_size{};
 };
 
+// The docked panels by their `Main_Ui::fullscreen_panel` number.
+inline constexpr std::array<std::string_view, 5> fullscreen_panel_names = {"", "graph", "parameters", "viewport",
+                                                                           "timeline"};
+
 struct Main_Ui {
     bool home_screen_open = false;
     bool debug_window_open = false;
@@ -124,6 +128,8 @@ struct Main_Ui {
     // while one is under the pointer or dragged.
     int64_t manipulator_mode = 3;
     bool manipulator_engaged = false;
+    // Pointer travel, in pixels, since the press of the drag on the camera gizmo.
+    double camera_gizmo_drag_distance = 0;
 
     Ui_Project* project = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags

@@ -6,6 +6,7 @@
 
 #include "fumorant2/ui/camera_commands.h"
 #include "fumorant2/ui/camera_frame_overlay.h"
+#include "fumorant2/ui/camera_gizmo.h"
 #include "fumorant2/ui/camera_mouse_control.h"
 #include "fumorant2/ui/viewport_auto_key.h"
 #include "fumorant2/ui/viewport_camera.h"
@@ -106,6 +107,7 @@ void ui_viewport_scene(tessel::Context* ctx, Main_Ui* ui, std::string_view id_te
     if (graph_camera) draw_letterbox(ctx, *camera, rect);
     const tessel::Color_Id camera_color = ui->hooks.node_color(ui, graph::type_id_of<nodes::Node_Camera>);
     draw_active_camera_frame(ctx, *project, camera, rect, ctx->style.color(camera_color));
+    camera_gizmo(ctx, ui, camera, rect);
     if (camera != nullptr && camera->locked) draw_locked_notice(ctx, rect);
     if (project->recording) draw_recording_outline(ctx, rect);
     ctx->last_rect = rect;

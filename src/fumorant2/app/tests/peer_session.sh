@@ -66,3 +66,16 @@ quit_program() {
   pid=
   [ "$status" -eq "${2:-0}" ] || fail "exit code $status ($1): $(tail -3 "$work/stderr")"
 }
+# Sends Ctrl+S until the project file $1 is written (a new inode or modification time), for
+# up to a minute: like Ctrl+Q, a key sent before the window has the focus may be lost.
+# False when the file stays as it was.
+save_project() {
+  local before
+  before=$(stat -c '%i %y' "$1")
+  for _ in $(seq 240); do
+    xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
+    sleep 0.25
+    [ "$(stat -c '%i %y' "$1")" != "$before" ] && return 0
+  done
+  return 1
+}

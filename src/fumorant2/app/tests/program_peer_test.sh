@@ -48,15 +48,8 @@ for pattern in '|_|  \__,_|' 'Initialized TASKPOOL in' 'Initialized VFSYS in' 'I
 done
 
 "$make_project" "$work/saved.fumo" > /dev/null
-before=$(stat -c '%i %y' "$work/saved.fumo")
 start_program "$work/saved.fumo"
-# Like Ctrl+Q, a Ctrl+S sent before the window has the focus may be lost.
-for _ in $(seq 240); do
-  xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
-  sleep 0.25
-  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
-done
-[ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] || fail "ctrl+s did not write the project back"
+save_project "$work/saved.fumo" || fail "ctrl+s did not write the project back"
 quit_program "after saving"
 ! logs_contain 'Failed to load project' || fail "the saved project did not load"
 

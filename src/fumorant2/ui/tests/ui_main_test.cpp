@@ -109,8 +109,7 @@ TEST_F(Main_Fixture, FloatingViewportShowsOnlyBesideAnotherFullscreenPanel) {
 
 TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderAndMenuRowWhereverTheViewportShows) {
     settings.general.show_floating_viewport = true;
-    const int32_t below =
-        h.ctx()->style.size(tessel::Size_Id::Header_Height) + h.ctx()->style.size(tessel::Size_Id::Spacing_Y) + 24;
+    const int32_t below = 24 + 24;  // the section header's band and the menu row
     for (int64_t fullscreen : {0, 3, 2}) {
         ui.fullscreen_panel = fullscreen;
         frame();
