@@ -68,11 +68,11 @@ void draw_dashed_line(Context* ctx, std::array<int32_t, 2> from, std::array<int3
 }
 
 void draw_circle(Context* ctx, std::array<float, 2> center, float radius, Color color) {
-    tessel_renderer::add_circle(layer(ctx), {center[0], center[1]}, radius, 0, color);
+    tessel_renderer::add_circle(window_layer(ctx), {center[0], center[1]}, radius, 0, color);
 }
 
 void draw_line_thick(Context* ctx, std::array<float, 2> from, std::array<float, 2> to, float thickness, Color color) {
-    tessel_renderer::add_line_aa(layer(ctx), {from[0], from[1]}, {to[0], to[1]}, thickness, color);
+    tessel_renderer::add_line_aa(window_layer(ctx), {from[0], from[1]}, {to[0], to[1]}, thickness, color);
 }
 
 void lookup_push_item(Context* ctx, const Lookup_Item& item) {
