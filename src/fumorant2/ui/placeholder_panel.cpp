@@ -1,5 +1,6 @@
 #include "fumorant2/ui/placeholder_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fumorant2/ui/panel_layout.h"
@@ -16,16 +17,15 @@
 namespace fumorant2 {
 
 bool begin_docked_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
-    tessel_panel_tree::Handle handle = 0;
-    tessel::Rect rect;
-    if (tree == nullptr) {
-        rect = tessel::layout_next(ctx);
-    } else {
-        const auto leaf = tree->leaf_to_handle.find(panel_id(name));
-        if (leaf == tree->leaf_to_handle.end()) return false;  // hidden
-        handle = leaf->second;
-        rect = tree->handle_rects[handle];
+    const tessel_panel_tree::Handle handle = tessel_panel_tree::queue_panel_rect(ctx, tree, name);
+    if (tree != nullptr && handle == 0) {
+        tessel::layout_next(ctx, false);  // the empty rectangle of a hidden panel
+        return false;
     }
+    const auto number = std::find(fullscreen_panel_names.begin() + 1, fullscreen_panel_names.end(), name);
+    if (number != fullscreen_panel_names.end())
+        ctx->hooks.panel_fullscreen_toggle(ctx->hooks.app, ctx, uint64_t(number - fullscreen_panel_names.begin()));
+    const tessel::Rect rect = tessel::layout_next(ctx);
     tessel::push_id_raw(ctx, name);
     tessel::push_clip_rect(ctx, rect, true, tessel::Square_Corners);
     tessel::push_layout(ctx, rect, {0, 0});

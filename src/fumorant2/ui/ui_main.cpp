@@ -30,9 +30,6 @@ namespace {
 constexpr uint64_t ROOT_WINDOW_FLAGS = tessel::No_Title_Bar | tessel::No_Move | tessel::No_Close_Button |
                                        tessel::No_Shadow | tessel::No_Content_Padding;
 
-// By `fullscreen_panel`: 1 graph, 2 parameters, 3 viewport, 4 timeline.
-constexpr std::array<std::string_view, 5> fullscreen_panel_names = {"", "graph", "parameters", "viewport", "timeline"};
-
 void open_dropped_projects(tessel::Context* ctx, Main_Ui* ui) {
     for (const std::string& path : ctx->io.dropped_files)
         if (path.ends_with(".fumo")) ui->hooks.open_project(ui, path);
