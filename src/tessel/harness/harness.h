@@ -77,4 +77,8 @@ const Record& record_of(const tessel_renderer::Draw_List& list, const Decoded_Pr
     return *reinterpret_cast<const Record*>(list.primitive_buffer.data() + p.offset);
 }
 
+// The glyphs (textured quads) of the frame drawn in exactly that colour; the test font
+// draws one for every character, spaces included.
+int count_glyphs(const tessel_renderer::Draw_List& list, tessel_renderer::Color color);
+
 }  // namespace tessel_harness

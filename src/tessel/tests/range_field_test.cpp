@@ -62,16 +62,9 @@ TEST_F(Range_Field, TheBarDragsAsAWholeAndStopsAtTheEnd) {
     EXPECT_NEAR(value_[1], 1.0, 1e-12);
 }
 
-// Glyphs drawn in the last frame in the given colour.
+// Glyphs drawn in the last frame in the style colour.
 int glyphs_in(tessel_harness::Harness& h, Color_Id id) {
-    const Color c = h.ctx()->style.color(id);
-    int n = 0;
-    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list())) {
-        if (p.kind != tessel_renderer::Prim_Kind::Rect_Textured) continue;
-        const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p);
-        n += r.color.r == c.r && r.color.g == c.g && r.color.b == c.b && r.color.a == c.a;
-    }
-    return n;
+    return tessel_harness::count_glyphs(*h.draw_list(), h.ctx()->style.color(id));
 }
 
 TEST_F(Range_Field, DraggingAHandleShowsTheRangeWidth) {

@@ -81,15 +81,7 @@ xdotool windowsize "$wid" 1200 800
 xdotool windowmove "$wid" 100 100
 wait_geometry '[ "$X" -eq 100 ] && [ "$Y" -eq 100 ] && [ "$WIDTH" -eq 1200 ] && [ "$HEIGHT" -eq 800 ]' ||
   fail "the window did not settle at 100,100 1200x800: $X,$Y ${WIDTH}x$HEIGHT"
-# The rows drawn at that size.
-rows=
-for _ in $(seq 120); do
-  dump_screen "$work/root.png"
-  rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-  [ "$rows" = ok ] && break
-  sleep 0.25
-done
-[ "$rows" = ok ] || fail "$rows"
+wait_for_rows  # drawn at that size
 
 # The title bar's middle: no menu or button there.
 drag $((X + WIDTH / 2)) $((Y + 15)) 200 0

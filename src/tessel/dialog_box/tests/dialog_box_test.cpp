@@ -155,15 +155,7 @@ TEST_F(Dialog, CtrlCCopiesTitleHeadingAndMessageAndTheTitleOutlivesTheCaller) {
 
 // The message's glyphs in the last frame (it is drawn in Text_Dim).
 int message_glyphs(tessel::Window_Frames& f) {
-    const tessel::Color dim = f.ctx()->style.color(tessel::Color_Id::Text_Dim);
-    tessel_harness::Harness& h = f.harness();
-    int n = 0;
-    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list())) {
-        if (p.kind != tessel_renderer::Prim_Kind::Rect_Textured) continue;
-        const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Textured_Record>(*h.draw_list(), p);
-        n += r.color.r == dim.r && r.color.g == dim.g && r.color.b == dim.b && r.color.a == dim.a;
-    }
-    return n;
+    return tessel_harness::count_glyphs(*f.harness().draw_list(), f.ctx()->style.color(tessel::Color_Id::Text_Dim));
 }
 
 TEST_F(Dialog, AMessageFromOutsideIsShownWholeAsPlainTextWithoutLinks) {
