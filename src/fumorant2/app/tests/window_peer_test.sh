@@ -45,14 +45,15 @@ home_lit() {
   done
   return 1
 }
-# Presses the left button at $1 $2, moves by $3 $4 in four steps and releases. The hit
-# test asks whether the title bar is under the pointer, which the UI learns a frame after
-# the pointer came: the pointer visits the home button until a frame lights it, comes to
-# the press point until a frame puts the light out, and rests there for another frame.
-# The program reads the press only between frames, and hands the drag to the window
-# manager then: the pointer waits as long before it moves.
+# Presses the left button at $1 $2, takes the pointer $3 $4 further and releases once the
+# window's geometry satisfies the test in $5. The hit test asks whether the title bar is
+# under the pointer, which the UI learns a frame after the pointer came: the pointer
+# visits the home button until a frame lights it, comes to the press point until a frame
+# puts the light out, and rests there for another frame. The program reads the press only
+# between frames and then hands the drag to the window manager, which measures it from the
+# press point: until the manager has it, the pointer goes on arriving at its goal.
 drag() {
-  local x=$1 y=$2 dx=$3 dy=$4
+  local x=$1 y=$2 dx=$3 dy=$4 moved=$5
   home_box="$((X + 44)) $((Y + 6)) $((X + 64)) $((Y + 26))"
   dump_screen "$work/home_plain.png"
   xdotool mousemove $((X + 54)) $((Y + 15))
@@ -60,15 +61,14 @@ drag() {
   local t0=$SECONDS
   xdotool mousemove "$x" "$y"
   home_lit no || fail "no frame showed the pointer leave the home button"
-  local frame=$((SECONDS - t0 + 1))  # at least one frame, and the screenshots' time
-  sleep "$frame"
+  sleep $((SECONDS - t0 + 1))  # at least one frame, and the screenshots' time
   xdotool mousedown 1
-  sleep "$frame"
-  for step in 1 2 3 4; do
-    xdotool mousemove $((x + dx * step / 4)) $((y + dy * step / 4))
-    sleep 0.2
+  for _ in $(seq 240); do
+    xdotool mousemove $((x + dx + 1)) $((y + dy)) mousemove $((x + dx)) $((y + dy))
+    sleep 0.25
+    geometry
+    eval "$moved" && break
   done
-  sleep 0.3
   xdotool mouseup 1
 }
 
@@ -84,11 +84,11 @@ wait_geometry '[ "$X" -eq 100 ] && [ "$Y" -eq 100 ] && [ "$WIDTH" -eq 1200 ] && 
 wait_for_rows  # drawn at that size
 
 # The title bar's middle: no menu or button there.
-drag $((X + WIDTH / 2)) $((Y + 15)) 200 0
+drag $((X + WIDTH / 2)) $((Y + 15)) 200 0 '[ "$X" -eq 300 ]'
 wait_geometry '[ "$X" -eq 300 ] && [ "$Y" -eq 100 ]' || fail "a title-bar drag of 200 px moved the window to $X,$Y"
 [ "$WIDTH" -eq 1200 ] || fail "the drag changed the width to $WIDTH"
 
-drag $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) 150 0
+drag $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) 150 0 '[ "$WIDTH" -gt 1300 ]'
 wait_geometry '[ "$WIDTH" -gt 1300 ]' || fail "a drag of the right border left the width at $WIDTH"
 [ "$X" -eq 300 ] || fail "the border drag moved the window to $X"
 
