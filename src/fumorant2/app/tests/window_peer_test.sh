@@ -35,41 +35,47 @@ wait_geometry() {
 }
 # Seconds-long software frames: the home button's hover highlight shows when a frame has
 # seen the pointer. Waits for the screen's home button to differ ($1 = yes) from the plain
-# one, or to be plain again ($1 = no).
+# one, or to be plain again ($1 = no); its few pixels are read straight from the server.
+home_box() { /usr/bin/python3 "$here/screen_box.py" $((X + 44)) $((Y + 6)) $((X + 64)) $((Y + 26)); }
 home_lit() {
-  local want=$1
-  for _ in $(seq 240); do
-    dump_screen "$work/home.png"
-    [ "$(pixels differ "$work/home_plain.png" "$work/home.png" $home_box)" = "$want" ] && return 0
-    sleep 0.25
+  local want=$1 lit
+  for _ in $(seq 480); do
+    lit=yes
+    [ "$(home_box)" = "$home_plain" ] && lit=no
+    [ "$lit" = "$want" ] && return 0
+    sleep 0.1
   done
   return 1
 }
 # Presses the left button at $1 $2, takes the pointer $3 $4 further and releases once the
-# window's geometry satisfies the test in $5. The hit test asks whether the title bar is
-# under the pointer, which the UI learns a frame after the pointer came: the pointer
-# visits the home button until a frame lights it, comes to the press point until a frame
-# puts the light out, and rests there for another frame. The program reads the press only
-# between frames and then hands the drag to the window manager, which measures it from the
-# press point: until the manager has it, the pointer goes on arriving at its goal.
+# window's geometry satisfies the test in $5. The program reads the press only between
+# frames and then hands the drag to the window manager, which measures it from the press
+# point: until the manager has it, the pointer goes on arriving at its goal.
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 moved=$5
-  home_box="$((X + 44)) $((Y + 6)) $((X + 64)) $((Y + 26))"
-  dump_screen "$work/home_plain.png"
-  xdotool mousemove $((X + 54)) $((Y + 15))
-  home_lit yes || fail "no frame showed the pointer on the home button"
+  xdotool mousemove "$x" "$y" mousedown 1
   local t0=$SECONDS
-  xdotool mousemove "$x" "$y"
-  home_lit no || fail "no frame showed the pointer leave the home button"
-  sleep $((SECONDS - t0 + 1))  # at least one frame, and the screenshots' time
-  xdotool mousedown 1
-  for _ in $(seq 240); do
+  while [ $((SECONDS - t0)) -lt 120 ]; do
     xdotool mousemove $((x + dx + 1)) $((y + dy)) mousemove $((x + dx)) $((y + dy))
     sleep 0.25
     geometry
     eval "$moved" && break
   done
   xdotool mouseup 1
+}
+# A drag of the title bar at $1 $2. The hit test asks whether the title bar is under the
+# pointer, which the UI learns a frame after the pointer came: the pointer visits the home
+# button until a frame lights it, comes to the press point until a frame puts the light
+# out, and rests there for another frame.
+title_bar_drag() {
+  home_plain=$(home_box)
+  xdotool mousemove $((X + 54)) $((Y + 15))
+  home_lit yes || fail "no frame showed the pointer on the home button"
+  local t0=$SECONDS
+  xdotool mousemove "$1" "$2"
+  home_lit no || fail "no frame showed the pointer leave the home button"
+  sleep $((SECONDS - t0 + 1))
+  drag "$@"
 }
 
 # Nothing plays, so that frames stay short once the first ones are drawn.
@@ -84,10 +90,11 @@ wait_geometry '[ "$X" -eq 100 ] && [ "$Y" -eq 100 ] && [ "$WIDTH" -eq 1200 ] && 
 wait_for_rows  # drawn at that size
 
 # The title bar's middle: no menu or button there.
-drag $((X + WIDTH / 2)) $((Y + 15)) 200 0 '[ "$X" -eq 300 ]'
+title_bar_drag $((X + WIDTH / 2)) $((Y + 15)) 200 0 '[ "$X" -eq 300 ]'
 wait_geometry '[ "$X" -eq 300 ] && [ "$Y" -eq 100 ]' || fail "a title-bar drag of 200 px moved the window to $X,$Y"
 [ "$WIDTH" -eq 1200 ] || fail "the drag changed the width to $WIDTH"
 
+# The border needs no frame: the hit test finds it by the pointer's place alone.
 drag $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) 150 0 '[ "$WIDTH" -gt 1300 ]'
 wait_geometry '[ "$WIDTH" -gt 1300 ]' || fail "a drag of the right border left the width at $WIDTH"
 [ "$X" -eq 300 ] || fail "the border drag moved the window to $X"
