@@ -41,8 +41,23 @@ void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uin
 }
 
 void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners) {
+    // The renderer fills a rounded outline without corners.
+    if (corners == 0) return draw_rect_outline(ctx, rect, color);
     tessel_renderer::add_rect_rounded_outline(window_layer(ctx), position(rect), size(rect), color,
                                               rounding(std::max(radius, 1), rect), float(ctx->style.scale), corners);
+}
+
+void draw_rect_outline(Context* ctx, Rect rect, Color color) {
+    const float t = std::min(float(ctx->style.scale), float(std::max(rect.w, rect.h)));
+    if (!(t > 0)) return;
+    const float x = float(rect.x), y = float(rect.y), w = float(rect.w), h = float(rect.h);
+    const float side = std::max(h - 2 * t, 0.0f);
+    // Top and bottom span the whole width; the sides fill in between.
+    const std::array<std::array<Vec2, 2>, 4> strips{
+        {{{{x, y}, {w, t}}}, {{{x, y + h - t}, {w, t}}}, {{{x, y + t}, {t, side}}}, {{{x + w - t, y + t}, {t, side}}}}};
+    tessel_renderer::Renderer* r = window_layer(ctx);
+    for (const auto& [at, extent] : strips)
+        if (!tessel_renderer::add_rect(r, at, extent, color)) return;  // a full buffer takes no more
 }
 
 void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,

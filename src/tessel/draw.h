@@ -21,8 +21,12 @@ tessel_renderer::Renderer* window_layer(Context* ctx);
 // Corner masks are tessel_renderer::Rounded_Corners bits; radius 0 or no corners: square.
 void draw_rect(Context* ctx, Rect rect, Color color);
 void draw_rect_rounded(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);
-// Always an outline: the radius is at least 1. Thickness is the style scale.
+// Always an outline: the radius is at least 1, and no corners give the square outline.
+// Thickness is the style scale.
 void draw_rect_rounded_outline(Context* ctx, Rect rect, Color color, int32_t radius, uint8_t corners);
+// A square outline as thick as the style scale (at most the larger side); nothing when
+// that is not positive.
+void draw_rect_outline(Context* ctx, Rect rect, Color color);
 void draw_texture(Context* ctx, Rect rect, uint32_t texture, std::array<double, 2> uv0, std::array<double, 2> uv1,
                   Color color);
 // A texture the back end did not make (a GL texture name of the simulator), linked into

@@ -129,7 +129,7 @@ void handle_project_commands(App& app) {
     else if (tessel::shortcut_performed(ctx, "project-save-as"))
         save_project_as(app, false, true);
     else if (tessel::shortcut_performed(ctx, "project-increment-and-save"))
-        save_project_incremental(app);
+        ctx->hooks.save_project_incremental(ctx->hooks.app);
     else if (tessel::shortcut_performed(ctx, "project-open"))
         open_project(app, "");
 }

@@ -18,7 +18,10 @@
 #include "fumorant2/app/display_hash.h"
 #include "fumorant2/app/main_loop.h"
 #include "fumorant2/app/render_size.h"
+#include "fumorant2/app/screen_pick.h"
 #include "fumorant2/app/sdl_display_facts.h"
+#include "fumorant2/app/toolkit_hooks.h"
+#include "fumorant2/app/window_hit_test.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/lifecycle.h"
@@ -75,6 +78,24 @@ int fini_services_and_exit(App& app, int exit_code) {
     return exit_code;
 }
 
+// The program's part of the window and the toolkit, in one place: the hit test that lets
+// the borderless window be dragged by its title bar and resized at its borders, the
+// screen pick behind the eyedropper, and the toolkit's hooks into the program.
+void install_platform_hooks(App& app) {
+    tessel_sdl::Platform_State* state = app.platform_state;
+    if (!install_window_hit_test(state))
+        runtime::log_warn("The window system refused the window's hit test: no title-bar drag or resize borders");
+    state->ctx->io.capture_global_click = screen_pick;
+    state->ctx->hooks = toolkit_hooks(app);
+}
+
+void remove_platform_hooks(App& app) {
+    tessel_sdl::Platform_State* state = app.platform_state;
+    state->ctx->hooks = {};
+    state->ctx->io.capture_global_click = nullptr;
+    remove_window_hit_test(state);
+}
+
 bool init_platform(App& app) {
     tessel_sdl::Init_Options options;
     options.taskpool_ctx = &app.services.taskpool;
@@ -96,10 +117,12 @@ bool init_platform(App& app) {
     // Event recording stays off until the profiler window asks for it.
     spanprof::init_global_state(spanprof::global(), 0);
     app.display_facts = sdl_display_facts(app.platform_state);
+    install_platform_hooks(app);
     return true;
 }
 
 void fini_platform(App& app) {
+    remove_platform_hooks(app);
     tessel_sdl::fini(app.platform_state);
     app.platform_state = nullptr;
     app.display_facts = no_display_facts;

@@ -66,7 +66,8 @@ void report_load_error(App& app, std::string_view path, serialize::Reader_Error 
                      .message = "Unable to load the project",
                      .detail = fmt::format("The project \"{}\" was unable to load.\n\nError: {}", path, name),
                      .icon = "popup_error",
-                     .buttons = {"Okay"}});
+                     .buttons = {"Okay"},
+                     .detail_origin = tessel::Text_Origin::Outside});
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ bool open_project_internal(App& app, std::string_view path) {
                          .message = "The project was loaded but some issues were encountered",
                          .detail = warnings,
                          .icon = "popup_warning",
-                         .buttons = {"Continue"}});
+                         .buttons = {"Continue"},
+                         .detail_origin = tessel::Text_Origin::Outside});
     }
     set_last_directory(app, Last_Directory_Type::Project, path);
     stop_export_run(app, "another project was opened", true);
@@ -147,7 +149,8 @@ bool save_project_internal(App& app, std::string_view path, bool update_state) {
                          .message = "Could not save project",
                          .detail = fmt::format("The project was unable to save to '{}'", path),
                          .icon = "popup_error",
-                         .buttons = {"Okay"}});
+                         .buttons = {"Okay"},
+                         .detail_origin = tessel::Text_Origin::Outside});
         return false;
     }
     current_project->saved_undo_counter = current_project->undo.commit_counter;

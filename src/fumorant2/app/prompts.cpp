@@ -55,7 +55,7 @@ void show_popup(App& app, const Popup& popup, void (*answer)(App& app, int64_t b
     }
     pending_answer = {&app, answer};
     dialog_box::show_dialog(&app.main_ui.dialog, popup.title, popup.message, popup.detail, popup.icon, popup.buttons,
-                            answer != nullptr ? dialog_answered : nullptr, &pending_answer);
+                            answer != nullptr ? dialog_answered : nullptr, &pending_answer, popup.detail_origin);
     if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
 }
 

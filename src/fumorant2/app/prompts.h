@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fumorant2/app/main_state.h"
+#include "tessel/link.h"
 
 namespace fumorant2 {
 
@@ -18,6 +19,9 @@ struct Popup {
     std::string_view detail;
     std::string_view icon;
     std::initializer_list<std::string_view> buttons;
+    // Outside: the detail carries text from outside the program (a path, what a file
+    // said) and is shown as plain text.
+    tessel::Text_Origin detail_origin = tessel::Text_Origin::Built_In;
 };
 
 // Replaces whatever the dialog showed; the answer reaches `answer` with the button's

@@ -75,6 +75,9 @@ std::optional<std::string> path_problem(const Export_Host& host, std::span<graph
         if (directory->empty()) return "One or more export nodes have no directory set.";
         if (filename->empty()) return "One or more export nodes have no filename set.";
     }
+    for (graph::Node* node : list)
+        if (!export_node_files_stay_inside(host, node))
+            return "One or more export nodes have a filename that leads out of their directory.";
     return std::nullopt;
 }
 

@@ -58,6 +58,7 @@ graph::Node* create_node(Load& load, size_t index) {
     graph::add_node_without_selecting(load.ctx, node);
     node->id = record.id;
     read_node_metadata(load.reader, node, record.metadata);
+    graph::disable_over_instance_limit(load.ctx, node);
     node->pos[0] += load.origin[0];
     node->pos[1] += load.origin[1];
     return node;

@@ -25,20 +25,17 @@ int64_t fullscreen_number(std::string_view name) {
 }  // namespace
 
 bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name) {
-    tessel_panel_tree::Handle handle = 0;
-    tessel::Rect rect;
-    if (tree == nullptr) {
-        rect = tessel::layout_next(ctx);
-    } else {
-        const auto leaf = tree->leaf_to_handle.find(panel_id(name));
-        if (leaf == tree->leaf_to_handle.end()) return false;  // hidden
-        handle = leaf->second;
-        rect = tree->handle_rects[handle];
+    const tessel_panel_tree::Handle handle = tessel_panel_tree::queue_panel_rect(ctx, tree, name);
+    if (tree != nullptr && handle == 0) {
+        tessel::layout_next(ctx, false);  // the empty rectangle of a hidden panel
+        return false;
     }
+    const int64_t number = fullscreen_number(name);
+    if (number != 0) ctx->hooks.panel_fullscreen_toggle(ctx->hooks.app, ctx, uint64_t(number));
+    const tessel::Rect rect = tessel::layout_next(ctx);
     tessel::push_id_raw(ctx, name);
     tessel::push_clip_rect(ctx, rect, true, tessel::Square_Corners);
     tessel::push_layout(ctx, rect, {0, 0});
-    const int64_t number = fullscreen_number(name);
     const bool fullscreen = number != 0 && ui->fullscreen_panel == number;
     const tessel::Section_Button buttons[] = {
         {fullscreen ? "exit_fullscreen" : "enter_fullscreen", "Toggle panel fullscreen"}};

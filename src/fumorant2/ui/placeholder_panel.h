@@ -12,8 +12,9 @@
 namespace fumorant2 {
 
 // Takes the panel's leaf rectangle from `tree`, or the next cell when `tree` is null (the
-// panel fills the window alone). False when the panel is hidden; otherwise the body's
-// layout is open below the header until end_docked_panel.
+// panel fills the window alone), and lets the application's fullscreen switch see it
+// (the toolkit hook `panel_fullscreen_toggle`). False when the panel is hidden; otherwise
+// the body's layout is open below the header until end_docked_panel.
 bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
 void end_docked_panel(tessel::Context* ctx);
 

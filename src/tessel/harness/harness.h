@@ -86,4 +86,8 @@ std::vector<Record> drawn(const tessel_renderer::Draw_List& list, tessel_rendere
     return out;
 }
 
+// The glyphs (textured quads) of the frame drawn in exactly that colour; the test font
+// draws one for every character, spaces included.
+int count_glyphs(const tessel_renderer::Draw_List& list, tessel_renderer::Color color);
+
 }  // namespace tessel_harness

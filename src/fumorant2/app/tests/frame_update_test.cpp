@@ -12,6 +12,7 @@
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/export/export_popups.h"
+#include "fumorant2/app/toolkit_hooks.h"
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/ui/frame_end_checks.h"
@@ -111,6 +112,18 @@ TEST_F(Frame_Update, ProjectCommandsWaitForAFrameWithoutAnUndoChange) {
     perform("project-save");
     frame_at(10.2);
     EXPECT_TRUE(std::ifstream(path).good());
+}
+
+TEST_F(Frame_Update, IncrementAndSaveRunsTheToolkitHookThatStartUpInstalls) {
+    current_project->path = dir.file("shot009.fumo");
+    perform("project-increment-and-save");
+    frame_at(1);
+    EXPECT_FALSE(std::ifstream(dir.file("shot010.fumo")).good()) << "the toolkit's default hook does nothing";
+    h.ctx()->hooks = toolkit_hooks(app);
+    perform("project-increment-and-save");
+    frame_at(2);
+    EXPECT_TRUE(std::ifstream(dir.file("shot010.fumo")).good());
+    EXPECT_EQ(current_project->path, dir.file("shot010.fumo"));
 }
 
 TEST_F(Frame_Update, SavingAReadOnlyProjectWritesNothingAndOffersACopy) {

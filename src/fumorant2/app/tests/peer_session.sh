@@ -26,6 +26,21 @@ dump_screen() {
   convert "xwd:$work/root.xwd" "png:$1"
 }
 
+# Waits until the window's rows are on the screen, and leaves its place and size in X, Y,
+# WIDTH and HEIGHT: the server maps, places and sizes the window on its own time, so they
+# may reach the screen a few frames later.
+wait_for_rows() {
+  local rows=
+  for _ in $(seq 120); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    dump_screen "$work/root.png"
+    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
+    [ "$rows" = ok ] && return 0
+    sleep 0.25
+  done
+  fail "$rows"
+}
+
 # Sends the keys to the window again and again for the given seconds, or until the program
 # ends.
 keep_sending() {

@@ -12,18 +12,7 @@ source "$here/peer_session.sh"
 logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {} +; }
 
 start_program
-
-# The server maps and places the window on its own time, so its position and rows may
-# reach the screen a few frames later.
-rows=
-for _ in $(seq 60); do
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  dump_screen "$work/root.png"
-  rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-  [ "$rows" = ok ] && break
-  sleep 0.25
-done
-[ "$rows" = ok ] || fail "$rows"
+wait_for_rows
 # One present at start-up would be offered for loading; one written during the run goes
 # at a normal quit.
 echo "written during the run" > "$recovery"

@@ -77,7 +77,8 @@ TEST_F(Project_Commands, RecentProjectsHoldAHundredDistinctFilesAndNeverTheRecov
 
 TEST_F(Project_Commands, ALoadFailureKeepsTheProjectAndShowsWhy) {
     Project* before = current_project;
-    const std::string missing = dir.file("missing.fumo");
+    // Braces and links in a file name are no markup: the dialog shows the name as it is.
+    const std::string missing = dir.file("a}b [x](shortcut://quit) $link=shortcut://quit{y}.fumo");
     testsupport::Log_Capture log;
     EXPECT_FALSE(open_project_internal(app, missing));
     EXPECT_EQ(current_project, before);
@@ -87,6 +88,7 @@ TEST_F(Project_Commands, ALoadFailureKeepsTheProjectAndShowsWhy) {
     EXPECT_EQ(dialog().heading, "Unable to load the project");
     EXPECT_NE(dialog().message.find("The project \"" + missing + "\" was unable to load.\n\nError: "),
               std::string::npos);
+    EXPECT_EQ(dialog().message_origin, tessel::Text_Origin::Outside);
     EXPECT_EQ(dialog().buttons, Buttons{"Okay"});
 }
 
