@@ -4,9 +4,11 @@
 // by pass from the profiler's GPU blocks of a few steps: "bytes_per_second" is that traffic
 // at the measured step time, "memcpy_bytes_per_second" the host copy bandwidth measured in
 // the same run, and "bound_ratio" the step time over the time memcpy would take to move
-// the same bytes. A table of the passes (GPU time from GL timestamps, share of the
-// profiled step, counted bytes) is printed once per size. Runs on a hidden SDL window;
-// under Xvfb that is Mesa's llvmpipe.
+// the same bytes. A table of the passes is printed once per size: GPU time from GL
+// timestamps, wall time between the block's debug group markers and its share of the
+// passes' sum, counted bytes. llvmpipe runs a compute dispatch before the call returns,
+// so there the wall time is the pass's cost; its timestamps often land on the wrong
+// block. Runs on a hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "fumorant2/simulator/fluid_step.h"
+#include "gl_debug/gl_debug.h"
 #include "spanprof/spanprof.h"
 #include "default_project_sim.h"
 #include "gl_bench_context.h"
@@ -97,9 +100,28 @@ double memcpy_bandwidth() {
 // profiled steps.
 struct Pass {
     double seconds = 0;
+    double wall_seconds = 0;
     double bytes = 0;
     int64_t calls = 0;
 };
+
+// Wall time of every debug group by name, taken in the synchronous debug callback (which
+// makes no GL call).
+struct Wall_Spans {
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> open;
+    std::map<std::string, double> seconds;
+};
+
+void GLAPIENTRY record_span(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
+                            const void* spans_ptr) {
+    auto& spans = *static_cast<Wall_Spans*>(const_cast<void*>(spans_ptr));
+    const auto now = std::chrono::steady_clock::now();
+    if (type == GL_DEBUG_TYPE_PUSH_GROUP) spans.open.emplace_back(std::string(message, size_t(length)), now);
+    if (type == GL_DEBUG_TYPE_POP_GROUP && !spans.open.empty()) {
+        spans.seconds[spans.open.back().first] += std::chrono::duration<double>(now - spans.open.back().second).count();
+        spans.open.pop_back();
+    }
+}
 
 void add_leaves(const spanprof::Profile_Node* node, double voxels, std::map<std::string, Pass>& passes) {
     bool has_children = false;
@@ -122,6 +144,9 @@ void add_leaves(const spanprof::Profile_Node* node, double voxels, std::map<std:
 std::map<std::string, Pass> profile_steps(fs::Context& ctx, int steps, double voxels) {
     spanprof::Profiler& p = spanprof::global();
     spanprof::init_global_state(p, spanprof::RECORDING);
+    Wall_Spans spans;
+    gl_debug::enable();
+    glDebugMessageCallback(record_span, &spans);
     std::map<std::string, Pass> passes;
     for (int i = 0; i < steps; ++i) {
         spanprof::fold_frame(p);
@@ -133,19 +158,23 @@ std::map<std::string, Pass> profile_steps(fs::Context& ctx, int steps, double vo
             add_leaves(&r->top, voxels, passes);
     }
     spanprof::fini_global_state(p);
+    gl_debug::enable();
+    for (auto& [name, pass] : passes) pass.wall_seconds = spans.seconds[name];
     return passes;
 }
 
 void print_pass_table(int64_t n, const std::map<std::string, Pass>& passes, int steps) {
     std::vector<std::pair<std::string, Pass>> rows(passes.begin(), passes.end());
-    std::ranges::sort(rows, [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
-    double total = 0;
-    for (const auto& [name, pass] : rows) total += pass.seconds;
-    std::printf("\nPasses of one %lld^3 step (GPU time, share of the passes' sum %.1f ms, counted bytes):\n",
-                static_cast<long long>(n), total * 1e3 / steps);
+    std::ranges::sort(rows,
+                      [](const auto& a, const auto& b) { return a.second.wall_seconds > b.second.wall_seconds; });
+    double gpu = 0, wall = 0;
+    for (const auto& [name, pass] : rows) gpu += pass.seconds, wall += pass.wall_seconds;
+    std::printf("\nPasses of one %lld^3 step: GPU time (sum %.1f ms), wall time (sum %.1f ms) and its share, "
+                "counted bytes\n",
+                static_cast<long long>(n), gpu * 1e3 / steps, wall * 1e3 / steps);
     for (const auto& [name, pass] : rows)
-        std::printf("  %-60s %8.2f ms %5.1f %% %8.2f MB%s\n", name.c_str(), pass.seconds * 1e3 / steps,
-                    100 * pass.seconds / total, pass.bytes / steps / 1e6,
+        std::printf("  %-52s %8.2f ms %8.2f ms %5.1f %% %8.2f MB%s\n", name.c_str(), pass.seconds * 1e3 / steps,
+                    pass.wall_seconds * 1e3 / steps, 100 * pass.wall_seconds / wall, pass.bytes / steps / 1e6,
                     cost_of(name) == nullptr ? "  (not counted)" : "");
     std::fflush(stdout);
 }
