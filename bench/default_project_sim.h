@@ -16,14 +16,13 @@
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/project_services.h"
-#include "fumorant2/setup/simulation_setup.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/resources.h"
-#include "fumorant2/simulator/simulation_frame.h"
 #include "graph/graph.h"
 #include "graph/walks.h"
 #include "fumorant2/serialize/reader.h"
 #include "vfsys/startup.h"
+#include "export_setup.h"
 
 struct Default_Project_Sim {
     vfsys::Context vfs;
@@ -51,20 +50,7 @@ struct Default_Project_Sim {
         simulation->requested_num_voxels = {double(n), double(n), double(n)};
         simulation->should_apply_new_resolution = true;
 
-        const fumorant2::Project_Settings& settings = project->settings;
-        fumorant2::Setup_Project setup{.root = project->graph};
-        setup.view = {.view_mode = fumorant2::View_Mode::Export,
-                      .export_quality = settings.export_quality,
-                      .show_simulation = settings.show_simulation,
-                      .show_shapes = settings.show_shapes,
-                      .view_upscale = settings.view_upscale,
-                      .accelerator = settings.accelerator,
-                      .mip_accelerator = settings.mip_accelerator};
-        fumorant2::Setup_State state;
-        fumorant2::do_simulation_setup(setup, ctx, state);
-        ctx.sim_ctx.should_hard_reset = true;
-        fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
-        ctx.sim_ctx.should_hard_reset = false;
+        start_simulator_for_export(*project, ctx, 0);
         if (ctx.sim_ctx.num_voxels != std::array<int64_t, 3>{n, n, n}) return;
         for (int i = 0; i < warm_up; ++i) fs::do_step(ctx);
         glFinish();
