@@ -25,9 +25,6 @@ using tessel_panel_tree::panel_id;
 
 // The four docked panels, in the order the frame draws them.
 inline constexpr std::array<std::string_view, 4> panel_names = {"viewport", "timeline", "graph", "parameters"};
-// The docked panels by their fullscreen number (`Main_Ui::fullscreen_panel`), 1 to 4.
-inline constexpr std::array<std::string_view, 5> fullscreen_panel_names = {"", "graph", "parameters", "viewport",
-                                                                          "timeline"};
 
 Panel_Blob panel_blob_of(const tessel_panel_tree::Tree& tree);
 // Whether the blob is a tree the docking code can walk: every handle below 64, kinds 0 to
