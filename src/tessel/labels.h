@@ -2,7 +2,7 @@
 // Text widgets without interaction and the small composite rows settings windows and
 // editors repeat: plain and coloured labels, a label with a dotted leader to the cell's
 // right edge, a value with its unit, a caption row with an optional attention badge, a
-// checkbox row that shows only while a search matches it, a labelled dropdown row, and the
+// checkbox row that shows only while a search matches it, a labelled dropdown row, a check box row with a colour, and the
 // widget outline that honours the corner options. Each takes the next layout cell.
 
 #include <array>
@@ -40,5 +40,9 @@ bool search_checkbox_row(Context* ctx, std::string_view label, bool* flag, std::
 // The label, dim, and a dropdown of the items on a Widget-coloured row. Submitted and
 // Changed when a different item was chosen.
 uint32_t dropdown_row(Context* ctx, std::string_view label, std::span<const std::string_view> items, int64_t* index);
+// A switch paired with a colour: the label, dim, then two 75-pixel columns for a check box
+// bound to the flag and a swatch that opens the colour picker, on a Widget-coloured row.
+// The row's ids hang off the flag's address, which must outlive the frame.
+void checkbox_color_row(Context* ctx, std::string_view label, bool* flag, std::span<double, 3> color);
 
 }  // namespace tessel
