@@ -1,0 +1,43 @@
+# An HTTPS crash-report service on 127.0.0.1 for the reporter's tests. Prints its port,
+# keeps every form part it receives in the folder given (the part's name, and its
+# file name and content type beside it), and quits when its standard input closes.
+#   upload_server.py <certificate> <key> <folder>
+import email.parser
+import email.policy
+import http.server
+import os
+import ssl
+import sys
+import threading
+
+folder = sys.argv[3]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        head = ("Content-Type: %s\r\n\r\n" % self.headers["Content-Type"]).encode()
+        form = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(head + body)
+        with open(os.path.join(folder, "path"), "w") as f:
+            f.write(self.path)
+        for part in form.iter_parts():
+            name = part.get_param("name", header="content-disposition")
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(part.get_payload(decode=True))
+            with open(os.path.join(folder, name + ".meta"), "w") as f:
+                f.write("%s %s" % (part.get_content_type(), part.get_filename()))
+        self.send_response(200)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+threading.Thread(target=server.serve_forever, daemon=True).start()
+print(server.server_address[1], flush=True)
+sys.stdin.read()
