@@ -1,5 +1,7 @@
 #include "crash_handler/dialog_box.h"
 
+#include "crash_handler/dialog_window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -25,7 +27,8 @@ std::string message_text(const Dialog_Facts& facts) {
     return text;
 }
 
-// The answer's model behind a message box; false when no box could be shown.
+// When no window can be made: the answer's model behind a message box; false when no
+// box could be shown either.
 bool ask_with_message_box(const Dialog_Facts& facts, Dialog_State& state) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     const std::string title = dialog_title(facts.product_name);
@@ -53,7 +56,8 @@ bool ask_with_message_box(const Dialog_Facts& facts, Dialog_State& state) {
 Dialog_Result dialog_box(const Dialog_Facts& facts) {
     Dialog_Result result;
     Dialog_State state = dialog_init(&result);
-    if (std::getenv("FUMO_NO_MESSAGE_BOX") != nullptr || !ask_with_message_box(facts, state)) {
+    const bool unattended = std::getenv("FUMO_NO_MESSAGE_BOX") != nullptr;
+    if (unattended || (!ask_with_window(facts, state) && !ask_with_message_box(facts, state))) {
         std::fprintf(stderr, "%.*s: crash dump written to %.*s/%.*s\n", int(facts.product_name.size()),
                      facts.product_name.data(), int(facts.crash_folder.size()), facts.crash_folder.data(),
                      int(facts.dump_file_name.size()), facts.dump_file_name.data());

@@ -16,8 +16,9 @@ struct Dialog_Facts {
     bool can_send = false;  // a report address is set
 };
 
-// Not sent when no one can be asked (FUMO_NO_MESSAGE_BOX, no display): then one line
-// on standard error names the dump.
+// A toolkit window, or a message box when no window can be made. Not sent when no one
+// can be asked (FUMO_NO_MESSAGE_BOX, no display): then one line on standard error names
+// the dump.
 Dialog_Result dialog_box(const Dialog_Facts& facts);
 
 }  // namespace crash_handler

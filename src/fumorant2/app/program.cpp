@@ -216,7 +216,8 @@ int run_program_once(App& app) {
         app.seams.crash_reporter.run_child(app);
         return 0;
     }
-    if (!app.seams.crash_reporter.start(app)) return 0;
+    // A program that could not arrange its crash reports does not start: the start said why.
+    if (!app.seams.crash_reporter.start(app)) return 1;
 
     install_logger(app.services);
     runtime::log_info("{}", banner);

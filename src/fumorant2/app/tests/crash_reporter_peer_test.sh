@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The crash reporter from outside, under a temporary HOME: an ordinary quit leaves no dump
+# and no reporter; a crash shows the reporter's dialog, ends the program by its signal and
+# leaves one dump that the debugger reads; a report sent with Return reaches a loopback
+# HTTPS service with the dump's id.
+# Arguments: the program, the loopback upload service, the folder of its certificate.
+set -euo pipefail
+exe=$(realpath "$1")
+upload_server=$(realpath "$2")
+certs=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+source "$here/peer_session.sh"
+crashes="$work/.local/share/Orvanta/crashes"
+server=
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; cleanup' EXIT
+
+reporter_of() { cat "/proc/$1/task/$1/children" 2>/dev/null | awk '{print $1}'; }
+# Gone, or a zombie that nobody has reaped yet.
+has_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null || true)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+dump_count() { find "$crashes" -name 'fumorant_1.2.9_*.dmp' 2>/dev/null | wc -l; }
+
+# Crashes the running program and answers the reporter's dialog with the key; leaves the
+# program's exit status in `status`.
+crash_and_answer() {
+  kill -SEGV "$pid"
+  local box
+  box=$(timeout 60 xdotool search --sync --name '^Fumorant Crash Report$' | head -n 1) || fail "no crash dialog"
+  for _ in $(seq 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool windowfocus --sync "$box" key "$1" 2>/dev/null || true
+    sleep 0.25
+  done
+  status=0
+  timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after the dialog"
+  wait "$pid" || status=$?
+  pid=
+}
+
+start_program
+reporter=$(reporter_of "$pid")
+[ -n "$reporter" ] || fail "no reporter process"
+quit_program "ordinary quit"
+for _ in $(seq 40); do has_ended "$reporter" && break; sleep 0.25; done
+has_ended "$reporter" || fail "the reporter still runs after the quit"
+[ "$(dump_count)" -eq 0 ] || fail "a dump after an ordinary quit"
+
+start_program
+crash_and_answer Escape
+[ "$status" -eq $((128 + 11)) ] || fail "the crashed program ended with $status, not by SIGSEGV"
+[ "$(dump_count)" -eq 1 ] || fail "$(dump_count) dumps after one crash"
+dump=$(find "$crashes" -name '*.dmp')
+lldb-19 "$exe" -c "$dump" --batch -o "thread list" > "$work/lldb" 2>&1 || fail "lldb: $(cat "$work/lldb")"
+grep -q "stop reason = signal SIGSEGV" "$work/lldb" || fail "no thread stopped by SIGSEGV: $(cat "$work/lldb")"
+rm -f "$dump"
+
+mkdir "$work/received"
+mkfifo "$work/server_in"
+exec 7<>"$work/server_in"
+/usr/bin/python3 "$upload_server" "$certs/loopback-cert.pem" "$certs/loopback-key.pem" "$work/received" \
+  < "$work/server_in" > "$work/port" &
+server=$!
+for _ in $(seq 40); do [ -s "$work/port" ] && break; sleep 0.25; done
+[ -s "$work/port" ] || fail "the upload service did not start"
+export FUMORANT_CRASH_REPORT_URL="https://127.0.0.1:$(cat "$work/port")"
+export FUMORANT_CRASH_REPORT_CA="$certs/loopback-cert.pem"
+start_program
+crash_and_answer Return
+[ "$status" -eq $((128 + 11)) ] || fail "the crashed program ended with $status, not by SIGSEGV"
+dump=$(find "$crashes" -name '*.dmp')
+id=$(basename "$dump" .dmp)
+id=${id#fumorant_1.2.9_}
+[ -s "$work/received/info" ] || fail "the service received no report"
+sent_id=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["reportId"])' "$work/received/info")
+[ "$sent_id" = "$id" ] || fail "the report's id $sent_id is not the dump's $id"
+cmp -s "$dump" "$work/received/minidump" || fail "the sent dump differs from the one on disk"
+echo "ok"
