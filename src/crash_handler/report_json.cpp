@@ -12,6 +12,13 @@ void comma(Json_Writer& writer) {
     if (writer.needs_comma) writer.out += ',';
 }
 
+// A value written as it is: a number or a boolean.
+void write_bare(Json_Writer& writer, std::string_view text) {
+    comma(writer);
+    writer.out += text;
+    writer.needs_comma = true;
+}
+
 // The code point at `text[i]` and its length; a byte that starts no valid UTF-8
 // sequence is one U+FFFD.
 std::pair<uint32_t, size_t> next_code_point(std::string_view text, size_t i) {
@@ -112,15 +119,11 @@ void write_key(Json_Writer& writer, std::string_view key) {
 }
 
 void write_uint(Json_Writer& writer, uint64_t value) {
-    comma(writer);
-    writer.out += std::to_string(value);
-    writer.needs_comma = true;
+    write_bare(writer, std::to_string(value));
 }
 
 void write_bool(Json_Writer& writer, bool value) {
-    comma(writer);
-    writer.out += value ? "true" : "false";
-    writer.needs_comma = true;
+    write_bare(writer, value ? "true" : "false");
 }
 
 void write_open(Json_Writer& writer, char bracket) {

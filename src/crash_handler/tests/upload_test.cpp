@@ -14,7 +14,7 @@ const std::string cert_dir = LOOPBACK_CERT_DIR;
 
 testsupport::Peer_Server upload_server(const std::string& cert, const std::string& key, const std::string& folder) {
     return testsupport::Peer_Server("/usr/bin/python3",
-                                    {std::string(FUMO_TEST_DATA_DIR) + "/upload_server.py", cert, key, folder});
+                                    {cert_dir + "/tls_server.py", cert, key, folder});
 }
 
 struct Upload : ::testing::Test {

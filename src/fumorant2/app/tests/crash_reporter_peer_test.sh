@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The crash reporter from outside, under a temporary HOME: an ordinary quit leaves no dump
 # and no reporter; a crash shows the reporter's dialog, ends the program by its signal and
-# leaves one dump that the debugger reads; a report sent with Return reaches a loopback
-# HTTPS service with the dump's id.
-# Arguments: the program, the loopback upload service, the folder of its certificate.
+# leaves one dump that the debugger reads; a report filled in and sent with Return reaches
+# a loopback HTTPS service with the dump's id, the comment and without system information.
+# Arguments: the program, the folder of the loopback HTTPS service and its certificate.
 set -euo pipefail
 exe=$(realpath "$1")
-upload_server=$(realpath "$2")
-certs=$(realpath "$3")
+certs=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 crashes="$work/.local/share/Orvanta/crashes"
@@ -23,12 +22,13 @@ has_ended() {
 }
 dump_count() { find "$crashes" -name 'fumorant_1.2.9_*.dmp' 2>/dev/null | wc -l; }
 
-# Crashes the running program and answers the reporter's dialog with the key; leaves the
-# program's exit status in `status`.
+# Crashes the running program and answers the reporter's dialog with the key, after the
+# given function (if any) has filled the dialog in `box`; leaves the program's exit status
+# in `status`.
 crash_and_answer() {
   kill -SEGV "$pid"
-  local box
   box=$(timeout 60 xdotool search --sync --name '^Fumorant Crash Report$' | head -n 1) || fail "no crash dialog"
+  [ -z "${2:-}" ] || "$2"
   for _ in $(seq 120); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool windowfocus --sync "$box" key "$1" 2>/dev/null || true
@@ -60,15 +60,33 @@ rm -f "$dump"
 mkdir "$work/received"
 mkfifo "$work/server_in"
 exec 7<>"$work/server_in"
-/usr/bin/python3 "$upload_server" "$certs/loopback-cert.pem" "$certs/loopback-key.pem" "$work/received" \
+/usr/bin/python3 "$certs/tls_server.py" "$certs/loopback-cert.pem" "$certs/loopback-key.pem" "$work/received" \
   < "$work/server_in" > "$work/port" &
 server=$!
 for _ in $(seq 40); do [ -s "$work/port" ] && break; sleep 0.25; done
 [ -s "$work/port" ] || fail "the upload service did not start"
 export FUMORANT_CRASH_REPORT_URL="https://127.0.0.1:$(cat "$work/port")"
 export FUMORANT_CRASH_REPORT_CA="$certs/loopback-cert.pem"
+# Window coordinates at scale 1: the system-information box's label, the comments box,
+# and a blank place below the buttons that takes the keys back from the comments.
+# The pointer rests a moment before each click: the toolkit takes a press on what the
+# pointer hovered over in an earlier frame.
+click_at() {
+  xdotool mousemove --window "$box" "$1" "$2"
+  sleep 0.5
+  xdotool click 1
+  sleep 0.5
+}
+fill_in_dialog() {
+  sleep 1
+  click_at 100 187
+  click_at 400 380
+  xdotool windowfocus --sync "$box" type --delay 20 "Froze on load"
+  sleep 0.5
+  click_at 400 560
+}
 start_program
-crash_and_answer Return
+crash_and_answer Return fill_in_dialog
 [ "$status" -eq $((128 + 11)) ] || fail "the crashed program ended with $status, not by SIGSEGV"
 dump=$(find "$crashes" -name '*.dmp')
 id=$(basename "$dump" .dmp)
@@ -76,5 +94,11 @@ id=${id#fumorant_1.2.9_}
 [ -s "$work/received/info" ] || fail "the service received no report"
 sent_id=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["reportId"])' "$work/received/info")
 [ "$sent_id" = "$id" ] || fail "the report's id $sent_id is not the dump's $id"
+/usr/bin/python3 - "$work/received/info" <<'PY' || fail "the report does not hold the dialog's answer: $(cat "$work/received/info")"
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["comments"] == "Froze on load", report
+assert "systemInfo" not in report, report
+PY
 cmp -s "$dump" "$work/received/minidump" || fail "the sent dump differs from the one on disk"
 echo "ok"
