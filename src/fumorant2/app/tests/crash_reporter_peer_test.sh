@@ -11,7 +11,10 @@ here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 crashes="$work/.local/share/Orvanta/crashes"
 server=
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; cleanup' EXIT
+reporter=
+# A reporter whose program has crashed waits for its dialog's answer for good: it goes
+# with the test, as the program and the upload service do.
+trap '[ -n "$reporter" ] && kill -9 "$reporter" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; cleanup' EXIT
 
 reporter_of() { cat "/proc/$1/task/$1/children" 2>/dev/null | awk '{print $1}'; }
 # Gone, or a zombie that nobody has reaped yet.
@@ -26,12 +29,17 @@ dump_count() { find "$crashes" -name 'fumorant_1.2.9_*.dmp' 2>/dev/null | wc -l;
 # given function (if any) has filled the dialog in `box`; leaves the program's exit status
 # in `status`.
 crash_and_answer() {
+  reporter=$(reporter_of "$pid")
   kill -SEGV "$pid"
-  box=$(timeout 60 xdotool search --sync --name '^Fumorant Crash Report$' | head -n 1) || fail "no crash dialog"
+  # The window is made hidden and shown after its first frame, and a hidden one cannot
+  # take the focus: a focus that never comes would hold a synced xdotool for good.
+  box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Fumorant Crash Report$' | head -n 1) ||
+    fail "no crash dialog"
   [ -z "${2:-}" ] || "$2"
-  for _ in $(seq 120); do
+  local until=$((SECONDS + 90))
+  while [ "$SECONDS" -lt "$until" ]; do
     kill -0 "$pid" 2>/dev/null || break
-    xdotool windowfocus --sync "$box" key "$1" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$box" key "$1" 2>/dev/null || true
     sleep 0.25
   done
   status=0
@@ -73,15 +81,15 @@ export FUMORANT_CRASH_REPORT_CA="$certs/loopback-cert.pem"
 # pointer hovered over in an earlier frame.
 click_at() {
   xdotool mousemove --window "$box" "$1" "$2"
-  sleep 0.5
+  sleep 1
   xdotool click 1
-  sleep 0.5
+  sleep 1
 }
 fill_in_dialog() {
   sleep 1
   click_at 100 187
   click_at 400 380
-  xdotool windowfocus --sync "$box" type --delay 20 "Froze on load"
+  timeout 10 xdotool windowfocus --sync "$box" type --delay 20 "Froze on load" || fail "the comment was not typed"
   sleep 0.5
   click_at 400 560
 }
