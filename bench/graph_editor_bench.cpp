@@ -2,8 +2,10 @@
 // the time of a frame over the anchor's):
 // - a graph of 500 nodes and 600 links against one of 50 nodes and 60 links, most of the
 //   large one outside the canvas. Target: within 12 times.
-// - the 50-node graph zoomed to 0.5 (the style's fonts swapped for their zoomed sizes and
-//   back every frame) against the same graph unzoomed. Target: within 1.5 times.
+// - the 50-node graph zoomed to 0.5 and to 2 (the style's fonts swapped for their zoomed
+//   sizes and back every frame) against the same graph unzoomed. Target: within 1.5 times.
+//   Without the grid: its dots grow four times in number at half the zoom by design, so
+//   with it the case would measure the canvas's area in dots, not the zoom.
 // On the "null" renderer back end with the built-in font; no window.
 
 #include <benchmark/benchmark.h>
@@ -61,10 +63,10 @@ struct Bench_Graph {
     }
 };
 
-void run(benchmark::State& state, Bench_Graph& g, double zoom, double* anchor, bool is_anchor) {
+void run(benchmark::State& state, Bench_Graph& g, double zoom, tessel_graph_graph::Grid_Type grid, double* anchor,
+         bool is_anchor) {
     Ui ui;
     if (!ui.ok) return state.SkipWithError("the built-in font did not load");
-    tessel_graph_graph::Grid_Type grid = tessel_graph_graph::Grid_Type::Dot;
     tessel_graph_graph::Ui_Node_Registry registry;
     auto editor = [&](tessel::Context* c) {
         tessel::queue_rect(c, ui.window->rect);
@@ -83,16 +85,16 @@ void run(benchmark::State& state, Bench_Graph& g, double zoom, double* anchor, b
 
 void BM_graph_editor_nodes(benchmark::State& state) {
     Bench_Graph g(int(state.range(0)));
-    run(state, g, 1.0, &size_anchor, state.range(0) == 50);
+    run(state, g, 1.0, tessel_graph_graph::Grid_Type::Dot, &size_anchor, state.range(0) == 50);
 }
 BENCHMARK(BM_graph_editor_nodes)->ArgName("nodes")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_graph_editor_zoom(benchmark::State& state) {
     Bench_Graph g(50);
     const double zoom = double(state.range(0)) / 100;
-    run(state, g, zoom, &zoom_anchor, state.range(0) == 100);
+    run(state, g, zoom, tessel_graph_graph::Grid_Type::None, &zoom_anchor, state.range(0) == 100);
 }
-BENCHMARK(BM_graph_editor_zoom)->ArgName("zoom_percent")->Arg(100)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_graph_editor_zoom)->ArgName("zoom_percent")->Arg(100)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -47,8 +47,10 @@ struct Graph_Panel : ::testing::Test {
     }
     // The header toggle of a node's box as the editor drew it last.
     std::array<int32_t, 2> toggle_of(const graph::Node* node) {
-        const uint64_t panel_scope = tessel::hash_label(tessel::FNV_OFFSET_BASIS, "graph");
-        const uint64_t editor_scope = tessel::hash_u64(panel_scope, graph.ctx->id);
+        // The editor runs in the scope of the panel's section header.
+        const uint64_t section_scope =
+            tessel::hash_label(tessel::hash_label(tessel::FNV_OFFSET_BASIS, "graph"), "#section");
+        const uint64_t editor_scope = tessel::hash_u64(section_scope, graph.ctx->id);
         const tessel::Basic stored = tessel::get_state(h.ctx(), tessel::hash_label(editor_scope, "#graph_ctx"), {});
         const auto* state = static_cast<tessel_graph_graph::Graph_Editor_State*>(std::get<void*>(stored));
         const tessel::Rect r = state->rects_cache.at(node);
