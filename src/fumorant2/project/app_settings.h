@@ -4,8 +4,8 @@
 // subsystems that use them read and edit these records; load_config and save_config
 // (config.h) move them to and from the file.
 //
-// Some enumerations here are the UI toolkit's and the graph editor's (Grid_Type, Anchor);
-// they live here until those subsystems exist.
+// The graph editor's Grid_Type is stored by the names of its table here; Anchor stays
+// the settings' own until the minimap reads it.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,11 @@
 #include "binser/names.h"
 #include "color_gradient/color_gradient.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "tessel/graph/graph/graph_editor.h"
+
+namespace tessel_graph_graph {
+FUMO_ENUM_NAMES(Grid_Type, None, Dot, Grid)
+}  // namespace tessel_graph_graph
 
 namespace fumorant2 {
 
@@ -71,8 +76,7 @@ inline constexpr int64_t max_undo_history = 65536;
 // ---------------------------------------------------------------------------------------
 // UI
 
-enum class Grid_Type : int64_t { None, Dot, Grid };
-FUMO_ENUM_NAMES(Grid_Type, None, Dot, Grid)
+using Grid_Type = tessel_graph_graph::Grid_Type;
 
 enum class Anchor : int64_t { Center, Top, Left, Bottom, Right, Top_Left, Top_Right, Bottom_Left, Bottom_Right };
 FUMO_ENUM_NAMES(Anchor, Center, Top, Left, Bottom, Right, Top_Left, Top_Right, Bottom_Left, Bottom_Right)
