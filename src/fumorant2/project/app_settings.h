@@ -15,6 +15,7 @@
 #include "binser/names.h"
 #include "color_gradient/color_gradient.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "tessel/color_picker_config.h"
 #include "tessel/graph/graph/graph_editor.h"
 
 namespace tessel_graph_graph {
@@ -136,12 +137,10 @@ struct Timeline_Settings {
 };
 
 // ---------------------------------------------------------------------------------------
-// Color picker: its switch and its saved and recent colours and saved gradients.
+// Color picker: the pickers' saved and recent colours and their switch, and the saved
+// gradients of the gradient editor.
 
-struct Color_Picker_State {
-    bool show_saved = false;
-    std::vector<color_gradient::RGBA> saved_colors;
-    std::vector<color_gradient::RGBA> recent_colors;
+struct Color_Picker_Settings : tessel::Color_Picker_Config {
     std::vector<color_gradient::Color_Gradient> saved_gradients;
 };
 
@@ -230,7 +229,7 @@ struct App_Settings {
     // One directory per Last_Directory_Type (indexed by its value); empty: none yet.
     std::array<std::string, last_directory_type_count> last_directories;
     std::vector<std::string> recent_projects;  // absolute paths, oldest first
-    Color_Picker_State color_picker;
+    Color_Picker_Settings color_picker;  // handed to every colour picker
     Camera_Settings camera;
 };
 
