@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/simulation_setup.h"
+#include "fumorant2/setup/tests/sphere_emitter_scene.h"
 #include "fumorant2/simulator/tests/step_fixture.h"
 
 namespace fumorant2 {
@@ -49,42 +49,19 @@ void expect_same_field(const std::vector<float>& fast, const std::vector<float>&
 }
 
 TEST_F(IdleWorkSkip, StepsMatchThePlainPasses) {
-    test_nodes::Project project;
-    auto* scene = project.add<nodes::Node_Scene>();
-    auto* sim = project.add<nodes::Node_Simulation>();
-    auto* shading = project.add<nodes::Node_Shading>();
-    auto* emitter = project.add<nodes::Node_Emitter>();
-    auto* sphere = project.add<nodes::Node_Shape_Primitive>();
-    test_nodes::link(shading, 0, graph::find_input_pin_by_label(scene, "Shading"));
-    test_nodes::link(sim, 0, graph::find_input_pin_by_label(scene, "Volume"));
-    test_nodes::link(emitter, 0, graph::find_input_pin_by_label(sim, "Emitters"));
-    test_nodes::link(sphere, 0, graph::find_input_pin_by_label(emitter, "Shapes"));
-
-    // A sphere low in a 32^3 grid of 0.1 units: the smoke fills only part of the grid, so
-    // many source boxes are empty while others are not. Divergence noise and a soft edge
-    // run the emitter's optional work.
-    sim->requested_num_voxels = {32, 32, 32};
-    sim->requested_voxel_size = 0.1;
-    sim->zero_position_x = sim->zero_position_y = sim->zero_position_z = fs::Zero_Positioning::Center;
-    sim->should_apply_new_resolution = true;
-    sphere->shape_active = true;
-    sphere->type = fs::Primitive_Emit_Type::Sphere;
-    sphere->sphere_radius = 0.3;
-    sphere->transform.position = {0.2, -0.1, -0.8};
-    emitter->active = true;
-    emitter->smoke_emission_type = fs::Component_Emission_Type::Replace;
-    emitter->simple_smoke = 100;
-    emitter->smoke_max = 100;
-    emitter->temperature_emission_type = fs::Component_Emission_Type::Replace;
-    emitter->simple_temperature = 1500;
-    emitter->temperature_max = 1500;
+    // The sphere off the grid's axis: the smoke fills only part of the grid, so many
+    // source boxes are empty while others are not. Divergence noise and a soft edge run the
+    // emitter's optional work.
+    test_nodes::Sphere_Emitter_Scene scene;
+    auto* emitter = scene.emitter;
+    scene.sphere->transform.position = {0.2, -0.1, -0.8};
     emitter->divergence_rate = 20;
     emitter->divergence_rnd_scale = 1;
     emitter->divergence_rnd_intensity = 50;
     emitter->emission_smoothness = 2;
 
-    const auto plain = run(project, false, 12);
-    const auto fast = run(project, true, 12);
+    const auto plain = run(scene.project, false, 12);
+    const auto fast = run(scene.project, true, 12);
     ASSERT_EQ(chain(N::Advection).size, (std::array<uint32_t, 3>{32, 32, 32}));
     float smoke = 0;
     for (size_t i = 0; i < plain[1].size(); i += 4) smoke += plain[1][i];
