@@ -27,6 +27,9 @@ struct Key {
     double position = 0;  // nominally in [0, 1]
 };
 
+// The most keys a gradient's text form (and so a saved preset) holds; editors add no more.
+inline constexpr size_t max_keys = 1024;
+
 struct Color_Gradient {
     Color_Space color_space = Color_Space::sRGB;
     std::vector<Key> keys;  // in no particular order

@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t header_size = 4;
 constexpr size_t key_size = 10;  // five half floats
-constexpr size_t max_keys = 1024;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -25,7 +25,6 @@ namespace tessel {
 namespace {
 
 constexpr uint64_t ICON_BUTTON_FLAGS = Hand_Cursor | No_Background | HIGHLIGHT_NONE;
-constexpr uint64_t MENU_FLAGS = No_Title_Bar | Auto_Size | No_Content_Padding | No_Create | Popup;
 // Below this a swatch shows the checkerboard through it.
 constexpr double SEE_THROUGH_ALPHA = 0.98;
 // Channels closer than this are one recent colour.
@@ -43,14 +42,9 @@ bool same_swatch(const Swatch_Color& a, const Swatch_Color& b) {
 
 // "Remove" in the swatch's own right-click menu; true when chosen.
 bool swatch_menu(Context* ctx) {
-    if (!begin_window(ctx, "context_menu", {}, MENU_FLAGS)) return false;
-    push_size(ctx, Size_Id::Spacing_Y, Unit::px(0));
-    const Unit width[] = {Unit::of(Size_Id::Width)};
-    const Unit height[] = {Unit::of(Size_Id::Menu_Item_Height)};
-    layout_row(ctx, width, height, true);
+    if (!begin_context_menu(ctx, "context_menu")) return false;
     const bool remove = menu_item(ctx, "Remove", "", "", Hand_Cursor | Square_Corners) & Submitted;
-    pop_size(ctx);
-    end_window(ctx);
+    end_popup(ctx);
     return remove;
 }
 

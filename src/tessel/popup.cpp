@@ -106,6 +106,12 @@ bool begin_popup(Context* ctx, std::string_view label, Unit min_width) {
     return true;
 }
 
+bool begin_context_menu(Context* ctx, std::string_view label) {
+    if (!begin_window(ctx, label, {}, POPUP_FLAGS)) return false;
+    begin_menu_layout(ctx);
+    return true;
+}
+
 void end_popup(Context* ctx) {
     pop_size(ctx);
     end_window(ctx);

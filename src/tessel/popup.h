@@ -35,6 +35,9 @@ void toggle_popup(Context* ctx, std::string_view label);
 // end_popup.
 bool begin_popup(Context* ctx, std::string_view label, Unit min_width);
 void end_popup(Context* ctx);
+// Begins the open popup of the label where open_popup put it (a right-click menu), one
+// menu column wide. True: fill it, then end_popup.
+bool begin_context_menu(Context* ctx, std::string_view label);
 // Closes every open popup of the window stack: choosing an entry closes the whole menu
 // cascade.
 void close_popups(Context* ctx);

@@ -1,0 +1,100 @@
+#include "tessel/color_gradient/texture_cache.h"
+
+#include <cstring>
+#include <vector>
+
+#include "tessel/color_widgets.h"
+#include "tessel/ids.h"
+#include "tessel/interaction.h"
+#include "tessel/layout.h"
+#include "tessel/options.h"
+#include "tessel/state.h"
+#include "tessel/state_finalizers.h"
+
+namespace tessel_color_gradient {
+
+namespace {
+
+using color_gradient::Color_Gradient;
+using color_gradient::Key;
+
+constexpr uint64_t FNV_PRIME = 0x100000001b3;
+constexpr uint64_t HASH_OF_ZERO_BYTE = 0xaf63bd4c8601b7df;
+
+static_assert(sizeof(Key) == 40, "the hash reads the keys as five packed doubles");
+static_assert(tessel::GRADIENT_TEXTURE_ROWS == TEXTURE_SIZE);
+
+void create_texture(tessel::Context* ctx, Texture_Cache* cache) {
+    cache->pixels = tessel_renderer::create_image_blank(TEXTURE_SIZE, TEXTURE_SIZE, tessel_renderer::Channel_Kind::RGBA);
+    const tessel_renderer::Renderer& renderer = ctx->renderer;
+    if (renderer.backend == nullptr) return;
+    const tessel_renderer::Texture_Result made =
+        renderer.backend->texture_create(renderer.ctx, cache->pixels, tessel_renderer::Texture_Filter::LINEAR,
+                                         tessel_renderer::Texture_Wrap::CLAMP, "color gradients",
+                                         std::source_location::current());
+    if (made.ok) cache->texture = made.texture;
+}
+
+void fill_row(Texture_Cache* cache, int32_t row, const Color_Gradient& gradient) {
+    std::vector<color_gradient::RGBA> samples(TEXTURE_SIZE);
+    color_gradient::fill_samples(gradient, samples);
+    uint8_t* out = cache->pixels.data.data() + size_t(row) * TEXTURE_SIZE * 4;
+    for (const color_gradient::RGBA& sample : samples)
+        for (double channel : sample) *out++ = tessel::channel_byte(channel);
+}
+
+}  // namespace
+
+uint64_t gradient_hash(const Color_Gradient& gradient) {
+    uint64_t h = HASH_OF_ZERO_BYTE ^ uint64_t(gradient.color_space);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(gradient.keys.data());
+    for (size_t i = 0; i < gradient.keys.size() * sizeof(Key); ++i) h = (h * FNV_PRIME) ^ bytes[i];
+    return h;
+}
+
+Texture_Cache* texture_cache(tessel::Context* ctx) {
+    // Hashed from the root scope, so every caller in the context finds the same cache.
+    const uint64_t id = tessel::hash_label(tessel::FNV_OFFSET_BASIS, "#color_gradient_tex_cache");
+    Texture_Cache* cache = tessel::get_state_object_by_id<Texture_Cache>(
+        ctx, id, tessel::release_state_texture<Texture_Cache, &Texture_Cache::texture>);
+    if (cache->pixels.data.empty()) create_texture(ctx, cache);
+    return cache;
+}
+
+int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tessel_renderer::Texture** texture) {
+    Texture_Cache* cache = texture_cache(ctx);
+    *texture = cache->texture;
+    const uint64_t h = gradient_hash(gradient);
+    int32_t oldest = 0;
+    for (int32_t i = 0; i < TEXTURE_SIZE; ++i) {
+        Texture_Slot& slot = cache->slots[size_t(i)];
+        if (slot.hash == h) {
+            slot.last_use = ctx->current_frame;
+            return i;
+        }
+        if (slot.last_use < cache->slots[size_t(oldest)].last_use) oldest = i;
+    }
+    cache->slots[size_t(oldest)] = {h, ctx->current_frame};
+    fill_row(cache, oldest, gradient);
+    if (cache->texture != nullptr)
+        ctx->renderer.backend->texture_update(ctx->renderer.ctx, cache->texture, cache->pixels);
+    return oldest;
+}
+
+void draw_gradient(tessel::Context* ctx, tessel::Rect rect, const Color_Gradient& gradient) {
+    tessel_renderer::Texture* texture = nullptr;
+    const int32_t row = update_texture(ctx, gradient, &texture);
+    if (texture != nullptr) tessel::draw_gradient_preview(ctx, rect, texture, row);
+}
+
+uint32_t gradient_preview(tessel::Context* ctx, const Color_Gradient& gradient) {
+    tessel::push_id_ptr(ctx, &gradient);
+    const uint64_t id = tessel::get_id(ctx, "#gradient_preview");
+    const tessel::Rect cell = tessel::layout_next(ctx);
+    const uint32_t result = tessel::update_control(ctx, id, cell, tessel::Hand_Cursor);
+    draw_gradient(ctx, cell, gradient);
+    tessel::pop_id(ctx);
+    return result;
+}
+
+}  // namespace tessel_color_gradient
