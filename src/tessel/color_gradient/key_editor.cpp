@@ -134,11 +134,13 @@ Handle_Result key_handles(Context* ctx, Color_Gradient* gradient, Rect bar, int6
 // The handle's menu; true while it is open. Sets `remove` when "delete" is chosen.
 bool handle_menu(Context* ctx, bool* remove) {
     if (!tessel::begin_context_menu(ctx, HANDLE_MENU)) return false;
-    if (chosen(ctx, "Change Color")) tessel::open_popup(ctx, PICKER);
+    const bool change_color = chosen(ctx, "Change Color");
     if (tessel::shortcut_menu_item(ctx, "delete", tessel::get_command_label(ctx, "delete"), "", ENTRY_OPTIONS) &
         tessel::Submitted)
         *remove = true;
     tessel::end_popup(ctx);
+    // Opened in the editor's scope, where the picker looks for its window.
+    if (change_color) tessel::open_popup(ctx, PICKER);
     return true;
 }
 

@@ -66,15 +66,17 @@ int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tes
     *texture = cache->texture;
     const uint64_t h = gradient_hash(gradient);
     int32_t oldest = 0;
+    // Counted from 1, so a row used in the context's first frame is newer than an unused one.
+    const int64_t frame = ctx->current_frame + 1;
     for (int32_t i = 0; i < TEXTURE_SIZE; ++i) {
         Texture_Slot& slot = cache->slots[size_t(i)];
         if (slot.hash == h) {
-            slot.last_use = ctx->current_frame;
+            slot.last_use = frame;
             return i;
         }
         if (slot.last_use < cache->slots[size_t(oldest)].last_use) oldest = i;
     }
-    cache->slots[size_t(oldest)] = {h, ctx->current_frame};
+    cache->slots[size_t(oldest)] = {h, frame};
     fill_row(cache, oldest, gradient);
     if (cache->texture != nullptr)
         ctx->renderer.backend->texture_update(ctx->renderer.ctx, cache->texture, cache->pixels);
