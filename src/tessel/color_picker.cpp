@@ -64,13 +64,6 @@ std::string hex_of(const std::array<double, 4>& rgba) {
     return text;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A pair reads up to its first character that is no hexadecimal digit ("1G" is 1).
 int hex_pair(std::string_view pair) {
     int value = 0;

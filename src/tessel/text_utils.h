@@ -26,6 +26,8 @@ std::vector<std::string_view> format_to_lines(tessel_renderer::Font* font, std::
 std::string ellipsize_text(tessel_renderer::Font* font, std::string_view text, int32_t max_width);
 // Two decimals, truncated, in steps of 1024 up to "TiB": "1.50 KiB".
 std::string format_byte_size(uint64_t bytes);
+// The value of a hexadecimal digit (either case), or -1.
+int hex_digit(char c);
 // The largest `max_units` non-zero units of the absolute duration: "1 hour 2 minutes".
 std::string time_remaining_to_string(int64_t seconds, int64_t max_units);
 // The word after an "#info ", "#locked " or "#attention " tag, so tagged and untagged

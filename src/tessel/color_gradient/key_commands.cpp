@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tessel/color_widgets.h"
+#include "tessel/text_utils.h"
 
 namespace tessel_color_gradient {
 
@@ -26,13 +27,6 @@ double largest_difference(const RGBA& a, const RGBA& b) {
     double d = 0;
     for (size_t i = 0; i < 4; ++i) d = std::max(d, std::abs(a[i] - b[i]));
     return d;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ std::optional<std::array<double, 3>> parse_hex_text(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     std::array<double, 3> rgb{};
     for (size_t i = 0; i < 3; ++i) {
-        const int high = hex_digit(text[2 * i]), low = hex_digit(text[2 * i + 1]);
+        const int high = tessel::hex_digit(text[2 * i]), low = tessel::hex_digit(text[2 * i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         rgb[i] = (high * 16 + low) / 255.0;
     }
