@@ -213,13 +213,15 @@ void draw_checkerboard(Context* ctx, Rect r) {
     }
 }
 
-void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row) {
+void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row, bool opaque) {
     tessel_renderer::Renderer& renderer = ctx->renderer;
     window_layer(ctx);
     const tessel_renderer::Texture_Id_Result texture = renderer.backend->texture_reference(renderer.ctx, gradient);
-    push_clip_rect(ctx, {rect.x + 1, rect.y, rect.w - 2, rect.h}, true, Square_Corners);
-    draw_checkerboard(ctx, rect);
-    pop_clip_rect(ctx);
+    if (!opaque || !texture.ok) {
+        push_clip_rect(ctx, {rect.x + 1, rect.y, rect.w - 2, rect.h}, true, Square_Corners);
+        draw_checkerboard(ctx, rect);
+        pop_clip_rect(ctx);
+    }
     if (!texture.ok) return;
     push_clip_rect(ctx, rect, true, Square_Corners);
     const double v = (row + 0.5) / GRADIENT_TEXTURE_ROWS;

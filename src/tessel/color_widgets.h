@@ -50,8 +50,9 @@ void draw_slider_marker(Context* ctx, double t, Rect bar);
 // square (squares at least 1 pixel).
 void draw_checkerboard(Context* ctx, Rect rect);
 // Row `row` of a gradient texture (512 rows, one gradient each) stretched over the rectangle,
-// over a checkerboard.
-void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row);
+// over a checkerboard; an `opaque` row would hide it, so it is left out.
+void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row,
+                           bool opaque = false);
 
 // Rows in a gradient texture.
 inline constexpr int32_t GRADIENT_TEXTURE_ROWS = 512;

@@ -35,12 +35,17 @@ void create_texture(tessel::Context* ctx, Texture_Cache* cache) {
     if (made.ok) cache->texture = made.texture;
 }
 
-void fill_row(Texture_Cache* cache, int32_t row, const Color_Gradient& gradient) {
+// True when the row came out opaque.
+bool fill_row(Texture_Cache* cache, int32_t row, const Color_Gradient& gradient) {
     std::vector<color_gradient::RGBA> samples(TEXTURE_SIZE);
     color_gradient::fill_samples(gradient, samples);
     uint8_t* out = cache->pixels.data.data() + size_t(row) * TEXTURE_SIZE * 4;
-    for (const color_gradient::RGBA& sample : samples)
+    bool opaque = true;
+    for (const color_gradient::RGBA& sample : samples) {
         for (double channel : sample) *out++ = tessel::channel_byte(channel);
+        opaque = opaque && out[-1] == 255;
+    }
+    return opaque;
 }
 
 }  // namespace
@@ -65,19 +70,19 @@ int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tes
     Texture_Cache* cache = texture_cache(ctx);
     *texture = cache->texture;
     const uint64_t h = gradient_hash(gradient);
-    int32_t oldest = 0;
     // Counted from 1, so a row used in the context's first frame is newer than an unused one.
     const int64_t frame = ctx->current_frame + 1;
-    for (int32_t i = 0; i < TEXTURE_SIZE; ++i) {
-        Texture_Slot& slot = cache->slots[size_t(i)];
-        if (slot.hash == h) {
-            slot.last_use = frame;
-            return i;
-        }
-        if (slot.last_use < cache->slots[size_t(oldest)].last_use) oldest = i;
+    if (const auto held = cache->rows.find(h); held != cache->rows.end()) {
+        cache->slots[size_t(held->second)].last_use = frame;
+        return held->second;
     }
-    cache->slots[size_t(oldest)] = {h, frame};
-    fill_row(cache, oldest, gradient);
+    int32_t oldest = 0;
+    for (int32_t i = 1; i < TEXTURE_SIZE; ++i)
+        if (cache->slots[size_t(i)].last_use < cache->slots[size_t(oldest)].last_use) oldest = i;
+    Texture_Slot& slot = cache->slots[size_t(oldest)];
+    if (slot.last_use != 0) cache->rows.erase(slot.hash);
+    slot = {h, frame, fill_row(cache, oldest, gradient)};
+    cache->rows[h] = oldest;
     if (cache->texture != nullptr)
         ctx->renderer.backend->texture_update(ctx->renderer.ctx, cache->texture, cache->pixels);
     return oldest;
@@ -86,7 +91,8 @@ int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tes
 void draw_gradient(tessel::Context* ctx, tessel::Rect rect, const Color_Gradient& gradient) {
     tessel_renderer::Texture* texture = nullptr;
     const int32_t row = update_texture(ctx, gradient, &texture);
-    if (texture != nullptr) tessel::draw_gradient_preview(ctx, rect, texture, row);
+    if (texture != nullptr)
+        tessel::draw_gradient_preview(ctx, rect, texture, row, texture_cache(ctx)->slots[size_t(row)].opaque);
 }
 
 uint32_t gradient_preview(tessel::Context* ctx, const Color_Gradient& gradient) {

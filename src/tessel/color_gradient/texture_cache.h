@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "color_gradient/color_gradient.h"
 #include "tessel/context.h"
@@ -22,12 +23,14 @@ inline constexpr int32_t TEXTURE_SIZE = 512;  // pixels across, and rows
 struct Texture_Slot {
     uint64_t hash = 0;      // of the gradient the row holds
     int64_t last_use = 0;   // UI frame number
+    bool opaque = false;    // every pixel of the row has alpha 255
 };
 
 struct Texture_Cache {
     tessel_renderer::Texture* texture = nullptr;  // null until made, or when the back end made none
     tessel_renderer::Image pixels;                // row r at byte 4 * 512 * r
     std::array<Texture_Slot, TEXTURE_SIZE> slots{};
+    std::unordered_map<uint64_t, int32_t> rows;  // the slot of each hash held, so a hit needs no scan
 };
 
 // FNV-1a-64 of one zero byte, XOR the colour space, then every byte of the key array as it
