@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
 # temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
-# start-up log, a saved project opened from the command line and written back by Ctrl+S,
-# and a start whose file system cannot be set up (no HOME at all).
+# start-up log, the configuration's UI scale, SIGTERM, a saved project opened from the
+# command line and written back by Ctrl+S, and a start whose file system cannot be set up
+# (no HOME at all).
 # Arguments: the program, the tool that writes the built-in default project.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -14,16 +15,19 @@ logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {
 start_program
 
 # The server maps and places the window on its own time, so its position and rows may
-# reach the screen a few frames later.
-rows=
-for _ in $(seq 60); do
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  dump_screen "$work/root.png"
-  rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-  [ "$rows" = ok ] && break
-  sleep 0.25
-done
-[ "$rows" = ok ] || fail "$rows"
+# reach the screen a few frames later. Argument: the UI scale.
+check_rows() {
+  rows=
+  for _ in $(seq 60); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    dump_screen "$work/root.png"
+    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$1")
+    [ "$rows" = ok ] && break
+    sleep 0.25
+  done
+  [ "$rows" = ok ] || fail "at UI scale $1: $rows"
+}
+check_rows 1
 # One present at start-up would be offered for loading; one written during the run goes
 # at a normal quit.
 echo "written during the run" > "$recovery"
@@ -34,6 +38,27 @@ quit_program "no project argument"
 grep -q '^play_on_load = ' "$work/config.ini" || fail "config.ini has no play_on_load"
 sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 [ ! -e "$recovery" ] || fail "the recovery file is still there"
+
+# The UI scale of the configuration applies at start and is written back at quit.
+sed -i 's/^ui_scale = .*/ui_scale = 1.5/' "$work/config.ini"
+start_program
+check_rows 1.5
+quit_program "at UI scale 1.5"
+grep -q '^ui_scale = 1.5' "$work/config.ini" || fail "ui_scale not kept: $(grep '^ui_scale' "$work/config.ini")"
+sed -i 's/^ui_scale = .*/ui_scale = 1/' "$work/config.ini"
+
+# A desktop session ending the program: SIGTERM takes the normal way out, without a prompt.
+start_program
+sleep 2
+rm -f "$work/config.ini"
+kill -TERM "$pid"
+timeout 30 tail --pid="$pid" -f /dev/null || fail "still running 30 s after SIGTERM"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+[ -s "$work/config.ini" ] || fail "config.ini not written after SIGTERM"
+sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 
 log=$(find "$work/.local/share" -name '*.log' | head -n 1)
 [ -n "$log" ] || fail "no log file"

@@ -2,7 +2,8 @@
 # The running program's viewport checked from outside: with the default project playing,
 # two screenshots some seconds apart differ inside the viewport picture and neither is one
 # flat colour there; once playback is paused and the picture holds still, a left drag
-# across it orbits the camera and changes the picture. Screenshots are taken with xwd,
+# across it orbits the camera and changes the picture; the Low and High render qualities
+# (Ctrl+1, Ctrl+3) give different pictures, and High is still chosen after a restart. Screenshots are taken with xwd,
 # converted by ImageMagick and read by Pillow.
 # Argument: the program.
 set -euo pipefail
@@ -67,19 +68,23 @@ for _ in $(seq 8); do
   xdotool windowfocus --sync "$wid" key space 2>/dev/null && break
   sleep 0.25
 done
-deadline=$((SECONDS + 90))
-screenshot
-still=$shot
-since=$SECONDS
-while [ $((SECONDS - since)) -lt 12 ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still after pausing"
-  sleep 2
+# Waits until the picture has not changed for longer than a few slow frames take; sets
+# $still to it.
+wait_until_still() {
+  local deadline=$((SECONDS + 90)) since=$SECONDS
   screenshot
-  if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
-    still=$shot
-    since=$SECONDS
-  fi
-done
+  still=$shot
+  while [ $((SECONDS - since)) -lt 12 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still $1"
+    sleep 2
+    screenshot
+    if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
+      still=$shot
+      since=$SECONDS
+    fi
+  done
+}
+wait_until_still "after pausing"
 
 read -r x0 y0 x1 y1 <<< "$rect"
 cy=$(((y0 + y1) / 2))
@@ -91,5 +96,16 @@ done
 xdotool mouseup 1
 wait_for_change 60 "$still" || fail "a drag across the viewport does not change it"
 
-quit_program "after the drag"
+xdotool windowfocus --sync "$wid" key ctrl+1 2>/dev/null || true
+wait_until_still "at Low quality"
+low=$still
+xdotool windowfocus --sync "$wid" key ctrl+3 2>/dev/null || true
+wait_for_change 60 "$low" || fail "choosing High after Low does not change the picture"
+
+quit_program "after choosing High"
+high_quality() { grep -A3 -F '[Viewport Render Quality]' "$work/config.ini" | grep -q '^lighting_quality = 2$'; }
+high_quality || fail "the configuration does not keep the High render quality"
+start_program
+quit_program "the restart after choosing High"
+high_quality || fail "High is not chosen after a restart"
 echo "ok"

@@ -1,10 +1,9 @@
 // Writes a project small enough to export in a few seconds on a software renderer: the
-// default scene on a 32^3 grid, its Render node drawing 160 x 90 images, an Export: VDB
-// node fed by its volume and an Export: Particles node fed by a particle emitter, each
-// three frames long. In the root graph's order the Render node comes first, then the
+// default scene on a 32^3 grid, its Render node drawing 160 x 90 images, its Export: VDB
+// node fed by its volume and its Export: Particles node fed by its sparks, each three
+// frames long. In the root graph's order the Render node comes first, then the
 // VDB node, then the particle node.
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -12,9 +11,7 @@
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
-#include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/default_scene.h"
@@ -40,32 +37,20 @@ void shrink_grid(nodes::Node_Simulation* sim) {
 }
 
 template <typename T>
-T* add_node(graph::Context* ctx, std::array<double, 2> pos) {
-    auto* node = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
-    uint64_t id = 1;
-    for (graph::Node* other : ctx->nodes) id = std::max(id, other->id + 1);
-    node->id = id;
-    node->pos = pos;
-    graph::add_node_without_selecting(ctx, node);
-    return node;
-}
-
-template <typename T>
 void export_every_frame(T* node) {
     node->first_frame = 0;
     node->num_frames = frames;
     node->stride_frames = 1;
 }
 
-// The scene's Volume Processing node feeds the export through its VDB output.
-bool add_vdb_export(graph::Context* ctx) {
-    auto* volume = graph::find_unique_node_of_type<nodes::Node_Volume>(ctx);
-    if (volume == nullptr) return false;
-    auto* vdb = add_node<nodes::Node_Export_VDB>(ctx, {1000, -200});
+// The scene's Volume Processing node feeds its export through its VDB output.
+bool set_vdb_export(graph::Context* ctx) {
+    auto* vdb = graph::find_unique_node_of_type<nodes::Node_Export_VDB>(ctx);
+    if (vdb == nullptr) return false;
     vdb->export_density = true;
     vdb->export_temperature = vdb->export_fuel = vdb->export_flames = vdb->export_velocity = false;
     export_every_frame(vdb);
-    return graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
+    return true;
 }
 
 // Small images: the ray march of a software renderer is slow at the camera's full size.
@@ -83,17 +68,15 @@ bool shrink_render(graph::Context* ctx) {
     return true;
 }
 
-// A sphere of a shape primitive emits a steady stream of particles into the simulation,
-// whose particle output the export node takes.
-bool add_particle_export(graph::Context* ctx, nodes::Node_Simulation* sim) {
-    auto* shape = add_node<nodes::Node_Shape_Primitive>(ctx, {0, -400});
-    auto* emitter = add_node<nodes::Node_Particles_Emitter>(ctx, {250, -400});
+// The scene's sparks emit a steady stream of particles into the simulation, whose
+// particle output its export takes.
+bool set_particle_export(graph::Context* ctx) {
+    auto* emitter = graph::find_unique_node_of_type<nodes::Node_Particles_Emitter>(ctx);
+    auto* particles = graph::find_unique_node_of_type<nodes::Node_Export_Particles>(ctx);
+    if (emitter == nullptr || particles == nullptr) return false;
     emitter->part_emission_rate = 2000;
-    auto* particles = add_node<nodes::Node_Export_Particles>(ctx, {1000, -400});
     export_every_frame(particles);
-    return graph::link_pin_if_valid(shape->outputs.front(), graph::find_input_pin_by_label(emitter, "Shape")) &&
-           graph::link_pin_if_valid(emitter->outputs.front(), graph::find_input_pin_by_label(sim, "Emitters")) &&
-           graph::link_pin_if_valid(sim->outputs[1], graph::find_input_pin_by_label(particles, "Particles"));
+    return true;
 }
 
 }  // namespace
@@ -112,7 +95,7 @@ int main(int argc, char** argv) {
     bool ok = sim != nullptr;
     if (ok) {
         shrink_grid(sim);
-        ok = shrink_render(ctx) && add_vdb_export(ctx) && add_particle_export(ctx, sim);
+        ok = shrink_render(ctx) && set_vdb_export(ctx) && set_particle_export(ctx);
     }
     const serialize::Bytes bytes = ok ? fumorant2::project_to_bytes(project, nullptr) : serialize::Bytes{};
     fumorant2::delete_project(project);
