@@ -14,6 +14,8 @@
 
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_noise.h"
+#include "fumorant2/nodes/node_ground.h"
+#include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/project/lifecycle.h"
@@ -34,9 +36,9 @@ namespace fumorant2::testing {
 namespace fs = fumorant_simulator;
 
 // The default scene in the program's registry, on a 32^3 grid as tall as the default one
-// so that the default camera frames it, with its sparks and turbulence left out of the
-// simulation: each test adds what it is about, and particles cost a software renderer
-// seconds a step.
+// so that the default camera frames it, with its sparks, turbulence, particle output, sky
+// and ground left out: each test adds what it is about, and particles cost a software
+// renderer seconds a step.
 struct Small_Default_Project {
     test_nodes::Project nodes;
     Project* project = make_default_scene(&nodes.registry, General_Settings{});
@@ -53,6 +55,9 @@ struct Small_Default_Project {
         std::vector<nodes::Node_Force_Noise*> forces;
         graph::get_all_nodes_of_type(project->graph, &forces);
         for (nodes::Node_Force_Noise* force : forces) graph::unlink_all(force->outputs[0]);
+        graph::unlink_all(sim->outputs[1]);
+        graph::unlink_all(find<nodes::Node_Skybox>()->outputs[0]);
+        graph::unlink_all(find<nodes::Node_Ground>()->outputs[0]);
     }
     ~Small_Default_Project() { delete_project(project); }
     Small_Default_Project(const Small_Default_Project&) = delete;
