@@ -36,15 +36,14 @@
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project.h"
-#include "fumorant2/setup/simulation_setup.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "fumorant2/simulator/resources.h"
-#include "fumorant2/simulator/simulation_frame.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "graph/graph.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/mount_kinds.h"
+#include "export_setup.h"
 #include "gl_bench_context.h"
 
 namespace {
@@ -156,21 +155,7 @@ struct Simulation {
 
     explicit Simulation(Bench_Project& project) {
         if (!fs::check_and_fix_textures(ctx, nullptr)) return;
-        const fumorant2::Project_Settings& settings = project.project.settings;
-        fumorant2::Setup_Project setup{.root = project.project.graph};
-        setup.view = {.view_mode = fumorant2::View_Mode::Export,
-                      .export_quality = settings.export_quality,
-                      .show_simulation = settings.show_simulation,
-                      .show_shapes = settings.show_shapes,
-                      .view_upscale = settings.view_upscale,
-                      .accelerator = settings.accelerator,
-                      .mip_accelerator = settings.mip_accelerator,
-                      .current_render_node_id = project.render->id};
-        fumorant2::Setup_State state;
-        fumorant2::do_simulation_setup(setup, ctx, state);
-        ctx.sim_ctx.should_hard_reset = true;
-        fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
-        ctx.sim_ctx.should_hard_reset = false;
+        start_simulator_for_export(project.project, ctx, project.render->id);
         ok = ctx.sim_ctx.num_voxels == std::array<int64_t, 3>{N, N, N};
         plant_sphere();
         fill_pool();

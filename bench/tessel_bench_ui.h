@@ -54,11 +54,12 @@ struct Ui {
         tessel_session::fini(&ctx->session_ctx);
         tessel_renderer::fini(&ctx->renderer);
     }
-    // One frame of `build` inside the window.
+    // One frame of `build` inside the window, at the clock's time.
     template <typename Build>
     void frame(Build build) {
         tessel::Context* c = ctx.get();
         c->current_frame += 1;
+        c->current_time = tessel::now(c);
         tessel_renderer::reset_draw_list(c->renderer.draw_list.get());
         c->window_stack.push_back(window);
         c->panel_stack.push_back(&window->panel);

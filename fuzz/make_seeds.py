@@ -8,6 +8,7 @@ import base64
 import io
 import os
 import struct
+import subprocess
 import sys
 import zipfile
 
@@ -46,6 +47,14 @@ def images():
     # Radiance RGBE, flat (not run-length) scanlines.
     header = b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n"
     save("image", "flat.hdr", header + bytes([128, 64, 32, 129] * 6))
+
+
+def tiled_exr():
+    # The tools' tiles, with mipmap levels, from the scanline seed our writer made (run
+    # fuzz_seed_writer first, as fuzz/make_seeds does).
+    scanlines = os.path.join(corpus, "exr", "rgba_half.exr")
+    subprocess.run(["exrmaketiled", "-m", "-t", "2", "2", scanlines, os.path.join(corpus, "exr", "tiled_mipmap.exr")],
+                   check=True)
 
 
 def volumes():
@@ -120,6 +129,7 @@ def records():
 
 
 images()
+tiled_exr()
 volumes()
 archives()
 texts()

@@ -22,11 +22,15 @@ namespace {
 
 using namespace serialize;
 
-// Folds what was read into a value the optimiser cannot drop.
+// Folds what was read into a value the optimiser cannot drop. A reference is touched at
+// both ends, which proves it in bounds, and not summed whole: records may share one large
+// reference, and reading it once per record would make this loop, not the readers, the
+// slow part of such an input.
 struct Sink {
     uint64_t sum = 0;
     void take(std::span<const uint8_t> bytes) {
-        for (const uint8_t b : bytes) sum += b;
+        sum += bytes.size();
+        if (!bytes.empty()) sum += bytes.front() + bytes.back();
     }
     void take(std::string_view text) { take(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())); }
 };

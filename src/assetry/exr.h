@@ -4,7 +4,9 @@
 //
 // Reading: every part's channels are grouped into layers by the text before the last
 // "." ("main" without one; in a multi-part file, the part's name); layers of R, Y,
-// RG, RGB or RGBA channels become image layers of the first channel's pixel type.
+// RG, RGB or RGBA channels become image layers of the first channel's pixel type. Parts
+// of scanlines and tiled parts are read (a tiled part's full-resolution level); deep
+// parts are refused.
 // Writing: scanline files, PIZ, one part named "Fumorant" holding every layer (all of
 // one size) or, with flag value 4, one part per layer named after it.
 //
@@ -48,9 +50,10 @@ exr_result_t exr_start(exr_context_t* ctxt, EXR_Stream_Data* data, vfsys::Stream
 std::string exr_channel_name(const Image_Layer& layer, char letter, bool plain);
 
 // Points the coder's channel of component `component` ("RGBA"[component]; a channel
-// "Y" counts as "R") of the layer at the layer's pixels from `row` on. False when the
-// coder has no such channel or the channel would not fit in the layer.
-bool exr_bind_channel(int component, Image_Layer* layer, int64_t row, exr_decode_pipeline_t* decoder);
+// "Y" counts as "R") of the layer at the layer's pixels from `row` and `column` on (the
+// encoder always writes whole rows). False when the coder has no such channel or the
+// channel's block would not fit in the layer.
+bool exr_bind_channel(int component, Image_Layer* layer, int64_t row, int64_t column, exr_decode_pipeline_t* decoder);
 bool exr_bind_channel(int component, const Image_Layer* layer, int64_t row, exr_encode_pipeline_t* encoder);
 
 // The EXR pixel type of a format's components; false for formats EXR cannot hold.

@@ -31,22 +31,23 @@ exr_coding_channel_info_t* find_channel(exr_coding_channel_info_t* channels, int
     return plain;
 }
 
-// Fills the user side of a channel. The channel's rows of this chunk must lie inside
-// the layer and its width must be the layer's.
+// Fills the user side of a channel. The channel's block of this chunk (rows of the
+// layer's width, or a tile) must lie inside the layer.
 template <typename Pixels>
 bool bind(exr_coding_channel_info_t* channels, int16_t count, int component, const Image_Layer* layer, int64_t row,
-          Pixels** pointer_of(exr_coding_channel_info_t*)) {
+          int64_t column, Pixels** pointer_of(exr_coding_channel_info_t*)) {
     const Image_Format_Info& info = format_info(layer->format);
     exr_pixel_type_t type;
     if (component < 0 || component >= info.channels || !exr_pixel_type(layer->format, &type)) return false;
     exr_coding_channel_info_t* ch = find_channel(channels, count, layer->name, "RGBA"[component]);
-    if (!ch || row < 0 || ch->width != static_cast<int32_t>(layer->width) || ch->height < 0 ||
+    if (!ch || row < 0 || column < 0 || ch->width < 0 || ch->height < 0 ||
+        column + ch->width > static_cast<int64_t>(layer->width) ||
         row + ch->height > static_cast<int64_t>(layer->height)) {
         return false;
     }
     const int64_t b = component_bytes(info.component);
     const int64_t n = info.channels;
-    *pointer_of(ch) = layer->pixels.data() + ((row * layer->width * n) + component) * b;
+    *pointer_of(ch) = layer->pixels.data() + (((row * layer->width + column) * n) + component) * b;
     ch->user_pixel_stride = static_cast<int32_t>(n * b);
     ch->user_line_stride = static_cast<int32_t>(n * b * layer->width);
     ch->user_bytes_per_element = static_cast<int16_t>(b);
@@ -73,12 +74,12 @@ std::string exr_channel_name(const Image_Layer& layer, char letter, bool plain) 
     return layer.name + "." + letter;
 }
 
-bool exr_bind_channel(int component, Image_Layer* layer, int64_t row, exr_decode_pipeline_t* decoder) {
-    return bind<uint8_t>(decoder->channels, decoder->channel_count, component, layer, row, decode_pointer);
+bool exr_bind_channel(int component, Image_Layer* layer, int64_t row, int64_t column, exr_decode_pipeline_t* decoder) {
+    return bind<uint8_t>(decoder->channels, decoder->channel_count, component, layer, row, column, decode_pointer);
 }
 
 bool exr_bind_channel(int component, const Image_Layer* layer, int64_t row, exr_encode_pipeline_t* encoder) {
-    return bind<const uint8_t>(encoder->channels, encoder->channel_count, component, layer, row, encode_pointer);
+    return bind<const uint8_t>(encoder->channels, encoder->channel_count, component, layer, row, 0, encode_pointer);
 }
 
 }  // namespace assetry

@@ -1,5 +1,7 @@
-// Reading OpenEXR scanline files into the image model.
+// Reading OpenEXR files, of scanlines or of tiles, into the image model.
 
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +18,8 @@ struct Layer_Record {
     std::string_view name;  // into the library's channel or part name
     int part = 0;
     exr_pixel_type_t pixel_type = EXR_PIXEL_HALF;
-    int64_t first_row = 0;  // the data window's top row
+    int64_t first_row = 0;     // the data window's top row
+    int64_t first_column = 0;  // and its left column
     uint32_t width = 0, height = 0;
     uint32_t channels = 0;  // SET_ bits
     Image_Layer* layer = nullptr;
@@ -88,6 +91,7 @@ bool gather_layers(exr_context_t ctxt, std::vector<Layer_Record>* records) {
                 r.part = p;
                 r.pixel_type = entry.pixel_type;
                 r.first_row = window.min.y;
+                r.first_column = window.min.x;
                 r.width = static_cast<uint32_t>(int64_t{window.max.x} - window.min.x + 1);
                 r.height = static_cast<uint32_t>(int64_t{window.max.y} - window.min.y + 1);
                 records->push_back(r);
@@ -99,22 +103,62 @@ bool gather_layers(exr_context_t ctxt, std::vector<Layer_Record>* records) {
     return true;
 }
 
-// Decodes the layer's channels chunk by chunk, each chunk placed by its own rows.
+// Where a chunk's block starts in the layer.
+struct Block {
+    int64_t row = 0, column = 0;
+};
+
+// The chunks of a part, each read by its index: runs of scanlines, or the tiles of the
+// full-resolution level, row by row.
+struct Chunk_List {
+    int64_t count = 0;
+    std::function<exr_result_t(int64_t k, exr_chunk_info_t* chunk, Block* block)> read;
+};
+
+std::optional<Chunk_List> chunks_of(exr_context_t ctxt, const Layer_Record& record) {
+    exr_storage_t storage{};
+    if (!ok(exr_get_storage(ctxt, record.part, &storage))) return std::nullopt;
+    if (storage == EXR_STORAGE_SCANLINE) {
+        int32_t lines = 0;
+        if (!ok(exr_get_scanlines_per_chunk(ctxt, record.part, &lines)) || lines <= 0) return std::nullopt;
+        return Chunk_List{(record.height + lines - 1) / lines, [=](int64_t k, exr_chunk_info_t* chunk, Block* block) {
+                              const auto y = static_cast<int>(record.first_row + k * lines);
+                              const exr_result_t result = exr_read_scanline_chunk_info(ctxt, record.part, y, chunk);
+                              *block = {chunk->start_y - record.first_row, 0};
+                              return result;
+                          }};
+    }
+    if (storage == EXR_STORAGE_TILED) {
+        int32_t width = 0, height = 0;
+        if (!ok(exr_get_tile_sizes(ctxt, record.part, 0, 0, &width, &height)) || width <= 0 || height <= 0)
+            return std::nullopt;
+        const int64_t across = (record.width + width - 1) / width;
+        const int64_t down = (record.height + height - 1) / height;
+        return Chunk_List{across * down, [=](int64_t k, exr_chunk_info_t* chunk, Block* block) {
+                              const auto x = static_cast<int>(k % across), y = static_cast<int>(k / across);
+                              *block = {int64_t(y) * height, int64_t(x) * width};
+                              return exr_read_tile_chunk_info(ctxt, record.part, x, y, 0, 0, chunk);
+                          }};
+    }
+    return std::nullopt;  // deep data
+}
+
+// Decodes the layer's channels chunk by chunk, each chunk placed by its own block.
 bool decode_layer(exr_context_t ctxt, const Layer_Record& record) {
-    int32_t lines = 0;
-    if (!ok(exr_get_scanlines_per_chunk(ctxt, record.part, &lines)) || lines <= 0) return false;
+    const std::optional<Chunk_List> chunks = chunks_of(ctxt, record);
+    if (!chunks) return false;
     const int channels = static_cast<int>(format_info(record.layer->format).channels);
     exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
     bool started = false, fine = true;
-    for (int64_t k = 0; fine && k * lines < record.height; ++k) {
+    for (int64_t k = 0; fine && k < chunks->count; ++k) {
         exr_chunk_info_t chunk{};
-        const auto y = static_cast<int>(record.first_row + k * lines);
-        fine = ok(exr_read_scanline_chunk_info(ctxt, record.part, y, &chunk)) &&
+        Block block;
+        fine = ok(chunks->read(k, &chunk, &block)) &&
                ok(started ? exr_decoding_update(ctxt, record.part, &chunk, &decoder)
                           : exr_decoding_initialize(ctxt, record.part, &chunk, &decoder));
         started = started || fine;
         for (int c = channels - 1; fine && c >= 0; --c) {
-            fine = exr_bind_channel(c, record.layer, chunk.start_y - record.first_row, &decoder);
+            fine = exr_bind_channel(c, record.layer, block.row, block.column, &decoder);
         }
         // The routines suit the channel layout, which is the same for every chunk.
         if (fine && k == 0) fine = ok(exr_decoding_choose_default_routines(ctxt, record.part, &decoder));

@@ -1,7 +1,7 @@
 #pragma once
-// The "PNG", "JPG", "HDR", "BMP" and "TGA" formats through stb_image and
-// stb_image_write: probes, the common reader and the writers (the PNG writer is in
-// png_write.h).
+// The "PNG", "JPG", "HDR", "BMP" and "TGA" formats: probes, the common reader and the
+// writers through stb_image_write (the PNG writer is in png_write.h). The reader's
+// decoders are in image_decode.h.
 
 #include <cstdint>
 
@@ -15,9 +15,10 @@ bool hdr_test(Context* ctx, vfsys::Stream stream);
 bool bmp_test(Context* ctx, vfsys::Stream stream);
 bool tga_test(Context* ctx, vfsys::Stream stream);
 
-// Decodes whatever of the five formats the bytes are, under any of the five names. Refuses
-// (and logs why) a PNG chunk failing its CRC-32, a header claiming more pixels than the
-// file can hold or than the cap allows, and a file that ends before its pixels do.
+// Decodes whatever of the five formats the bytes are, under any of the five names, then
+// applies the read flags. Refuses (and logs why) what the decoder finds damaged, a header
+// claiming more pixels than the file can hold or than the cap allows, and a file that
+// ends before its pixels do.
 bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data);
 
 bool image_write_jpg(Context* ctx, vfsys::Stream stream, void* image, uint64_t flags);

@@ -1,10 +1,11 @@
-// The common reader of the "PNG", "JPG", "HDR", "BMP" and "TGA" formats.
+// The common reader of the "PNG", "JPG", "HDR", "BMP" and "TGA" formats, and the formats
+// that stay on stb: BMP, TGA and Radiance HDR.
 //
 // stb's decoders trust the file: fed from memory, the TGA and BMP decoders leave what a
-// short file does not hold as the heap's old contents, a header's size claim is
-// allocated at once, and PNG checksums are skipped. So before decoding, a PNG's chunks
-// are checked and a header's claim is held against the file's length and a pixel cap;
-// the decoder is then fed through callbacks that notice a read past the end.
+// short file does not hold as the heap's old contents, and a header's size claim is
+// allocated at once. So only those three formats reach stb, each after its header's
+// claim is held against the file's length and a pixel cap, and the decoder is fed
+// through callbacks that notice a read past the end.
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -16,17 +17,13 @@
 #include <span>
 #include <string>
 
-#include "assetry/image.h"
+#include "assetry/image_decode.h"
 #include "assetry/image_stb.h"
-#include "assetry/png_chunks.h"
 #include "runtime/log.h"
 
 namespace assetry {
 
 namespace {
-
-// 16384 x 16384; a float RGBA layer of it is 4 GiB.
-constexpr uint64_t MAX_IMAGE_PIXELS = uint64_t(1) << 28;
 
 // ---- A guarded source for the decoder ---------------------------------------------------
 
@@ -73,74 +70,98 @@ constexpr stbi_io_callbacks GUARDED_CALLBACKS = {guarded_read, guarded_skip, gua
 
 // ---- Claims checked before decoding -----------------------------------------------------
 
+enum class Stb_Kind { None, BMP, TGA, HDR };
+
 uint16_t load_u16_le(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t load_u32_le(const uint8_t* p) { return uint32_t(load_u16_le(p)) | uint32_t(load_u16_le(p + 2)) << 16; }
 
-// The fewest bytes a TGA or BMP can hold its claimed pixels in; 0 for other formats.
-uint64_t least_pixel_bytes(std::span<const uint8_t> file, uint64_t pixels) {
-    constexpr uint64_t BMP_CORE_HEADER = 12;
-    if (file.size() >= 30 && file[0] == 'B' && file[1] == 'M') {
-        // stb decodes only uncompressed BMP.
-        uint64_t bits = load_u32_le(&file[14]) == BMP_CORE_HEADER ? load_u16_le(&file[24]) : load_u16_le(&file[28]);
-        return pixels * bits / 8;
-    }
+bool starts_with(std::span<const uint8_t> file, std::string_view text) {
+    return file.size() >= text.size() && std::memcmp(file.data(), text.data(), text.size()) == 0;
+}
+
+Stb_Kind kind_of(std::span<const uint8_t> file) {
+    if (starts_with(file, "BM")) return Stb_Kind::BMP;
+    if (starts_with(file, "#?RADIANCE") || starts_with(file, "#?RGBE")) return Stb_Kind::HDR;
     // A colour-map type of 0 or 1 is where every other format stb knows has a letter or
-    // a byte of its signature, so the decoder takes such a file for a TGA.
-    if (file.size() >= 18 && file[1] <= 1) {
-        uint64_t bytes_per_pixel = (uint64_t(file[16]) + 7) / 8;
-        bool run_length = file[2] >= 9;
-        // A run-length packet is one byte and one pixel value for up to 128 pixels.
-        return run_length ? (pixels + 127) / 128 * (1 + bytes_per_pixel) : pixels * bytes_per_pixel;
+    // a byte of its signature, so only a TGA can have it.
+    if (file.size() >= 18 && file[1] <= 1) return Stb_Kind::TGA;
+    return Stb_Kind::None;
+}
+
+// The fewest bytes the format can hold its claimed pixels in.
+uint64_t least_pixel_bytes(Stb_Kind kind, std::span<const uint8_t> file, uint64_t width, uint64_t height) {
+    const uint64_t pixels = width * height;
+    switch (kind) {
+        case Stb_Kind::BMP: {
+            // stb decodes only uncompressed BMP.
+            constexpr uint64_t BMP_CORE_HEADER = 12;
+            if (file.size() < 30) return 0;
+            uint64_t bits = load_u32_le(&file[14]) == BMP_CORE_HEADER ? load_u16_le(&file[24]) : load_u16_le(&file[28]);
+            return pixels * bits / 8;
+        }
+        case Stb_Kind::TGA: {
+            uint64_t bytes_per_pixel = (uint64_t(file[16]) + 7) / 8;
+            bool run_length = file[2] >= 9;
+            // A run-length packet is one byte and one pixel value for up to 128 pixels.
+            return run_length ? (pixels + 127) / 128 * (1 + bytes_per_pixel) : pixels * bytes_per_pixel;
+        }
+        case Stb_Kind::HDR: {
+            // Rows 8 to 32767 wide may be run-length coded: four bytes to start a row,
+            // then per channel one count and one value for up to 127 equal pixels. Other
+            // rows are four bytes a pixel.
+            if (width < 8 || width >= 32768) return pixels * 4;
+            return height * (4 + 4 * 2 * ((width + 126) / 127));
+        }
+        case Stb_Kind::None: break;
     }
     return 0;
 }
 
 // Why the file must not be decoded, or nothing.
-std::optional<std::string> refuse_before_decoding(std::span<const uint8_t> file) {
-    if (file.size() >= sizeof PNG_SIGNATURE && std::memcmp(file.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0) {
-        if (std::optional<std::string> fault = png_chunk_fault(file)) return fault;
-    }
+std::optional<std::string> refuse_before_decoding(Stb_Kind kind, std::span<const uint8_t> file) {
+    if (kind == Stb_Kind::None) return std::string("the content is not an image format this reader knows");
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(file.data(), int(file.size()), &w, &h, &n))
         return std::string("the content is not an image the decoder knows");
     const uint64_t pixels = uint64_t(w) * uint64_t(h);
     if (pixels > MAX_IMAGE_PIXELS)
         return fmt::format("{} x {} pixels are more than the {} an image may have", w, h, MAX_IMAGE_PIXELS);
-    if (uint64_t needed = least_pixel_bytes(file, pixels); needed > file.size())
+    if (uint64_t needed = least_pixel_bytes(kind, file, uint64_t(w), uint64_t(h)); needed > file.size())
         return fmt::format("{} x {} pixels need at least {} bytes, the file has {}", w, h, needed, file.size());
     return std::nullopt;
 }
 
 }  // namespace
 
-bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data) {
-    *data = nullptr;
-    std::optional<std::vector<uint8_t>> bytes = vfsys::stream_read_all(stream);
-    if (!bytes) return false;
-    if (bytes->size() > INT_MAX) {
-        runtime::log_error("Image {}: {} bytes are more than the decoder takes", stream->path, bytes->size());
-        return false;
+Image* image_with_main_layer(Image_Format format, uint32_t width, uint32_t height, Image_Layer** layer) {
+    Image* image = image_new("");
+    if (image != nullptr && !image_add_layer(image, "main", format, width, height, {}, Pixel_Mode::COPY, layer)) {
+        image_free(image);
+        return nullptr;
     }
-    if (std::optional<std::string> refusal = refuse_before_decoding(*bytes)) {
-        runtime::log_error("Image {}: {}", stream->path, *refusal);
-        return false;
+    return image;
+}
+
+Image* stb_decode(std::span<const uint8_t> file, std::string_view path) {
+    if (file.size() > INT_MAX) {
+        runtime::log_error("Image {}: {} bytes are more than the decoder takes", path, file.size());
+        return nullptr;
+    }
+    const Stb_Kind kind = kind_of(file);
+    if (std::optional<std::string> refusal = refuse_before_decoding(kind, file)) {
+        runtime::log_error("Image {}: {}", path, *refusal);
+        return nullptr;
     }
 
-    const stbi_uc* file = bytes->data();
-    const int length = int(bytes->size());
-    Guarded_Source source{*bytes};
+    Guarded_Source source{file};
     int w = 0, h = 0, n = 0;
     void* decoded = nullptr;
     Image_Format format{};
     uint64_t component_size = 1;
-    if (stbi_is_hdr_from_memory(file, length)) {
+    if (kind == Stb_Kind::HDR) {
         decoded = stbi_loadf_from_callbacks(&GUARDED_CALLBACKS, &source, &w, &h, &n, 0);
         format = Image_Format(uint16_t(Image_Format::R_F32) + n - 1);
         component_size = 4;
-    } else if (stbi_is_16_bit_from_memory(file, length)) {
-        decoded = stbi_load_16_from_callbacks(&GUARDED_CALLBACKS, &source, &w, &h, &n, 0);
-        format = Image_Format(uint16_t(Image_Format::R_UNORM16) + n - 1);
-        component_size = 2;
     } else {
         decoded = stbi_load_from_callbacks(&GUARDED_CALLBACKS, &source, &w, &h, &n, 0);
         static constexpr Image_Format eight_bit[] = {Image_Format::R_UNORM8, Image_Format::RG_UNORM8,
@@ -148,25 +169,40 @@ bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** d
         if (n >= 1 && n <= 4) format = eight_bit[n - 1];
     }
     if (decoded != nullptr && source.past_end) {
-        runtime::log_error("Image {}: the file ends before its pixels do", stream->path);
+        runtime::log_error("Image {}: the file ends before its pixels do", path);
         stbi_image_free(decoded);
-        return false;
+        return nullptr;
     }
     if (decoded == nullptr || n < 1 || n > 4 || w <= 0 || h <= 0) {
-        runtime::log_error("Image {}: the decoder refused the content", stream->path);
+        runtime::log_error("Image {}: the decoder refused the content", path);
         stbi_image_free(decoded);
-        return false;
+        return nullptr;
     }
 
     Image* image = image_new("");
     if (image == nullptr) {
         stbi_image_free(decoded);
-        return false;
+        return nullptr;
     }
     // stb allocates with malloc, so the layer can take the decoded pixels over as they are.
     std::span<uint8_t> pixels(static_cast<uint8_t*>(decoded), uint64_t(w) * uint64_t(h) * uint64_t(n) * component_size);
-    if (!image_add_layer(image, "main", format, uint32_t(w), uint32_t(h), pixels, Pixel_Mode::TAKE) ||
-        !image_apply_read_flags(ctx, image, flags)) {
+    if (!image_add_layer(image, "main", format, uint32_t(w), uint32_t(h), pixels, Pixel_Mode::TAKE)) {
+        image_free(image);
+        return nullptr;
+    }
+    return image;
+}
+
+bool image_read_stb(Context* ctx, vfsys::Stream stream, uint64_t flags, void** data) {
+    *data = nullptr;
+    std::optional<std::vector<uint8_t>> bytes = vfsys::stream_read_all(stream);
+    if (!bytes) return false;
+    // The decoder follows the content, whichever of the five names the request gave.
+    Image* image = is_jpeg_file(*bytes)  ? jpeg_decode(*bytes, stream->path)
+                   : is_png_file(*bytes) ? png_decode(*bytes, stream->path)
+                                         : stb_decode(*bytes, stream->path);
+    if (image == nullptr) return false;
+    if (!image_apply_read_flags(ctx, image, flags)) {
         image_free(image);
         return false;
     }

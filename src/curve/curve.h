@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "binser/names.h"
@@ -76,6 +77,11 @@ FUMO_ENUM_NAMES(Curve_Preset, All_on, All_off, All_halfway, Ramp_up, Ramp_up_smo
 // A new Auto_Clamped key (Constant modes when `constant`; otherwise modes taken crosswise
 // from the key before it); the array is sorted again and the automatic handles updated.
 Key* add_key_to_array(Key_Array& keys, double position, double value, bool constant);
+
+// New Auto_Clamped keys at the pairs of positions and values (as many as the shorter
+// holds), both tangents in `mode`, with one sort and one handle update for them all.
+void add_keys_to_array(Key_Array& keys, std::span<const double> positions, std::span<const double> values,
+                       Tangent_Mode mode);
 
 // Removes the key (which must be in the array), keeping the order of the rest, and frees it.
 void remove_key_from_array(Key_Array& keys, const Key* key);

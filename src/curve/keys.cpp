@@ -45,13 +45,26 @@ void set_inner_handles(Key& key, const Key& previous, const Key& next) {
 
 }  // namespace
 
-Key* add_key_to_array(Key_Array& keys, double position, double value, bool constant) {
+namespace {
+
+std::unique_ptr<Key> new_auto_key(double position, double value, Tangent_Mode mode) {
     auto key = std::make_unique<Key>();
     key->handle_type = Tangent_Handle_Type::Auto_Clamped;
     key->value = value;
     key->position = position;
-    key->tangents[0] = {Tangent_Mode::Bezier, -3, 0};
-    key->tangents[1] = {Tangent_Mode::Bezier, 3, 0};
+    key->tangents[0] = {mode, -3, 0};
+    key->tangents[1] = {mode, 3, 0};
+    return key;
+}
+
+void sort_keys(Key_Array& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a->position < b->position; });
+}
+
+}  // namespace
+
+Key* add_key_to_array(Key_Array& keys, double position, double value, bool constant) {
+    auto key = new_auto_key(position, value, Tangent_Mode::Bezier);
     if (constant) {
         key->tangents[0].mode = key->tangents[1].mode = Tangent_Mode::Constant;
     } else if (!keys.empty()) {
@@ -64,9 +77,18 @@ Key* add_key_to_array(Key_Array& keys, double position, double value, bool const
     }
     Key* added = key.get();
     keys.push_back(std::move(key));
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a->position < b->position; });
+    sort_keys(keys);
     update_auto_tangents(keys);
     return added;
+}
+
+void add_keys_to_array(Key_Array& keys, std::span<const double> positions, std::span<const double> values,
+                       Tangent_Mode mode) {
+    const size_t count = std::min(positions.size(), values.size());
+    keys.reserve(keys.size() + count);
+    for (size_t i = 0; i < count; ++i) keys.push_back(new_auto_key(positions[i], values[i], mode));
+    sort_keys(keys);
+    update_auto_tangents(keys);
 }
 
 void remove_key_from_array(Key_Array& keys, const Key* key) {

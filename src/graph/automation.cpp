@@ -74,7 +74,7 @@ void apply_parameter_automation(Node* node, int64_t id, const Automation& automa
         const Lane& lane = automation.lanes[size_t(k)];
         if (lane.keys.empty()) continue;
         const double v = curve::evaluate_keys(lane.keys, t, lane.loop_mode, 0);
-        set_component_from_normalized_f64(node, id, k, std::clamp(v, 0.0, 1.0));
+        set_component_from_normalized_f64(node, id, k, clamp_position(v));
     }
 }
 

@@ -46,6 +46,10 @@ struct Can_Add {
 Can_Add can_add_node_of_type(const Context* ctx, Type_Id type);
 // Enabled nodes of the type in the graph and the graphs nested in it.
 int64_t count_nodes_of_type(const Context* ctx, Type_Id type);
+// For a node just placed into `root` (a project's root graph, read from a file or
+// pasted): when its type allows `max_instances` enabled nodes and `root` now holds more,
+// the node is added disabled, so that searches for "the" node of the type still find one.
+void disable_over_instance_limit(const Context* root, Node* node);
 
 void delete_group(Context* ctx, Group* group);
 void delete_note(Context* ctx, Note* note);

@@ -119,6 +119,12 @@ Can_Add can_add_node_of_type(const Context* ctx, Type_Id type) {
             false};
 }
 
+void disable_over_instance_limit(const Context* root, Node* node) {
+    const int64_t limit = node->info->max_instances;
+    if (limit <= 0 || !node_enabled(*node)) return;
+    if (count_nodes_of_type(root, node->info->type) > limit) node->disabled = true;
+}
+
 void delete_group(Context* ctx, Group* group) {
     auto it = std::find(ctx->groups.begin(), ctx->groups.end(), group);
     if (it == ctx->groups.end()) return;

@@ -44,8 +44,12 @@ bool is_parameter_automation_visible(Node* node, int64_t id);
 void set_parameter_to_default(Node* node, int64_t id);
 void copy_parameter(Node* source, Node* destination, int64_t id);  // both of one type
 
+// A position clamped to 0..1; NaN (a damaged key, a signal gone wrong) gives 0.
+double clamp_position(double x);
+
 // Normalised access. The component operations accept numeric, bool and enumeration kinds;
-// any other kind logs an error and reads 0 or changes nothing.
+// any other kind logs an error and reads 0 or changes nothing. Positions written are
+// clamped with clamp_position.
 double normalize_parameter_value(Node* node, int64_t id, double value);
 double denormalize_parameter_value(Node* node, int64_t id, double x);
 double get_component_as_normalized_f64(Node* node, int64_t id, int64_t component);

@@ -9,6 +9,8 @@
 
 namespace graph {
 
+double clamp_position(double x) { return std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0); }
+
 double normalize_value(Min_Max_Float bounds, double exponent, double value) {
     const double e = exponent == 0 ? 1 : exponent;
     const double lo = bounds.min, hi = bounds.max;
@@ -23,7 +25,7 @@ double normalize_value(Min_Max_Float bounds, double exponent, double value) {
 double denormalize_value(Min_Max_Float bounds, double exponent, double x) {
     const double e = exponent == 0 ? 1 : exponent;
     const double lo = bounds.min, hi = bounds.max;
-    x = std::clamp(x, 0.0, 1.0);
+    x = clamp_position(x);
     if (lo == hi) return lo;
     if (lo >= 0) {
         const double y = std::pow(x, e);
@@ -92,6 +94,7 @@ void set_component_from_normalized_f64(Node* node, int64_t id, int64_t component
     if (!ref) return;
     const Component_Access access = component_access(*ref);
     if (access == Component_Access::Unhandled || !component_in_range(*ref, component)) return;
+    x = clamp_position(x);
     auto* value = parameter_value(*ref);
     switch (access) {
         case Component_Access::Numeric:
@@ -102,7 +105,7 @@ void set_component_from_normalized_f64(Node* node, int64_t id, int64_t component
             const int64_t n = enum_member_count(*ref);
             if (n == 0) break;
             const double position = std::trunc(double(n) * (1 - x));
-            set_parameter_enum_value(node, id, int64_t(std::clamp(position, 0.0, double(n - 1))));
+            set_parameter_enum_value(node, id, int64_t(std::min(position, double(n - 1))));
             break;
         }
         case Component_Access::Unhandled: break;

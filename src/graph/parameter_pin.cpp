@@ -26,6 +26,10 @@ static Parameter_Pin_Kind parameter_pin_kind(const Registry& registry, const Val
 Input_Pin* add_parameter_pin(Node* node, int64_t id) {
     auto ref = resolve_parameter(node, id);
     if (!ref || !is_parameter_drivable(node, id)) return nullptr;
+    // A second pin would take the map entry and leave the first one driving nothing.
+    if (const auto existing = node->parameter_pins.find(id);
+        existing != node->parameter_pins.end() && existing->second != nullptr)
+        return existing->second;
     const Parameter_Pin_Kind kind = parameter_pin_kind(*node->info->registry, *ref->info->type);
     Owned_Pin_Info* info = new_pin_info(ref->info->label, "Parameter override", kind.types, kind.singleton);
     info->param_idx = id + 1;

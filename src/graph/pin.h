@@ -106,8 +106,9 @@ Input_Pin* find_input_pin_by_label(const Node* node, std::string_view label);
 bool is_control_pin_linked(const Node* node);
 
 // Gives the parameter an input pin that modulator or colour nodes can drive, and moves the
-// node's parameter pins behind its other inputs, in parameter id order. nullptr for an id
-// that names no parameter, or one that cannot be driven (`is_parameter_drivable`).
+// node's parameter pins behind its other inputs, in parameter id order. A parameter that
+// has its pin already keeps it, and that pin is returned. nullptr for an id that names no
+// parameter, or one that cannot be driven (`is_parameter_drivable`).
 Input_Pin* add_parameter_pin(Node* node, int64_t id);
 
 // The registered node types with a pin that could be linked to the pin, sorted by

@@ -82,7 +82,7 @@ void apply_parameter_pin_modulation(Node* node, int64_t id, double t, Modulation
         const double v = (sum[size_t(k)] + 1) * 0.5;
         const Min_Max_Float window = get_component_modulation_bounds(node, id, k);
         double value = window.min + (window.max - window.min) * v;
-        value = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+        value = clamp_position(value);
         set_component_from_normalized_f64(node, id, k, value);
     }
     if (n == 4) {

@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 #include "runtime/duration.h"
@@ -96,15 +95,19 @@ void init(Context* ctx) {
 }
 
 void queue(Context* ctx, Work_Proc procedure, void* data) {
-    Lock_Guard held(ctx->mutex);
-    try {
-        ctx->queue.push_back(Work{procedure, nullptr, data});
-    } catch (const std::bad_alloc&) {
-        // Dropping the job would leave whoever waits for it waiting forever.
-        runtime::log_fatal("Out of memory: could not queue a job");
-        std::abort();
+    {
+        Lock_Guard held(ctx->mutex);
+        try {
+            ctx->queue.push_back(Work{procedure, nullptr, data});
+            ctx->cond.signal();
+            return;
+        } catch (const std::bad_alloc&) {
+        }
     }
-    ctx->cond.signal();
+    // Out of memory. Dropping the job would leave whoever waits for it waiting forever;
+    // it runs here, without the lock, since it may queue more (and with nothing logged,
+    // since logging needs memory too).
+    run(Work{procedure, nullptr, data}, 0);
 }
 
 void event_wait(Event* event) {

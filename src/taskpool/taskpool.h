@@ -64,7 +64,8 @@ struct Statistics {
 
 // Starts one worker per logical processor (at least one).
 void init(Context* ctx);
-// Queues a job; a job that cannot be queued is fatal.
+// Queues a job; a job that cannot be queued (no memory) runs at once on the caller,
+// with tid 0.
 void queue(Context* ctx, Work_Proc procedure, void* data);
 // Called with event->mutex held: runs one queued job, then sleeps briefly or until
 // signalled. Returns with event->mutex held.

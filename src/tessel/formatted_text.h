@@ -62,8 +62,10 @@ struct Formatted_Text_Parser {
     size_t pos = 0;
     tessel_renderer::Font* font = nullptr;
     Color color;
+    int32_t depth = 0;  // command bodies open around pos
 };
 // Parses from pos to the end of the current block (its closing brace, or the text's end).
+// Bodies nested more than 32 deep are kept as their literal text.
 void process_block(Context* ctx, Formatted_Text_Parser* parser);
 
 }  // namespace tessel

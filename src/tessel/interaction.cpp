@@ -42,7 +42,37 @@ void scroll_into_view(Context* ctx, Panel* panel, Rect rect) {
     if (rect.y + rect.h > clip.y + clip.h) panel->scroll_target[1] += rect.y + rect.h - (clip.y + clip.h);
 }
 
+// The hovered widget: a press makes it active, the mouse leaving drops the hover.
+uint32_t press_or_leave(Context* ctx, uint64_t id, bool any_pressed, bool inside) {
+    ctx->updated_hover = true;
+    if (any_pressed && ctx->active_id != id) {
+        ctx->active_id = id;
+        ctx->updated_active = true;
+        ctx->active_in_time = ctx->current_time;
+        ctx->last_pressed_id = id;
+        return Pressed;
+    }
+    if (inside) return 0;
+    ctx->hover_id = 0;
+    ctx->hover_priority = -1;
+    return Unhovered;
+}
+
 }  // namespace
+
+bool take_hover(Context* ctx, uint64_t id) {
+    if (id == 0) {
+        ctx->hover_id = 0;
+        ctx->hover_priority = -1;
+        ctx->updated_hover = true;
+        return false;
+    }
+    if (ctx->widget_counter < ctx->hover_priority) return false;
+    ctx->hover_id = id;
+    ctx->hover_priority = ctx->widget_counter;
+    ctx->updated_hover = true;
+    return true;
+}
 
 bool mouse_over_rect(const Context* ctx, Rect rect) {
     if (current_window(ctx) != ctx->hover_window) return false;
@@ -117,18 +147,7 @@ uint32_t update_control(Context* ctx, uint64_t id, Rect rect, uint32_t options) 
     }
 
     if (ctx->hover_id == id) {
-        ctx->updated_hover = true;
-        if (any_pressed && ctx->active_id != id) {
-            ctx->active_id = id;
-            ctx->updated_active = true;
-            result |= Pressed;
-            ctx->active_in_time = ctx->current_time;
-            ctx->last_pressed_id = id;
-        } else if (!inside) {
-            ctx->hover_id = 0;
-            ctx->hover_priority = -1;
-            result |= Unhovered;
-        }
+        result |= press_or_leave(ctx, id, any_pressed, inside);
         if (options & Hand_Cursor) io.mouse_cursor = Mouse_Cursor::Hand;
     }
 
@@ -149,6 +168,41 @@ uint32_t update_control(Context* ctx, uint64_t id, Rect rect, uint32_t options) 
         return result;
     if (m.has(Mouse_Button::Left)) result |= Clicked;
     if (m.has(Mouse_Button::Right)) result |= Right_Clicked;
+    return result;
+}
+
+uint32_t update_control_circle(Context* ctx, uint64_t id, std::array<float, 2> center, float radius) {
+    Io& io = ctx->io;
+    const auto within = [&](std::array<int32_t, 2> p) {
+        const float dx = float(p[0]) - center[0], dy = float(p[1]) - center[1];
+        return dx * dx + dy * dy <= radius * radius;
+    };
+    const std::array<int32_t, 2> point = test_point(io);
+    const bool inside = current_window(ctx) == ctx->hover_window && within(point) &&
+                        (ctx->clip_stack.empty() || rect_contains(ctx->clip_stack.back(), point[0], point[1]));
+    const bool any_pressed = !io.mouse_pressed.empty();
+    uint32_t result = 0;
+
+    const bool other_held = !io.mouse_down.empty() && ctx->active_id != id;
+    if (inside && !other_held && ctx->hover_id != id && take_hover(ctx, id)) result |= Hovered;
+
+    if (ctx->active_id == id) {
+        if (!io.mouse_down.empty() && (inside || !any_pressed)) result |= Held;
+        else ctx->active_id = 0;
+        ctx->updated_active = true;
+    }
+
+    if (ctx->hover_id == id) result |= press_or_leave(ctx, id, any_pressed, inside);
+
+    if (ctx->active_id != id && ctx->last_active_id == id) {
+        result |= Released;
+        ctx->active_out_time = ctx->current_time;
+    }
+
+    if (ctx->hover_id == id && within(io.mouse_pressed_pos)) {
+        if (io.mouse_released.has(Mouse_Button::Left)) result |= Clicked;
+        if (io.mouse_released.has(Mouse_Button::Right)) result |= Right_Clicked;
+    }
     return result;
 }
 

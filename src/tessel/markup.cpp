@@ -1,4 +1,5 @@
 // The markup: "$name{body}" or "$name=value{body}"; braces nest.
+#include <cstdint>
 #include <optional>
 
 #include "tessel/formatted_text.h"
@@ -31,6 +32,10 @@ std::optional<Color> parse_color(std::string_view value) {
     return Color{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
 }
 
+// Deeper bodies are kept as their literal text: the parser recurses once per level, and
+// text from outside could otherwise nest deep enough to exhaust the stack.
+constexpr int32_t MAX_MARKUP_DEPTH = 32;
+
 // The bytes up to the matching closing brace, taken literally; pos moves past it.
 std::string raw_body(Formatted_Text_Parser* p) {
     const size_t start = p->pos;
@@ -43,11 +48,17 @@ std::string raw_body(Formatted_Text_Parser* p) {
     return std::string(p->text.substr(start));
 }
 
+void body(Context* ctx, Formatted_Text_Parser* p) {
+    ++p->depth;
+    process_block(ctx, p);
+    --p->depth;
+}
+
 void body_with_font(Context* ctx, Formatted_Text_Parser* p, tessel_renderer::Font* font) {
     tessel_renderer::Font* previous = p->font;
     p->font = font;
     p->items.emplace_back(font);
-    process_block(ctx, p);
+    body(ctx, p);
     p->items.emplace_back(previous);
     p->font = previous;
 }
@@ -56,12 +67,16 @@ void body_with_color(Context* ctx, Formatted_Text_Parser* p, Color color) {
     const Color previous = p->color;
     p->color = color;
     p->items.emplace_back(color);
-    process_block(ctx, p);
+    body(ctx, p);
     p->items.emplace_back(previous);
     p->color = previous;
 }
 
 void command(Context* ctx, Formatted_Text_Parser* p, std::string_view name, std::string_view value) {
+    if (p->depth >= MAX_MARKUP_DEPTH) {
+        p->items.emplace_back(raw_body(p));
+        return;
+    }
     const Style& style = ctx->style;
     const auto font = [&](Font_Id id) { return style.fonts[size_t(id)]; };
     if (name == "b" || name == "bold") return body_with_font(ctx, p, font(Font_Id::Font_Bold));
@@ -72,7 +87,7 @@ void command(Context* ctx, Formatted_Text_Parser* p, std::string_view name, std:
     if (name == "dimmer") return body_with_color(ctx, p, style.color(Color_Id::Dimmer));
     if (name == "color") {
         if (const std::optional<Color> color = parse_color(value)) return body_with_color(ctx, p, *color);
-        return process_block(ctx, p);
+        return body(ctx, p);
     }
     if (name == "code") {
         p->items.emplace_back(font(Font_Id::Font_Mono));
@@ -88,7 +103,7 @@ void command(Context* ctx, Formatted_Text_Parser* p, std::string_view name, std:
         p->items.emplace_back(Formatted_Text_Link{raw_body(p), std::string(value)});
         return;
     }
-    process_block(ctx, p);
+    body(ctx, p);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tessel/link.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
+#include "tessel/popup.h"
 #include "tessel/shortcuts.h"
 #include "tessel/style_stack.h"
 #include "tessel/tooltip.h"
@@ -18,11 +19,6 @@ namespace tessel {
 namespace {
 
 constexpr uint64_t ENTRY_OPTIONS = Hand_Cursor | Square_Corners;
-
-void close_popups(Context* ctx) {
-    for (Window* window : ctx->window_stack)
-        if (window->popup) window->open = false;
-}
 
 // Menus take the hover from the ordinary rules so that a drag from the title lands on
 // the item under the mouse.

@@ -56,6 +56,15 @@ void layout_node(tessel::Context* ctx, Tree* tree, Handle handle) {
     tessel::pop_id(ctx);
 }
 
+Handle queue_panel_rect(tessel::Context* ctx, const Tree* tree, std::string_view name) {
+    if (tree == nullptr) return 0;
+    const auto leaf = tree->leaf_to_handle.find(panel_id(name));
+    const Handle handle = leaf != tree->leaf_to_handle.end() ? leaf->second : 0;
+    const auto rect = tree->handle_rects.find(handle);
+    tessel::queue_rect(ctx, rect != tree->handle_rects.end() ? rect->second : tessel::Rect{});
+    return handle;
+}
+
 bool is_hidden(const Tree& tree, Handle handle) {
     const Node& node = tree.nodes[handle];
     if (const auto* leaf = std::get_if<Leaf>(&node)) {

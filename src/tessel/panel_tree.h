@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 
@@ -44,6 +45,19 @@ struct Tree {
     std::unordered_map<Handle, tessel::Rect> handle_rects;
     Handle hovered_handle = 0;  // the leaf under the mouse
 };
+
+// A leaf's id: the 32-bit FNV-1 hash of the panel's name (multiply, then xor). Stored
+// layouts hold these ids, so the hash is part of their format.
+constexpr uint32_t panel_id(std::string_view name) {
+    uint32_t h = 0x811c9dc5u;
+    for (char c : name) h = (h * 16777619u) ^ uint8_t(c);
+    return h;
+}
+
+// Queues the named panel's rectangle from the latest layout on the top layout and returns
+// its leaf. An unknown name queues an empty rectangle and returns 0; no tree queues
+// nothing.
+Handle queue_panel_rect(tessel::Context* ctx, const Tree* tree, std::string_view name);
 
 // Lays out the subtree under the handle in the next layout cell, recursively; split
 // ratios are kept in the nodes.

@@ -36,16 +36,7 @@ bool was_begun_last_frame(const Context* ctx, const Window* w) {
 // Unlike update_control this takes the hover while a button is held, so that a menu can
 // be browsed with the button down.
 void claim_hover(Context* ctx, uint64_t id, Rect cell) {
-    if (!mouse_over_rect(ctx, cell)) return;
-    if (id == 0) {
-        ctx->hover_id = 0;
-        ctx->hover_priority = -1;
-        ctx->updated_hover = true;
-    } else if (ctx->widget_counter >= ctx->hover_priority) {
-        ctx->hover_id = id;
-        ctx->hover_priority = ctx->widget_counter;
-        ctx->updated_hover = true;
-    }
+    if (mouse_over_rect(ctx, cell)) take_hover(ctx, id);
 }
 
 void draw_submenu_entry(Context* ctx, uint64_t id, Rect cell, std::string_view label, std::string_view icon) {
@@ -118,6 +109,11 @@ bool begin_popup(Context* ctx, std::string_view label, Unit min_width) {
 void end_popup(Context* ctx) {
     pop_size(ctx);
     end_window(ctx);
+}
+
+void close_popups(Context* ctx) {
+    for (Window* window : ctx->window_stack)
+        if (window->popup) window->open = false;
 }
 
 bool begin_submenu(Context* ctx, std::string_view label, std::string_view icon) {

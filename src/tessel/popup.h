@@ -35,6 +35,9 @@ void toggle_popup(Context* ctx, std::string_view label);
 // end_popup.
 bool begin_popup(Context* ctx, std::string_view label, Unit min_width);
 void end_popup(Context* ctx);
+// Closes every open popup of the window stack: choosing an entry closes the whole menu
+// cascade.
+void close_popups(Context* ctx);
 
 // A menu entry in the next cell whose popup opens beside it while the mouse rests on it
 // and stays open while the mouse travels to it. True: fill it, then end_popup.

@@ -72,13 +72,30 @@ void range_tooltip(Context* ctx, Rect bar, std::string_view width_text) {
     ctx->last_rect = saved;
 }
 
-// Lo from the left; hi right-aligned in what lo leaves, which clips it rather than
-// letting the two run into each other.
-void draw_range_texts(Context* ctx, Rect rect, std::array<std::string_view, 2> texts) {
+// A field this wide has room to name its two ends.
+bool is_wide(Context* ctx, Rect rect) { return rect.w >= resolve_unit(ctx, Unit::px(200)); }
+
+// A dimmed word starting at x, clipped to the rectangle; returns its advance.
+int32_t dim_word_at(Context* ctx, Rect rect, int32_t x, std::string_view word) {
     const int32_t padding = ctx->style.size(Size_Id::Padding_X);
-    const int32_t lo_end = rect.x + padding + draw_value_text(ctx, rect, texts[0], 0);
+    const Rect from_x{x - padding, rect.y, std::max(rect.x + rect.w - (x - padding), 0), rect.h};
+    return draw_control_text(ctx, from_x, word, ctx->style.color(Color_Id::Text_Dim), Font_Id::Font,
+                             TEXT_NO_ELLIPSIS);
+}
+
+// Lo from the left; hi right-aligned in what lo leaves, which clips it rather than
+// letting the two run into each other. A wide field names the ends: "1 min", "max 2".
+void draw_range_texts(Context* ctx, Rect rect, std::array<std::string_view, 2> texts) {
+    const bool wide = is_wide(ctx, rect);
+    const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    int32_t lo_end = rect.x + padding + draw_value_text(ctx, rect, texts[0], 0);
+    if (wide) lo_end += dim_word_at(ctx, rect, lo_end, " min");
     const int32_t hi_x = lo_end + padding * 3 / 2;
-    draw_value_text_right(ctx, {hi_x, rect.y, std::max(rect.x + rect.w - hi_x, 0), rect.h}, texts[1]);
+    const Rect hi_rect{hi_x, rect.y, std::max(rect.x + rect.w - hi_x, 0), rect.h};
+    const int32_t number_x = draw_value_text_right(ctx, hi_rect, texts[1]);
+    if (wide)
+        draw_control_text(ctx, {hi_rect.x, rect.y, std::max(number_x + padding - hi_rect.x, 0), rect.h}, "max ",
+                          ctx->style.color(Color_Id::Text_Dim), Font_Id::Font, TEXT_RIGHT | TEXT_NO_ELLIPSIS);
 }
 
 // The bar between the handles; hides the pointer while dragged and puts it back at the
@@ -120,16 +137,30 @@ std::array<double, 2> bar_mode(Context* ctx, uint64_t id, Rect rect, std::array<
     return u;
 }
 
+// After a number field's text (the typed text while it is typed into): which end it is.
+void name_field_end(Context* ctx, Rect half, uint64_t field_id, double value, const Value_Format& format,
+                    std::string_view word) {
+    const Text_Edit_State& state = ctx->text_edit_state;
+    const Value_Format shown = value_format_or_default(format);
+    const std::string text = state.id == field_id ? state.text : std::string(shown.format(shown.data, value));
+    const int32_t text_w = int32_t(tessel_renderer::measure_text(ctx->style.font(Font_Id::Font), text));
+    const Rect clip{half.x, half.y, std::max(half.w - ctx->style.size(Size_Id::Divider), 0), half.h};
+    dim_word_at(ctx, clip, half.x + ctx->style.size(Size_Id::Padding_X) + text_w, word);
+}
+
 // The two ends as number fields; typing one end past the other moves the other along.
-uint32_t text_mode(Context* ctx, std::array<Rect, 2> halves, std::array<double, 2>* value, double min, double max,
-                   const Value_Format& format, uint64_t flags) {
+uint32_t text_mode(Context* ctx, Rect rect, std::array<Rect, 2> halves, std::array<uint64_t, 2> field_ids,
+                   std::array<double, 2>* value, double min, double max, const Value_Format& format, uint64_t flags) {
+    const bool wide = is_wide(ctx, rect);
     push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Textbox_Background));
     queue_rect(ctx, halves[0]);
     uint32_t result = number_field(ctx, "#text-edit-min", &(*value)[0], min, max, format, flags | Left_Corners_Only);
     if (!std::isnan((*value)[0])) (*value)[1] = std::max((*value)[1], (*value)[0]);
+    if (wide) name_field_end(ctx, halves[0], field_ids[0], (*value)[0], format, " min");
     queue_rect(ctx, halves[1]);
     result |= number_field(ctx, "#text-edit-max", &(*value)[1], min, max, format, flags | Right_Corners_Only);
     (*value)[0] = std::min((*value)[0], (*value)[1]);
+    if (wide) name_field_end(ctx, halves[1], field_ids[1], (*value)[1], format, " max");
     pop_color(ctx);
     return result;
 }
@@ -156,7 +187,7 @@ uint32_t range_field(Context* ctx, std::string_view label, std::array<double, 2>
 
     bool store_text = true;
     if (typing) {
-        result |= text_mode(ctx, halves, value, min, max, format, flags);
+        result |= text_mode(ctx, rect, halves, field_ids, value, min, max, format, flags);
     } else {
         if (panel != nullptr) {
             // Two places in the Tab order: the lo and hi fields.

@@ -147,15 +147,17 @@ void text_edit_apply(Text_Edit_State* state) {
 }
 
 void text_edit_step_number(Text_Edit_State* state, double step) {
-    std::array<int64_t, 2>& sel = state->selection;
-    int64_t n = length(state);
+    std::array<int64_t, 2> sel = state->selection;
+    // Worked on a copy: text that turns out not to be a number keeps its bytes, caret and
+    // undo history, also when a "0" was put after the caret to be stepped.
+    std::string text = state->text;
+    const int64_t n = static_cast<int64_t>(text.size());
     sel[0] = std::clamp<int64_t>(sel[0], 0, n);
     sel[1] = std::clamp<int64_t>(sel[1], 0, n);
     if (sel[0] == sel[1]) {
-        if (sel[0] == n) text_edit_insert(state, n, "0");
+        if (sel[0] == n) text += '0';
         sel[1] = sel[0] + 1;
     }
-    const std::string& text = state->text;
     int64_t lo = std::min(sel[0], sel[1]), hi = std::max(sel[0], sel[1]);
     while (lo > 0 && is_number_byte(text[lo - 1])) {
         --lo;
@@ -174,11 +176,12 @@ void text_edit_step_number(Text_Edit_State* state, double step) {
 
     std::string stepped = fmt::format("{:.{}f}", value + step, decimals);
     int64_t growth = static_cast<int64_t>(stepped.size()) - (end - lo);
+    text.replace(static_cast<size_t>(lo), static_cast<size_t>(end - lo), stepped);
     text_edit_check_undo(state);
-    state->text.erase(static_cast<size_t>(lo), static_cast<size_t>(end - lo));
-    text_edit_insert(state, lo, stepped);
+    state->text = std::move(text);
     int64_t& larger = sel[0] > sel[1] ? sel[0] : sel[1];
     larger += growth;
+    state->selection = sel;
 }
 
 }  // namespace tessel

@@ -167,9 +167,12 @@ void layout_and_draw_active(Context* ctx, Rect rect, Rect content, std::string_v
         }
     }
     pop_clip_rect(ctx);
-    if (!(flags & No_Background))
-        draw_rect_rounded_outline(ctx, rect, outline_color(ctx, state), std::max(corner_radius(ctx, flags), 1),
-                                  corner_mask(flags));
+    if (flags & No_Background) return;
+    const Color outline = outline_color(ctx, state);
+    if (flags & Square_Corners)
+        draw_rect_outline(ctx, rect, outline);
+    else
+        draw_rect_rounded_outline(ctx, rect, outline, std::max(corner_radius(ctx, flags), 1), corner_mask(flags));
 }
 
 }  // namespace

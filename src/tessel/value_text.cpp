@@ -28,7 +28,7 @@ int32_t draw_value_text(Context* ctx, Rect rect, std::string_view formatted, uin
     return shift + draw_control_text(ctx, rest, parts.suffix, ctx->style.color(Color_Id::Text_Dim), Font_Id::Font, flags);
 }
 
-void draw_value_text_right(Context* ctx, Rect rect, std::string_view formatted) {
+int32_t draw_value_text_right(Context* ctx, Rect rect, std::string_view formatted) {
     Value_Text parts = split_value_text(formatted);
     constexpr uint64_t flags = TEXT_RIGHT | TEXT_NO_ELLIPSIS;
     if (!parts.suffix.empty()) {
@@ -36,7 +36,9 @@ void draw_value_text_right(Context* ctx, Rect rect, std::string_view formatted) 
                                              Font_Id::Font, flags);
         rect.w -= suffix_w + space_width(ctx);
     }
-    draw_control_text(ctx, rect, parts.number, ctx->style.color(Color_Id::Text), Font_Id::Font, flags);
+    const int32_t number_w =
+        draw_control_text(ctx, rect, parts.number, ctx->style.color(Color_Id::Text), Font_Id::Font, flags);
+    return rect.x + rect.w - ctx->style.size(Size_Id::Padding_X) - number_w;
 }
 
 }  // namespace tessel

@@ -18,7 +18,7 @@ Value_Text split_value_text(std::string_view formatted);
 // advance of the number, the space and the suffix.
 int32_t draw_value_text(Context* ctx, Rect rect, std::string_view formatted, uint64_t flags);
 // Right-aligned with the suffix ending Padding_X before the rectangle's right edge; never
-// shortened, only clipped to the rectangle.
-void draw_value_text_right(Context* ctx, Rect rect, std::string_view formatted);
+// shortened, only clipped to the rectangle. Returns the x where the number starts.
+int32_t draw_value_text_right(Context* ctx, Rect rect, std::string_view formatted);
 
 }  // namespace tessel

@@ -115,8 +115,13 @@ bool write_entire_file(Context* ctx, std::string_view path, std::span<const uint
 // medium and renamed over the target through the mount's rename slot, so a reader sees
 // the old file or the new one, never a part. On failure the target is untouched and the
 // new file is removed. Mounts whose rename will not replace a file (mem) fail when the
-// target exists.
+// target exists. A system file is replaced where its symbolic links lead, the new file
+// takes its permissions, and a read-only one (is_read_only_file) fails untouched.
 bool write_entire_file_atomic(Context* ctx, std::string_view path, std::span<const uint8_t> bytes);
+
+// Whether the path names an existing system file that its permissions keep from being
+// written.
+bool is_read_only_file(Context* ctx, std::string_view path);
 
 // The read callback for libraries that may call from several threads: the mutex
 // serialises them and the caller's logger is restored for the call. Returns the count

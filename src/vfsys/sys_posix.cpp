@@ -12,6 +12,7 @@
 
 #include "vfsys/mount_kinds.h"
 #include "vfsys/path.h"
+#include "vfsys/sys_files.h"
 
 namespace vfsys {
 
@@ -166,6 +167,40 @@ std::optional<std::string> sys_abspath(Mount, std::string_view path) {
 }
 
 }  // namespace
+
+std::string sys_link_target(std::string_view path) {
+    // As many links as the system itself follows before it gives up (ELOOP).
+    constexpr int max_links = 40;
+    std::string current(path);
+    for (int i = 0; i < max_links; ++i) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 4096), '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) > target.size()) return std::string(path);
+        target.resize(size_t(n));
+        if (target.front() != '/') {
+            const size_t slash = current.rfind('/');
+            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+        }
+        current = path_clean(target);
+    }
+    return std::string(path);
+}
+
+std::optional<uint32_t> sys_file_mode(std::string_view path) {
+    struct stat st;
+    if (stat(cstr(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return uint32_t(st.st_mode & 07777);
+}
+
+bool sys_set_file_mode(std::string_view path, uint32_t mode) { return chmod(cstr(path).c_str(), mode_t(mode)) == 0; }
+
+bool sys_file_is_read_only(std::string_view path) {
+    const std::optional<uint32_t> mode = sys_file_mode(path);
+    if (!mode) return false;
+    return (*mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(cstr(path).c_str(), W_OK) != 0;
+}
 
 const Mount_Operations sys_operations = {
     .name = "sys",

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "runtime/log.h"
 #include "vfsys/stream.h"
+#include "vfsys/sys_files.h"
 
 namespace vfsys {
 
@@ -31,13 +33,28 @@ bool write_entire_file_atomic(Context* ctx, std::string_view path, std::span<con
     std::optional<Resolved_Path> target = find_mount_for_path(ctx, path);
     if (!target) return false;
     Mount mount = target->mount;
-    const std::string temp = sibling_name(target->path);
+    // A system file is replaced where its links lead, keeping its permissions; one that
+    // they keep from being written is not replaced at all.
+    const bool system_file = mount == ctx->sys_mount;
+    const std::string replaced = system_file ? sys_link_target(target->path) : target->path;
+    if (system_file && sys_file_is_read_only(replaced)) {
+        runtime::log_error("'{}' is read-only; it is left as it is", path);
+        return false;
+    }
+    const std::optional<uint32_t> mode = system_file ? sys_file_mode(replaced) : std::nullopt;
+    const std::string temp = sibling_name(replaced);
     bool ok = write_and_flush(ctx, mount, temp, bytes);
+    if (ok && mode) ok = sys_set_file_mode(temp, *mode);
 
     Guard guard(mount->lock);
-    ok = ok && mount->operations->rename != nullptr && mount->operations->rename(mount, temp, target->path);
+    ok = ok && mount->operations->rename != nullptr && mount->operations->rename(mount, temp, replaced);
     if (!ok && mount->operations->remove != nullptr) mount->operations->remove(mount, temp);
     return ok;
+}
+
+bool is_read_only_file(Context* ctx, std::string_view path) {
+    const std::optional<Resolved_Path> target = find_mount_for_path(ctx, path);
+    return target && target->mount == ctx->sys_mount && sys_file_is_read_only(sys_link_target(target->path));
 }
 
 }  // namespace vfsys

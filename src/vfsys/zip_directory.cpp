@@ -89,7 +89,7 @@ bool zip_read_directory(Zip_Mount* zip, Stream archive) {
         return fail(zip, "the central directory offset {} lies beyond the end record at {}", er.directory_offset,
                     end->position);
 
-    std::string name;
+    std::string name, local_name;
     uint64_t position = er.directory_offset;
     for (uint32_t i = 0; i < er.total_records; ++i) {
         Zip_Central_Header ch;
@@ -127,6 +127,11 @@ bool zip_read_directory(Zip_Mount* zip, Stream archive) {
                 return fail(zip, "entry '{}' keeps its sizes in a data descriptor, which is not supported", name);
             return fail(zip, "the local header of '{}' disagrees with its central record", name);
         }
+        // Another name in the local header would make tools that read local headers (and
+        // a streaming unzip) see another file than the directory lists.
+        local_name.resize(lh.name_length);
+        if (!zip_read_exact(archive, local_name.data(), local_name.size(), local + sizeof lh) || local_name != name)
+            return fail(zip, "the local header of '{}' names it '{}'", name, local_name);
         const uint64_t data = local + sizeof lh + lh.name_length + lh.extra_length;
         if (data + ch.compressed_size > *archive_size)
             return fail(zip, "the data of '{}' ({} bytes at offset {}) runs past the end of the archive", name,

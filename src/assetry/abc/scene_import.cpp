@@ -69,9 +69,11 @@ std::vector<assetry::FBX_Camera> find_all_cameras(const Import_State& state) {
     return cameras;
 }
 
-std::vector<assetry::FBX_Mesh> find_all_meshes(const Import_State& state) {
+// The meshes that can be read; `found` counts the archive's meshes.
+std::vector<assetry::FBX_Mesh> find_all_meshes(const Import_State& state, size_t* found) {
     std::vector<const Object_Header*> headers;
     find_all_objects_by_schema(state.archive->top, &headers, "AbcGeom_PolyMesh_v1");
+    *found = headers.size();
     std::vector<assetry::FBX_Mesh> meshes;
     for (const Object_Header* header : headers) {
         assetry::FBX_Mesh mesh;
@@ -105,9 +107,19 @@ assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file, double frame
     scene->animations = make_slice(find_all_animations(archive, frame_rate, &state));
     scene->cameras = make_slice(find_all_cameras(state));
 
+    size_t found = 0;
+    const std::vector<assetry::FBX_Mesh> meshes = find_all_meshes(state, &found);
     assetry::FBX_Model model;
-    model.meshes = make_slice(find_all_meshes(state));
+    model.meshes = make_slice(meshes);
     scene->models = make_slice(std::vector{model});
+    const size_t lost = found - meshes.size();
+    if (lost > 0 && lost == found) {
+        // An archive whose every mesh was lost is not an empty scene.
+        runtime::log_error("None of the {} meshes of the Alembic archive can be read", found);
+        abc_free_scene(scene);
+        return nullptr;
+    }
+    if (lost > 0) runtime::log_warn("{} of the {} meshes of the Alembic archive cannot be read and are left out", lost, found);
     return scene;
 }
 

@@ -26,7 +26,8 @@ inline constexpr assetry::Reader abc_reader = {"ABC", abc_test, abc_read, abc_fr
 bool register_abc_reader(assetry::Context* ctx);
 
 // The scene of an archive held whole in memory; nullptr (after an error-level log line)
-// when the archive cannot be loaded. Takes of acyclic time samplings play at
+// when the archive cannot be loaded or none of its meshes can be read. Meshes that cannot
+// be read are left out, each with its reason and all with their count in the log. Takes of acyclic time samplings play at
 // `frame_rate`, or, when it is not above 0, at the median step between their times.
 assetry::FBX_Scene* abc_import_scene(std::span<const uint8_t> file, double frame_rate);
 

@@ -323,6 +323,37 @@ TEST(Exr, ToolMadeMultiPartFileReadsBack) {
     expect_pattern(back.layer("fire"), Image_Format::RGB_F32, 12, 50, 6);
 }
 
+// Tiled files made by the tools from our scanline files: tiles that do not divide the
+// image, the levels of mipmaps and ripmaps beside the full resolution, and a data window
+// away from the origin.
+TEST(Exr, ToolMadeTiledFilesReadBack) {
+    Exr_Files files;
+    Owned_Image image(image_new(""));
+    add_pattern_layer(image.image, "main", Image_Format::RGBA_F16, 70, 45, 3);
+    ASSERT_TRUE(files.write(files.path("lines.exr"), image.image, 0));
+    for (const char* options : {"-o -t 16 16", "-m -t 32 8", "-r -t 7 5 -z none", "-o -t 128 128 -z piz"}) {
+        SCOPED_TRACE(options);
+        run(std::string("exrmaketiled ") + options + " " + files.path("lines.exr") + " " + files.path("tiles.exr"));
+        Owned_Image back(files.read(files.path("tiles.exr")));
+        ASSERT_NE(back.image, nullptr);
+        ASSERT_EQ(back->layers.size(), 1u);
+        expect_pattern(back.layer("main"), Image_Format::RGBA_F16, 70, 45, 3);
+    }
+
+    const std::string window = files.path("window.exr");
+    write_raw_exr(window, {{"", box(5, 7, 24, 41), {{"Y", EXR_PIXEL_FLOAT}}}},
+                  [](int, int, int x, int y) { return float(y * 100 + x); });  // from the corner
+    run("exrmaketiled -t 8 8 " + window + " " + files.path("window_tiles.exr"));
+    Owned_Image back(files.read(files.path("window_tiles.exr")));
+    ASSERT_NE(back.image, nullptr);
+    const Image_Layer* main = back.layer("main");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->width, 20u);
+    ASSERT_EQ(main->height, 35u);
+    for (uint32_t y : {0u, 7u, 8u, 34u})
+        for (uint32_t x : {0u, 7u, 8u, 19u}) EXPECT_EQ(component(*main, x, y, 0), float(y * 100 + x));
+}
+
 TEST(Exr, ChannelNamesMakeLayers) {
     struct Case {
         const char* what;

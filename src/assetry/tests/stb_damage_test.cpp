@@ -1,9 +1,11 @@
-// Damaged and hostile files through the stb reader: files cut short, PNG chunks whose
-// checksums no longer match, and headers that claim far more pixels than the file holds.
-// The intact files come from an independent encoder (PIL); pngcheck confirms the damage.
+// Damaged and hostile files through the image reader: files cut short, PNG chunks whose
+// checksums no longer match, JPEG markers that no longer fit the data, headers that claim
+// far more pixels than the file holds, and formats the reader does not take. The intact
+// files come from an independent encoder (PIL); pngcheck confirms the damage.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,13 @@ std::string tga_header(uint8_t type, uint16_t width, uint16_t height, uint8_t bi
 
 class StbDamage : public Registry_Test {
 protected:
-    // Files written by PIL from rgb_pattern(): "plain.tga", "rle.tga", "plain.bmp", "plain.png".
+    // Files written by PIL from rgb_pattern(): "plain.tga", "rle.tga", "plain.bmp",
+    // "plain.png", "plain.jpg".
     void make_peer_files() {
         std::string script = "import sys; from PIL import Image; "
                              "im = Image.frombytes('RGB', (23, 17), bytes(i * 37 % 256 for i in range(23 * 17 * 3))); "
                              "d = sys.argv[1]; im.save(d + '/plain.tga'); im.save(d + '/rle.tga', compression='tga_rle'); "
-                             "im.save(d + '/plain.bmp'); im.save(d + '/plain.png')";
+                             "im.save(d + '/plain.bmp'); im.save(d + '/plain.png'); im.save(d + '/plain.jpg')";
         ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\" " + dir.path()).c_str()), 0);
     }
     Status read_status(const std::string& path) { return finish_and_dispose(read(path)); }
@@ -125,6 +128,55 @@ TEST_F(StbDamage, PngChunksFailingTheirChecksumAreRefusedByName) {
     }
 }
 
+void put_be16(std::string* b, size_t at, uint16_t v) {
+    (*b)[at] = char(v >> 8);
+    (*b)[at + 1] = char(v & 0xFF);
+}
+
+// A JPEG whose markers no longer fit its data is refused: the decoder would otherwise
+// fill what it cannot decode with pixels of its own (or of the heap's old contents).
+TEST_F(StbDamage, DamagedJpegsAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(make_peer_files());
+    const std::string path = dir.file("plain.jpg");
+    const std::string whole = testsupport::read_file(path);
+    EXPECT_TRUE(read_here(path));
+    const size_t dqt = whole.find("\xFF\xDB");
+    const size_t sof = whole.find("\xFF\xC0");
+    const size_t sos = whole.find("\xFF\xDA");
+    ASSERT_NE(dqt, std::string::npos);
+    ASSERT_NE(sof, std::string::npos);
+    ASSERT_NE(sos, std::string::npos);
+    ASSERT_EQ(uint8_t(whole[sof + 6]), H);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a quantisation table under another number", [&](std::string& b) { b[dqt + 4] ^= 2; }, "JPEG data is refused"},
+        {"one bit more of height", [&](std::string& b) { b[sof + 5] ^= 0x40; }, "JPEG data is refused"},
+        {"16384 x 16384 in a few hundred bytes",
+         [&](std::string& b) {
+             put_be16(&b, sof + 5, 16384);
+             put_be16(&b, sof + 7, 16384);
+         },
+         "cannot be held"},
+        {"cut inside the scan", [&](std::string& b) { b.resize(sos + (b.size() - sos) / 2); }, "JPEG data is refused"},
+        {"cut before the scan", [&](std::string& b) { b.resize(sos); }, "JPEG header is refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = whole;
+        c.damage(damaged);
+        const std::string bad = dir.file("bad.jpg");
+        ASSERT_TRUE(testsupport::write_file(bad, damaged));
+        testsupport::Log_Capture log;
+        EXPECT_FALSE(read_here(bad));
+        EXPECT_TRUE(log.contains(c.reason)) << log.all();
+    }
+}
+
 // A few bytes whose header claims an image of gigabytes: the decoders would allocate for
 // the claim before finding the data missing. An image over the pixel cap is refused even
 // when its file is whole.
@@ -145,10 +197,17 @@ TEST_F(StbDamage, ClaimsBeyondTheFileOrTheCapAreRefused) {
         std::string bytes;
         const char* reason;
     };
+    // Photoshop's format, which stb would decode: 16384 x 16384, run-length coded.
+    std::string psd = std::string("8BPS\0\x01", 6) + std::string(6, '\0') + std::string("\0\x03\0\0\x40\0\0\0\x40\0\0\x08\0\x03", 14);
+    psd += std::string(12, '\0') + std::string("\0\x01", 2);
+    psd.resize(104, '\x7F');
     std::vector<Case> cases = {
         {"claim.tga", tga_header(2, 10000, 10000, 24) + std::string(8, '\x7F'), "need at least"},
         {"claim_rle.tga", tga_header(10, 10000, 10000, 24) + "\x7F" + std::string(8, '\x10'), "need at least"},
         {"claim.bmp", bmp, "need at least"},
+        {"claim.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16000 +X 16000\n" + std::string(64, '\x02'),
+         "need at least"},
+        {"huge.psd", psd, "not an image format this reader knows"},
     };
     // 16384 x 16385 grey pixels, whole: runs of 128 equal pixels, two bytes each.
     const uint64_t pixels = 16384ull * 16385ull;

@@ -1,5 +1,7 @@
 #include "fumorant2/app/app_exports.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -7,11 +9,12 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/path_variables.h"
+#include "fumorant2/export/export_popups.h"
 #include "fumorant2/export/export_update.h"
 #include "fumorant2/project/project.h"
+#include "graph/update.h"
 #include "runtime/log.h"
 #include "tessel/context.h"
-#include "tessel/shortcuts.h"
 #include "vfsys/vfsys.h"
 
 namespace fumorant2 {
@@ -43,6 +46,23 @@ void record_failure(void* app, std::string_view, std::string_view heading, std::
     std::_Exit(verdict.code);
 }
 
+// The files a stopped run wrote, for a popup: the first few, and how many more the log
+// lists.
+std::string written_files_text(const std::vector<std::string>& written) {
+    constexpr size_t shown = 8;
+    if (written.empty()) return "No file was written.";
+    std::string text = written.size() == 1 ? std::string("1 file was written before it stopped: ")
+                                           : fmt::format("{} files were written before it stopped: ", written.size());
+    for (size_t i = 0; i < std::min(written.size(), shown); ++i) text += (i > 0 ? ", " : "") + written[i];
+    if (written.size() > shown) text += fmt::format(" and {} more (see the log)", written.size() - shown);
+    return text + ".";
+}
+
+bool commandline_run_active(const App& app) {
+    return app.commandline_export.state == Cli_Export_State::Waiting ||
+           app.commandline_export.state == Cli_Export_State::Running;
+}
+
 void commandline_step(App& app) {
     if (app.commandline_export.state == Cli_Export_State::None) return;
     bind_export_host(app);
@@ -67,9 +87,17 @@ void bind_export_host(App& app) {
     host.dialog = &app.main_ui.dialog;
     host.app = &app;
     host.path_variables = path_variables;
-    host.request_hard_reset = [](void* a) {
+    // Straight to the request: the command would wait for the next UI frame, and the run's
+    // first frame would be captured from the fluid as it was.
+    host.request_hard_reset = [](void* a) { app_of(a).main_ui.simulation_request = 2; };
+    host.reset_modulation = [](void*) {
+        if (current_project == nullptr) return;
+        graph::update_graph_at_time(current_project->graph, 0, current_project->recording);
+        current_project->recording = false;
+    };
+    host.dialog_shown = [](void* a) {
         App& app = app_of(a);
-        if (app.platform_state != nullptr) tessel::perform_shortcut(app.platform_state->ctx, "hard-reset");
+        if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
     };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
         App& app = app_of(a);
@@ -83,6 +111,36 @@ void step_export(App& app) {
     export_update(&app.exports, app.simulator_ctx.get(),
                   app.platform_state != nullptr ? app.platform_state->ctx : nullptr);
     app.exports.state.stepped = false;
+}
+
+void stop_export_run(App& app, std::string_view why, bool tell_user) {
+    if (!app.exports.state.running) return;
+    bind_export_host(app);
+    const int64_t frames = app.exports.state.captured_frames;
+    const std::vector<std::string> written = export_stop(&app.exports);
+    runtime::log_info("The export was cancelled because {} after {} frames; files written: {}", why, frames,
+                      written.size());
+    for (const std::string& path : written) runtime::log_info("Written before the cancel: {}", path);
+    if (!tell_user) return;
+    std::string message = fmt::format("{}. {}", why, written_files_text(written));
+    message[0] = char(std::toupper(static_cast<unsigned char>(message[0])));
+    show_export_error(app.exports.host, "Export Cancelled", "The export was cancelled", message);
+}
+
+bool commandline_export_requested(const App& app) { return export_argument(app.args).has_value(); }
+
+bool commandline_export_takes_load_error(App& app, std::string_view path, std::string_view error) {
+    Commandline_Export& cli = app.commandline_export;
+    if (cli.state != Cli_Export_State::Arguments || !commandline_export_requested(app)) return false;
+    if (cli.failure.empty()) cli.failure = fmt::format("the project '{}' could not be loaded: {}", path, error);
+    return true;
+}
+
+void stop_export_for_exit(App& app) {
+    const bool cut_short = commandline_run_active(app) && app.exports.state.running;
+    stop_export_run(app, "the program was quit", false);
+    if (cut_short)
+        end_process(app, {true, 1, "the export was cancelled before every file was written: the program was quit"});
 }
 
 void install_commandline_export(App& app) {

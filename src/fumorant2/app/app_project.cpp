@@ -15,7 +15,7 @@ Project_Services project_services(App& app) {
             .default_project = default_project_bytes()};
 }
 
-void fill_ui_project(const Project* project, Ui_Project* ui) {
+void fill_ui_project(const Project* project, double simulation_time, Ui_Project* ui) {
     if (project == nullptr) {
         *ui = Ui_Project{};
         return;
@@ -31,6 +31,7 @@ void fill_ui_project(const Project* project, Ui_Project* ui) {
     ui->playing = project->playing;
     ui->recording = project->recording;
     ui->time = project->time;
+    ui->simulation_time = simulation_time;
     ui->show_bbox = project->settings.show_bbox;
     ui->show_shapes = project->settings.show_shapes;
     ui->show_backplates = project->settings.show_backplates;

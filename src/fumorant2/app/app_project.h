@@ -12,8 +12,9 @@ struct App;
 
 Project_Services project_services(App& app);
 
-// What the main window sees of `project`; nullptr leaves nothing to see.
-void fill_ui_project(const Project* project, Ui_Project* ui);
+// What the main window sees of `project` and the simulator's time; nullptr leaves nothing
+// to see.
+void fill_ui_project(const Project* project, double simulation_time, Ui_Project* ui);
 
 // What the main window changed: playback, time, the chosen camera and the display
 // switches.

@@ -98,6 +98,9 @@ Cli_Export_Exit start(Commandline_Export& cli, Export_Context& exports, std::spa
         cli.state = Cli_Export_State::None;
         return {};
     }
+    // The project it was to export could not be loaded: exporting the one open instead
+    // would write something else.
+    if (!cli.failure.empty()) return fail(cli.failure);
     const Export_Mode* mode = find_mode(args[*at]);
     if (mode == nullptr) return fail(fmt::format("bad export mode: '{}'", args[*at]));
     if (*at + 1 >= args.size()) return fail(fmt::format("no output directory after '{}'", args[*at]));

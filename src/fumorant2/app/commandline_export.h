@@ -40,7 +40,8 @@ struct Commandline_Export {
     std::vector<uint64_t> node_ids;  // the nodes handed to the run
     int64_t frames_waited = 0;
     int64_t frames_logged = 0;  // captured frames the progress lines have told of
-    // The first failure reported during the run (an export popup, as one line); empty
+    // The first failure reported during the run (an export popup, as one line), or from
+    // start-up the project that could not be loaded, which the first step reports; empty
     // while all goes well.
     std::string failure;
 };

@@ -58,6 +58,25 @@ Setup_Project setup_project(App& app, const Project& project, Draw_Mode mode) {
     };
 }
 
+Step_Request step_request_of(int64_t request) {
+    switch (request) {
+    case 1: return Step_Request::Soft_Reset;
+    case 2: return Step_Request::Hard_Reset;
+    case 3: return Step_Request::Single_Step;
+    default: return Step_Request::None;
+    }
+}
+
+// The one place where the UI's request (a command, an export start, a project becoming
+// current) reaches the setup. It stays asked until a setup has taken it: a graph the setup
+// cannot use leaves it for a later frame.
+void set_up_with_request(App& app, const Setup_Project& project) {
+    Step_State& step = app.frame_render.setup.step;
+    step.request = step_request_of(app.main_ui.simulation_request);
+    do_simulation_setup(project, *app.simulator_ctx, app.frame_render.setup);
+    if (step.request == Step_Request::None) app.main_ui.simulation_request = 0;
+}
+
 void call_yield(App& app) {
     if (app.simulator_ctx->yield != nullptr) app.simulator_ctx->yield();
 }
@@ -77,7 +96,7 @@ const Frame_Render_Procs simulator_frame_procs = {
     .setup =
         [](App& app, Draw_Mode mode, double) {
             Project& project = *current_project;
-            do_simulation_setup(setup_project(app, project, mode), *app.simulator_ctx, app.frame_render.setup);
+            set_up_with_request(app, setup_project(app, project, mode));
             call_yield(app);
             store_previous_transforms(*project.graph);
             call_yield(app);

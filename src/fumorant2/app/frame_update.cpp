@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/frame_callbacks.h"
 #include "fumorant2/app/project_commands.h"
@@ -85,6 +86,7 @@ void hold_commands_of_nested_frame(App& app) {
 }
 
 void new_default_project(App& app) {
+    stop_export_run(app, "a new project replaced the one it exported", true);
     new_project(project_services(app), true);
     project_activated(app);
 }
@@ -127,7 +129,7 @@ void handle_project_commands(App& app) {
     else if (tessel::shortcut_performed(ctx, "project-save-as"))
         save_project_as(app, false, true);
     else if (tessel::shortcut_performed(ctx, "project-increment-and-save"))
-        save_project_incremental(app);
+        ctx->hooks.save_project_incremental(ctx->hooks.app);
     else if (tessel::shortcut_performed(ctx, "project-open"))
         open_project(app, "");
 }

@@ -1,7 +1,11 @@
+#include <optional>
+#include <utility>
+
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
+#include "fumorant2/project/lifecycle.h"
 #include "fumorant2/ui/ui_main.h"
 
 namespace fumorant2 {
@@ -11,19 +15,34 @@ namespace {
 // The main window's hooks reach the app through the platform's user pointer.
 App& app_of(Main_Ui* ui) { return *static_cast<App*>(ui->platform->user_data); }
 
+// "step-once" moves the project to the time of the step it asked for, as one played step
+// would, and leaves it paused.
+void step_to_requested_time(App& app) {
+    const std::optional<double> time = std::exchange(app.main_ui.step_request_time, std::nullopt);
+    if (!time || current_project == nullptr) return;
+    current_project->playing = true;
+    step_project(current_project, *time, app.settings.general.sync_timeline_to_sim);
+    current_project->playing = false;
+}
+
 }  // namespace
 
 bool main_window_frame(App& app) {
     Main_Ui& ui = app.main_ui;
-    fill_ui_project(current_project, &app.ui_project);
+    const double simulation_time = app.simulator_ctx != nullptr ? app.simulator_ctx->sim_ctx.simulation_time : 0;
+    fill_ui_project(current_project, simulation_time, &app.ui_project);
     ui.project = &app.ui_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.update_available = app.update_available;
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
+    ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
+        return find_ui_node_info(app_of(u).ui_node_registry, type).color;
+    };
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
+    step_to_requested_time(app);
     return playing;
 }
 

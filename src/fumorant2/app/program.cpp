@@ -5,6 +5,7 @@
 
 #include "fumorant2/app/animation_frames.h"
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/fatal_error_handler.h"
 #include "fumorant2/app/frame_callbacks.h"
@@ -18,7 +19,10 @@
 #include "fumorant2/app/display_hash.h"
 #include "fumorant2/app/main_loop.h"
 #include "fumorant2/app/render_size.h"
+#include "fumorant2/app/screen_pick.h"
 #include "fumorant2/app/sdl_display_facts.h"
+#include "fumorant2/app/toolkit_hooks.h"
+#include "fumorant2/app/window_hit_test.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/config_path.h"
 #include "fumorant2/project/lifecycle.h"
@@ -76,6 +80,24 @@ int fini_services_and_exit(App& app, int exit_code) {
     return exit_code;
 }
 
+// The program's part of the window and the toolkit, in one place: the hit test that lets
+// the borderless window be dragged by its title bar and resized at its borders, the
+// screen pick behind the eyedropper, and the toolkit's hooks into the program.
+void install_platform_hooks(App& app) {
+    tessel_sdl::Platform_State* state = app.platform_state;
+    if (!install_window_hit_test(state))
+        runtime::log_warn("The window system refused the window's hit test: no title-bar drag or resize borders");
+    state->ctx->io.capture_global_click = screen_pick;
+    state->ctx->hooks = toolkit_hooks(app);
+}
+
+void remove_platform_hooks(App& app) {
+    tessel_sdl::Platform_State* state = app.platform_state;
+    state->ctx->hooks = {};
+    state->ctx->io.capture_global_click = nullptr;
+    remove_window_hit_test(state);
+}
+
 bool init_platform(App& app) {
     tessel_sdl::Init_Options options;
     options.taskpool_ctx = &app.services.taskpool;
@@ -100,10 +122,12 @@ bool init_platform(App& app) {
     // Event recording stays off until the profiler window asks for it.
     spanprof::init_global_state(spanprof::global(), 0);
     app.display_facts = sdl_display_facts(app.platform_state);
+    install_platform_hooks(app);
     return true;
 }
 
 void fini_platform(App& app) {
+    remove_platform_hooks(app);
     tessel_sdl::fini(app.platform_state);
     app.platform_state = nullptr;
     app.display_facts = no_display_facts;
@@ -183,6 +207,7 @@ void remove_recovery_file(App& app) {
 }
 
 void fini_frame_state(App& app) {
+    stop_export_for_exit(app);
     delete_project(current_project);
     current_project = nullptr;
     // The current slot's text is refreshed only when it is left, so the live tree goes

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
@@ -16,6 +17,7 @@
 #include "tessel/text_utils.h"
 #include "vfsys/dialog_provider.h"
 #include "vfsys/path.h"
+#include "vfsys/stream.h"
 #include "vfsys/vfsys.h"
 
 namespace fumorant2 {
@@ -53,6 +55,7 @@ void open_with_dialog(App& app) {
 void report_load_error(App& app, std::string_view path, serialize::Reader_Error error) {
     const std::string_view name = binser::enum_name(error);
     runtime::log_info("Failed to load project {} -- {}", path, name);
+    if (commandline_export_takes_load_error(app, path, name)) return;
     if (error == serialize::Reader_Error::Old_Format) {
         app.main.old_version_found = path_exists(app, app.settings.general.old_fumorant_path);
         app.main.old_version_project_path = path;
@@ -63,7 +66,8 @@ void report_load_error(App& app, std::string_view path, serialize::Reader_Error 
                      .message = "Unable to load the project",
                      .detail = fmt::format("The project \"{}\" was unable to load.\n\nError: {}", path, name),
                      .icon = "popup_error",
-                     .buttons = {"Okay"}});
+                     .buttons = {"Okay"},
+                     .detail_origin = tessel::Text_Origin::Outside});
 }
 
 }  // namespace
@@ -117,9 +121,11 @@ bool open_project_internal(App& app, std::string_view path) {
                          .message = "The project was loaded but some issues were encountered",
                          .detail = warnings,
                          .icon = "popup_warning",
-                         .buttons = {"Continue"}});
+                         .buttons = {"Continue"},
+                         .detail_origin = tessel::Text_Origin::Outside});
     }
     set_last_directory(app, Last_Directory_Type::Project, path);
+    stop_export_run(app, "another project was opened", true);
     delete_project(current_project);
     current_project = load.project;
     // The absolute file, so that a later save lands where the file came from.
@@ -134,11 +140,17 @@ bool save_project_internal(App& app, std::string_view path, bool update_state) {
     const bool ok = dump_project(current_project, &app.services.vfsys, path);
     if (!update_state) return ok;
     if (!ok) {
+        // A file made read-only on disk gets the answer of a project set to read-only.
+        if (vfsys::is_read_only_file(&app.services.vfsys, path)) {
+            show_read_only_prompt(app);
+            return false;
+        }
         show_popup(app, {.title = "Could not save project",
                          .message = "Could not save project",
                          .detail = fmt::format("The project was unable to save to '{}'", path),
                          .icon = "popup_error",
-                         .buttons = {"Okay"}});
+                         .buttons = {"Okay"},
+                         .detail_origin = tessel::Text_Origin::Outside});
         return false;
     }
     current_project->saved_undo_counter = current_project->undo.commit_counter;

@@ -33,8 +33,8 @@ std::optional<std::string> open_project_dialog(App& app);
 bool open_project_internal(App& app, std::string_view path);
 
 // Writes the current project to `path`. With `update_state` the project then has no
-// unsaved changes and that path, and a failure is shown; without, nothing changes but
-// the file.
+// unsaved changes and that path, and a failure is shown (for a file that is read-only
+// on disk, as for a project set to read-only); without, nothing changes but the file.
 bool save_project_internal(App& app, std::string_view path, bool update_state);
 
 // Asks for a path and saves there. The file carries `read_only`; the open project never

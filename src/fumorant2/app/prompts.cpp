@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/project/project_files.h"
 #include "runtime/log.h"
@@ -48,9 +49,13 @@ void launch_old_version(App& app) {
 }  // namespace
 
 void show_popup(App& app, const Popup& popup, void (*answer)(App& app, int64_t button)) {
+    if (answer == nullptr && commandline_export_requested(app)) {
+        runtime::log_warn("{}: {} {}", popup.title, popup.message, popup.detail);
+        return;
+    }
     pending_answer = {&app, answer};
     dialog_box::show_dialog(&app.main_ui.dialog, popup.title, popup.message, popup.detail, popup.icon, popup.buttons,
-                            answer != nullptr ? dialog_answered : nullptr, &pending_answer);
+                            answer != nullptr ? dialog_answered : nullptr, &pending_answer, popup.detail_origin);
     if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fumorant2/app/main_state.h"
+#include "tessel/link.h"
 
 namespace fumorant2 {
 
@@ -18,10 +19,14 @@ struct Popup {
     std::string_view detail;
     std::string_view icon;
     std::initializer_list<std::string_view> buttons;
+    // Outside: the detail carries text from outside the program (a path, what a file
+    // said) and is shown as plain text.
+    tessel::Text_Origin detail_origin = tessel::Text_Origin::Built_In;
 };
 
 // Replaces whatever the dialog showed; the answer reaches `answer` with the button's
-// 0-based index.
+// 0-based index. A command-line export's run has no one to read a notice without an
+// answer: it goes to the log instead.
 void show_popup(App& app, const Popup& popup, void (*answer)(App& app, int64_t button) = nullptr);
 
 // Runs `action` at once when the project has no unsaved changes; otherwise keeps it and

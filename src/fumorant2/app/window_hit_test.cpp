@@ -48,4 +48,6 @@ bool install_window_hit_test(tessel_sdl::Platform_State* state) {
     return SDL_SetWindowHitTest(state->window, hit_test, state) == 0;
 }
 
+void remove_window_hit_test(tessel_sdl::Platform_State* state) { SDL_SetWindowHitTest(state->window, nullptr, nullptr); }
+
 }  // namespace fumorant2

@@ -102,7 +102,6 @@ Particles_Property_Names property_names(const nodes::Node_Export_Particles& node
 
 bool dump_particles(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_Particles* node) {
     const Profiler_Zone zone("Export: Dump Particles");
-    const Export_Host& host = ctx->host;
     if (simulator == nullptr) return false;
     const std::vector<fs::GPU_particle> pool = read_pool(simulator->gpu_particles_ctx);
     std::vector<size_t> alive;
@@ -111,7 +110,7 @@ bool dump_particles(Export_Context* ctx, fs::Context* simulator, nodes::Node_Exp
     const Export_Matrix m = export_matrix(node);
 
     if (!node->single_file &&
-        !open_particles_writer(host, node, node->sample.properties, property_names(*node), node->num_exported_frames))
+        !open_particles_writer(ctx, node, node->sample.properties, property_names(*node), node->num_exported_frames))
         return false;
     fill_sample(node->sample, pool, alive, m);
 

@@ -185,6 +185,7 @@ bool dump_vdb(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_VD
     state.vdb_write = assetry::write_request(host.assets, assetry::Write{path}, "VDB", state.vdb_volume,
                                              write_shares_volume, write_policy);
     if (state.vdb_write == nullptr) return false;
+    state.output_paths.push_back(path);
     node->num_exported_frames += 1;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +75,8 @@ struct Export_Host {
     std::vector<nodes::Caller_Variable> (*path_variables)(void* app) = [](void*) {
         return std::vector<nodes::Caller_Variable>{};
     };
-    // The same request as the "hard-reset" command.
+    // The same request to the simulation as the "hard-reset" command, taken by the next
+    // setup.
     void (*request_hard_reset)(void* app) = [](void*) {};
     // Lifts the playback range a thumbnail run restricts.
     void (*clear_playback_range)(void* app) = [](void*) {};
@@ -84,6 +86,9 @@ struct Export_Host {
     // load); nullptr when it cannot be started.
     std::unique_ptr<Project_Thumbnail> (*load_thumbnail_file)(void* app, std::string_view path) =
         [](void*, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    // Told after a popup went into the dialog box, so that nothing else asked for in the
+    // same UI frame replaces it.
+    void (*dialog_shown)(void* app) = [](void*) {};
     // Sends a popup elsewhere (the command-line export prints it); nullptr shows it in the
     // dialog box.
     void (*report_error)(void* app, std::string_view title, std::string_view heading,
@@ -118,6 +123,11 @@ void resume_pending_export(Export_Context* ctx);
 
 // Ends the run, releasing everything it holds; safe on an idle or half-built state.
 void export_cancel(Export_Context* ctx);
+
+// Ends the run for good before what it reads goes away (its project, the program): first
+// waits for the file writes it queued, which a cancel would drop, then cancels. The paths
+// of the files it wrote, in order.
+std::vector<std::string> export_stop(Export_Context* ctx);
 
 // After a thumbnail run: the written image becomes the project thumbnail, laid out as the
 // run's flipbook. The current thumbnail stays when the image cannot be loaded.

@@ -61,4 +61,12 @@ void export_cancel(Export_Context* ctx) {
     state = Export_State{};
 }
 
+std::vector<std::string> export_stop(Export_Context* ctx) {
+    for (assetry::Resource* write : ctx->state.queue.pending_writes)
+        if (write != nullptr) assetry::wait(write);
+    std::vector<std::string> written = std::move(ctx->state.output_paths);
+    export_cancel(ctx);
+    return written;
+}
+
 }  // namespace fumorant2

@@ -1,9 +1,13 @@
 #include "fumorant2/export/export_paths.h"
 
+#include <utility>
+
 #include "fumorant2/export/export_frames.h"
 #include "fumorant2/export/export_popups.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
+#include "fumorant2/nodes/output_names.h"
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/setup/graph_queries.h"
 #include "runtime/log.h"
@@ -23,6 +27,35 @@ std::string get_export_node_filename(const Export_Host& host, graph::Node* node,
     }
     runtime::log_error("Expected export node");
     return {};
+}
+
+namespace {
+
+std::string* filename_template(graph::Node* node) {
+    if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) return &vdb->filename;
+    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) return &particles->filename;
+    if (auto* render = typed_node<nodes::Node_Render>(node)) return &render->filename;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string get_export_node_folder(const Export_Host& host, graph::Node* node) {
+    std::string* filename = filename_template(node);
+    if (filename == nullptr) return {};
+    // The path of a plain file name, through the node's own expansion, less that name:
+    // the directory gets exactly the variables and numbering its real paths get.
+    const std::string kept = std::exchange(*filename, "f");
+    const std::string path = get_export_node_filename(host, node, 0, 0);
+    *filename = kept;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash == 0 ? 1 : slash);  // "/f.abc" of an empty directory: the root
+}
+
+bool export_node_files_stay_inside(const Export_Host& host, graph::Node* node) {
+    if (filename_template(node) == nullptr) return true;
+    return nodes::path_is_inside(get_export_node_folder(host, node), get_export_node_filename(host, node, 0, 0));
 }
 
 bool export_path_is_valid(vfsys::Context* fs, std::string_view path) {

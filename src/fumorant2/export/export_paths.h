@@ -17,6 +17,14 @@ namespace fumorant2 {
 // for any other node.
 std::string get_export_node_filename(const Export_Host& host, graph::Node* node, int64_t frame, int64_t row);
 
+// The folder the node writes into: its directory template expanded as its file paths
+// expand it. Empty for a node that is not a Render, VDB export or particle export node.
+std::string get_export_node_folder(const Export_Host& host, graph::Node* node);
+
+// Whether the node's files stay inside its folder: a file name template (it is stored in
+// the project) that climbs out of the folder with ".." does not. True for other nodes.
+bool export_node_files_stay_inside(const Export_Host& host, graph::Node* node);
+
 // Whether the path names a file a mount can take: some mount resolves it to a non-empty
 // path holding none of : * ? " < > | once a leading drive ("C:") and then a leading
 // "\\?" or "\\." are dropped.

@@ -14,9 +14,11 @@ namespace fumorant2 {
 void show_export_error(const Export_Host& host, std::string_view title, std::string_view heading,
                        std::string_view message);
 
-// Exactly these parts; replaces the popup shown before.
+// Exactly these parts; replaces the popup shown before. A message from outside is shown as
+// plain text.
 void show_popup(const Export_Host& host, std::string_view title, std::string_view heading, std::string_view message,
                 std::string_view style, std::initializer_list<std::string_view> buttons,
-                dialog_box::Dialog_Callback answer, void* answer_data);
+                dialog_box::Dialog_Callback answer, void* answer_data,
+                tessel::Text_Origin message_origin = tessel::Text_Origin::Built_In);
 
 }  // namespace fumorant2

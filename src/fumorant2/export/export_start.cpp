@@ -75,6 +75,9 @@ std::optional<std::string> path_problem(const Export_Host& host, std::span<graph
         if (directory->empty()) return "One or more export nodes have no directory set.";
         if (filename->empty()) return "One or more export nodes have no filename set.";
     }
+    for (graph::Node* node : list)
+        if (!export_node_files_stay_inside(host, node))
+            return "One or more export nodes have a filename that leads out of their directory.";
     return std::nullopt;
 }
 
@@ -132,7 +135,7 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
             particles->sample = alembic::Particles_Sample{};
             particles->sample.properties = properties;
             if (particles->single_file &&
-                !open_particles_writer(ctx->host, particles, properties,
+                !open_particles_writer(ctx, particles, properties,
                                        {particles->export_colors_custom_name, particles->export_densities_custom_name,
                                         particles->export_ages_custom_name, particles->export_sizes_custom_name},
                                        -1))
@@ -157,10 +160,10 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
     return volume_readback_init(&state, *ctx->host.simulator, scalars, velocity);
 }
 
-// The simulation starts again from frame 0, playing, with the timeline following it.
+// The simulation starts again from frame 0, playing, with the timeline following it. The
+// fluid itself is cleared by the hard reset the next setup takes from the request.
 void restart_simulation(Export_Host& host) {
     fs::Simulation_Context* sim = host.simulator != nullptr ? &host.simulator->sim_ctx : nullptr;
-    if (sim != nullptr) sim->should_reset_loop = true;
     if (host.project != nullptr) host.project->time = 0;
     host.reset_modulation(host.app);
     host.request_hard_reset(host.app);

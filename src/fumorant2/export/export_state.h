@@ -135,6 +135,8 @@ struct Export_State {
     bool vdb_reads_velocity = false;
     bool vdb_captured = false;
     bool stepped = false;
+    // The files the run has asked to write, in order (a thumbnail run's are not files).
+    std::vector<std::string> output_paths;
     int64_t initial_render_node_count = 0;
     int64_t initial_vdb_node_count = 0;
     int64_t initial_particle_node_count = 0;

@@ -57,6 +57,7 @@ bool queue_write(Export_Context* ctx, const std::string& path, std::string_view 
         assetry::write_request(ctx->host.assets, assetry::Write{path}, format, image, flags, image_write_options);
     if (write == nullptr) return false;
     ctx->state.queue.pending_writes.push_back(write);
+    if (!ctx->state.thumbnail_mode) ctx->state.output_paths.push_back(path);
     return true;
 }
 

@@ -10,9 +10,10 @@
 
 namespace fumorant2 {
 
-bool open_particles_writer(const Export_Host& host, nodes::Node_Export_Particles* node,
+bool open_particles_writer(Export_Context* ctx, nodes::Node_Export_Particles* node,
                            alembic::Particles_Properties properties, const Particles_Property_Names& names,
                            int64_t frame) {
+    const Export_Host& host = ctx->host;
     const std::string path = get_export_node_filename(host, node, frame, 0);
     vfsys::mkdir_all(host.vfsys, vfsys::path_dirname(host.vfsys, path));
 
@@ -28,8 +29,10 @@ bool open_particles_writer(const Export_Host& host, nodes::Node_Export_Particles
                                            .densities_name = names.densities,
                                            .ages_name = names.ages,
                                            .sizes_name = names.sizes};
-    if (alembic::particles_open_writer(&node->writer, host.vfsys, path, frame_rate, samples, {&system, 1}))
+    if (alembic::particles_open_writer(&node->writer, host.vfsys, path, frame_rate, samples, {&system, 1})) {
+        ctx->state.output_paths.push_back(path);
         return true;
+    }
     alembic::particles_close_writer(&node->writer);
     return false;
 }

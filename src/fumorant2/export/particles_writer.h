@@ -19,10 +19,11 @@ struct Particles_Property_Names {
     std::string sizes;
 };
 
-// Names the file, makes its directory, opens the node's `writer` and declares the
-// object and property tree; frames per second are the simulation's timestep, 60 when it
-// is not above 0. False, with the writer closed, on any failure.
-bool open_particles_writer(const Export_Host& host, nodes::Node_Export_Particles* node,
+// Names the file, makes its directory, opens the node's `writer`, declares the object
+// and property tree and counts the file among the run's outputs; frames per second are
+// the simulation's timestep, 60 when it is not above 0. False, with the writer closed, on
+// any failure.
+bool open_particles_writer(Export_Context* ctx, nodes::Node_Export_Particles* node,
                            alembic::Particles_Properties properties, const Particles_Property_Names& names,
                            int64_t frame);
 

@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/import_pin_transform.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
 #include "fumorant2/nodes/node_traversal.h"
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/simulator/model_interpolation.h"
 #include "graph/pin.h"
 
@@ -40,8 +41,9 @@ static V3 cross(const V3& a, const V3& b) {
 // Axes
 
 double wrap_camera_angle(double x, double half, double period) {
+    if (!std::isfinite(x)) return 0;
     double v = x + half;
-    while (v < 0) v += period;
+    if (v < 0) v = std::fmod(v, period) + period;  // in one step: no loop for a huge angle
     v -= std::round(v / period) * period;  // std::round takes halves away from zero
     if (v < 0) v += period;
     return v - half;
@@ -310,8 +312,16 @@ static void camera_get_parameters(graph::Node* node, std::string_view tab, std::
             res->push_back(text_row("Field of view: %.3f °", c->field_of_view));
         else
             res->push_back("exposed.field_of_view");
-        // The aspect-ratio warning against the Render node joins with the Render node.
-        res->insert(res->end(), {"display_resolution", "sensor_fit"});
+        // The Render node this camera feeds may be watched by another camera: the warning
+        // is for the camera whose pictures it exports.
+        graph::Node* render = find_connected_render_node(c);
+        const Node_Camera* exported = render != nullptr ? find_connected_camera_node(render) : nullptr;
+        if (exported != nullptr && camera_aspect_differs(graph::node_as<Node_Render>(render), exported))
+            res->emplace_back("#attention display_resolution Camera's aspect ratio does not match Render node's "
+                              "aspect ratio");
+        else
+            res->emplace_back("display_resolution");
+        res->emplace_back("sensor_fit");
     } else if (tab == "Preview") {
         res->insert(res->end(), {"scale_to_fit", "display_scale_multiplier"});
     } else if (tab == "Backplate") {

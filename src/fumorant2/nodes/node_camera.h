@@ -91,7 +91,8 @@ void camera_look_in_direction(Node_Camera* camera, std::array<double, 3> directi
 // parameters, with the preview and backplate settings.
 void copy_camera(Node_Camera* dst, const Node_Camera* src);
 
-// x wrapped into [-half, period - half), periods a little under a full turn.
+// x wrapped into [-half, period - half), periods a little under a full turn; a value that
+// is not finite (a damaged file) gives 0.
 double wrap_camera_angle(double x, double half, double period);
 
 }  // namespace nodes

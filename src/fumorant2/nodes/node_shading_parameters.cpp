@@ -23,10 +23,12 @@ std::vector<graph::Parameter_Info> shading_parameters() {
          .description = "Thickness of the smoke, lower values let the light go through it.",
          .unit = "%", .bounds = {0, 100}, .exponent = 4, .default_value = default_value(kind_f64, {50})},
         {.name = "master_lighting_anisotropy", .label = "Lighting anisotropy",
-         .description = ".",
+         .description = "How much the smoke scatters light onward in the direction it travels: higher values make "
+                        "the smoke glow brighter when seen against the light.",
          .unit = "%", .bounds = {0, 100}, .default_value = default_value(kind_f64, {50})},
         {.name = "master_ao", .label = "Ambient occlusion",
-         .description = ".",
+         .description = "How much the smoke darkens itself where it is surrounded by more smoke, which brings out "
+                        "its folds and depth.",
          .unit = "%", .bounds = {0, 100}, .default_value = default_value(kind_f64, {25})},
         {.name = "adv_mode", .label = "Advanced parameters",
          .description = "Access advanced lighting parameters.",

@@ -42,6 +42,7 @@ std::vector<graph::Parameter_Info> simulation_parameters() {
          .description = "Zero positioning on Y axis",
          .fixed = true, .default_value = default_enum(fs::Zero_Positioning::Center)},
         {.name = "zero_position_z", .label = "Zero position on Z",
+         .description = "Zero positioning on Z axis",
          .fixed = true, .default_value = default_enum(fs::Zero_Positioning::Min)},
         {.name = "position", .label = "Bounds Position",
          .description = "The position of the simulation bounds, relative to the \"zero position\" as defined by the "

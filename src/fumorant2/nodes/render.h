@@ -24,6 +24,8 @@
 
 namespace nodes {
 
+struct Node_Camera;
+
 FUMO_ENUM(Exported_Image_File_Type, uint8_t, Png, Tga, Exr)
 FUMO_ENUM(Export_Image_Mode, uint8_t, Flipbook, Sequence)
 FUMO_ENUM(EXR_Type, uint8_t, Single_Layer, Multi_Layer, Multi_Part)
@@ -232,6 +234,13 @@ std::vector<graph::Parameter_Info> render_parameters();
 void render_get_parameters(graph::Node* node, std::string_view tab, std::vector<std::string>* res);
 void render_read_metadata(graph::Node* node, graph::Metadata_Handler* handler);
 void render_write_metadata(graph::Node* node, graph::Metadata_Handler* handler);
+
+// The shape of one exported picture, width over height: the sprite in Sequence mode, one
+// flipbook cell in Flipbook mode.
+double node_render_aspect_ratio(const Node_Render* node);
+// Whether a camera's display (its `display_resolution`) has another shape than the
+// pictures the Render node exports: they differ by 0.01 or more.
+bool camera_aspect_differs(const Node_Render* node, const Node_Camera* camera);
 
 // Creates a row for the pass with an RGB (or narrower) output fed from its own channels,
 // inserted first or appended.

@@ -42,26 +42,20 @@ bool is_six_point(Capture_Type type) {
 }
 
 // The key itself, or an attention entry for it when the camera's aspect differs.
-std::string sized_entry(std::string_view key, const Node_Camera* camera, double aspect) {
-    if (camera != nullptr) {
-        const double camera_aspect = camera->display_resolution.width / camera->display_resolution.height;
-        if (std::fabs(aspect - camera_aspect) >= 0.01)
-            return "#attention " + std::string(key) + " " + node_display_name(camera) + std::string(aspect_warning);
-    }
+std::string sized_entry(std::string_view key, const Node_Render* self, const Node_Camera* camera) {
+    if (camera != nullptr && camera_aspect_differs(self, camera))
+        return "#attention " + std::string(key) + " " + node_display_name(camera) + std::string(aspect_warning);
     return std::string(key);
 }
 
 void append_export_tab(Node_Render* self, std::vector<std::string>* res) {
     const Node_Camera* camera = find_connected_camera_node(self);
-    const Node_Export2_Image_Sizes& s = self->sizes;
     res->emplace_back("export_mode");
     const bool flipbook = self->export_mode == Export_Image_Mode::Flipbook;
     if (!flipbook) {
-        res->push_back(sized_entry("sizes.sprite_size", camera, s.sprite_size.width / s.sprite_size.height));
+        res->push_back(sized_entry("sizes.sprite_size", self, camera));
     } else {
-        const double aspect = (s.flipbook_size.width / s.flipbook_col_row[0]) /
-                              (s.flipbook_size.height / s.flipbook_col_row[1]);
-        res->push_back(sized_entry("sizes.flipbook_size", camera, aspect));
+        res->push_back(sized_entry("sizes.flipbook_size", self, camera));
         res->insert(res->end(), {"sizes.flipbook_col_row", "#flipbook_col_row"});
     }
     res->insert(res->end(), {"#space", "first_frame"});
@@ -100,6 +94,17 @@ void append_render_settings_tab(Node_Render* self, std::vector<std::string>* res
 }
 
 }  // namespace
+
+double node_render_aspect_ratio(const Node_Render* node) {
+    const Node_Export2_Image_Sizes& s = node->sizes;
+    if (node->export_mode != Export_Image_Mode::Flipbook) return s.sprite_size.width / s.sprite_size.height;
+    return (s.flipbook_size.width / s.flipbook_col_row[0]) / (s.flipbook_size.height / s.flipbook_col_row[1]);
+}
+
+bool camera_aspect_differs(const Node_Render* node, const Node_Camera* camera) {
+    const double camera_aspect = camera->display_resolution.width / camera->display_resolution.height;
+    return std::fabs(node_render_aspect_ratio(node) - camera_aspect) >= 0.01;
+}
 
 std::vector<std::string_view> node_render_render_parameter_names(const Node_Render* node, Capture_Type type,
                                                                  bool include_shared) {

@@ -83,12 +83,14 @@ void read_default_camera(const std::vector<graph::Metadata_Entry>& entries, Proj
     camera->vtable->update(camera);
 }
 
-void read_thumbnail(const Project_Services& services, const serialize::Reader& reader, Project& project) {
+// A thumbnail whose image cannot be read is left out, so that the program takes a new one.
+void read_thumbnail(const serialize::Reader& reader, Project& project) {
     const auto records = serialize::read_array(reader, reader.header.thumbnail);
     if (records.empty()) return;
     const serialize::Thumbnail_Record record = records[0];
     auto thumbnail = std::make_unique<Project_Thumbnail>();
-    thumbnail->image = decode_thumbnail_image(services.vfsys_ctx, serialize::read_bytes(reader, record.image));
+    thumbnail->image = decode_thumbnail_image(serialize::read_bytes(reader, record.image));
+    if (thumbnail->image == nullptr) return;
     thumbnail->frame_count = record.frame_count;
     thumbnail->frame_rate = record.frame_rate;
     thumbnail->columns = record.columns;
@@ -133,7 +135,11 @@ Project_Load load_project_internal(const Project_Services& services, const seria
     project->version.clear();
     const bool randomizations_stored = read_project_entries(entries, *project);
     read_default_camera(entries, *project);
-    read_thumbnail(services, reader, *project);
+    read_thumbnail(reader, *project);
+    if (const serialize::Reader_Error error = serialize::check_read_budget(reader); error != serialize::Reader_Error::None) {
+        delete_project(project);
+        return {nullptr, error};
+    }
     if (version_is_older(project->version)) convert_older_nodes(project->graph);
     if (!randomizations_stored) randomize_seed_parameters(project->graph);
 

@@ -1,7 +1,9 @@
 #include "fumorant2/project/thumbnail_codec.h"
 
 #include "assetry/image.h"
+#include "assetry/image_decode.h"
 #include "assetry/image_stb.h"
+#include "runtime/log.h"
 #include "vfsys/stream.h"
 
 namespace fumorant2 {
@@ -21,15 +23,16 @@ std::vector<uint8_t> encode_thumbnail_jpeg(vfsys::Context* vfsys_ctx, const Proj
     return bytes;
 }
 
-std::unique_ptr<assetry::Image, Image_Deleter> decode_thumbnail_image(vfsys::Context* vfsys_ctx,
-                                                                     std::span<const uint8_t> bytes) {
+std::unique_ptr<assetry::Image, Image_Deleter> decode_thumbnail_image(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return nullptr;
-    vfsys::Stream stream = vfsys::stream_temp(vfsys_ctx);
-    if (stream == nullptr) return nullptr;
-    void* data = nullptr;
-    if (vfsys::stream_write_all(stream, bytes) && !assetry::image_read_stb(nullptr, stream, 0, &data)) data = nullptr;
-    vfsys::stream_close(stream);
-    return std::unique_ptr<assetry::Image, Image_Deleter>(static_cast<assetry::Image*>(data));
+    if (!assetry::is_jpeg_file(bytes)) {
+        runtime::log_warn("The project's thumbnail is not a JPEG file; it is left out");
+        return nullptr;
+    }
+    std::unique_ptr<assetry::Image, Image_Deleter> image(
+        assetry::jpeg_decode(bytes, "project thumbnail", max_thumbnail_pixels));
+    if (image == nullptr) runtime::log_warn("The project's thumbnail cannot be read; it is left out");
+    return image;
 }
 
 }  // namespace fumorant2

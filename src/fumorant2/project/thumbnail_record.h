@@ -24,7 +24,7 @@ inline constexpr uint8_t thumbnail_imported = 1;
 
 template <>
 struct Layout<Thumbnail_Record> {
-    static constexpr size_t size = 56;
+    static constexpr size_t size = thumbnail_record_size;
     static constexpr size_t heap_alignment = 8;
     template <typename Io, typename R>
     static constexpr void fields(const Io& io, R& r) {

@@ -58,6 +58,7 @@ graph::Node* create_node(Load& load, size_t index) {
     graph::add_node_without_selecting(load.ctx, node);
     node->id = record.id;
     read_node_metadata(load.reader, node, record.metadata);
+    graph::disable_over_instance_limit(load.ctx, node);
     node->pos[0] += load.origin[0];
     node->pos[1] += load.origin[1];
     return node;
@@ -233,6 +234,10 @@ Graph_Read reader_to_graph_context(const Reader& reader, graph::Registry& regist
     read_notes(load);
     for (graph::Node* node : load.nodes)
         if (node != nullptr) clamp_parameters_to_bounds(node);
+    if (const Reader_Error error = check_read_budget(reader); error != Reader_Error::None) {
+        graph::delete_context(load.ctx, true);
+        return {nullptr, error};
+    }
     if (unknown_types != nullptr) *unknown_types = load.unknown_types;
     return {load.ctx, Reader_Error::None};
 }

@@ -22,7 +22,8 @@ struct Graph_Read {
     Reader_Error error = Reader_Error::None;
 };
 
-// Short_Read and no context for a reader that holds no head. The origin is added to every
+// Short_Read and no context for a reader that holds no head; Invalid_Data and no context
+// for a container whose records refer to more than its read budget. The origin is added to every
 // node, group and note position. `unknown_types`, when given, receives one line per node
 // type the registry does not know, the latest first.
 Graph_Read reader_to_graph_context(const Reader& reader, graph::Registry& registry, std::array<double, 2> origin,

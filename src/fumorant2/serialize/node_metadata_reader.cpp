@@ -67,13 +67,10 @@ void read_older_curves(const Entries& entries, graph::Node* node) {
         }
         curve::Key_Array& keys = node->curve_datas[i].keys;
         curve::clear_keys_array(keys);
-        for (size_t j = 0; j < std::min(positions.size(), values.size()); ++j) {
-            curve::Key* key = curve::add_key_to_array(keys, positions[j], values[j], false);
-            if (interpolation < 0 || interpolation > 2) continue;
-            // Constant, Linear and Cosine become the tangent modes Constant, Linear and Smooth.
-            const auto mode = curve::Tangent_Mode(3 - interpolation);
-            key->tangents[0].mode = key->tangents[1].mode = mode;
-        }
+        // Constant, Linear and Cosine become the tangent modes Constant, Linear and Smooth.
+        const bool known = interpolation >= 0 && interpolation <= 2;
+        const auto mode = known ? curve::Tangent_Mode(3 - interpolation) : curve::Tangent_Mode::Bezier;
+        curve::add_keys_to_array(keys, positions, values, mode);
     }
 }
 
@@ -136,6 +133,10 @@ void read_built_in(const graph::Metadata_Entry& entry, graph::Node* node) {
 }  // namespace
 
 void read_node_metadata(const Reader& reader, graph::Node* node, Array<Metadata_Entry> metadata) {
+    // A node takes far more memory than its 56-byte record. A file holds a parameter
+    // record for each of its parameters, so a node costs what those would, whether the file
+    // holds them or not: a file of bare node records cannot make thousands of nodes.
+    spend_read_budget(reader, uint64_t(node->info->parameter_count) * Layout<Parameter>::size);
     Entries entries = read_metadata_entries(reader, metadata);
     read_curves(entries, node);
     if (node->vtable->read_metadata != nullptr) {

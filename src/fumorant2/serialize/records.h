@@ -193,9 +193,10 @@ struct Extension {
     bool operator==(const Extension&) const = default;
 };
 
-// The project's thumbnail record (56 bytes in the heap) is laid out by the project save;
-// the head only points at it.
+// The project's thumbnail record is laid out by the project save; the head only points
+// at it.
 struct Thumbnail_Record;
+inline constexpr size_t thumbnail_record_size = 56;
 
 // ----------------------------------------------------------------------------------------
 // Sections, in file order.
@@ -206,7 +207,9 @@ inline constexpr size_t section_count = 8;
 
 struct Header {
     std::array<char, 8> magic{};
-    uint32_t reserved = 0;
+    // Checks the head itself (head_check in checksum.h); 0 in files written before it was
+    // kept, whose heads nothing protects.
+    uint32_t head_check = 0;
     std::array<uint8_t, 4> version{};
     uint32_t total_size = 0;
     uint32_t header_size = 0;  // where the checksummed range starts
@@ -474,7 +477,7 @@ struct Layout<Header> {
     template <typename Io, typename R>
     static constexpr void fields(const Io& io, R& r) {
         io(0, r.magic);
-        io(8, r.reserved);
+        io(8, r.head_check);
         io(12, r.version);
         io(16, r.total_size);
         io(20, r.header_size);

@@ -105,6 +105,10 @@ bool writer_finish_header(Writer& writer) {
     header.version = container_version;
     header.header_size = header_bytes;
     header.checksum = fnv1a_32(writer.buffer.span().subspan(header_bytes));
+    header.head_check = 0;
+    encode_record(writer.buffer.data.get(), header);
+    // The head check covers the head as encoded, so it is taken from the bytes.
+    header.head_check = head_check(writer.buffer.span().first<header_bytes>());
     encode_record(writer.buffer.data.get(), header);
     return true;
 }

@@ -84,7 +84,7 @@ void writer_prepare(Writer& writer, bool skip_string_cache);
 bool writer_start_writing(Writer& writer);
 
 // After the writing pass: fills the head and the extension record and stores the
-// checksum. The writing pass must have taken exactly what the preparing pass counted in
+// body's checksum and the head check. The writing pass must have taken exactly what the preparing pass counted in
 // every section and in the heap; otherwise the container is incomplete, so it is
 // released, the mismatch logged, and the result is false.
 bool writer_finish_header(Writer& writer);

@@ -1,6 +1,7 @@
 #pragma once
 // A named profiling block: a GL debug group for the frame's span, so driver messages and
-// GPU debuggers name the pass they happened in.
+// GPU debuggers name the pass they happened in; while the profiler records, also a GPU
+// block with GL timestamps at both ends, so the profiler measures the pass's GPU time.
 
 #include <string_view>
 

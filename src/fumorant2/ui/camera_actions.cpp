@@ -48,6 +48,13 @@ bool camera_orbit(nodes::Node_Camera* camera, double sensitivity, std::array<dou
     return true;
 }
 
+void hold_pointer_at_press(tessel::Io* io) {
+    if (io->use_mouse_compatibility_mode) return;
+    io->mouse_cursor = tessel::Mouse_Cursor::None;
+    if (io->set_mouse_pos != nullptr && io->set_mouse_pos(io->udata, io->mouse_pressed_pos))
+        io->mouse_pos = io->mouse_pressed_pos;
+}
+
 bool camera_pan(nodes::Node_Camera* camera, double speed, std::array<double, 2> delta) {
     if (camera->locked) return false;
     Vec3& p = camera->exposed.position;

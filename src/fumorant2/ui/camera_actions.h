@@ -34,6 +34,10 @@ bool camera_first_person(tessel::Context* ctx, nodes::Node_Camera* camera, doubl
 // `speed` already includes the pan sensitivity; z moves along world up.
 bool camera_fly(nodes::Node_Camera* camera, double speed, Vec3 direction);
 
+// Keeps a drag from running off the screen: the pointer is hidden and goes back to where
+// the button was pressed. Nothing in mouse-compatibility mode.
+void hold_pointer_at_press(tessel::Io* io);
+
 // Positive steps zoom in: a perspective camera comes nearer its target, an orthographic
 // one narrows its width.
 void camera_zoom_steps(nodes::Node_Camera* camera, double steps);

@@ -24,10 +24,10 @@ struct Angles {
     double pitch, yaw, roll;
 };
 
-void start_transition(tessel::Context* ctx, Ui_Project* project, const nodes::Node_Camera& c, Angles end, bool jump) {
+void start_transition(Ui_Project* project, const nodes::Node_Camera& c, Angles end, double start_time) {
     Camera_Transition& t = project->camera_transition;
     t.active = true;
-    t.start_time = ctx->current_time - (jump ? JUMP_AGE_SECONDS : 0);
+    t.start_time = start_time;
     t.target = camera_target(c);
     t.start_distance = c.distance;
     t.start_pitch = c.pitch;
@@ -111,8 +111,16 @@ constexpr Command commands[] = {
 
 void run(tessel::Context* ctx, Ui_Project* project, nodes::Node_Camera* c, const Command& command) {
     switch (command.effect) {
-        case Effect::Move: start_transition(ctx, project, *c, command.end(*c), false); break;
-        case Effect::Jump: start_transition(ctx, project, *c, command.end(*c), true); break;
+        case Effect::Move: {
+            const Angles end = command.end(*c);
+            animate_camera_to_angles(ctx, project, *c, end.pitch, end.yaw, end.roll, 0);
+            break;
+        }
+        case Effect::Jump: {
+            const Angles end = command.end(*c);
+            snap_camera_to_angles(ctx, project, *c, end.pitch, end.yaw, end.roll);
+            break;
+        }
         case Effect::Zoom: camera_zoom_steps(c, command.sign); break;
         case Effect::Pan_Right: pan(c, c->right, command.sign); break;
         case Effect::Pan_Up: pan(c, c->up, command.sign); break;
@@ -120,6 +128,16 @@ void run(tessel::Context* ctx, Ui_Project* project, nodes::Node_Camera* c, const
 }
 
 }  // namespace
+
+void snap_camera_to_angles(tessel::Context* ctx, Ui_Project* project, const nodes::Node_Camera& camera, double pitch,
+                           double yaw, double roll) {
+    start_transition(project, camera, {pitch, yaw, roll}, ctx->current_time - JUMP_AGE_SECONDS);
+}
+
+void animate_camera_to_angles(tessel::Context* ctx, Ui_Project* project, const nodes::Node_Camera& camera,
+                              double pitch, double yaw, double roll, double delay) {
+    start_transition(project, camera, {pitch, yaw, roll}, ctx->current_time + delay);
+}
 
 bool camera_controlled(const nodes::Node_Camera& camera) {
     graph::Input_Pin* control = graph::find_input_pin_by_label(&camera, "Control");

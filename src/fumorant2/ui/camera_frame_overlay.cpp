@@ -25,9 +25,20 @@ std::optional<double> single_simulation_voxel_size(graph::Context* graph) {
     return simulations[0]->voxel_size;
 }
 
-std::array<int32_t, 2> pixel(const std::array<double, 2>& p) { return {int32_t(p[0]), int32_t(p[1])}; }
-
 }  // namespace
+
+std::optional<std::array<int32_t, 2>> pyramid_pixel(double voxel_size, const Vec3& point, nodes::Node_Camera* viewing,
+                                                    bool letterboxed, tessel::Rect rect) {
+    // Far beyond any screen, yet well inside what the drawing's integer arithmetic holds.
+    constexpr double limit = 1e9;
+    run_camera_update(viewing);
+    Vec3 d{};
+    for (size_t j = 0; j < 3; ++j) d[j] = point[j] - viewing->position[j];
+    if (!(dot3(d, viewing->forward) > 0)) return std::nullopt;
+    const std::array<double, 2> p = project_to_viewport(voxel_size, point, viewing, letterboxed, rect);
+    if (!(std::abs(p[0]) < limit && std::abs(p[1]) < limit)) return std::nullopt;
+    return std::array<int32_t, 2>{int32_t(p[0]), int32_t(p[1])};
+}
 
 std::optional<std::array<Vec3, 5>> camera_view_pyramid(const nodes::Node_Camera& c) {
     // Outside this range tan(h) is zero, infinite or negative and the corners are not finite.
@@ -47,7 +58,7 @@ std::optional<std::array<Vec3, 5>> camera_view_pyramid(const nodes::Node_Camera&
 }
 
 void draw_active_camera_frame(tessel::Context* ctx, const Ui_Project& project, nodes::Node_Camera* viewing,
-                              tessel::Rect rect) {
+                              tessel::Rect rect, tessel::Color color) {
     if (project.graph == nullptr || viewing == nullptr) return;
     graph::Node* active = graph::find_node_by_id(project.graph, project.graph->active_node_id);
     if (active == nullptr || active->info->type != graph::type_id_of<nodes::Node_Camera>) return;
@@ -61,14 +72,14 @@ void draw_active_camera_frame(tessel::Context* ctx, const Ui_Project& project, n
     const std::optional<std::array<Vec3, 5>> pyramid = camera_view_pyramid(*a);
     if (!pyramid) return;
     const bool letterboxed = viewing != project.default_camera;
-    std::array<std::array<int32_t, 2>, 5> p{};
-    for (size_t i = 0; i < 5; ++i)
-        p[i] = pixel(project_to_viewport(*voxel_size, (*pyramid)[i], viewing, letterboxed, rect));
-    // No node colours are registered for the UI yet, so the frame takes the text colour.
-    const tessel::Color color = ctx->style.color(tessel::Color_Id::Text);
+    std::array<std::optional<std::array<int32_t, 2>>, 5> p{};
+    for (size_t i = 0; i < 5; ++i) p[i] = pyramid_pixel(*voxel_size, (*pyramid)[i], viewing, letterboxed, rect);
+    const auto line = [&](size_t a, size_t b) {
+        if (p[a] && p[b]) tessel::draw_line(ctx, *p[a], *p[b], color);
+    };
     tessel::push_clip_rect(ctx, rect, true, 0);
-    for (size_t i = 1; i <= 4; ++i) tessel::draw_line(ctx, p[0], p[i], color);
-    for (size_t i = 1; i <= 4; ++i) tessel::draw_line(ctx, p[i], p[i % 4 + 1], color);
+    for (size_t i = 1; i <= 4; ++i) line(0, i);
+    for (size_t i = 1; i <= 4; ++i) line(i, i % 4 + 1);
     tessel::pop_clip_rect(ctx);
 }
 

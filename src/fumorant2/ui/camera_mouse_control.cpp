@@ -125,15 +125,6 @@ void steer_industry(Steer* s, const tessel::Io& io) {
     else if (io.mouse_down.has(Mouse_Button::Right)) s->drag_zoom();
 }
 
-// Keeps a drag from running off the screen: the hidden pointer goes back where it was pressed.
-void hold_pointer(tessel::Context* ctx, uint64_t view_id) {
-    tessel::Io& io = ctx->io;
-    if (ctx->active_id != view_id || io.use_mouse_compatibility_mode) return;
-    io.mouse_cursor = tessel::Mouse_Cursor::None;
-    if (io.set_mouse_pos != nullptr && io.set_mouse_pos(io.udata, io.mouse_pressed_pos))
-        io.mouse_pos = io.mouse_pressed_pos;
-}
-
 }  // namespace
 
 void camera_mouse_control(tessel::Context* ctx, Main_Ui* ui, nodes::Node_Camera* camera, uint64_t view_id) {
@@ -169,7 +160,7 @@ void camera_mouse_control(tessel::Context* ctx, Main_Ui* ui, nodes::Node_Camera*
     const double zoom = s.zoom != 0 ? s.zoom : wheel;
     if (zoom != 0) camera_zoom_steps(camera, zoom);
     if (s.moved) {
-        hold_pointer(ctx, view_id);
+        if (ctx->active_id == view_id) hold_pointer_at_press(&ctx->io);
         if (ui->project != nullptr) ui->project->camera_transition.active = false;
     }
     camera->moved_by_input = s.moved;

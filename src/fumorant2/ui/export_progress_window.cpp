@@ -169,8 +169,8 @@ bool export_progress_window(tessel::Context* ctx, Export_Context* exports, Proje
     tessel::push_size(ctx, tessel::Size_Id::Spacing_Y, Unit::px(16));
 
     const Exporting_Nodes nodes_now = exporting_nodes(*exports);
-    const uint32_t preview_texture =
-        state.preview_chain != nullptr ? uint32_t(state.preview_chain->current_handle) : 0;
+    // A GL texture name of the simulator, which the UI renderer links per frame.
+    const uint64_t preview_texture = state.preview_chain != nullptr ? state.preview_chain->current_handle : 0;
     const bool preview = nodes_now.only_image != nullptr && preview_texture != 0;
     Rect preview_rect;
     if (preview) {
@@ -201,7 +201,8 @@ bool export_progress_window(tessel::Context* ctx, Export_Context* exports, Proje
                               ctx->style.color(tessel::Color_Id::Text), tessel::Font_Id::Font, 0);
 
     const bool cancelled = draw_buttons(ctx, exports, project);
-    if (preview && !cancelled) tessel::draw_texture(ctx, preview_rect, preview_texture, {0, 1}, {1, 0}, {255, 255, 255, 255});
+    if (preview && !cancelled)
+        tessel::draw_native_texture(ctx, preview_rect, preview_texture, {0, 1}, {1, 0}, {255, 255, 255, 255});
     tessel::pop_size(ctx);
     tessel::pop_size(ctx);
     tessel::end_window(ctx);

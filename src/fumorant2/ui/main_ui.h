@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "fumorant2/project/app_settings.h"
+#include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/panel_tree.h"
 #include "tessel/rect.h"
 #include "tessel/sdl/platform.h"
 #include "tessel/status_bar/status_bar.h"
+#include "tessel/style.h"
 
 namespace graph {
 struct Context;
@@ -76,6 +78,10 @@ struct Main_Ui_Hooks {
     bool (*run_updater)(Main_Ui* ui) = [](Main_Ui*) { return false; };
     // Seconds since 1970-01-01 UTC: the logo follows the date.
     int64_t (*utc_seconds)() = system_utc_seconds;
+    // The style colour of a node type's accents; Text for a type without one.
+    tessel::Color_Id (*node_color)(Main_Ui* ui, graph::Type_Id type) = [](Main_Ui*, graph::Type_Id) {
+        return tessel::Color_Id::Text;
+    };
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
@@ -86,6 +92,10 @@ struct Viewport_Image {
     std::array<int32_t, 2> texture_size{};
     std::array<int32_t, 2> render_size{};
 };
+
+// The docked panels by their `Main_Ui::fullscreen_panel` number.
+inline constexpr std::array<std::string_view, 5> fullscreen_panel_names = {"", "graph", "parameters", "viewport",
+                                                                           "timeline"};
 
 struct Main_Ui {
     bool home_screen_open = false;
@@ -118,6 +128,8 @@ struct Main_Ui {
     // while one is under the pointer or dragged.
     int64_t manipulator_mode = 3;
     bool manipulator_engaged = false;
+    // Pointer travel, in pixels, since the press of the drag on the camera gizmo.
+    double camera_gizmo_drag_distance = 0;
 
     Ui_Project* project = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags

@@ -20,12 +20,8 @@ inline constexpr size_t PANEL_BLOB_SIZE = 321;
 inline constexpr tessel_panel_tree::Handle PANEL_SLOT_COUNT = 64;  // slot 0 is never used
 using Panel_Blob = std::array<uint8_t, PANEL_BLOB_SIZE>;
 
-// FNV-1 (multiply, then xor) of the panel name: the leaf id stored in the blob.
-constexpr uint32_t panel_id(std::string_view name) {
-    uint32_t h = 0x811c9dc5u;
-    for (char c : name) h = (h * 16777619u) ^ uint8_t(c);
-    return h;
-}
+// The leaf id stored in the blob.
+using tessel_panel_tree::panel_id;
 
 // The four docked panels, in the order the frame draws them.
 inline constexpr std::array<std::string_view, 4> panel_names = {"viewport", "timeline", "graph", "parameters"};

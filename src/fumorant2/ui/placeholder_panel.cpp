@@ -1,51 +1,62 @@
 #include "fumorant2/ui/placeholder_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/viewport_menu_bar.h"
 #include "fumorant2/ui/viewport_scene.h"
-#include "tessel/button.h"
-#include "tessel/draw.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/panel.h"
+#include "tessel/section.h"
 #include "tessel/style_stack.h"
 
 namespace fumorant2 {
 
-bool begin_docked_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
-    tessel_panel_tree::Handle handle = 0;
-    tessel::Rect rect;
-    if (tree == nullptr) {
-        rect = tessel::layout_next(ctx);
-    } else {
-        const auto leaf = tree->leaf_to_handle.find(panel_id(name));
-        if (leaf == tree->leaf_to_handle.end()) return false;  // hidden
-        handle = leaf->second;
-        rect = tree->handle_rects[handle];
+namespace {
+
+int64_t fullscreen_number(std::string_view name) {
+    const auto at = std::find(fullscreen_panel_names.begin(), fullscreen_panel_names.end(), name);
+    return at == fullscreen_panel_names.end() ? 0 : int64_t(at - fullscreen_panel_names.begin());
+}
+
+}  // namespace
+
+bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name) {
+    const tessel_panel_tree::Handle handle = tessel_panel_tree::queue_panel_rect(ctx, tree, name);
+    if (tree != nullptr && handle == 0) {
+        tessel::layout_next(ctx, false);  // the empty rectangle of a hidden panel
+        return false;
     }
+    const int64_t number = fullscreen_number(name);
+    if (number != 0) ctx->hooks.panel_fullscreen_toggle(ctx->hooks.app, ctx, uint64_t(number));
+    const tessel::Rect rect = tessel::layout_next(ctx);
     tessel::push_id_raw(ctx, name);
     tessel::push_clip_rect(ctx, rect, true, tessel::Square_Corners);
     tessel::push_layout(ctx, rect, {0, 0});
-    const tessel::Unit header[] = {tessel::Unit::of(tessel::Size_Id::Header_Height)};
-    tessel::layout_row(ctx, {}, header, true);
-    tessel::draw_rect(ctx, {rect.x, rect.y, rect.w, ctx->style.size(tessel::Size_Id::Header_Height)},
-                      ctx->style.color(tessel::Color_Id::Header_Background));
-    const std::string label = std::string(name) + "##header";
-    if ((tessel::button(ctx, label, "", tessel::No_Background) & tessel::Pressed) && handle != 0) tree->dragged = handle;
+    const bool fullscreen = number != 0 && ui->fullscreen_panel == number;
+    const tessel::Section_Button buttons[] = {
+        {fullscreen ? "exit_fullscreen" : "enter_fullscreen", "Toggle panel fullscreen"}};
+    const tessel::Section_Click click = tessel::begin_section(ctx, "#section", nullptr, buttons);
+    if (click.clicked && click.index == -1 && handle != 0) tree->dragged = handle;
+    if (click.clicked && click.index == 0 && number != 0) ui->fullscreen_panel = fullscreen ? 0 : number;
+    tessel::layout_next(ctx);  // the header's middle: the panels' own tabs and tools come later
+    tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
     return true;
 }
 
 void end_docked_panel(tessel::Context* ctx) {
     tessel::pop_layout(ctx);
+    tessel::end_section(ctx);
+    tessel::pop_layout(ctx);
     tessel::pop_clip_rect(ctx);
     tessel::pop_id(ctx);
 }
 
-void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name) {
-    if (begin_docked_panel(ctx, tree, name)) end_docked_panel(ctx);
+void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name) {
+    if (begin_docked_panel(ctx, ui, tree, name)) end_docked_panel(ctx);
 }
 
 void viewport_contents(tessel::Context* ctx, Main_Ui* ui) {
@@ -61,7 +72,7 @@ void viewport_contents(tessel::Context* ctx, Main_Ui* ui) {
 }
 
 void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree) {
-    if (!begin_docked_panel(ctx, tree, "viewport")) return;
+    if (!begin_docked_panel(ctx, ui, tree, "viewport")) return;
     viewport_contents(ctx, ui);
     end_docked_panel(ctx);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A docked panel's frame: a header with its name, which starts a drag, over the body.
-// Panels still to come show the frame over an empty body.
+// A docked panel's frame: a section header whose handle starts re-docking the panel and
+// whose button toggles the panel fullscreen, over the body. Panels still to come show the
+// frame over an empty body.
 
 #include <string_view>
 
@@ -11,12 +12,13 @@
 namespace fumorant2 {
 
 // Takes the panel's leaf rectangle from `tree`, or the next cell when `tree` is null (the
-// panel fills the window alone). False when the panel is hidden; otherwise the body's
-// layout is open below the header until end_docked_panel.
-bool begin_docked_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name);
+// panel fills the window alone), and lets the application's fullscreen switch see it
+// (the toolkit hook `panel_fullscreen_toggle`). False when the panel is hidden; otherwise
+// the body's layout is open below the header until end_docked_panel.
+bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
 void end_docked_panel(tessel::Context* ctx);
 
-void placeholder_panel(tessel::Context* ctx, tessel_panel_tree::Tree* tree, std::string_view name);
+void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
 
 // The viewport: its menu bar in a 24 pixel row over the scene.
 void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree);

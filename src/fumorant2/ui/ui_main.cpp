@@ -30,9 +30,6 @@ namespace {
 constexpr uint64_t ROOT_WINDOW_FLAGS = tessel::No_Title_Bar | tessel::No_Move | tessel::No_Close_Button |
                                        tessel::No_Shadow | tessel::No_Content_Padding;
 
-// By `fullscreen_panel`: 1 graph, 2 parameters, 3 viewport, 4 timeline.
-constexpr std::array<std::string_view, 5> fullscreen_panel_names = {"", "graph", "parameters", "viewport", "timeline"};
-
 void open_dropped_projects(tessel::Context* ctx, Main_Ui* ui) {
     for (const std::string& path : ctx->io.dropped_files)
         if (path.ends_with(".fumo")) ui->hooks.open_project(ui, path);
@@ -44,13 +41,13 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         return;
     }
     if (ui->fullscreen_panel >= 1 && ui->fullscreen_panel <= 4) {
-        placeholder_panel(ctx, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
+        placeholder_panel(ctx, ui, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
         return;
     }
     layout_panel_tree(ctx, &ui->panel_tree);
     for (std::string_view name : panel_names) {
         if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
-        else placeholder_panel(ctx, &ui->panel_tree, name);
+        else placeholder_panel(ctx, ui, &ui->panel_tree, name);
     }
     handle_panel_drag(ctx, &ui->panel_tree);
 }

@@ -6,6 +6,7 @@
 
 #include "fumorant2/ui/camera_commands.h"
 #include "fumorant2/ui/camera_frame_overlay.h"
+#include "fumorant2/ui/camera_gizmo.h"
 #include "fumorant2/ui/camera_mouse_control.h"
 #include "fumorant2/ui/viewport_auto_key.h"
 #include "fumorant2/ui/viewport_camera.h"
@@ -34,12 +35,8 @@ bool keys_wanted(const tessel::Context* ctx, const Main_Ui& ui, uint64_t id) {
 }
 
 void draw_scene_image(tessel::Context* ctx, const Viewport_Image& image, tessel::Rect rect) {
-    const tessel_renderer::Renderer& r = ctx->renderer;
-    if (r.backend == nullptr || r.backend->texture_link == nullptr) return;
-    const tessel_renderer::Texture_Id_Result linked = r.backend->texture_link(r.ctx, image.native_handle);
-    if (!linked.ok) return;
     const auto [uv0, uv1] = scene_image_uvs(image);
-    tessel::draw_texture(ctx, rect, linked.id, uv0, uv1, tessel::Color{255, 255, 255, 255});
+    tessel::draw_native_texture(ctx, rect, image.native_handle, uv0, uv1, tessel::Color{255, 255, 255, 255});
 }
 
 void draw_letterbox(tessel::Context* ctx, const nodes::Node_Camera& camera, tessel::Rect rect) {
@@ -102,13 +99,15 @@ void ui_viewport_scene(tessel::Context* ctx, Main_Ui* ui, std::string_view id_te
     if (hovered && graph_camera && !ctx->io.dropped_files.empty())
         load_camera_node_backplate(camera, ctx->io.dropped_files.back());
     if (!active) camera_command_control(ctx, project, camera);
-    if (camera != nullptr && (hovered || active) && !camera->locked) camera_mouse_control(ctx, ui, camera, id);
+    if (camera != nullptr && (hovered || active)) camera_mouse_control(ctx, ui, camera, id);
     camera_transition_step(ctx, project, camera);
     if (keys_wanted(ctx, *ui, id)) record_viewport_keys(ui, camera);
 
     draw_scene_image(ctx, ui->viewport_image, rect);
     if (graph_camera) draw_letterbox(ctx, *camera, rect);
-    draw_active_camera_frame(ctx, *project, camera, rect);
+    const tessel::Color_Id camera_color = ui->hooks.node_color(ui, graph::type_id_of<nodes::Node_Camera>);
+    draw_active_camera_frame(ctx, *project, camera, rect, ctx->style.color(camera_color));
+    camera_gizmo(ctx, ui, camera, rect);
     if (camera != nullptr && camera->locked) draw_locked_notice(ctx, rect);
     if (project->recording) draw_recording_outline(ctx, rect);
     ctx->last_rect = rect;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -9,6 +13,17 @@
 #include "runtime/log.h"
 #include "taskpool/taskpool.h"
 #include "testsupport/eventually.h"
+
+// Allocations of one thread fail while its flag is up: how a job meets a full memory.
+thread_local bool fail_allocations = false;
+
+void* operator new(size_t size) {
+    void* p = fail_allocations ? nullptr : std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -132,6 +147,39 @@ TEST(Taskpool, FiniRunsLeftoverJobsOnTheCallerWithTidZero) {
         EXPECT_EQ(rec.tids[i], 0);
         EXPECT_EQ(rec.threads[i], std::this_thread::get_id());
     }
+}
+
+// Where each job ran, written without allocating.
+struct Placed {
+    std::array<std::thread::id, 64> ran_on{};
+    std::atomic<int> done = 0;
+};
+struct Placed_Job {
+    Placed* placed;
+    size_t index;
+};
+
+void note_thread(void* user, int64_t) {
+    auto* job = static_cast<Placed_Job*>(user);
+    job->placed->ran_on[job->index] = std::this_thread::get_id();
+    job->placed->done.fetch_add(1);
+}
+
+TEST(Taskpool, AJobThatCannotBeQueuedRunsOnTheCaller) {
+    taskpool::Context ctx;
+    ASSERT_TRUE(taskpool::resize(&ctx, 1));
+    Placed placed;
+    std::array<Placed_Job, 64> jobs;
+    for (size_t i = 0; i < jobs.size(); ++i) jobs[i] = {&placed, i};
+    // The queue grows in blocks of a few dozen jobs, so some of these need memory.
+    fail_allocations = true;
+    for (Placed_Job& job : jobs) taskpool::queue(&ctx, note_thread, &job);
+    fail_allocations = false;
+    ASSERT_TRUE(eventually([&] { return placed.done.load() == int(jobs.size()); }));
+    const auto on_caller = std::count(placed.ran_on.begin(), placed.ran_on.end(), std::this_thread::get_id());
+    EXPECT_GT(on_caller, 0);
+    EXPECT_LT(on_caller, ptrdiff_t(jobs.size()));
+    taskpool::fini(&ctx);
 }
 
 struct Pending {

@@ -6,6 +6,7 @@
 #include "tessel/draw_helpers.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
+#include "tessel/labels.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/style_stack.h"
@@ -45,9 +46,9 @@ bool& open_flag(Section_State* state) {
 void row_label(tessel::Context* ctx, std::string_view label, int32_t label_width) {
     const Unit widths[] = {Unit::px(label_width), Unit::fill()};
     tessel::layout_row(ctx, widths, {}, true);
-    tessel::draw_control_text(ctx, tessel::layout_next(ctx), tessel::label_display_text(label),
-                              ctx->style.color(Color_Id::Text_Dim),
-                              tessel::Font_Id::Font, 0);
+    tessel::push_color(ctx, Color_Id::Text, ctx->style.color(Color_Id::Text_Dim));
+    tessel::dotted_label(ctx, label, {});
+    tessel::pop_color(ctx);
 }
 
 }  // namespace

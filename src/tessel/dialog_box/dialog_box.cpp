@@ -38,11 +38,16 @@ void reset_window(Context* ctx, uint64_t id) {
     w->pending_offset = {0, 0};
 }
 
-void draw_message(Context* ctx, std::string_view message) {
+void draw_message(Context* ctx, std::string_view message, Text_Origin origin) {
+    if (origin == Text_Origin::Outside) {
+        const Formatted_Text_Item plain[] = {std::string(message)};
+        formatted_text(ctx, plain, origin);
+        return;
+    }
     Formatted_Text_Parser parser{.text = message, .font = ctx->style.font(Font_Id::Font),
                                  .color = ctx->style.color(Color_Id::Text)};
     process_block(ctx, &parser);
-    formatted_text(ctx, parser.items, Text_Origin::Built_In);
+    formatted_text(ctx, parser.items, origin);
 }
 
 void draw_texts(Context* ctx, const Dialog_Box* box) {
@@ -61,16 +66,17 @@ void draw_texts(Context* ctx, const Dialog_Box* box) {
     text(ctx, box->heading, Font_Id::Font_Bold);
     push_color(ctx, Color_Id::Text, ctx->style.color(Color_Id::Text_Dim));
     if (box->message.size() < SCROLL_MESSAGE_BYTES) {
-        draw_message(ctx, box->message);
+        draw_message(ctx, box->message, box->message_origin);
     } else {
         const Unit tall[] = {Unit::px(250)};
         layout_row(ctx, fill, tall, true);
         const Rect cell = layout_next(ctx);
         queue_rect(ctx, cell);
-        push_color(ctx, Color_Id::Background2, ctx->style.color(Color_Id::Background));
+        // The panel draws its background in Background: it takes the window's second colour.
+        push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background2));
         begin_panel(ctx, "text", Square_Corners);
         pop_color(ctx);
-        draw_message(ctx, box->message);
+        draw_message(ctx, box->message, box->message_origin);
         end_panel(ctx, Square_Corners);
         draw_rect_rounded_outline(ctx, cell, ctx->style.color(Color_Id::Divider), ctx->style.size(Size_Id::Corner_Radius),
                                   tessel_renderer::ALL_CORNERS);
@@ -120,11 +126,12 @@ int64_t draw_buttons(Context* ctx, const Dialog_Box* box) {
 
 void show_dialog(Dialog_Box* box, std::string_view title, std::string_view heading, std::string_view message,
                  std::string_view icon, std::initializer_list<std::string_view> buttons, Dialog_Callback callback,
-                 void* user_data) {
+                 void* user_data, Text_Origin message_origin) {
     fini(box);
     box->title = title;
     box->heading = heading;
     box->message = message;
+    box->message_origin = message_origin;
     box->icon = icon;
     for (std::string_view label : buttons)
         if (box->buttons.size() < 3) box->buttons.emplace_back(label);

@@ -134,4 +134,14 @@ std::vector<Decoded_Primitive> decode_primitives(const tessel_renderer::Draw_Lis
     return out;
 }
 
+int count_glyphs(const tessel_renderer::Draw_List& list, tessel_renderer::Color color) {
+    int n = 0;
+    for (const Decoded_Primitive& p : decode_primitives(list)) {
+        if (p.kind != tessel_renderer::Prim_Kind::Rect_Textured) continue;
+        const tessel_renderer::Color c = record_of<tessel_renderer::Rect_Textured_Record>(list, p).color;
+        n += c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a;
+    }
+    return n;
+}
+
 }  // namespace tessel_harness

@@ -77,4 +77,17 @@ const Record& record_of(const tessel_renderer::Draw_List& list, const Decoded_Pr
     return *reinterpret_cast<const Record*>(list.primitive_buffer.data() + p.offset);
 }
 
+// The records of every quad of that kind, in drawing order.
+template <typename Record>
+std::vector<Record> drawn(const tessel_renderer::Draw_List& list, tessel_renderer::Prim_Kind kind) {
+    std::vector<Record> out;
+    for (const Decoded_Primitive& p : decode_primitives(list))
+        if (p.kind == kind) out.push_back(record_of<Record>(list, p));
+    return out;
+}
+
+// The glyphs (textured quads) of the frame drawn in exactly that colour; the test font
+// draws one for every character, spaces included.
+int count_glyphs(const tessel_renderer::Draw_List& list, tessel_renderer::Color color);
+
 }  // namespace tessel_harness

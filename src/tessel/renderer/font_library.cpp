@@ -78,8 +78,10 @@ Font_Load_Result internal_load_font(Renderer* renderer, std::string_view path, s
     Font_Library* library = &renderer->font_library;
     // The path is not part of a font's identity: a name and size are found wherever
     // they were loaded from.
+    // A font whose load failed is found again, and fails again.
     for (const std::unique_ptr<Font>& font : library->fonts)
-        if (font->name == name && int(font->character_height) == size) return {font.get(), true};
+        if (font->name == name && int(font->character_height) == size)
+            return {font.get(), font->ft_face != nullptr && !font->gsub_table.empty()};
 
     auto owned = std::make_unique<Font>();
     Font* font = owned.get();

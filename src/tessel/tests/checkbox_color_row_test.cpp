@@ -1,4 +1,4 @@
-#include "tessel/checkbox_color_row.h"
+#include "tessel/labels.h"
 
 #include <gtest/gtest.h>
 

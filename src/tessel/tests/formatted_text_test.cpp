@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +83,33 @@ TEST(Markup, ItemsOfEachCommand) {
         EXPECT_EQ(describe(ctx, p.items), c.items) << c.markup;
     }
     ctx->style.fonts = saved;
+}
+
+TEST(Markup, BodiesNestedDeeperThanThirtyTwoAreKeptAsText) {
+    Harness h;
+    Context* ctx = h.ctx();
+    const auto nested = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += "$dim{";
+        return s + "y" + std::string(size_t(depth), '}') + "!";
+    };
+    const auto parse = [&](int depth) {
+        const std::string markup = nested(depth);
+        Formatted_Text_Parser p{.text = markup, .font = ctx->style.font(Font_Id::Font), .color = {}};
+        process_block(ctx, &p);
+        return describe(ctx, p.items);
+    };
+    const auto colours = [](const std::vector<std::string>& items) {
+        return std::count_if(items.begin(), items.end(), [](const std::string& i) { return i.starts_with("color"); });
+    };
+    const std::vector<std::string> within = parse(32), beyond = parse(34);
+    EXPECT_EQ(colours(within), 64);
+    EXPECT_NE(std::find(within.begin(), within.end(), "text y"), within.end());
+    EXPECT_EQ(colours(beyond), 64) << "32 bodies parsed";
+    EXPECT_NE(std::find(beyond.begin(), beyond.end(), "text $dim{y}"), beyond.end()) << "the 33rd body as it is";
+    EXPECT_EQ(beyond.back(), "text !");
+    // Far deeper than a stack takes with one frame per level.
+    EXPECT_EQ(parse(1'000'000).back(), "text !");
 }
 
 // A frame with the text "see docs" whose "docs" links to `url`; the text's cell.

@@ -139,8 +139,11 @@ TEST_F(Text_Edit, StepNumberChangesTheDigitAtTheCaretScaledToItsPlace) {
         {"-1", {1, 1}, 1, "0", {1, 1}},
         {"x = 3", {4, 4}, -1, "x = 2", {4, 5}},
         {"abc", {3, 3}, 1, "abc1", {3, 4}},
-        {"-1", {0, 0}, 1, "-1", {0, 1}},
-        {"abc", {0, 0}, 1, "abc", {0, 1}},
+        // Not a number: nothing changes, not even by the "0" a caret at the end steps.
+        {"-1", {0, 0}, 1, "-1", {0, 0}},
+        {"abc", {0, 0}, 1, "abc", {0, 0}},
+        {"1.2.3", {5, 5}, 1, "1.2.3", {5, 5}},
+        {"--", {2, 2}, -1, "--", {2, 2}},
     };
     for (const Case& c : cases) {
         std::string s = c.text;
@@ -153,6 +156,8 @@ TEST_F(Text_Edit, StepNumberChangesTheDigitAtTheCaretScaledToItsPlace) {
         if (st().text != c.text) {
             undo();
             EXPECT_EQ(st().text, c.text) << "one undo step";
+        } else {
+            EXPECT_TRUE(st().undo.empty()) << c.text;
         }
         st().id = 0;  // s goes out of scope: nothing to commit into
     }

@@ -142,6 +142,17 @@ TEST_F(Textbox, UpAndDownStepTheNumberAtTheCaretOfANumberStepBox) {
     EXPECT_EQ(st().text, "x 8");
     key(Key::Up, 0);
     EXPECT_EQ(st().text, "x 8") << "a single-line box without the option ignores Up";
+    leave(Number_Step);
+    // Up with the caret at the end steps a "0" put there, only when that makes a number.
+    for (const auto& [before, after] : {std::pair{"1.2.3", "1.2.3"}, {"--", "--"}, {"abc", "abc1"}, {"7", "71"}}) {
+        text_ = before;
+        activate(Number_Step);
+        key(Key::End, Number_Step);
+        key(Key::Up, Number_Step);
+        EXPECT_EQ(st().text, after) << before;
+        leave(Number_Step);
+        EXPECT_EQ(text_, after) << before;
+    }
 }
 
 TEST_F(Textbox, SelectionMovesAndTheClipboard) {
@@ -371,6 +382,27 @@ TEST_F(Textbox, AnAutoSizedBoxGrowsItsCellToItsLines) {
     const Textbox_Geometry g = textbox_geometry(ctx(), grown, grown, true, false);
     EXPECT_EQ(grown.h, 4 * g.line_px + 2 * g.padding_y);
     EXPECT_GE(next.y, grown.y + grown.h) << "the next cell comes below the grown box";
+}
+
+TEST_F(Textbox, AnActiveSquareBoxIsOutlinedAndStaysReadable) {
+    for (uint64_t flags : {uint64_t(Square_Corners), uint64_t(0)}) {
+        text_ = "value";
+        activate(flags);
+        frame({.input = {.mouse_pos = INSIDE}}, flags);
+        const Color accent = ctx()->style.color(Color_Id::Accent);
+        int covering = 0, strips = 0;
+        for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h_.draw_list())) {
+            if (p.kind != tessel_renderer::Prim_Kind::Rect) continue;
+            const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Record>(*h_.draw_list(), p);
+            if (r.color.r != accent.r || r.color.g != accent.g || r.color.b != accent.b || r.color.a != accent.a)
+                continue;
+            covering += r.size.x == BOX.w && r.size.y == BOX.h;
+            strips += r.size.x <= 1 || r.size.y <= 1;
+        }
+        EXPECT_EQ(covering, 0) << flags;
+        EXPECT_EQ(strips, flags ? 4 : 0) << flags;
+        leave(flags);
+    }
 }
 
 }  // namespace

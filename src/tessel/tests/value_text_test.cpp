@@ -70,7 +70,9 @@ TEST(Value_Text, NumberWidgetsDimTheUnit) {
          "TTDD"},
         {"slider", [&](Context* c) { slider(c, "##s", &value, 0, 100, 1, px(), 0); }, "TTDD"},
         {"drag field", [&](Context* c) { drag_number_field(c, "##d", &value, 0, 100, 1, px()); }, "TTDD"},
-        {"range field", [&](Context* c) { range_field(c, "##r", &range, 0, 100, 1, px(), 0); }, "TTDDTTDD"},
+        // Wide enough to name its ends: "12 px" " min", "max " "40 px".
+        {"range field", [&](Context* c) { range_field(c, "##r", &range, 0, 100, 1, px(), 0); },
+         "TTDD" "DDDD" "DDDD" "TTDD"},
         {"no unit", [&](Context* c) { number_field(c, "##p", &value, 0, 100, {}, 0); }, "TTTTTT"},  // "12.000"
     };
     for (const Case& c : cases) {

@@ -149,6 +149,7 @@ TEST_F(Zip_Read, UntrustedArchivesAreRefusedWithClearErrors) {
          changed([&](auto& b) { testing::poke<uint32_t>(b, central + 42, 0xFFFFFFF0u); }), "beyond the end of"},
         {"local header disagrees", changed([&](auto& b) { testing::poke<uint32_t>(b, 14, 0x12345678u); }),
          "disagrees with its central record"},
+        {"local name differs", changed([&](auto& b) { b[30] = 'b'; }), "the local header of 'a.txt' names it 'b.txt'"},
         {"data past the end", changed([&](auto& b) {
              for (uint64_t at : {central + 20, central + 24, uint64_t(18), uint64_t(22)})
                  testing::poke<uint32_t>(b, at, 0x7FFFFFFFu);

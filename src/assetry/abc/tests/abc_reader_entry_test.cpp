@@ -22,11 +22,12 @@ protected:
         ASSERT_TRUE(register_abc_reader(&assets));
     }
 
-    // A file holding an archive of one triangle named "tri".
-    std::string triangle_file();
+    // A file holding an archive of one triangle named "tri", its corners at these indices
+    // of its three points.
+    std::string triangle_file(std::initializer_list<int32_t> corners = {0, 1, 2});
 };
 
-std::string Abc_Registry_Test::triangle_file() {
+std::string Abc_Registry_Test::triangle_file(std::initializer_list<int32_t> corners) {
     Test_Property geom{.name = ".geom"};
     auto constant_array = [](std::string name, POD pod, uint8_t extent, std::vector<uint8_t> data) {
         return Test_Property{.name = std::move(name),
@@ -36,7 +37,7 @@ std::string Abc_Registry_Test::triangle_file() {
                              .samples = {std::move(data)}};
     };
     geom.properties = {constant_array(".faceCounts", POD::Int32, 1, values<int32_t>({3})),
-                       constant_array(".faceIndices", POD::Int32, 1, values<int32_t>({0, 1, 2})),
+                       constant_array(".faceIndices", POD::Int32, 1, values<int32_t>(corners)),
                        constant_array("P", POD::Float32, 3, values<float>({0, 0, 0, 1, 0, 0, 0, 1, 0}))};
     Test_Object mesh{.name = "tri", .metadata = "schema=AbcGeom_PolyMesh_v1", .properties = {geom}};
     std::vector<uint8_t> archive = Scene_Builder().build({.children = {mesh}}, {{1, 1.0, {1.0 / 24}}});
@@ -58,6 +59,17 @@ TEST_F(Abc_Registry_Test, ProbedArchiveReadsAsAScene) {
         EXPECT_EQ(scene->models[0].meshes[0].vertices->positions.size(), 3u);
         assetry::dispose(r);
     }
+}
+
+// The Import node learns of a failed read only from the request's status: an archive
+// whose one mesh is damaged must not complete as an empty scene.
+TEST_F(Abc_Registry_Test, AnArchiveWhoseMeshesAreAllDamagedFailsTheRead) {
+    testing::internal::CaptureStderr();
+    assetry::Resource* r = read(triangle_file({0, 1, 7}));
+    assetry::wait(r);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(assetry::poll(r), assetry::Status::MALFORMED);
+    assetry::dispose(r);
 }
 
 TEST_F(Abc_Registry_Test, ReaderTakesItsPlaceInTheProbeOrderOnce) {

@@ -375,6 +375,13 @@ TEST(AlembicSceneImport, MeshesThatCannotBeReadAreSkippedWithTheirReason) {
         ASSERT_EQ(scene->models[0].meshes.size(), 1u) << c.what;
         EXPECT_EQ(scene->models[0].meshes[0].name.view(), "good") << c.what;
         EXPECT_TRUE(log.has(Log_Level::Error, c.message)) << c.what;
+        EXPECT_TRUE(log.has(Log_Level::Warning, "1 of the 2 meshes of the Alembic archive cannot be read and are left out"))
+            << c.what;
+
+        // Alone, the mesh that cannot be read fails the import: it is no empty scene.
+        Log_Capture alone_log;
+        EXPECT_FALSE(import(archive_of({c.mesh}))) << c.what;
+        EXPECT_TRUE(alone_log.has(Log_Level::Error, "None of the 1 meshes of the Alembic archive can be read")) << c.what;
     }
 }
 

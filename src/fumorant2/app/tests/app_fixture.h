@@ -54,9 +54,14 @@ struct Fake_Clock {
     }
 };
 
-class App_Test : public ::testing::Test {
+// On `Base`'s set-up (a GL context, for one); App_Test below for the plain one.
+template <typename Base>
+class App_Test_On : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
+        if (Base::IsSkipped() || Base::HasFatalFailure()) return;
+        set_up = true;
         test_nodes::build_descriptions_once();
         nodes::register_all_node_types(app.node_registry);
         ASSERT_TRUE(vfsys::init(&app.services.vfsys, {"", {vfsys::Init_Flag::MEM, vfsys::Init_Flag::EXE, vfsys::Init_Flag::POSIX_PROCESS}, nullptr}));
@@ -75,6 +80,7 @@ protected:
         new_project(project_services(app), false);
     }
     void TearDown() override {
+        if (!set_up) return;
         delete_project(current_project);
         current_project = nullptr;
         vfsys::remove(&app.services.vfsys, recovery_path);
@@ -107,6 +113,9 @@ protected:
     Scripted_Dialogs dialogs;
     Fake_Clock clock;
     App app;
+    bool set_up = false;
 };
+
+using App_Test = App_Test_On<::testing::Test>;
 
 }  // namespace fumorant2::testing

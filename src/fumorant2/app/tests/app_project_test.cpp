@@ -34,18 +34,18 @@ TEST(FillUiProject, PathAndUnsavedChangesFollowTheProject) {
     project.path = "/tmp/scene.fumo";
     Ui_Project ui;
     ui.unsaved_changes = true;
-    fill_ui_project(&project, &ui);
+    fill_ui_project(&project, 0, &ui);
     EXPECT_EQ(ui.path, "/tmp/scene.fumo");
     EXPECT_FALSE(ui.unsaved_changes);
 
     project.undo.commit_counter = 2;
-    fill_ui_project(&project, &ui);
+    fill_ui_project(&project, 0, &ui);
     EXPECT_TRUE(ui.unsaved_changes);
     project.saved_undo_counter = 2;
-    fill_ui_project(&project, &ui);
+    fill_ui_project(&project, 0, &ui);
     EXPECT_FALSE(ui.unsaved_changes);
 
-    fill_ui_project(nullptr, &ui);
+    fill_ui_project(nullptr, 0, &ui);
     EXPECT_TRUE(ui.path.empty());
     EXPECT_EQ(ui.graph, nullptr);
 }

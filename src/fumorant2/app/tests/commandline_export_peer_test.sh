@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The command-line export from outside: command lines that cannot export end the
-# program with exit code 1 and one line on standard error, and leave no
-# ".export_sentinel" in the program's folder; a small project with a volume export
-# writes PNG images that pngcheck accepts, VDB files that OpenVDB reads and particle
-# archives whose point counts an independent Ogawa reader and our own reader agree on,
-# and the program exits 0.
+# The command-line export from outside: command lines that cannot export, and projects
+# that cannot be loaded, end the program with exit code 1 and one line on standard error,
+# write nothing and leave no ".export_sentinel" in the program's folder; a small project
+# with a volume export writes PNG images that pngcheck accepts, VDB files that OpenVDB
+# reads and particle archives whose point counts an independent Ogawa reader and our own
+# reader agree on, and the program exits 0. An emitter whose rate is keyed from nothing
+# at frame 0 exports no density in the first frame and growing density later, the same
+# in two runs.
 # Arguments: the program, the tool that writes the small project, the tool that prints
 # our reader's point counts.
 set -euo pipefail
@@ -39,6 +41,13 @@ mkdir -p "$work/out"
 expect_refusal "bad export mode: '--export-volumes'" --export-volumes "$work/out"
 expect_refusal "no output directory after '--export'" --export
 expect_refusal "output directory does not exist: '$work/none'" --export-vdb "$work/none"
+# Not the start-up scene instead: a project that cannot be loaded exports nothing.
+expect_refusal "the project '$work/missing.fumo' could not be loaded: Invalid_Path" "$work/missing.fumo" \
+  --export "$work/out"
+printf 'FUMO but not a project' > "$work/damaged.fumo"
+expect_refusal "the project '$work/damaged.fumo' could not be loaded: Short_Read" "$work/damaged.fumo" \
+  --export "$work/out"
+[ -z "$(ls -A "$work/out")" ] || fail "a refused export wrote $(ls "$work/out")"
 
 # Three frames of a 32^3 simulation: images from the Render node, volumes and particles.
 "$make_project" "$work/p.fumo" || fail "could not write the project"
@@ -86,4 +95,31 @@ for file in "$work"/export/ExportParticles_2/*.abc; do
 done
 last=$("$print_point_counts" "$work/export/ExportParticles_2/output_00002.abc")
 [ "${last##* }" -gt 0 ] || fail "the last particle archive holds no points: $last"
+# The keyed emitter, exported twice: each run starts from a fresh simulation at frame 0
+# with the project's own animation.
+"$make_project" "$work/keyed.fumo" keyed-volume || fail "could not write the keyed project"
+for run in 1 2; do
+  mkdir -p "$work/keyed$run"
+  status=0
+  HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 120 "$exe" --nosplash "$work/keyed.fumo" \
+    --export-vdb "$work/keyed$run" 2> "$work/stderr" > /dev/null || status=$?
+  [ "$status" -eq 0 ] || fail "exit code $status for keyed run $run: $(tail -5 "$work/stderr")"
+done
+/usr/bin/python3 - "$work/keyed1/ExportVdb_0" "$work/keyed2/ExportVdb_0" <<'PY' || fail "the keyed exports"
+import glob, os, sys
+import pyopenvdb as vdb
+
+def tiles(path):
+    grid = vdb.read(path, "density")
+    return sorted((tuple(t.min), tuple(t.max), t.value) for t in grid.citerOnValues())
+
+first, second = sys.argv[1], sys.argv[2]
+files = sorted(glob.glob(os.path.join(first, "*.vdb")))
+assert len(files) == 20, files
+sums = [sum(v * (1 + b[0] - a[0]) * (1 + b[1] - a[1]) * (1 + b[2] - a[2]) for a, b, v in tiles(f)) for f in files]
+assert sums[0] == 0, sums
+assert all(later > earlier for earlier, later in zip(sums[10:], sums[11:])) and sums[-1] > 0, sums
+for f in files:
+    assert tiles(f) == tiles(os.path.join(second, os.path.basename(f))), f
+PY
 echo "ok"

@@ -7,10 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/frame_update.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/tests/app_fixture.h"
+#include "fumorant2/export/export_popups.h"
+#include "fumorant2/app/toolkit_hooks.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/ui/frame_end_checks.h"
 #include "graph/graph.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
@@ -107,6 +112,18 @@ TEST_F(Frame_Update, ProjectCommandsWaitForAFrameWithoutAnUndoChange) {
     perform("project-save");
     frame_at(10.2);
     EXPECT_TRUE(std::ifstream(path).good());
+}
+
+TEST_F(Frame_Update, IncrementAndSaveRunsTheToolkitHookThatStartUpInstalls) {
+    current_project->path = dir.file("shot009.fumo");
+    perform("project-increment-and-save");
+    frame_at(1);
+    EXPECT_FALSE(std::ifstream(dir.file("shot010.fumo")).good()) << "the toolkit's default hook does nothing";
+    h.ctx()->hooks = toolkit_hooks(app);
+    perform("project-increment-and-save");
+    frame_at(2);
+    EXPECT_TRUE(std::ifstream(dir.file("shot010.fumo")).good());
+    EXPECT_EQ(current_project->path, dir.file("shot010.fumo"));
 }
 
 TEST_F(Frame_Update, SavingAReadOnlyProjectWritesNothingAndOffersACopy) {
@@ -241,6 +258,27 @@ TEST_F(Frame_Update, ANestedFrameLeavesTheProjectToTheNextTopLevelFrame) {
     app.main.in_simulation_frame = false;
     frame_at(4);
     EXPECT_EQ(current_project->path, other);
+}
+
+// An export popup asked for in a UI frame stays over the warning that a looping
+// simulation which cannot loop raises at the end of that frame; the warning follows.
+TEST_F(Frame_Update, AnExportPopupStaysOverTheLoopingWarningOfItsFrame) {
+    auto* sim = static_cast<nodes::Node_Simulation*>(
+        graph::new_node(&app.node_registry, graph::type_id_of<nodes::Node_Simulation>));
+    graph::add_node_without_selecting(current_project->graph, sim);
+    sim->looping_mode = fumorant_simulator::Simulation_Looping_Mode::Loop_Simulation;
+    sim->upscaling = fumorant_simulator::Upscaler_Setting::X2;
+    Ui_Project view;
+    view.graph = current_project->graph;
+    app.main_ui.project = &view;
+    bind_export_host(app);
+    show_export_error(app.exports.host, "Export Error", "Cannot export", "One or more export nodes have no directory set.");
+    ui_frame_end_checks(h.ctx(), &app.main_ui);
+    EXPECT_EQ(dialog().title, "Export Error");
+    h.ctx()->current_frame += 1;
+    ui_frame_end_checks(h.ctx(), &app.main_ui);
+    EXPECT_EQ(dialog().title, "Simulation Looping Error");
+    app.main_ui.project = nullptr;
 }
 
 }  // namespace

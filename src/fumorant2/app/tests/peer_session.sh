@@ -26,6 +26,21 @@ dump_screen() {
   convert "xwd:$work/root.xwd" "png:$1"
 }
 
+# Waits until the window's rows, at the UI scale given (1 unless told), are on the screen,
+# and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps, places and
+# sizes the window on its own time, so they may reach the screen a few frames later.
+wait_for_rows() {
+  local rows=
+  for _ in $(seq 120); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    dump_screen "$work/root.png"
+    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${1:-1}")
+    [ "$rows" = ok ] && return 0
+    sleep 0.25
+  done
+  fail "at UI scale ${1:-1}: $rows"
+}
+
 # Sends the keys to the window again and again for the given seconds, or until the program
 # ends.
 keep_sending() {
@@ -54,14 +69,28 @@ start_program() {
   done
   [ -n "$wid" ] || fail "no visible window"
 }
-# Ctrl+Q must end the program with exit code 0. A key sent in the first frames, before
-# the window has the keyboard focus, may be lost, so it is sent again while the program runs
-# (for up to a minute: on a software renderer one simulated frame may take seconds).
+# Ctrl+Q must end the program with exit code 0, or the code given as $2. A key sent in the
+# first frames, before the window has the keyboard focus, may be lost, so it is sent again
+# while the program runs (for up to a minute: on a software renderer one simulated frame
+# may take seconds).
 quit_program() {
   keep_sending 60 ctrl+q
   local status=0
   timeout 60 tail --pid="$pid" -f /dev/null || fail "still running after ctrl+q ($1)"
   wait "$pid" || status=$?
   pid=
-  [ "$status" -eq 0 ] || fail "exit code $status ($1)"
+  [ "$status" -eq "${2:-0}" ] || fail "exit code $status ($1): $(tail -3 "$work/stderr")"
+}
+# Sends Ctrl+S until the project file $1 is written (a new inode or modification time), for
+# up to a minute: like Ctrl+Q, a key sent before the window has the focus may be lost.
+# False when the file stays as it was.
+save_project() {
+  local before
+  before=$(stat -c '%i %y' "$1")
+  for _ in $(seq 240); do
+    xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
+    sleep 0.25
+    [ "$(stat -c '%i %y' "$1")" != "$before" ] && return 0
+  done
+  return 1
 }

@@ -13,21 +13,7 @@ source "$here/peer_session.sh"
 logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {} +; }
 
 start_program
-
-# The server maps and places the window on its own time, so its position and rows may
-# reach the screen a few frames later. Argument: the UI scale.
-check_rows() {
-  rows=
-  for _ in $(seq 60); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    dump_screen "$work/root.png"
-    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$1")
-    [ "$rows" = ok ] && break
-    sleep 0.25
-  done
-  [ "$rows" = ok ] || fail "at UI scale $1: $rows"
-}
-check_rows 1
+wait_for_rows
 # One present at start-up would be offered for loading; one written during the run goes
 # at a normal quit.
 echo "written during the run" > "$recovery"
@@ -42,7 +28,7 @@ sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 # The UI scale of the configuration applies at start and is written back at quit.
 sed -i 's/^ui_scale = .*/ui_scale = 1.5/' "$work/config.ini"
 start_program
-check_rows 1.5
+wait_for_rows 1.5
 quit_program "at UI scale 1.5"
 grep -q '^ui_scale = 1.5' "$work/config.ini" || fail "ui_scale not kept: $(grep '^ui_scale' "$work/config.ini")"
 sed -i 's/^ui_scale = .*/ui_scale = 1/' "$work/config.ini"
@@ -73,15 +59,8 @@ for pattern in '|_|  \__,_|' 'Initialized TASKPOOL in' 'Initialized VFSYS in' 'I
 done
 
 "$make_project" "$work/saved.fumo" > /dev/null
-before=$(stat -c '%i %y' "$work/saved.fumo")
 start_program "$work/saved.fumo"
-# Like Ctrl+Q, a Ctrl+S sent before the window has the focus may be lost.
-for _ in $(seq 240); do
-  xdotool windowfocus --sync "$wid" key ctrl+s 2>/dev/null || true
-  sleep 0.25
-  [ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] && break
-done
-[ "$(stat -c '%i %y' "$work/saved.fumo")" != "$before" ] || fail "ctrl+s did not write the project back"
+save_project "$work/saved.fumo" || fail "ctrl+s did not write the project back"
 quit_program "after saving"
 ! logs_contain 'Failed to load project' || fail "the saved project did not load"
 

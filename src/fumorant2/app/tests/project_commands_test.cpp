@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "fumorant2/app/project_commands.h"
+#include "fumorant2/app/prompts.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/recent_projects.h"
+#include "fumorant2/serialize/checksum.h"
 #include "tessel/shortcuts.h"
 #include "testsupport/log_capture.h"
 #include "vfsys/path.h"
@@ -73,7 +77,8 @@ TEST_F(Project_Commands, RecentProjectsHoldAHundredDistinctFilesAndNeverTheRecov
 
 TEST_F(Project_Commands, ALoadFailureKeepsTheProjectAndShowsWhy) {
     Project* before = current_project;
-    const std::string missing = dir.file("missing.fumo");
+    // Braces and links in a file name are no markup: the dialog shows the name as it is.
+    const std::string missing = dir.file("a}b [x](shortcut://quit) $link=shortcut://quit{y}.fumo");
     testsupport::Log_Capture log;
     EXPECT_FALSE(open_project_internal(app, missing));
     EXPECT_EQ(current_project, before);
@@ -83,16 +88,22 @@ TEST_F(Project_Commands, ALoadFailureKeepsTheProjectAndShowsWhy) {
     EXPECT_EQ(dialog().heading, "Unable to load the project");
     EXPECT_NE(dialog().message.find("The project \"" + missing + "\" was unable to load.\n\nError: "),
               std::string::npos);
+    EXPECT_EQ(dialog().message_origin, tessel::Text_Origin::Outside);
     EXPECT_EQ(dialog().buttons, Buttons{"Okay"});
 }
 
 TEST_F(Project_Commands, AnOldFormatProjectOffersBrowseOrLaunch) {
     const std::string path = saved_project("old.fumo");
     {
-        // The container's version, byte 12, is not one this program reads.
-        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(12);
-        f.put(char(9));
+        // The container's version, byte 12, is below the ones this program reads, and the
+        // head's check holds it.
+        std::string bytes = testsupport::read_file(path);
+        bytes[12] = 0;
+        bytes[13] = 5;
+        const uint32_t check =
+            serialize::head_check(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).first<128>());
+        std::memcpy(bytes.data() + 8, &check, sizeof check);
+        ASSERT_TRUE(testsupport::write_file(path, bytes));
     }
     const std::string old_program = saved_project("old_program");
     struct Case {
@@ -185,6 +196,20 @@ TEST_F(Project_Commands, AFailedSaveChangesNothingAndSaysWhere) {
     EXPECT_TRUE(app.settings.recent_projects.empty());
     EXPECT_EQ(dialog().title, "Could not save project");
     EXPECT_EQ(dialog().message, "The project was unable to save to '" + path + "'");
+}
+
+TEST_F(Project_Commands, AFileReadOnlyOnDiskIsLeftAsItWasAndSaidSo) {
+    const std::string path = saved_project("locked.fumo");
+    const std::string before = testsupport::read_file(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ASSERT_TRUE(open_project_internal(app, path));
+    modify_project();
+    EXPECT_FALSE(save_for_prompt(app));
+    EXPECT_EQ(testsupport::read_file(path), before);
+    EXPECT_TRUE(has_unsaved_changes(current_project));
+    EXPECT_EQ(dialog().heading, "This project was set to read-only to prevent accidental overwrite");
+    EXPECT_EQ(dialog().buttons, (Buttons{"Save Copy", "Dismiss"}));
 }
 
 TEST_F(Project_Commands, AReadOnlyCopyLeavesTheOpenProjectAsItWas) {

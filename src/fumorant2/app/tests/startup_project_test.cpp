@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/app/prompts.h"
 #include "fumorant2/app/startup_project.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/project/project_load.h"
@@ -54,6 +55,49 @@ TEST_F(Startup_Project, TheRecoveryPromptOrTheNamedProjectOrTheAutoloadProject) 
         EXPECT_EQ(current_project->path, c.opened) << what;
         EXPECT_EQ(dialog().title, c.prompt ? "Recovery File" : "") << what;
         EXPECT_EQ(app.settings.general.recovery_autosave_interval, c.prompt ? 0 : 60) << what;
+    }
+}
+
+TEST_F(Startup_Project, ACommandLineExportOfAProjectThatCannotLoadFailsWithoutADialog) {
+    const std::string damaged = dir.file("damaged.fumo");
+    ASSERT_TRUE(testsupport::write_file(damaged, "FUMO but not a project"));
+    const std::string out = dir.path();
+    for (const std::string& path : {dir.file("missing.fumo"), damaged}) {
+        for (const bool exporting : {true, false}) {
+            SCOPED_TRACE(path + (exporting ? " exported" : " opened"));
+            app.main_ui.dialog = {};
+            app.commandline_export = {};
+            app.args = {"fumorant", path};
+            if (exporting) app.args.insert(app.args.end(), {"--export", out});
+            testsupport::Log_Capture log;
+            open_startup_projects(app);
+            EXPECT_TRUE(current_project->path.empty()) << "the start-up project stays";
+            EXPECT_EQ(dialog().title, exporting ? "" : "Project Load Error");
+            EXPECT_TRUE(log.contains("Failed to load project " + path)) << log.all();
+            if (!exporting) continue;
+            // The driver's first step ends the run with the load error, exporting nothing.
+            const Cli_Export_Exit exit = commandline_export_step(app.commandline_export, app.exports, app.args,
+                                                                 current_project->graph, 0);
+            EXPECT_TRUE(exit.exit);
+            EXPECT_EQ(exit.code, 1);
+            EXPECT_TRUE(exit.line.starts_with("the project '" + path + "' could not be loaded: ")) << exit.line;
+            EXPECT_EQ(exit.line.find('\n'), std::string::npos);
+            EXPECT_FALSE(app.exports.state.running);
+        }
+    }
+}
+
+TEST_F(Startup_Project, ACommandLineExportLogsNoticesInsteadOfShowingThem) {
+    const Popup notice{.title = "Template Project", .message = "The template project could not be loaded.",
+                       .detail = "", .icon = "popup_error", .buttons = {"Okay"}};
+    for (const bool exporting : {true, false}) {
+        app.main_ui.dialog = {};
+        app.args = {"fumorant"};
+        if (exporting) app.args.insert(app.args.end(), {"--export-vdb", dir.path()});
+        testsupport::Log_Capture log;
+        show_popup(app, notice);
+        EXPECT_EQ(dialog().title, exporting ? "" : "Template Project");
+        EXPECT_EQ(log.contains("Template Project: The template project could not be loaded."), exporting);
     }
 }
 

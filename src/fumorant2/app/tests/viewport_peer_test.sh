@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The running program's viewport checked from outside: with the default project playing,
 # two screenshots some seconds apart differ inside the viewport picture and neither is one
-# flat colour there; once playback is paused and the picture holds still, a left drag
-# across it orbits the camera and changes the picture; the Low and High render qualities
-# (Ctrl+1, Ctrl+3) give different pictures, and High is still chosen after a restart. Screenshots are taken with xwd,
-# converted by ImageMagick and read by Pillow.
+# flat colour there; once playback is paused and the picture holds still, Ctrl+R (hard
+# reset) brings back the picture of the start, before the fire rose; played again and
+# paused, a left drag across it orbits the camera and changes the picture; the Low and High
+# render qualities (Ctrl+1, Ctrl+3) give different pictures, and High is still chosen after
+# a restart. Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
 # Argument: the program.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -40,6 +41,7 @@ for _ in $(seq 120); do
   sleep 0.25
 done
 [ "$rect" != none ] || fail "no viewport picture found"
+start=$shot
 
 # Waits up to $1 seconds for a screenshot that is not uniform inside the viewport and,
 # when $2 names one, differs from it there; sets $shot to it.
@@ -62,20 +64,22 @@ first=$shot
 sleep 2
 wait_for_change 60 "$first" || fail "the viewport does not change while the project plays"
 
+press() {
+  for _ in $(seq 8); do
+    xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  fail "could not press $1"
+}
+
 # Paused, the picture settles: a still scene stops rendering after a few frames. It counts
-# as still once it has not changed for longer than a few slow frames take.
-for _ in $(seq 8); do
-  xdotool windowfocus --sync "$wid" key space 2>/dev/null && break
-  sleep 0.25
-done
-# Waits until the picture has not changed for longer than a few slow frames take; sets
-# $still to it.
+# as still once it has not changed for longer than a few slow frames take. Sets $still.
 wait_until_still() {
   local deadline=$((SECONDS + 90)) since=$SECONDS
   screenshot
   still=$shot
   while [ $((SECONDS - since)) -lt 12 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still $1"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still ($1)"
     sleep 2
     screenshot
     if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
@@ -84,7 +88,30 @@ wait_until_still() {
     fi
   done
 }
+
+press space
 wait_until_still "after pausing"
+# The hard reset empties the grid and puts the time back to 0: the start's picture again,
+# whatever the renderer's frame-to-frame dithering leaves. On a loaded machine one frame
+# may outlast the wait for stillness, so the pictures after the key are watched until the
+# reset one comes.
+fire=$(pixels distance "$start" "$still" $rect)
+press ctrl+r
+deadline=$((SECONDS + 120))
+reset=none
+until [ "$reset" != none ] && awk -v r="$reset" -v f="$fire" 'BEGIN { exit !(r < 1 && r * 10 < f) }'; do
+  [ "$SECONDS" -lt "$deadline" ] ||
+    fail "after ctrl+r the picture is $reset from the start's, the fire's was $fire"
+  sleep 1
+  screenshot
+  reset=$(pixels distance "$start" "$shot" $rect)
+done
+still=$shot
+
+press space
+wait_for_change 120 "$still" || fail "the viewport does not change when played after the reset"
+press space
+wait_until_still "after pausing again"
 
 read -r x0 y0 x1 y1 <<< "$rect"
 cy=$(((y0 + y1) / 2))
@@ -96,10 +123,10 @@ done
 xdotool mouseup 1
 wait_for_change 60 "$still" || fail "a drag across the viewport does not change it"
 
-xdotool windowfocus --sync "$wid" key ctrl+1 2>/dev/null || true
+press ctrl+1
 wait_until_still "at Low quality"
 low=$still
-xdotool windowfocus --sync "$wid" key ctrl+3 2>/dev/null || true
+press ctrl+3
 wait_for_change 60 "$low" || fail "choosing High after Low does not change the picture"
 
 quit_program "after choosing High"

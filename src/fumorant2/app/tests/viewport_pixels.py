@@ -8,6 +8,13 @@ viewport_pixels.py uniform PNG X0 Y0 X1 Y1
     prints "yes" when every pixel of the rectangle has the same colour, else "no".
 viewport_pixels.py differ PNG PNG X0 Y0 X1 Y1
     prints "yes" when the two pictures differ inside the rectangle, else "no".
+viewport_pixels.py distance PNG PNG X0 Y0 X1 Y1
+    prints the mean absolute difference of the two pictures inside the rectangle, over
+    every channel of every pixel (0 to 255).
+viewport_pixels.py preview PNG X Y WIDTH HEIGHT
+    finds the export progress window's preview cell, 360 pixels wide and filled black,
+    centred in the window (the application window at a UI scale of 1), and prints "fire"
+    when the picture fitted into it has warm bright pixels, else "empty".
 """
 import sys
 
@@ -38,8 +45,39 @@ def main():
         box = tuple(map(int, args[2:6]))
         diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
         print("no" if diff.getbbox() is None else "yes")
+    elif mode == "distance":
+        box = tuple(map(int, args[2:6]))
+        diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
+        values = list(diff.getdata())
+        print(f"{sum(map(sum, values)) / (3 * max(len(values), 1)):.3f}")
+    elif mode == "preview":
+        print(preview(load(args[0]), *map(int, args[1:5])))
     else:
         sys.exit(f"unknown mode {mode}")
+
+
+def preview(image, x, y, w, h):
+    cell = 360
+    x0 = x + w // 2 - cell // 2
+    # The cell's rows: the longest run of black down its right edge, where the fitted
+    # picture of a centred scene is background.
+    edge = x0 + cell - 2
+    best, run_start, found = (0, 0), None, None
+    for row in range(y, y + h + 1):
+        black = row < y + h and image.getpixel((edge, row)) == (0, 0, 0)
+        if black and run_start is None:
+            run_start = row
+        elif not black and run_start is not None:
+            if row - run_start > best[1] - best[0]:
+                best = (run_start, row)
+            run_start = None
+    if best[1] - best[0] < cell // 2:
+        return "empty"
+    warm = 0
+    for px in image.crop((x0, best[0], x0 + cell, best[1])).getdata():
+        r, g, b = px
+        warm += r > 100 and r - b > 40
+    return "fire" if warm > 20 else "empty"
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "assetry/assetry.h"
 #include "assetry/volume.h"
@@ -52,6 +55,45 @@ TEST(ExportCancel, RemovesTheFilesOfAThumbnailRun) {
     EXPECT_FALSE(std::filesystem::exists(written));
     EXPECT_TRUE(f.ctx.state.queue.written_paths.empty());
     EXPECT_FALSE(f.ctx.state.thumbnail_mode);
+}
+
+// Holds the pool's one worker until released, so that a write queued meanwhile has not
+// started.
+void hold(void* user, int64_t) {
+    auto* released = static_cast<std::atomic<bool>*>(user);
+    while (!released->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(ExportStop, WaitsForTheWritesThatACancelWouldDrop) {
+    for (const bool stop : {false, true}) {
+        Export_Fixture f;
+        ASSERT_TRUE(taskpool::resize(&f.pool, 1));
+        assetry::Context assets;
+        ASSERT_TRUE(assetry::init(&assets, &f.pool, &f.files));
+        std::atomic<bool> released = false;
+        taskpool::queue(&f.pool, hold, &released);
+        const std::string path = f.dir.file("smoke_0000.vdb");
+        assetry::Volume* volume = assetry::volume_new(0, 0, "1.0.0");
+        f.ctx.state.queue.pending_writes.push_back(assetry::write_file(&assets, path, "VDB", volume, 1, {4096, 256}));
+        f.ctx.state.output_paths = {path};
+        f.ctx.state.running = true;
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true;
+        });
+        std::vector<std::string> written;
+        if (stop)
+            written = fumorant2::export_stop(&f.ctx);
+        else
+            fumorant2::export_cancel(&f.ctx);
+        release.join();
+        assetry::fini(&assets);
+        EXPECT_EQ(std::filesystem::exists(path), stop) << (stop ? "stop" : "cancel");
+        EXPECT_EQ(written, stop ? std::vector<std::string>{path} : std::vector<std::string>{});
+        EXPECT_FALSE(f.ctx.state.running);
+        EXPECT_TRUE(f.ctx.state.output_paths.empty());
+        assetry::volume_free(volume);
+    }
 }
 
 }  // namespace

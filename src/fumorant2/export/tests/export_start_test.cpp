@@ -59,6 +59,19 @@ TEST_F(Export_Start, ChecksStopAtTheFirstProblemWithItsPopup) {
              return List{f.render};
          },
          "Cannot export", "One or more export nodes have no filename set.", false},
+        {"a file name that climbs out of its folder",
+         [](Export_Fixture& f) {
+             f.vdb->filename = "../$(safenode)_####";
+             return List{f.render, f.vdb};
+         },
+         "Cannot export", "One or more export nodes have a filename that leads out of their directory.", false},
+        {"subfolders of the folder, one named by the row",
+         [](Export_Fixture& f) {
+             f.render->directory += "/$(safename)";
+             f.render->filename = "frames/../$(safename)_####";
+             return List{f.render};
+         },
+         nullptr, nullptr, true},
         {"particles without a directory",
          [](Export_Fixture& f) {
              f.particles->directory = "";
@@ -142,6 +155,8 @@ TEST_F(Export_Start, ChecksStopAtTheFirstProblemWithItsPopup) {
             EXPECT_EQ(f.dialog.title, "Export Error") << c.name;
             EXPECT_EQ(f.dialog.icon, "popup_error") << c.name;
             EXPECT_EQ(f.dialog.buttons, std::vector<std::string>{"Okay"}) << c.name;
+            // Plain text: a destination's name comes from the project.
+            EXPECT_EQ(f.dialog.message_origin, tessel::Text_Origin::Outside) << c.name;
         }
     }
 }
@@ -214,7 +229,6 @@ TEST_F(Export_Start, StartRestartsTheSimulationAndResetsTheNodes) {
     ASSERT_TRUE(f.ctx.state.running);
     EXPECT_EQ(f.sim->sim_ctx.steps, 0);
     EXPECT_EQ(f.sim->sim_ctx.simulation_time, 0);
-    EXPECT_TRUE(f.sim->sim_ctx.should_reset_loop);
     EXPECT_EQ(hard_resets, 1);
     EXPECT_EQ(f.project.time, 0);
     EXPECT_TRUE(f.project.playing);

@@ -39,7 +39,7 @@ TEST(ParticlesWriter, SingleFileArchiveDeclaresEveryFrame) {
     Export_Fixture f;
     f.particles->num_frames = 120;
     f.sim->sim_ctx.timestep = 0;  // no rate set: 60 frames a second
-    ASSERT_TRUE(fumorant2::open_particles_writer(f.ctx.host, f.particles, {Particles_Property::SIZES}, {}, -1));
+    ASSERT_TRUE(fumorant2::open_particles_writer(&f.ctx, f.particles, {Particles_Property::SIZES}, {}, -1));
     alembic::particles_close_writer(&f.particles->writer);
 
     const std::set<std::string> facts = read_with_peer(f.dir.file("points.abc"));
@@ -78,7 +78,7 @@ TEST(ParticlesWriter, PerFrameArchiveNamesAndRates) {
     f.particles->label = "embers";
     f.particles->directory = f.dir.file("cache/embers");  // made with its parents
     f.sim->sim_ctx.timestep = 24;
-    ASSERT_TRUE(fumorant2::open_particles_writer(f.ctx.host, f.particles,
+    ASSERT_TRUE(fumorant2::open_particles_writer(&f.ctx, f.particles,
                                                  {Particles_Property::COLORS, Particles_Property::AGES},
                                                  {"", "", "lifetime", ""}, 3));
     alembic::particles_close_writer(&f.particles->writer);
@@ -96,7 +96,7 @@ TEST(ParticlesWriter, PerFrameArchiveNamesAndRates) {
 TEST(ParticlesWriter, AFileThatCannotBeOpenedLeavesTheWriterClosed) {
     Export_Fixture f;
     f.particles->directory = "nomount://nowhere";
-    EXPECT_FALSE(fumorant2::open_particles_writer(f.ctx.host, f.particles, {}, {}, -1));
+    EXPECT_FALSE(fumorant2::open_particles_writer(&f.ctx, f.particles, {}, {}, -1));
     EXPECT_EQ(f.particles->writer.stream, nullptr);
 }
 

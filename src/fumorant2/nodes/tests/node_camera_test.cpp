@@ -1,6 +1,7 @@
 // The Camera's axes, angle wrapping, corrections and Look At control, and copy_camera.
 
 #include <cmath>
+#include <limits>
 
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_camera_look_at.h"
@@ -58,6 +59,18 @@ TEST(Camera, AnglesWrapWithPeriodsJustUnderAFullTurn) {
         EXPECT_NEAR(camera->pitch, c.want_pitch, 1e-9) << c.pitch;
         EXPECT_NEAR(camera->yaw, c.want_yaw, 1e-9) << c.yaw;
         EXPECT_NEAR(camera->roll, c.want_roll, 1e-9) << c.roll;
+    }
+    // Values a damaged file may hold: huge ones wrap at once, others become 0.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double angle : {-1e20, 1e20, -1e300, inf, -inf, std::nan("")}) {
+        camera->pitch = camera->yaw = camera->roll = angle;
+        camera_update_axes(camera);
+        for (double wrapped : {camera->pitch, camera->yaw, camera->roll}) {
+            EXPECT_TRUE(std::isfinite(angle) ? wrapped >= -359.999 && wrapped < 359.999 : wrapped == 0)
+                << angle << " -> " << wrapped;
+        }
+        EXPECT_GE(camera->pitch, -179.999) << angle;
+        EXPECT_TRUE(std::isfinite(camera->forward[0])) << angle;
     }
 }
 

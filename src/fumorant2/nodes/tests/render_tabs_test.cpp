@@ -1,6 +1,7 @@
 // The Render node's parameter table and tabs: the values a new node exports with, the
 // bounds that hold, and the entries each tab lists for the rows and sizes it has.
 
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/nodes/tests/node_project.h"
 
@@ -127,7 +128,12 @@ TEST(RenderTabs, ACameraOfAnotherAspectGetsAttention) {
     auto* r = p.add<Node_Render>();
     auto* camera = p.add<nodes::Node_Camera>();
     test_nodes::link(camera, 0, r->inputs[0]);
+    // The camera's own Display tab warns too, without its name.
+    const auto display_entry = [&] { return test_nodes::entries(camera, "Display")[2]; };
+    const std::string display_warning =
+        "#attention display_resolution Camera's aspect ratio does not match Render node's aspect ratio";
     EXPECT_EQ(test_nodes::entries(r, "Export")[1], "sizes.flipbook_size");  // both square
+    EXPECT_EQ(display_entry(), "display_resolution");
 
     camera->display_resolution = {512, 256};
     camera->label = "Hero";
@@ -135,9 +141,11 @@ TEST(RenderTabs, ACameraOfAnotherAspectGetsAttention) {
     EXPECT_EQ(flipbook[1], "#attention sizes.flipbook_size Hero's aspect ratio does not match Render node's aspect ratio");
     EXPECT_EQ(flipbook[2], "sizes.flipbook_col_row");
     EXPECT_EQ(flipbook[3], "#flipbook_col_row");
+    EXPECT_EQ(display_entry(), display_warning);
 
     r->sizes.flipbook_col_row = {4, 8};  // cells of 512 by 256
     EXPECT_EQ(test_nodes::entries(r, "Export")[1], "sizes.flipbook_size");
+    EXPECT_EQ(display_entry(), "display_resolution");
 
     r->export_mode = nodes::Export_Image_Mode::Sequence;
     camera->label.clear();

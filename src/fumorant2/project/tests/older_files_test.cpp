@@ -19,12 +19,13 @@ int64_t parameter_id(graph::Node* node, std::string_view name) {
 }
 
 // The graph alone, written by a version that stored neither project entries nor
-// randomizations.
+// randomizations, nor a check of the head.
 class Older_File_Test : public Project_Test {
 protected:
     Loaded load_graph_only(std::array<uint8_t, 4> head_version) {
         serialize::Bytes bytes = serialize::graph_context_to_bytes(project->graph, false);
         std::copy(head_version.begin(), head_version.end(), bytes.data.get() + 12);
+        std::fill(bytes.data.get() + 8, bytes.data.get() + 12, 0);
         serialize::Reader reader;
         EXPECT_EQ(serialize::reader_init_from_bytes(reader, bytes.span()), serialize::Reader_Error::None);
         return Loaded{load_project_internal(services, reader, nullptr)};

@@ -106,6 +106,42 @@ TEST_F(Project_Test, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A save replaces the file the user has, as the user has it: through its link, with its
+// permissions, and not at all when it is read-only.
+TEST_F(Project_Test, SaveKeepsTheFilesPermissionsAndLinks) {
+    using std::filesystem::perms;
+    add<nodes::Node_Camera>();
+    const std::string path = dir.file("private.fumo");
+    ASSERT_TRUE(dump_project(project, &vfs, path));
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write);
+    add<nodes::Node_Render>();
+    ASSERT_TRUE(dump_project(project, &vfs, path));
+    EXPECT_EQ(std::filesystem::status(path).permissions(), perms::owner_read | perms::owner_write);
+
+    std::filesystem::create_directory(dir.file("projects"));
+    const std::string target = dir.file("projects/linked.fumo");
+    ASSERT_TRUE(dump_project(project, &vfs, target));
+    const std::string link = dir.file("linked.fumo");
+    std::filesystem::create_symlink(target, link);
+    Loaded opened{load_project_from_file(services, link, nullptr)};
+    ASSERT_NE(opened.load.project, nullptr);
+    graph::add_node_without_selecting(opened->graph,
+                                      graph::new_node(&nodes_project.registry, graph::type_id_of<nodes::Node_Render>));
+    ASSERT_TRUE(dump_project(opened.load.project, &vfs, link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    Loaded reloaded{load_project_from_file(services, target, nullptr)};
+    ASSERT_NE(reloaded.load.project, nullptr);
+    EXPECT_EQ(reloaded->graph->nodes.size(), 3u);
+
+    const std::string locked = dir.file("locked.fumo");
+    ASSERT_TRUE(dump_project(project, &vfs, locked));
+    const std::string before = testsupport::read_file(locked);
+    std::filesystem::permissions(locked, perms::owner_read | perms::group_read | perms::others_read);
+    add<nodes::Node_Render>();
+    EXPECT_FALSE(dump_project(project, &vfs, locked));
+    EXPECT_EQ(testsupport::read_file(locked), before);
+}
+
 TEST_F(Project_Test, RefusedFiles) {
     const std::string short_file = dir.file("short.fumo");
     ASSERT_TRUE(testsupport::write_file(short_file, "0123456789"));

@@ -8,6 +8,7 @@
 #include "fumorant2/project/thumbnail_record.h"
 #include "taskpool/taskpool.h"
 #include "testsupport/command.h"
+#include "testsupport/log_capture.h"
 
 namespace fumorant2::testing {
 namespace {
@@ -97,6 +98,51 @@ TEST_F(Thumbnail_Test, LoadBringsTheThumbnailBack) {
     EXPECT_EQ(loaded->thumbnail->frame_rate, 24);
     EXPECT_EQ(loaded->thumbnail->columns, 2);
     EXPECT_TRUE(loaded->thumbnail->imported);
+}
+
+// A thumbnail is a JPEG of bounded size: anything else is left out with a log line,
+// before it costs more than its bytes, and the project loads without it.
+TEST_F(Thumbnail_Test, AnythingButABoundedJpegIsLeftOut) {
+    const std::string script =
+        "import sys; from PIL import Image; d = sys.argv[1]; "
+        "Image.new('L', (4200, 4100), 90).save(d + '/oversize.jpg', optimize=True); "
+        "Image.new('RGB', (48, 32), (1, 2, 3)).save(d + '/small.png'); "
+        "Image.new('RGB', (48, 32), (1, 2, 3)).save(d + '/small.jpg')";
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\" " + dir.path()).c_str()), 0);
+    const std::string small_jpeg = testsupport::read_file(dir.file("small.jpg"));
+    // Photoshop's format claiming 16384 x 16384 pixels in 104 bytes.
+    std::string psd = std::string("8BPS\0\x01", 6) + std::string(6, '\0') +
+                      std::string("\0\x03\0\0\x40\0\0\0\x40\0\0\x08\0\x03", 14) + std::string(12, '\0') +
+                      std::string("\0\x01", 2);
+    psd.resize(104, '\x7F');
+    const struct {
+        const char* name;
+        std::string image;
+    } cases[] = {
+        {"psd", psd},
+        {"oversize jpeg", testsupport::read_file(dir.file("oversize.jpg"))},
+        {"png", testsupport::read_file(dir.file("small.png"))},
+        {"jpeg cut short", small_jpeg.substr(0, small_jpeg.size() / 2)},
+    };
+    project->thumbnail = gradient_thumbnail(48, 32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = std::span(reinterpret_cast<const uint8_t*>(c.image.data()), c.image.size());
+        const serialize::Bytes bytes =
+            serialize::write_in_two_passes(false, [&](serialize::Writer& w) { serialize_project(w, project, image); });
+        testsupport::Log_Capture log;
+        Loaded loaded{load_project_from_bytes(services, bytes.span(), nullptr)};
+        ASSERT_NE(loaded.load.project, nullptr);
+        EXPECT_EQ(loaded->thumbnail, nullptr);
+        EXPECT_TRUE(log.contains("thumbnail")) << log.all();
+    }
+    const auto image = std::span(reinterpret_cast<const uint8_t*>(small_jpeg.data()), small_jpeg.size());
+    const serialize::Bytes bytes =
+        serialize::write_in_two_passes(false, [&](serialize::Writer& w) { serialize_project(w, project, image); });
+    Loaded loaded{load_project_from_bytes(services, bytes.span(), nullptr)};
+    ASSERT_NE(loaded.load.project, nullptr);
+    ASSERT_NE(loaded->thumbnail, nullptr);
+    EXPECT_EQ(loaded->thumbnail->image->layers.at(0)->width, 48u);
 }
 
 TEST_F(Thumbnail_Test, PreviewReadsTheStoredBytes) {

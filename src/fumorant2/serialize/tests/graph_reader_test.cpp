@@ -1,5 +1,7 @@
 // Loading graphs from containers that older versions, damaged files or hostile input made.
 
+#include <algorithm>
+
 #include "binser/binser.h"
 #include "fumorant2/serialize/legacy_names.h"
 #include "fumorant2/serialize/tests/graph_fixture.h"
@@ -108,6 +110,23 @@ TEST(GraphReader, HostileValuesAndLinksAreDroppedAndLogged) {
     EXPECT_TRUE(log.contains("refused for the bool parameter \"active\"")) << log.all();
     EXPECT_EQ(loaded.ctx->nodes[4]->z_index, 0);
     EXPECT_EQ(loaded.ctx->nodes[4]->pos, (std::array<double, 2>{1, 2}));
+}
+
+TEST(GraphReader, AParameterListedTwiceWithAPinKeepsOnePin) {
+    test_nodes::Project project;
+    const std::string signal = output_label<graph::Node_Oscillator>(project);
+    const Stored_Parameter pinned = {"mix", {}, Override::Pin};
+    const Loaded loaded = load_stored(project, {{"Node_Oscillator", {}, {}}, {"Node_Combine", {}, {pinned, pinned}}},
+                                      {{1, signal, 2, "Mix"}});
+    ASSERT_EQ(loaded.ctx->nodes.size(), 2u);
+    const graph::Node* combine = loaded.ctx->nodes[1];
+    ASSERT_EQ(combine->parameter_pins.size(), 1u);
+    const graph::Input_Pin* pin = combine->parameter_pins.begin()->second;
+    EXPECT_EQ(std::count(combine->inputs.begin(), combine->inputs.end(), pin), 1);
+    size_t parameter_pins = 0;
+    for (const graph::Input_Pin* input : combine->inputs) parameter_pins += input->info->param_idx != 0;
+    EXPECT_EQ(parameter_pins, 1u) << "no orphaned second pin";
+    EXPECT_EQ(pin->raw_links.size(), 1u) << "the link reaches the one pin";
 }
 
 TEST(GraphReader, OverridesOnParametersThatCannotTakeThemAreRefused) {

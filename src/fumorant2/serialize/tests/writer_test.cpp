@@ -46,6 +46,8 @@ TEST(ContainerWriter, EmptyGraphLayout) {
     EXPECT_EQ(u32_at(bytes, 512), 4u);
     EXPECT_EQ(h.checksum, fnv1a_32(bytes.span().subspan(128)));
     EXPECT_EQ(h.checksum, u32_at(bytes, 24));
+    EXPECT_EQ(h.head_check, head_check(bytes.span().first<128>()));
+    EXPECT_NE(h.head_check, 0u);
 
     // Null entries, the heap's reserved 16 bytes and the padding are all zero.
     for (size_t i = 128; i < 516; ++i) {

@@ -132,11 +132,6 @@ TEST_F(Loaded_Project_Frame, ProblemsShowOnTheirNodeAndGoWithTheirCause) {
         const char* cause;  // the node whose deletion ends it
         bool step;          // the fixture builds no particle programs
     } cases[] = {
-        {"nine emitters",
-         [](Loaded_Project_Frame& f) {
-             for (const char* label : {"E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9"}) f.sphere_emitter(label);
-         },
-         "E9", "at most 8", "E4", true},
         {"a collider tree of depth 9",
          [](Loaded_Project_Frame& f) {
              auto* collider = f.add_into<nodes::Node_Collider>("Collider", f.sim, "Colliders");

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/shader_preprocess.h"
+#include "taskpool/taskpool.h"
 #include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 
@@ -82,9 +87,20 @@ TEST(ProgramTable, RowsStillWithoutSources) {
 }
 
 // Every stage that start-up builds passes the reference compiler after preprocessing.
+// Stages that preprocess to the same text are compiled once, and the compiles run on the
+// job pool.
 TEST(ProgramTable, PreprocessedStagesPassTheReferenceCompiler) {
     testsupport::Temp_Dir dir;
-    int checked = 0;
+    std::atomic<size_t> compiled = 0;
+    struct Check {
+        std::string path;
+        std::string_view file;
+        std::atomic<size_t>* compiled;
+        testsupport::Command_Result result;
+    };
+    std::deque<Check> checks;
+    std::set<std::string> texts;  // by stage extension and preprocessed text
+    int stages = 0;
     for (const Program_Row& row : default_programs) {
         Program program = program_from_row(row);
         if (!program_sources_present(builtin_shader_library(), program)) continue;
@@ -92,27 +108,42 @@ TEST(ProgramTable, PreprocessedStagesPassTheReferenceCompiler) {
             std::string_view file;
             const char* extension;
         };
-        std::vector<Stage> stages;
-        if (row.kind == Program_Kind::Compute) stages.push_back({program.filename_compute, "comp"});
+        std::vector<Stage> program_stages;
+        if (row.kind == Program_Kind::Compute) program_stages.push_back({program.filename_compute, "comp"});
         if (row.kind == Program_Kind::Raster) {
-            stages.push_back({program.filename_vertex, "vert"});
-            stages.push_back({program.filename_fragment, "frag"});
+            program_stages.push_back({program.filename_vertex, "vert"});
+            program_stages.push_back({program.filename_fragment, "frag"});
         }
-        for (const Stage& stage : stages) {
+        for (const Stage& stage : program_stages) {
             Include_Set includes;
             Local_Size size;
             Preprocessed pre = shader_preprocess(builtin_shader_library(), stage.file,
                                                  std::span(program.consts.data(), size_t(program.consts_cnt)),
                                                  includes, size);
             ASSERT_TRUE(pre.ok) << stage.file;
+            ++stages;
+            if (!texts.insert(std::string(stage.extension) + "\n" + pre.text).second) continue;
             std::string path = dir.file(std::string(binser::enum_name(row.type)) + "." + stage.extension);
             ASSERT_TRUE(testsupport::write_file(path, pre.text));
-            testsupport::Command_Result r = testsupport::run_command("glslangValidator " + path + " 2>&1");
-            EXPECT_EQ(r.status, 0) << stage.file << "\n" << r.output;
-            ++checked;
+            checks.push_back({path, stage.file, &compiled, {}});
         }
     }
-    EXPECT_GT(checked, 0);
+    taskpool::Context pool;
+    taskpool::init(&pool);
+    for (Check& check : checks)
+        taskpool::queue(
+            &pool,
+            [](void* data, int64_t) {
+                auto* c = static_cast<Check*>(data);
+                c->result = testsupport::run_command("glslangValidator " + c->path + " 2>&1");
+                ++*c->compiled;
+            },
+            &check);
+    // The pool's end would run what is still queued on this thread alone.
+    while (compiled.load() < checks.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    taskpool::fini(&pool);
+    for (const Check& check : checks) EXPECT_EQ(check.result.status, 0) << check.file << "\n" << check.result.output;
+    EXPECT_GT(stages, 0);
 }
 
 }  // namespace

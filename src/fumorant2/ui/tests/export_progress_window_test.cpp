@@ -13,6 +13,7 @@
 #include "fumorant2/project/project.h"
 #include "fumorant2/ui/export_progress_window.h"
 #include "tessel/harness/harness.h"
+#include "tessel/renderer/backend.h"
 #include "tessel/ids.h"
 #include "tessel/shortcuts.h"
 #include "tessel/text_utils.h"
@@ -156,6 +157,34 @@ TEST_F(Progress_Window, TheSecondButtonPausesAndResumes) {
     click(buttons()[1]);
     EXPECT_TRUE(project.playing);
     EXPECT_TRUE(exports.state.running);
+}
+
+// The back end links the simulator's texture into the frame under an id of its own.
+uint64_t linked_handle = 0;
+constexpr tessel_renderer::Texture_Id linked_id = 42;
+
+TEST_F(Progress_Window, ThePreviewDrawsTheCaptureLinkedByTheBackEnd) {
+    tessel_renderer::Backend linking = tessel_renderer::null_backend;
+    linking.texture_link = [](void*, uint64_t handle) {
+        linked_handle = handle;
+        return tessel_renderer::Texture_Id_Result{linked_id, true};
+    };
+    h.ctx()->renderer.backend = &linking;
+    auto* render = graph.add<nodes::Node_Render>();
+    render->export_mode = nodes::Export_Image_Mode::Sequence;
+    render->sizes.sprite_size = {16, 9};
+    exports.state.running = true;
+    exports.state.render_nodes = {render->id};
+    exports.state.preview_chain = std::make_unique<fumorant_simulator::Texture_Swap_Chain>();
+    exports.state.preview_chain->current_handle = 7;  // a GL texture name, not a UI texture id
+    show();
+    size_t previews = 0;
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list()))
+        if (p.texture == linked_id) ++previews;
+    EXPECT_EQ(previews, 1u);
+    EXPECT_EQ(linked_handle, 7u);
+    exports.state.preview_chain->current_handle = 0;  // nothing for the cancel to delete
+    h.ctx()->renderer.backend = &tessel_renderer::null_backend;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "fumorant2/ui/panel_fullscreen.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/ui_main.h"
 #include "tessel/harness/harness.h"
 #include "tessel/ids.h"
 #include "tessel/input.h"
 #include "tessel/options.h"
+#include "tessel/shortcuts.h"
 #include "tessel/state.h"
 #include "tessel/window.h"
 
@@ -109,8 +111,7 @@ TEST_F(Main_Fixture, FloatingViewportShowsOnlyBesideAnotherFullscreenPanel) {
 
 TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderAndMenuRowWhereverTheViewportShows) {
     settings.general.show_floating_viewport = true;
-    const int32_t below =
-        h.ctx()->style.size(tessel::Size_Id::Header_Height) + h.ctx()->style.size(tessel::Size_Id::Spacing_Y) + 24;
+    const int32_t below = 24 + 24;  // the section header's band and the menu row
     for (int64_t fullscreen : {0, 3, 2}) {
         ui.fullscreen_panel = fullscreen;
         frame();
@@ -122,6 +123,41 @@ TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderAndMenuRowWhereverTheView
                                                   : top;
         EXPECT_EQ(ui.viewport_rect.y, panel_top + below) << fullscreen;
         EXPECT_GT(ui.viewport_rect.h, 0) << fullscreen;
+    }
+}
+
+TEST_F(Main_Fixture, CtrlSpaceFillsTheWindowWithThePanelUnderTheMouseAndAgainRestoresTheLayout) {
+    h.ctx()->hooks.panel_fullscreen_toggle = [](void* app, tessel::Context* ctx, uint64_t panel) {
+        panel_fullscreen_toggle(ctx, &static_cast<Main_Fixture*>(app)->ui, panel);
+    };
+    frame();
+    const auto centre = [&](std::string_view name) {
+        const tessel::Rect r = ui.panel_tree.handle_rects.at(ui.panel_tree.leaf_to_handle.at(panel_id(name)));
+        return std::array<int32_t, 2>{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    const auto ctrl_space_at = [&](std::array<int32_t, 2> mouse) {
+        h.begin_frame({.mouse_pos = mouse});
+        // The window system's frame makes the window under the mouse the hover window.
+        h.ctx()->hover_window = tessel::get_window_by_id(h.ctx(), tessel::get_id(h.ctx(), "#root_window"), 0);
+        tessel::perform_shortcut(h.ctx(), "toggle-fullscreen-under-mouse");
+        ui_main(h.ctx(), &ui);
+        h.end_frame();
+    };
+    const struct {
+        std::string_view panel;
+        int64_t number;
+    } cases[] = {{"viewport", 3}, {"graph", 1}, {"parameters", 2}, {"timeline", 4}};
+    for (const auto& c : cases) {
+        ctrl_space_at(centre(c.panel));
+        EXPECT_EQ(ui.fullscreen_panel, c.number) << c.panel;
+        frame();
+        if (c.number == 3) {
+            EXPECT_GT(ui.viewport_rect.w, tessel_harness::Harness::WIDTH * 9 / 10);
+        }
+        ctrl_space_at({5, 5});  // the same command anywhere restores the layout
+        EXPECT_EQ(ui.fullscreen_panel, 0) << c.panel;
+        frame();
+        EXPECT_EQ(ui.panel_tree.leaf_to_handle.size(), 4u) << c.panel;
     }
 }
 

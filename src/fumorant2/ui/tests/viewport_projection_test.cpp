@@ -61,5 +61,25 @@ TEST_F(Viewport_Projection, ThePyramidNeedsAFieldOfViewStrictlyInsideHalfATurn) 
     for (size_t i = 0; i < 5; ++i) expect_near3((*pyramid)[i], expected[i], 1e-9);
 }
 
+TEST_F(Viewport_Projection, PyramidPointsThatCannotBeDrawnHaveNoPixel) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        Vec3 point;
+        bool drawn;
+    } cases[] = {
+        {"ahead", {0, 10, 0}, true},
+        {"beside, far off the screen", {1e6, 10, 0}, true},
+        {"behind", {0, -10, 0}, false},
+        {"level with the camera", {10, 0, 0}, false},
+        {"just ahead, projected beyond any pixel", {1, 1e-12, 0}, false},
+        {"not a number", {nan, 10, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const auto p = pyramid_pixel(0.5, c.point, cam, false, {0, 0, 200, 100});
+        EXPECT_EQ(p.has_value(), c.drawn) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace fumorant2

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "fumorant2/ui/camera_gizmo.h"
 #include "fumorant2/ui/tests/camera_navigation_fixture.h"
 #include "fumorant2/ui/viewport_scene.h"
 #include "graph/automation.h"
@@ -130,6 +131,7 @@ TEST_F(Viewport_Scene, AnEngagedManipulatorKeysTheParametersItsModeNames) {
 
 TEST_F(Viewport_Scene, PublishesItsRectangleAndIdAndStopsMouseSteeringOfALockedCamera) {
     cam->locked = true;
+    ui.status_items.clear();
     frame({.mouse_pos = {400, 300}});
     frame({.mouse_pos = {400, 300}});
     frame({.mouse_pos = {400, 300}, .pressed = {Mouse_Button::Left}});
@@ -138,6 +140,8 @@ TEST_F(Viewport_Scene, PublishesItsRectangleAndIdAndStopsMouseSteeringOfALockedC
     EXPECT_TRUE(tessel::rect_contains(ui.viewport_rect, 400, 300));
     frame({.mouse_pos = {430, 310}, .down = {Mouse_Button::Left}});
     EXPECT_EQ(cam->exposed.yaw, 0);
+    ASSERT_FALSE(ui.status_items.empty());
+    EXPECT_EQ(ui.status_items.back().input, "Camera is Locked");
 }
 
 TEST_F(Viewport_Scene, CameraCommandsRunOnlyWhileTheSceneIsNotHeld) {
@@ -154,6 +158,34 @@ TEST_F(Viewport_Scene, CameraCommandsRunOnlyWhileTheSceneIsNotHeld) {
         frame({.mouse_pos = {400, 300}, .down = c.held ? std::vector{Mouse_Button::Left} : std::vector<Mouse_Button>{}});
         EXPECT_DOUBLE_EQ(cam->distance, c.distance) << c.held;
         frame({.mouse_pos = {400, 300}, .released = {Mouse_Button::Left}});
+    }
+}
+
+TEST_F(Viewport_Scene, AClickOnTheGizmoTurnsTheCameraInsteadOfOrbitingIt) {
+    // Separate frames, and the press and release in one slow frame.
+    for (const bool one_frame : {false, true}) {
+        place(30, -20, 10);
+        project.camera_transition = {};
+        frame({});
+        const Camera_Gizmo_Geometry g = camera_gizmo_geometry(20, ui.viewport_rect);
+        std::array<int32_t, 2> at{};
+        const auto axes = camera_gizmo_axes(*cam);
+        for (const Camera_Gizmo_Axis& a : *axes)
+            if (a.index == 0)
+                at = {int32_t(std::lround(g.centre[0] + a.direction[0] * g.axis_length)),
+                      int32_t(std::lround(g.centre[1] - a.direction[1] * g.axis_length))};
+        const double yaw = cam->exposed.yaw;
+        frame({.mouse_pos = at});
+        frame({.mouse_pos = at});
+        if (one_frame) {
+            frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
+        } else {
+            frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
+            frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+        }
+        EXPECT_TRUE(project.camera_transition.active) << one_frame;
+        EXPECT_EQ(project.camera_transition.end_yaw, 90) << one_frame;
+        EXPECT_EQ(cam->exposed.yaw, yaw) << "the scene did not take the press: " << one_frame;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "tessel/ids.h"
+#include "tessel/link.h"
+#include "tessel/shortcuts.h"
 #include "tessel/tests/window_frames.h"
 
 namespace dialog_box {
@@ -108,9 +110,27 @@ TEST_F(Dialog, ASingleButtonSitsAtTheRightEnd) {
     EXPECT_EQ(one[0].left, two[1].left);
 }
 
+// Filled rectangles of the last frame in the colour, as (width, height).
+std::vector<std::pair<float, float>> filled(tessel::Window_Frames& f, tessel::Color c) {
+    tessel_harness::Harness& h = f.harness();
+    std::vector<std::pair<float, float>> out;
+    for (const tessel_harness::Decoded_Primitive& p : tessel_harness::decode_primitives(*h.draw_list())) {
+        if (p.kind != tessel_renderer::Prim_Kind::Rect) continue;
+        const auto& r = tessel_harness::record_of<tessel_renderer::Rect_Record>(*h.draw_list(), p);
+        if (r.color.r == c.r && r.color.g == c.g && r.color.b == c.b && r.color.a == c.a)
+            out.emplace_back(r.size.x, r.size.y);
+    }
+    return out;
+}
+
 TEST_F(Dialog, ALongMessageScrollsInAPanelOfFixedHeight) {
     show({"Okay"}, std::string(321, 'a'));
     const int32_t h321 = frame()->rect.h;
+    // The panel stands out from the window in its second background colour.
+    const std::vector<std::pair<float, float>> panels =
+        filled(f_, f_.ctx()->style.color(tessel::Color_Id::Background2));
+    EXPECT_NE(std::find_if(panels.begin(), panels.end(), [](const auto& size) { return size.second == 250; }),
+              panels.end());
     std::string words;
     while (words.size() < 3000) words += "word ";
     show({"Okay"}, words);
@@ -131,6 +151,46 @@ TEST_F(Dialog, CtrlCCopiesTitleHeadingAndMessageAndTheTitleOutlivesTheCaller) {
     frame({.keys_pressed = {Key::C}, .modifiers = {Modifier_Key::Ctrl}});
     EXPECT_EQ(copied, "Export failed\n\nDisk full\n\nFree some space.");
     EXPECT_TRUE(frame()->open);
+}
+
+// The message's glyphs in the last frame (it is drawn in Text_Dim).
+int message_glyphs(tessel::Window_Frames& f) {
+    return tessel_harness::count_glyphs(*f.harness().draw_list(), f.ctx()->style.color(tessel::Color_Id::Text_Dim));
+}
+
+TEST_F(Dialog, AMessageFromOutsideIsShownWholeAsPlainTextWithoutLinks) {
+    ASSERT_TRUE(f_.harness().font_loaded());
+    const std::string name = "a}b [x](shortcut://quit) $link=shortcut://quit{here} $b{c}.fumo";
+    struct Case {
+        tessel::Text_Origin origin;
+        std::string message;
+        bool whole;  // every character drawn
+        bool link;   // a link that performs "quit"
+    } cases[] = {
+        {tessel::Text_Origin::Outside, name, true, false},
+        {tessel::Text_Origin::Built_In, name, false, false},  // cut at the brace
+        {tessel::Text_Origin::Built_In, "see $link=shortcut://quit{here}", false, true},
+        {tessel::Text_Origin::Outside, "see $link=shortcut://quit{here}", true, false},
+    };
+    for (const Case& c : cases) {
+        show_dialog(&box_, "Project Load Error", "Unable to load the project", c.message, "", {"Okay"}, record,
+                    &answer_, c.origin);
+        for (int i = 0; i < 4; ++i) frame();
+        // One glyph per character, spaces included.
+        const size_t glyphs = size_t(message_glyphs(f_));
+        EXPECT_EQ(glyphs == c.message.size(), c.whole) << c.message << ": " << glyphs;
+        // Clicks anywhere above the buttons.
+        const Rect r = frame()->rect;
+        bool quit = false;
+        for (int32_t y = r.y; y < r.y + r.h - 70 && !quit; y += 8)
+            for (int32_t x = r.x; x < r.x + r.w && !quit; x += 8) {
+                frame({.mouse_pos = {x, y}});
+                if (f_.ctx()->io.mouse_cursor != tessel::Mouse_Cursor::Hand) continue;
+                click({x, y});
+                quit = tessel::shortcut_performed(f_.ctx(), "quit");
+            }
+        EXPECT_EQ(quit, c.link) << c.message;
+    }
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ TEST_F(Font_Library_Test, FontWithoutGsubFailsButIsKept) {
     EXPECT_NE(r.font->ft_face, nullptr);
     EXPECT_TRUE(r.font->glyphs.empty());
     EXPECT_TRUE(in_fonts(library(), r.font));
+    const Font_Load_Result again = load_file(TEST_FONTS, "no-gsub.ttf", 14);
+    EXPECT_EQ(again.font, r.font) << "found in the cache";
+    EXPECT_FALSE(again.ok) << "and still failed";
 }
 
 TEST_F(Font_Library_Test, MissingFileLogsItsKeyAndIsKept) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gallery_page.h"
-#include "tessel/checkbox_color_row.h"
+#include "tessel/labels.h"
 #include "tessel/color_widgets.h"
 #include "tessel/layout.h"
 

@@ -7,6 +7,7 @@
 #   the band's dashed outline is on the screen while it is dragged;
 # - reorder: row 0 dragged below the last row gives the order 1, 2, 0;
 # - collapsible: a click on the header takes its content rows off the screen;
+# - dropdown: a click on the button, typing "sm" and Return choose the best fuzzy match;
 # - color: the swatch shows its colour opaque on the left, the red bar dragged to its left
 #   end stores 0, and 300 typed in its field stores 1;
 # - plots: the graph and the ruler are drawn;
@@ -150,6 +151,19 @@ page_collapsible() {
   quit_program "collapsible"
 }
 
+# Dropdown: the button at y 20, 22 high, over the node type names, "Camera" chosen at
+# first; of them "sm" ranks "Simulation" first.
+page_dropdown() {
+  start_gallery dropdown
+  expect_state "selected=Camera"
+  click_at 150 31
+  xdotool type --delay 150 sm
+  sleep 0.5
+  xdotool key Return
+  expect_state "selected=Simulation"
+  quit_program "dropdown"
+}
+
 # Color: the swatch at (20, 20) 80 x 22 of (0.5, 0.3, 0.1, 0.75); the R row at y 50, its
 # field at x 58 (70 wide) and its bar at x 136 (300 wide).
 page_color() {
@@ -239,6 +253,6 @@ page_documents() {
 }
 
 pages=("${@:2}")
-[ ${#pages[@]} -gt 0 ] || pages=(checklist selection reorder collapsible color plots curve_keys debug_rows documents)
+[ ${#pages[@]} -gt 0 ] || pages=(checklist selection reorder collapsible dropdown color plots curve_keys debug_rows documents)
 for page in "${pages[@]}"; do "page_$page"; done
 echo "ok"

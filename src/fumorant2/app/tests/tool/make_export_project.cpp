@@ -1,15 +1,23 @@
-// Writes a project small enough to export in a few seconds on a software renderer: the
-// default scene on a 32^3 grid, its Render node drawing 160 x 90 images, its Export: VDB
-// node fed by its volume and its Export: Particles node fed by its sparks, each three
-// frames long. In the root graph's order the Render node comes first, then the
-// VDB node, then the particle node.
+// Writes a project small enough to export on a software renderer: the default scene on
+// a 32^3 grid, in one of these kinds (the second argument; "all" without one):
+//
+//   all              its Render node drawing 160 x 90 images, its Export: VDB node fed by
+//                    its volume and its Export: Particles node fed by its sparks, each three
+//                    frames long; in the root graph's order Render, VDB, particles
+//   keyed-volume     its Export: VDB node, 20 frames, with the emitter's smoke and fuel
+//                    rates keyed from 0 at frame 0 to their defaults at frame 10
+//   image-preview    the Render node, 400 frames: long enough to watch
+//   particle-archive its Export: Particles node writing one archive of 400 frames
+// Each kind but "all" is meant for the export mode of its own node type.
 
-#include <array>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/registry.h"
@@ -19,14 +27,14 @@
 #include "fumorant2/project/project.h"
 #include "fumorant2/project/project_save.h"
 #include "fumorant2/setup/graph_queries.h"
+#include "graph/automation.h"
 #include "graph/graph.h"
+#include "graph/parameter.h"
 #include "graph/pin.h"
 #include "graph/registry.h"
 #include "graph/walks.h"
 
 namespace {
-
-constexpr int64_t frames = 3;
 
 void shrink_grid(nodes::Node_Simulation* sim) {
     sim->requested_num_voxels = {32, 32, 32};
@@ -37,24 +45,24 @@ void shrink_grid(nodes::Node_Simulation* sim) {
 }
 
 template <typename T>
-void export_every_frame(T* node) {
+void export_every_frame(T* node, int64_t frames) {
     node->first_frame = 0;
     node->num_frames = frames;
     node->stride_frames = 1;
 }
 
 // The scene's Volume Processing node feeds its export through its VDB output.
-bool set_vdb_export(graph::Context* ctx) {
+bool set_vdb_export(graph::Context* ctx, int64_t frames) {
     auto* vdb = graph::find_unique_node_of_type<nodes::Node_Export_VDB>(ctx);
     if (vdb == nullptr) return false;
     vdb->export_density = true;
     vdb->export_temperature = vdb->export_fuel = vdb->export_flames = vdb->export_velocity = false;
-    export_every_frame(vdb);
+    export_every_frame(vdb, frames);
     return true;
 }
 
 // Small images: the ray march of a software renderer is slow at the camera's full size.
-bool shrink_render(graph::Context* ctx) {
+bool shrink_render(graph::Context* ctx, int64_t frames) {
     auto* render = graph::find_unique_node_of_type<nodes::Node_Render>(ctx);
     auto* camera = graph::find_unique_node_of_type<nodes::Node_Camera>(ctx);
     if (render == nullptr || camera == nullptr) return false;
@@ -70,20 +78,54 @@ bool shrink_render(graph::Context* ctx) {
 
 // The scene's sparks emit a steady stream of particles into the simulation, whose
 // particle output its export takes.
-bool set_particle_export(graph::Context* ctx) {
+nodes::Node_Export_Particles* set_particle_export(graph::Context* ctx, int64_t frames) {
     auto* emitter = graph::find_unique_node_of_type<nodes::Node_Particles_Emitter>(ctx);
     auto* particles = graph::find_unique_node_of_type<nodes::Node_Export_Particles>(ctx);
-    if (emitter == nullptr || particles == nullptr) return false;
+    if (emitter == nullptr || particles == nullptr) return nullptr;
     emitter->part_emission_rate = 2000;
-    export_every_frame(particles);
+    export_every_frame(particles, frames);
+    return particles;
+}
+
+// The emitter's smoke and fuel rates rise linearly from 0 at frame 0 to their defaults at
+// frame 10.
+bool key_emitter_rates(graph::Context* ctx, double timestep) {
+    auto* emitter = graph::find_unique_node_of_type<nodes::Node_Emitter>(ctx);
+    if (emitter == nullptr) return false;
+    for (auto [name, full_rate] : {std::pair{"simple_smoke_rate", emitter->simple_smoke_rate},
+                                   std::pair{"simple_fuel_rate", emitter->simple_fuel_rate}}) {
+        const auto found = emitter->info->parameter_name_map.find(name);
+        if (found == emitter->info->parameter_name_map.end()) return false;
+        const int64_t id = found->second;
+        if (!graph::add_parameter_automation(emitter, id)) return false;
+        const double full = graph::normalize_parameter_value(emitter, id, full_rate);
+        auto& keys = emitter->parameter_automation.at(id).lanes[0].keys;
+        for (auto [time, value] : {std::pair{0.0, 0.0}, std::pair{10.0 / timestep, full}}) {
+            curve::Key* key = curve::add_key_to_array(keys, time, value, false);
+            key->tangents[0].mode = key->tangents[1].mode = curve::Tangent_Mode::Linear;
+        }
+    }
     return true;
+}
+
+bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view kind) {
+    if (kind == "all") return shrink_render(ctx, 3) && set_vdb_export(ctx, 3) && set_particle_export(ctx, 3) != nullptr;
+    if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
+    if (kind == "image-preview") return shrink_render(ctx, 400);
+    if (kind == "particle-archive") {
+        nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
+        if (particles == nullptr) return false;
+        particles->single_file = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_export_project <output file>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive]\n");
         return 2;
     }
     nodes::init_node_type_globals();
@@ -95,7 +137,7 @@ int main(int argc, char** argv) {
     bool ok = sim != nullptr;
     if (ok) {
         shrink_grid(sim);
-        ok = shrink_render(ctx) && set_vdb_export(ctx) && set_particle_export(ctx);
+        ok = build(ctx, sim, argc == 3 ? argv[2] : "all");
     }
     const serialize::Bytes bytes = ok ? fumorant2::project_to_bytes(project, nullptr) : serialize::Bytes{};
     fumorant2::delete_project(project);

@@ -1,0 +1,29 @@
+#include "fumorant2/app/toolkit_hooks.h"
+
+#include "fumorant2/app/app.h"
+#include "fumorant2/app/project_commands.h"
+#include "fumorant2/ui/panel_fullscreen.h"
+#include "tessel/panel_tree.h"
+
+namespace fumorant2 {
+
+namespace {
+
+App& app_of(void* app) { return *static_cast<App*>(app); }
+
+}  // namespace
+
+tessel::Hooks toolkit_hooks(App& app) {
+    tessel::Hooks hooks;
+    hooks.app = &app;
+    hooks.panel_fullscreen_toggle = [](void* a, tessel::Context* ctx, uint64_t panel) {
+        panel_fullscreen_toggle(ctx, &app_of(a).main_ui, panel);
+    };
+    hooks.queue_panel_rect = [](void* a, tessel::Context* ctx, std::string_view panel_name) -> uint64_t {
+        return tessel_panel_tree::queue_panel_rect(ctx, &app_of(a).main_ui.panel_tree, panel_name);
+    };
+    hooks.save_project_incremental = [](void* a) { save_project_incremental(app_of(a)); };
+    return hooks;
+}
+
+}  // namespace fumorant2
