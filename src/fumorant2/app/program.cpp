@@ -177,7 +177,7 @@ std::optional<int> init_frame_state(App& app) {
     app.settings.general.show_startup = true;
     // The layout stays the default one when the configuration has none for its slot.
     create_default_layout(&app.main_ui.panel_tree);
-    load_config(config_host(app), app.settings);
+    if (load_config(config_host(app), app.settings).release_notes_due) app.main_ui.pending_window_name = "Release Notes";
     apply_ui_settings(app.settings.general, app.platform_state->ctx);
     // The recovery autosave's interval counts from the end of loading.
     app.main.last_autosave_time = app.main.clock.now();
