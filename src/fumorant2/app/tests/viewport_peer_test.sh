@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The running program's viewport checked from outside: with the default project playing,
-# two screenshots some seconds apart differ inside the viewport picture and neither is one
-# flat colour there; once playback is paused and the picture holds still, Ctrl+R (hard
-# reset) after the fire has risen again brings back the picture of a first reset; a left
-# drag across it orbits the camera and changes the picture; the Low and High
-# render qualities (Ctrl+1, Ctrl+3) give different pictures, and High is still chosen after
-# a restart. Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
+# The running program's viewport checked from outside: the default project, loaded paused,
+# shows a picture that settles; played, two screenshots some seconds apart differ inside
+# the viewport picture and neither is one flat colour there; once playback is paused and
+# the picture holds still, Ctrl+R (hard reset) brings back the picture of the start,
+# before the fire rose; played again and paused, a left drag across it orbits the camera
+# and changes the picture; the Low and High render qualities (Ctrl+1, Ctrl+3) give
+# different pictures, and High is still chosen after a restart. Screenshots are taken
+# with xwd, converted by ImageMagick and read by Pillow.
 # Argument: the program.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -21,9 +22,12 @@ screenshot() {
   dump_screen "$shot"
 }
 
+# Loaded paused, the picture of time 0 settles before the project plays: the first ones are
+# drawn before the scene's lighting has settled.
+printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 start_program
 
-# The viewport picture is the black area of the window's first drawn frames: found once
+# The viewport picture is the black area of the window's first drawn frames, or its sky: found once
 # the window's rows are on the screen, and only where the viewport panel sits (top left).
 rect=none
 for _ in $(seq 120); do
@@ -57,12 +61,6 @@ wait_for_change() {
   return 1
 }
 
-# On a software renderer a frame of the default grid takes seconds.
-wait_for_change 60 || fail "the viewport stays uniform"
-first=$shot
-sleep 2
-wait_for_change 60 "$first" || fail "the viewport does not change while the project plays"
-
 press() {
   for _ in $(seq 8); do
     xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null && return 0
@@ -88,33 +86,39 @@ wait_until_still() {
   done
 }
 
-press space
-wait_until_still "after pausing"
-# The first pictures are drawn before the scene's lighting has settled, so the picture of
-# time 0 comes from a first hard reset, which the second one must bring back.
-press ctrl+r
-wait_until_still "after the first reset"
+# On a software renderer a frame of the default grid takes seconds.
+wait_for_change 60 || fail "the viewport stays uniform"
+wait_until_still "at the start"
 start=$still
 press space
-wait_for_change 120 "$start" || fail "the viewport does not change when played after the reset"
+wait_for_change 60 "$start" || fail "the viewport does not change when the project plays"
+first=$shot
+sleep 2
+wait_for_change 60 "$first" || fail "the viewport does not change while the project plays"
+
 press space
-wait_until_still "after pausing again"
-# The hard reset empties the grid and puts the time back to 0: the first reset's picture
-# again, whatever the renderer's frame-to-frame dithering leaves. On a loaded machine one
-# frame may outlast the wait for stillness, so the pictures after the key are watched
-# until the reset one comes.
+wait_until_still "after pausing"
+# The hard reset empties the grid and puts the time back to 0: the start's picture again,
+# whatever the renderer's frame-to-frame dithering leaves. On a loaded machine one frame
+# may outlast the wait for stillness, so the pictures after the key are watched until the
+# reset one comes.
 fire=$(pixels distance "$start" "$still" $rect)
 press ctrl+r
 deadline=$((SECONDS + 120))
 reset=none
 until [ "$reset" != none ] && awk -v r="$reset" -v f="$fire" 'BEGIN { exit !(r < 1 && r * 10 < f) }'; do
   [ "$SECONDS" -lt "$deadline" ] ||
-    fail "after ctrl+r the picture is $reset from the first reset's, the fire's was $fire"
+    fail "after ctrl+r the picture is $reset from the start's, the fire's was $fire"
   sleep 1
   screenshot
   reset=$(pixels distance "$start" "$shot" $rect)
 done
 still=$shot
+
+press space
+wait_for_change 120 "$still" || fail "the viewport does not change when played after the reset"
+press space
+wait_until_still "after pausing again"
 
 read -r x0 y0 x1 y1 <<< "$rect"
 cy=$(((y0 + y1) / 2))
