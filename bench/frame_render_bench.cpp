@@ -1,8 +1,11 @@
-// The per-frame render of the built-in default project with its simulation at 64^3 and
-// a 640 x 360 viewport, not playing: a frame that renders (the project time moves, so the
-// setup hash changes) against a frame of a static scene, which from its third frame on runs in
-// No_Render. The static frame is meant to cost under a tenth of the rendered one; the
-// "static_over_rendered" counter of the second benchmark is that ratio in the same run.
+// The per-frame render of the built-in default project with its simulation at 64^3 in the
+// viewport of the default layout at the default window size (half the window's width and
+// height; the rows the title, menu and status bars take from it are left in), not playing:
+// a frame that renders (the project time moves, so the setup hash changes) against a frame
+// of a static scene, which from its third frame on runs in No_Render. The static frame is
+// meant to cost under a tenth of the rendered one; the "static_over_rendered" counter of
+// the second benchmark is that ratio in the same run. The third times one fluid step of
+// the same simulator; its "rendered_over_step" counter is the rendered frame over a step.
 // Runs on the program's own hidden window; under Xvfb that is Mesa's llvmpipe.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_services.h"
 #include "fumorant2/default_project/default_project.h"
+#include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/startup/startup.h"
 #include "gl_debug/gl_debug.h"
@@ -57,7 +61,8 @@ App* make_app() {
         // Nothing steps the project's time here: the simulation only steps while playing.
         current_project->playing = false;
         a->settings.general.frame_limit = 0;
-        a->main_ui.viewport_rect = {0, 0, 640, 360};
+        const tessel_sdl::Init_Options window;
+        a->main_ui.viewport_rect = {0, 0, window.width / 2, window.height / 2};
         a->main_ui.viewport_view_id = 1;
         return a;
     }();
@@ -97,6 +102,23 @@ void BM_FrameRender_StaticNoRender(benchmark::State& state) {
     if (rendered_seconds > 0) state.counters["static_over_rendered"] = seconds / rendered_seconds;
 }
 BENCHMARK(BM_FrameRender_StaticNoRender)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_FluidStepOfTheFrame(benchmark::State& state) {
+    App* app = make_app();
+    if (app == nullptr) return state.SkipWithError("no GL context or default project");
+    fumorant_simulator::Context& sim = *app->simulator_ctx;
+    fumorant_simulator::do_step(sim);
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        fumorant_simulator::do_step(sim);
+        glFinish();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    if (seconds > 0 && rendered_seconds > 0) state.counters["rendered_over_step"] = rendered_seconds / seconds;
+}
+BENCHMARK(BM_FluidStepOfTheFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

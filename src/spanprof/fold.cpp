@@ -127,7 +127,10 @@ void fold_frame(Profiler& p) {
     if ((p.state_flags.load() & PAUSED) == 0) p.displayed = p.latest;
     if (!p.initialised || count == 0) return;
     Event* events = p.halves[half].get();
+    std::atomic<bool>* published = p.published[half].get();
     for (uint32_t i = 0; i < count; ++i) {
+        // A slot reserved but not yet filled is lost rather than read while written.
+        if (!published[i].exchange(false, std::memory_order_acquire)) continue;
         Event& e = events[i];
         if (e.kind == Event_Kind::Frame_Marker)
             on_frame_marker(p, e);

@@ -5,6 +5,7 @@
 
 #include "runtime/context.h"
 #include "tessel/options.h"
+#include "tessel/renderer/font.h"
 #include "tessel/string_conversion/value_format.h"
 
 namespace tessel {
@@ -121,6 +122,17 @@ const Value_Format DEFAULT_VALUE_FORMAT = {string_conversion::parse_number, form
 Value_Format value_format_or_default(const Value_Format& format) {
     if (format.parse == nullptr && format.format == nullptr && format.data == nullptr) return DEFAULT_VALUE_FORMAT;
     return format;
+}
+
+void reload_resized_fonts(Context* ctx) {
+    Style& style = ctx->style;
+    for (size_t slot = 0; slot < style.fonts.size(); ++slot) {
+        tessel_renderer::Font* font = style.fonts[slot];
+        if (font == nullptr || int64_t(font->character_height) == style.font_sizes[slot]) continue;
+        tessel_renderer::Font_Load_Result loaded = tessel_renderer::internal_load_font(
+            &ctx->renderer, font->path, font->name, int(style.font_sizes[slot]), font->file_memory);
+        if (loaded.ok) style.fonts[slot] = loaded.font;
+    }
 }
 
 }  // namespace tessel

@@ -29,6 +29,10 @@ void pop_size(Context* ctx);
 void pop_color(Context* ctx);
 void pop_font(Context* ctx);
 
+// Replaces each font whose pixel size differs from its slot's font size by the same face
+// at that size, from the renderer's font cache: a size met before loads nothing.
+void reload_resized_fonts(Context* ctx);
+
 // The rounded corners (tessel_renderer::Rounded_Corners bits) the option word asks for.
 tessel_renderer::Rounded_Corners corner_mask(uint64_t options);
 

@@ -22,6 +22,7 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
     }
     ui->graph = project->graph;
     ui->current_camera_id = project->current_camera_id;
+    ui->current_render_node_id = project->current_render_node_id;
     ui->default_camera = project->camera;
     ui->path = project->path;
     ui->notes_text = project->settings.notes_text;
@@ -42,6 +43,7 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
 void apply_ui_project(const Ui_Project& ui, Project* project) {
     if (project == nullptr) return;
     project->current_camera_id = ui.current_camera_id;
+    project->current_render_node_id = ui.current_render_node_id;
     project->playing = ui.playing;
     project->recording = ui.recording;
     project->time = ui.time;

@@ -34,6 +34,7 @@ bool main_window_frame(App& app) {
     ui.project = &app.ui_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
+    ui.node_registry = &app.ui_node_registry;
     ui.update_available = app.update_available;
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };

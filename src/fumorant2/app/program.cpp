@@ -119,8 +119,8 @@ bool init_platform(App& app) {
     gl_debug::enable();
     tessel::init_icons(app.platform_state->ctx);
     tessel_sdl::set_window_icon(app.platform_state);
-    // Event recording stays off until the profiler window asks for it.
-    spanprof::init_global_state(spanprof::global(), 0);
+    // The profiler records from the first frame, so its window can show how start-up went.
+    spanprof::init_global_state(spanprof::global(), spanprof::GL_DEBUG_GROUPS | spanprof::RECORDING);
     app.display_facts = sdl_display_facts(app.platform_state);
     install_platform_hooks(app);
     return true;
@@ -128,10 +128,11 @@ bool init_platform(App& app) {
 
 void fini_platform(App& app) {
     remove_platform_hooks(app);
+    // Its timestamps own GL query objects: they go while the context is still current.
+    spanprof::fini_global_state(spanprof::global());
     tessel_sdl::fini(app.platform_state);
     app.platform_state = nullptr;
     app.display_facts = no_display_facts;
-    spanprof::fini_global_state(spanprof::global());
 }
 
 // The simulator's GPU resources, made while the splash screen shows their progress.
@@ -226,7 +227,8 @@ int run_program_once(App& app) {
         app.seams.crash_reporter.run_child(app);
         return 0;
     }
-    if (!app.seams.crash_reporter.start(app)) return 0;
+    // A program that could not arrange its crash reports does not start: the start said why.
+    if (!app.seams.crash_reporter.start(app)) return 1;
 
     install_logger(app.services);
     runtime::log_info("{}", banner);

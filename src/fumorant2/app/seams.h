@@ -27,7 +27,7 @@ void sdl_maximize_window(App& app);
 // The crash reporter: its child process, its start in the parent, the exit message.
 struct Crash_Reporter_Seam {
     void (*run_child)(App& app) = [](App&) {};
-    bool (*start)(App& app) = [](App&) { return true; };  // false: the program ends at once
+    bool (*start)(App& app) = [](App&) { return true; };  // false: the program ends with exit code 1
     void (*send_exit)(App& app) = [](App&) {};
 };
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fumorant2/startup/node_categories.h"
+
 namespace fumorant2 {
 
 namespace {
@@ -64,15 +66,16 @@ constexpr std::array<Entry, 43> entries{{
 }  // namespace
 
 void init_ui_node_registry(UI_Node_Registry& registry) {
-    registry.reserve(88);
-    for (const Entry& e : entries) registry.emplace(graph::type_id_from_name(e.type_name), e.info);
+    registry.types.reserve(88);
+    for (const Entry& e : entries) registry.types.emplace(graph::type_id_from_name(e.type_name), e.info);
+    registry.categories = node_categories;
 }
 
-void fini_ui_node_registry(UI_Node_Registry& registry) { UI_Node_Registry().swap(registry); }
+void fini_ui_node_registry(UI_Node_Registry& registry) { registry = UI_Node_Registry(); }
 
 UI_Node_Info find_ui_node_info(const UI_Node_Registry& registry, graph::Type_Id type) {
-    auto it = registry.find(type);
-    return it == registry.end() ? UI_Node_Info{} : it->second;
+    auto it = registry.types.find(type);
+    return it == registry.types.end() ? UI_Node_Info{} : it->second;
 }
 
 }  // namespace fumorant2

@@ -1,25 +1,19 @@
 #pragma once
 // How the UI shows a node of each registered type: the base name of its icon (the icon
-// set holds "<icon>_small" and "<icon>_large") and the style colour of its accents. Names
-// and colour ids only, so it is built before any window or UI context exists.
-
-#include <string_view>
-#include <unordered_map>
+// set holds "<icon>_small" and "<icon>_large") and the style colour of its accents, with
+// the add-node categories. Names and colour ids only, so it is built before any window or
+// UI context exists.
 
 #include "graph/common.h"
-#include "tessel/style.h"
+#include "tessel/graph/graph/graph_editor.h"
 
 namespace fumorant2 {
 
-struct UI_Node_Info {
-    std::string_view icon;  // constant text of the program
-    tessel::Color_Id color = tessel::Color_Id::Text;
-};
+using UI_Node_Info = tessel_graph_graph::Ui_Node_Info;
+using UI_Node_Registry = tessel_graph_graph::Ui_Node_Registry;
 
-// Keyed by the node type id under which the type is registered.
-using UI_Node_Registry = std::unordered_map<graph::Type_Id, UI_Node_Info>;
-
-// One entry per node type of the program.
+// One entry per node type of the program, keyed by the id the type is registered under,
+// and the categories of `node_categories` (set by the start-up initialiser before).
 void init_ui_node_registry(UI_Node_Registry& registry);
 void fini_ui_node_registry(UI_Node_Registry& registry);
 

@@ -8,7 +8,7 @@
 #include "fumorant2/export/export_dumps.h"
 #include "fumorant2/export/import_inverse.h"
 #include "fumorant2/export/particles_writer.h"
-#include "fumorant2/export/profiler_zone.h"
+#include "spanprof/spanprof.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/simulator/context.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
@@ -101,7 +101,7 @@ Particles_Property_Names property_names(const nodes::Node_Export_Particles& node
 }  // namespace
 
 bool dump_particles(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_Particles* node) {
-    const Profiler_Zone zone("Export: Dump Particles");
+    const spanprof::Zone zone("Export: Dump Particles");
     if (simulator == nullptr) return false;
     const std::vector<fs::GPU_particle> pool = read_pool(simulator->gpu_particles_ctx);
     std::vector<size_t> alive;

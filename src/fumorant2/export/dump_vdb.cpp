@@ -8,7 +8,7 @@
 #include "fumorant2/export/export.h"
 #include "fumorant2/export/export_dumps.h"
 #include "fumorant2/export/export_paths.h"
-#include "fumorant2/export/profiler_zone.h"
+#include "spanprof/spanprof.h"
 #include "fumorant2/export/readback_arena.h"
 #include "fumorant2/export/vdb_transforms.h"
 #include "fumorant2/export/vdb_tree_build.h"
@@ -141,7 +141,7 @@ bool vdb_write_collect(Export_State* state) {
 }
 
 bool dump_vdb(Export_Context* ctx, fs::Context* simulator, nodes::Node_Export_VDB* node) {
-    const Profiler_Zone zone("Export: Dump VDB");
+    const spanprof::Zone zone("Export: Dump VDB");
     const Export_Host& host = ctx->host;
     Export_State& state = ctx->state;
     if (simulator == nullptr || host.assets == nullptr) return false;

@@ -10,7 +10,7 @@
 #include "fumorant2/export/image_capture.h"
 #include "fumorant2/export/image_readback.h"
 #include "fumorant2/export/post_export_command.h"
-#include "fumorant2/export/profiler_zone.h"
+#include "spanprof/spanprof.h"
 #include "fumorant2/export/vdb_write.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
@@ -131,7 +131,7 @@ bool step_flags_set(const fs::Context* sim) {
 }  // namespace
 
 void export_update(Export_Context* ctx, fs::Context* sim, tessel::Context* ui) {
-    const Profiler_Zone zone("Export: Do Simulation Exports");
+    const spanprof::Zone zone("Export: Do Simulation Exports");
     Export_State& state = ctx->state;
     if (!state.running || !state.stepped) return;
     if (!collect_writes(ctx)) return fail(ctx, general_failure);

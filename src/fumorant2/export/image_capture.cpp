@@ -13,7 +13,7 @@
 #include "fumorant2/simulator/context.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "runtime/log.h"
-#include "fumorant2/export/profiler_zone.h"
+#include "spanprof/spanprof.h"
 
 namespace fumorant2 {
 
@@ -62,7 +62,7 @@ bool preview_uses_alpha(nodes::Capture_Type type) {
 
 void draw_preview(fs::Context* sim, const fs::Texture_Swap_Chain& capture, const fs::Texture_Swap_Chain& preview,
                   const Export_Image_Batch& batch) {
-    const Profiler_Zone zone("Export: Preview Texture");
+    const spanprof::Zone zone("Export: Preview Texture");
     constexpr auto program = fs::Program_Type::Export_Preview;
     fs::texture_chain_bind_texture(capture, 0, 0);
     fs::texture_chain_bind_image(preview, 0, 0);
@@ -161,7 +161,7 @@ Capture_Placement capture_placement(const nodes::Node_Render* node) {
 }
 
 void dump_images(Export_Context* ctx, fs::Context* sim, std::span<nodes::Node_Render* const> nodes) {
-    const Profiler_Zone zone("Export: Dump Images");
+    const spanprof::Zone zone("Export: Dump Images");
     Export_State& state = ctx->state;
     const bool any_batch = std::any_of(nodes.begin(), nodes.end(), [&](const nodes::Node_Render* node) {
         auto found = state.groups.find(node->id);

@@ -4,8 +4,8 @@
 // subsystems that use them read and edit these records; load_config and save_config
 // (config.h) move them to and from the file.
 //
-// Some enumerations here are the UI toolkit's and the graph editor's (Grid_Type, Anchor);
-// they live here until those subsystems exist.
+// The graph editor's Grid_Type is stored by the names of its table here; Anchor stays
+// the settings' own until the minimap reads it.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,12 @@
 #include "binser/names.h"
 #include "color_gradient/color_gradient.h"
 #include "fumorant2/project/render_quality_settings.h"
+#include "tessel/color_picker_config.h"
+#include "tessel/graph/graph/graph_editor.h"
+
+namespace tessel_graph_graph {
+FUMO_ENUM_NAMES(Grid_Type, None, Dot, Grid)
+}  // namespace tessel_graph_graph
 
 namespace fumorant2 {
 
@@ -71,8 +77,7 @@ inline constexpr int64_t max_undo_history = 65536;
 // ---------------------------------------------------------------------------------------
 // UI
 
-enum class Grid_Type : int64_t { None, Dot, Grid };
-FUMO_ENUM_NAMES(Grid_Type, None, Dot, Grid)
+using Grid_Type = tessel_graph_graph::Grid_Type;
 
 enum class Anchor : int64_t { Center, Top, Left, Bottom, Right, Top_Left, Top_Right, Bottom_Left, Bottom_Right };
 FUMO_ENUM_NAMES(Anchor, Center, Top, Left, Bottom, Right, Top_Left, Top_Right, Bottom_Left, Bottom_Right)
@@ -132,12 +137,10 @@ struct Timeline_Settings {
 };
 
 // ---------------------------------------------------------------------------------------
-// Color picker: its switch and its saved and recent colours and saved gradients.
+// Color picker: the pickers' saved and recent colours and their switch, and the saved
+// gradients of the gradient editor.
 
-struct Color_Picker_State {
-    bool show_saved = false;
-    std::vector<color_gradient::RGBA> saved_colors;
-    std::vector<color_gradient::RGBA> recent_colors;
+struct Color_Picker_Settings : tessel::Color_Picker_Config {
     std::vector<color_gradient::Color_Gradient> saved_gradients;
 };
 
@@ -226,7 +229,7 @@ struct App_Settings {
     // One directory per Last_Directory_Type (indexed by its value); empty: none yet.
     std::array<std::string, last_directory_type_count> last_directories;
     std::vector<std::string> recent_projects;  // absolute paths, oldest first
-    Color_Picker_State color_picker;
+    Color_Picker_Settings color_picker;  // handed to every colour picker
     Camera_Settings camera;
 };
 

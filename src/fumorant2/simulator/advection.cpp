@@ -51,6 +51,7 @@ void advect_pass(Context& ctx, Program_Type program, bool upscaled) {
     if (!upscaled)
         set_uniform_bool(ctx, program, "u_limit_velocity",
                          sim.velocity_advection_mode == Advection_Mode::Cubic && sim.velocity_limiting);
+    set_uniform_bool(ctx, program, "u_skip_empty", ctx.skip_idle_work);
     const N voxels = upscaled ? N::Advection_Upscaled : N::Advection;
     texture_bind_texture(ctx, N::Velocity, 0, 0);
     texture_bind_texture(ctx, voxels, 1, 0);

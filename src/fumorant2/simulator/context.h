@@ -78,6 +78,10 @@ struct Context {
     // Set while the emitter shape trees are too deep to inject, so the error is reported
     // once per stretch of such steps.
     bool shape_depth_reported = false;
+    // Passes leave out work where it provably changes nothing (the cubic interpolation of
+    // an advection source box that holds only zeros); off, they run the plain way, which
+    // tests compare against.
+    bool skip_idle_work = true;
     // The sizing the volume textures last took, and the one they could not take: the
     // frames that ask for that one are not simulated, and it is not tried again until
     // another sizing has been asked for. The setup reads both to go back to the grid the

@@ -192,7 +192,8 @@ void do_multigrid_recipe(Context& ctx, std::span<const Multigrid_Node> block) {
                     do_projection_residual(ctx, int32_t(p.level));
                     do_projection_restrict(ctx, int32_t(p.level));
                 }
-                open_levels.push_back(std::make_unique<Profile_Block>(fmt::format("Level {}", n.level)));
+                open_levels.push_back(
+                    std::make_unique<Profile_Block>(fmt::format("Level {}", n.level), std::source_location::current()));
             } else if (n.level < p.level) {
                 if (!open_levels.empty()) open_levels.pop_back();
                 if (p.level >= 1 && p.level <= 4) do_projection_prolongate(ctx, int32_t(p.level));

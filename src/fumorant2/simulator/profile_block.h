@@ -1,18 +1,11 @@
 #pragma once
-// A named profiling block: a GL debug group for the frame's span, so driver messages and
-// GPU debuggers name the pass they happened in; while the profiler records, also a GPU
-// block with GL timestamps at both ends, so the profiler measures the pass's GPU time.
+// A named GPU pass: a profiler GPU block, so the profiler measures the pass's GPU time and
+// GL debuggers and driver messages name the pass it happened in.
 
-#include <string_view>
+#include "spanprof/spanprof.h"
 
 namespace fumorant_simulator {
 
-class Profile_Block {
-public:
-    explicit Profile_Block(std::string_view name);
-    ~Profile_Block();
-    Profile_Block(const Profile_Block&) = delete;
-    Profile_Block& operator=(const Profile_Block&) = delete;
-};
+using Profile_Block = spanprof::Gpu_Block;
 
 }  // namespace fumorant_simulator

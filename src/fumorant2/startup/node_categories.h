@@ -7,14 +7,11 @@
 
 #include "fumorant2/nodes/modulator_lists.h"
 #include "graph/common.h"
+#include "tessel/graph/graph/graph_editor.h"
 
 namespace fumorant2 {
 
-struct Node_Category {
-    std::string_view label;
-    std::string_view icon;  // name in the UI icon set
-    std::span<const graph::Type_Id> node_types;  // in display order
-};
+using Node_Category = tessel_graph_graph::Node_Category;
 
 extern std::span<const Node_Category> node_categories;
 

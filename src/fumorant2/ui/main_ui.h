@@ -14,6 +14,7 @@
 #include "fumorant2/project/app_settings.h"
 #include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
+#include "tessel/graph/graph/graph_editor.h"
 #include "tessel/panel_tree.h"
 #include "tessel/rect.h"
 #include "tessel/sdl/platform.h"
@@ -43,6 +44,7 @@ struct Camera_Transition {
 struct Ui_Project {
     graph::Context* graph = nullptr;        // the root graph
     uint64_t current_camera_id = 0;         // the camera the viewport looks through
+    uint64_t current_render_node_id = 0;    // the Render node chosen for preview and export; 0: none
     graph::Node* default_camera = nullptr;  // the project's own camera, when that id names no node
     std::string path;                       // empty until saved or opened
     std::string notes_text;
@@ -134,6 +136,7 @@ struct Main_Ui {
     Ui_Project* project = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags
     tessel_sdl::Platform_State* platform = nullptr;  // may be null (tests)
+    const tessel_graph_graph::Ui_Node_Registry* node_registry = nullptr;  // icons and colours of node types
     Main_Ui_Hooks hooks;
 };
 

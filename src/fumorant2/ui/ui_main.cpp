@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fumorant2/ui/frame_end_checks.h"
+#include "fumorant2/ui/graph_panel.h"
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
 #include "fumorant2/ui/panel_layout.h"
@@ -40,6 +41,10 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         viewport_panel(ctx, ui, nullptr);
         return;
     }
+    if (ui->fullscreen_panel == 1) {
+        ui_graph_panel(ctx, ui, nullptr);
+        return;
+    }
     if (ui->fullscreen_panel >= 1 && ui->fullscreen_panel <= 4) {
         placeholder_panel(ctx, ui, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
         return;
@@ -47,6 +52,7 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
     layout_panel_tree(ctx, &ui->panel_tree);
     for (std::string_view name : panel_names) {
         if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
+        else if (name == "graph") ui_graph_panel(ctx, ui, &ui->panel_tree);
         else placeholder_panel(ctx, ui, &ui->panel_tree, name);
     }
     handle_panel_drag(ctx, &ui->panel_tree);

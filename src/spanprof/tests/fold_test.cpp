@@ -3,33 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "spanprof/spanprof.h"
+#include "fold_fixture.h"
 
 namespace {
 
-using spanprof::Event_Kind;
-
-struct Fold : ::testing::Test {
-    std::unique_ptr<spanprof::Profiler> owner = std::make_unique<spanprof::Profiler>();
-    spanprof::Profiler& p = *owner;
-
-    Fold() { spanprof::init_global_state(p, spanprof::RECORDING); }
-
-    // One frame: its blocks, then the marker, folded as the main loop does (the marker
-    // lands in the half that the next fold reads).
-    void frame(std::initializer_list<std::pair<Event_Kind, const char*>> events) {
-        for (auto [kind, name] : events) spanprof::push_event(p, kind, name);
-        marker();
-    }
-    void marker() {
-        if (spanprof::Event* e = spanprof::push_event(p, Event_Kind::Frame_Marker, "Frame Marker"))
-            e->value = spanprof::Duration{1000};
-        spanprof::fold_frame(p);
-    }
-    const spanprof::Frame& at(int32_t index) const { return p.frames[size_t(index)]; }
-};
+using namespace spanprof_test;
 
 TEST_F(Fold, RecordingOffLeavesTheRingStill) {
     p.state_flags = 0;
@@ -105,20 +83,8 @@ TEST_F(Fold, AFullHalfDropsFurtherEvents) {
     EXPECT_EQ(at(0).block_count, int32_t(spanprof::HALF_CAPACITY));
 }
 
-// Queries by number: ready ones and their results.
-std::map<uint32_t, int64_t> ready_queries;
-const spanprof::Gpu_Queries fake_queries{
-    [](uint32_t q) { return ready_queries.contains(q); },
-    [](uint32_t q) { return ready_queries.at(q); },
-};
-
 TEST_F(Fold, APairThatNeverBecomesReadyDoesNotBlockLaterPairs) {
-    auto stamp = [&](uint32_t query) {
-        spanprof::OpenGL_Timestamp* t = spanprof::take_timestamp(p);
-        t->query = query;
-        return t;
-    };
-    spanprof::Gpu_Zone& zone = p.gpu_zones[spanprof::zone_key("Render")];
+    spanprof::Gpu_Zone& zone = p.gpu_zones["Render"];
     zone.pending = {{stamp(1), stamp(2)}, {stamp(3), stamp(4)}, {stamp(5), stamp(6)}};
     ready_queries = {{1, 100}, {3, 1000}, {4, 1500}, {5, 2000}, {6, 2700}};
     spanprof::resolve_gpu_timings(p, fake_queries);
@@ -132,7 +98,7 @@ TEST_F(Fold, APairThatNeverBecomesReadyDoesNotBlockLaterPairs) {
 }
 
 TEST_F(Fold, ZoneSamplesKeepTheLast32) {
-    spanprof::Gpu_Zone& zone = p.gpu_zones[spanprof::zone_key("Z")];
+    spanprof::Gpu_Zone& zone = p.gpu_zones["Z"];
     ready_queries = {{1, 0}, {2, 0}};
     for (int i = 0; i < 40; ++i) {
         spanprof::OpenGL_Timestamp* b = spanprof::take_timestamp(p);

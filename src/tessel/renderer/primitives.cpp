@@ -120,6 +120,33 @@ bool add_vertex_hsv_quad(Renderer* renderer, Vec2 position, Vec2 size, const std
     return write_corner_quad(renderer, Prim_Kind::Vertex_HSV, position, size, records);
 }
 
+bool add_vertex_hsv_triangle(Renderer* renderer, const std::array<Vec2, 3>& corners, const std::array<HSVA, 3>& colors) {
+    Draw_List* list = renderer->draw_list.get();
+    if (!has_room(list, 6, 4 * sizeof(Vertex_HSV_Record))) return false;
+    add_draw_command_on_texture_change(list, TEXTURE_NONE);
+    const int64_t offset = new_prim(list, 4 * sizeof(Vertex_HSV_Record));
+    const uint32_t clip = current_clip_offset(list);
+    // A quad whose fourth corner repeats the first: its second half has no area.
+    for (int i = 0; i < 4; ++i) {
+        const size_t k = size_t(i % 3);
+        *record_at<Vertex_HSV_Record>(list, offset + i * int64_t(sizeof(Vertex_HSV_Record))) = {
+            .position = corners[k], .hue = colors[k].hue, .saturation = colors[k].saturation,
+            .value = colors[k].value, .alpha = colors[k].alpha, .clip = clip};
+    }
+    Vertex codes[6];
+    for (int i = 0; i < 6; ++i)
+        codes[i] = vertex_code(offset + QUAD_CORNERS[i] * int64_t(sizeof(Vertex_HSV_Record)), QUAD_CORNERS[i],
+                               Prim_Kind::Vertex_HSV);
+    push_vertices(list, codes);
+    return true;
+}
+
+bool add_color_ring(Renderer* renderer, Vec2 center, float inner_radius, float outer_radius, float hue_offset) {
+    return write_quad(renderer, Prim_Kind::Color_Ring, TEXTURE_NONE,
+                      Color_Ring_Record{.center = center, .inner_radius = inner_radius, .outer_radius = outer_radius,
+                                        .hue_offset = hue_offset});
+}
+
 bool add_poly_line_aa(Renderer* renderer, std::span<const Vec2> points, Color color, float thickness) {
     int64_t n = int64_t(points.size());
     if (n < 2) return true;

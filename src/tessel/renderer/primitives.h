@@ -42,6 +42,11 @@ struct HSVA {
     float hue = 0, saturation = 0, value = 0, alpha = 0;  // each 0..1
 };
 bool add_vertex_hsv_quad(Renderer* renderer, Vec2 position, Vec2 size, const std::array<HSVA, 4>& colors);
+// A triangle whose corners carry their own HSV colour, interpolated per pixel.
+bool add_vertex_hsv_triangle(Renderer* renderer, const std::array<Vec2, 3>& corners, const std::array<HSVA, 3>& colors);
+// The hue wheel between the two radii: every pixel at full saturation and value, its hue
+// growing counter-clockwise on screen from `hue_offset` radians to the right.
+bool add_color_ring(Renderer* renderer, Vec2 center, float inner_radius, float outer_radius, float hue_offset);
 // Joins the last draw command. Two points make one Line_AA: a lone Poly_Line_AA segment
 // would have the GPU read a neighbour record that does not exist.
 bool add_poly_line_aa(Renderer* renderer, std::span<const Vec2> points, Color color, float thickness);

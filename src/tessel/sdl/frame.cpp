@@ -4,24 +4,9 @@
 #include "tessel/input.h"
 #include "tessel/renderer/renderer.h"
 #include "tessel/shortcuts.h"
+#include "tessel/style_stack.h"
 
 namespace tessel_sdl {
-
-namespace {
-
-// A change of display scale changes the font sizes; the fonts follow here.
-void reload_resized_fonts(tessel::Context* ctx) {
-    tessel::Style& style = ctx->style;
-    for (size_t slot = 0; slot < style.fonts.size(); ++slot) {
-        tessel_renderer::Font* font = style.fonts[slot];
-        if (font == nullptr || int64_t(font->character_height) == style.font_sizes[slot]) continue;
-        tessel_renderer::Font_Load_Result loaded = tessel_renderer::internal_load_font(
-            &ctx->renderer, font->path, font->name, int(style.font_sizes[slot]), font->file_memory);
-        if (loaded.ok) style.fonts[slot] = loaded.font;
-    }
-}
-
-}  // namespace
 
 void begin_frame(Platform_State* state) {
     tessel::Context* ctx = state->ctx;
@@ -40,7 +25,8 @@ void begin_frame(Platform_State* state) {
         io.mouse_down == tessel::set_of(tessel::Mouse_Button::Left, tessel::Mouse_Button::Middle))
         io.scroll_delta[1] = io.mouse_delta[0] - io.mouse_delta[1];
     ctx->modal_window_active = false;
-    reload_resized_fonts(ctx);
+    // A change of display scale changes the font sizes; the fonts follow here.
+    tessel::reload_resized_fonts(ctx);
     ctx->lookup.items.clear();
     tessel_renderer::Renderer& renderer = ctx->renderer;
     if (renderer.draw_list) tessel_renderer::reset_draw_list(renderer.draw_list.get());

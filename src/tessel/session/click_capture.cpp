@@ -6,8 +6,11 @@ bool capture_step(Captured_Click* click, Capture_Input input, std::array<int32_t
     switch (input) {
         case Capture_Input::Left_Press:
             click->pressed_pos = screen_pos;
+            click->pressed = true;
             return false;
         case Capture_Input::Left_Release:
+            // The release of a press made before the capture began: its press point is unknown.
+            if (!click->pressed) return false;
             click->released_pos = screen_pos;
             click->complete = true;
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The screen-wide click capture: one left click anywhere on the screen (the colour
-// picker's screen pick). A left press records where it began, a left release completes
-// the capture; a key, a right or a middle press cancels it. A timeout ends it too, so a
+// picker's screen pick). A left press records where it began, the left release after it
+// completes the capture; a key, a right or a middle press cancels it. A timeout ends it too, so a
 // capture that nobody answers cannot hang the program.
 
 #include <array>
@@ -13,6 +13,7 @@ struct Captured_Click {
     std::array<int32_t, 2> pressed_pos{};   // screen pixels
     std::array<int32_t, 2> released_pos{};  // screen pixels
     bool complete = false;                  // false when cancelled or timed out
+    bool pressed = false;                   // a left press was seen
 };
 
 enum class Capture_Input { Left_Press, Left_Release, Right_Press, Middle_Press, Key_Press, Other };

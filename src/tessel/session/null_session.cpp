@@ -16,10 +16,12 @@ bool null_screenshot(void*, std::array<int64_t, 2>, std::array<int64_t, 2>, std:
     return false;
 }
 
+bool null_cursor_position(void*, std::array<int64_t, 2>&) { return false; }
+
 void null_dock(void*, uint64_t) {}
 
 }  // namespace
 
-extern const Backend null_backend = {"null", null_init, null_fini, null_screenshot, null_dock};
+extern const Backend null_backend = {"null", null_init, null_fini, null_screenshot, null_cursor_position, null_dock};
 
 }  // namespace tessel_session

@@ -1,10 +1,11 @@
 #pragma once
 // Sessions: the toolkit's reach outside its own window, to take screenshots of any screen
-// rectangle and to dock the main window. A back end is a table of procedures chosen by
+// rectangle (a single pixel is a 1 x 1 screenshot), to find the pointer anywhere on the
+// screen and to dock the main window. A back end is a table of procedures chosen by
 // name at start-up from the tables the caller offers:
 //
 //   "x11"   the X server's root window (libX11)
-//   "null"  does nothing; screenshots fail. Always available, and the fallback when the
+//   "null"  does nothing; screenshots and the pointer position fail. Always available, and the fallback when the
 //           chosen back end cannot start.
 //
 //   const tessel_session::Backend* tables[] = {&tessel_session::x11_backend};
@@ -36,9 +37,12 @@ struct Backend {
     bool (*init)(Context* ctx, void** instance);
     void (*fini)(void* instance);
     // Pixels of the screen rectangle: blue, green, red, 0 per pixel, rows from the top,
-    // exactly size[0] * size[1] * 4 bytes. False (and no bytes) when it cannot.
+    // exactly size[0] * size[1] * 4 bytes; what lies off the screen reads as black. False
+    // (and no bytes) when it cannot, or when the rectangle lies wholly off the screen.
     bool (*screenshot)(void* instance, std::array<int64_t, 2> position, std::array<int64_t, 2> size,
                        std::vector<uint8_t>& pixels);
+    // The pointer's position in screen pixels; false when it cannot be found.
+    bool (*cursor_position)(void* instance, std::array<int64_t, 2>& position);
     void (*dock)(void* instance, uint64_t native_window);
 };
 

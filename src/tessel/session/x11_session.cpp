@@ -1,4 +1,5 @@
-// The "x11" session: screenshots of the X server's root window, and the click capture.
+// The "x11" session: screenshots of the X server's root window, the pointer's place on
+// it, and the click capture.
 // Xlib's headers come last: they define macros (None, Status, ...) that clash with names
 // in ours.
 #include <poll.h>
@@ -71,32 +72,45 @@ bool x11_screenshot(void* instance, std::array<int64_t, 2> position, std::array<
         return false;
     const int64_t x0 = std::max<int64_t>(position[0], 0), y0 = std::max<int64_t>(position[1], 0);
     const int64_t x1 = std::min<int64_t>(position[0] + w, root_w), y1 = std::min<int64_t>(position[1] + h, root_h);
+    // Nothing of it on the screen: a black picture would pass for a read.
+    if (x0 >= x1 || y0 >= y1) return false;
 
     std::vector<uint8_t> out(size_t(w * h * 4), 0);
-    if (x0 < x1 && y0 < y1) {
-        x_error_seen = 0;
-        XErrorHandler previous = XSetErrorHandler(record_x_error);
-        XImage* image = XGetImage(x->display, x->root, int(x0), int(y0), unsigned(x1 - x0), unsigned(y1 - y0),
-                                  AllPlanes, ZPixmap);
-        XSync(x->display, False);
-        XSetErrorHandler(previous);
-        if (image == nullptr || x_error_seen != 0) {
-            if (image != nullptr) XDestroyImage(image);
-            return false;
-        }
-        for (int64_t py = y0; py < y1; ++py) {
-            for (int64_t px = x0; px < x1; ++px) {
-                unsigned long pixel = XGetPixel(image, int(px - x0), int(py - y0));
-                uint8_t* p = &out[size_t(((py - position[1]) * w + (px - position[0])) * 4)];
-                p[0] = channel(pixel, image->blue_mask);
-                p[1] = channel(pixel, image->green_mask);
-                p[2] = channel(pixel, image->red_mask);
-                p[3] = 0;
-            }
-        }
-        XDestroyImage(image);
+    x_error_seen = 0;
+    XErrorHandler previous = XSetErrorHandler(record_x_error);
+    XImage* image = XGetImage(x->display, x->root, int(x0), int(y0), unsigned(x1 - x0), unsigned(y1 - y0),
+                              AllPlanes, ZPixmap);
+    XSync(x->display, False);
+    XSetErrorHandler(previous);
+    if (image == nullptr || x_error_seen != 0) {
+        if (image != nullptr) XDestroyImage(image);
+        return false;
     }
+    for (int64_t py = y0; py < y1; ++py) {
+        for (int64_t px = x0; px < x1; ++px) {
+            unsigned long pixel = XGetPixel(image, int(px - x0), int(py - y0));
+            uint8_t* p = &out[size_t(((py - position[1]) * w + (px - position[0])) * 4)];
+            p[0] = channel(pixel, image->blue_mask);
+            p[1] = channel(pixel, image->green_mask);
+            p[2] = channel(pixel, image->red_mask);
+            p[3] = 0;
+        }
+    }
+    XDestroyImage(image);
     pixels = std::move(out);
+    return true;
+}
+
+bool x11_cursor_position(void* instance, std::array<int64_t, 2>& position) {
+    auto* x = static_cast<X11_Instance*>(instance);
+    if (x == nullptr) return false;
+    Window root_return, child;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+    unsigned int buttons = 0;
+    // False when the pointer is on another screen of the display.
+    if (!XQueryPointer(x->display, x->root, &root_return, &child, &root_x, &root_y, &window_x, &window_y, &buttons))
+        return false;
+    position = {root_x, root_y};
     return true;
 }
 
@@ -126,7 +140,7 @@ Capture_Input capture_input(const XEvent& event) {
 
 }  // namespace
 
-extern const Backend x11_backend = {"x11", x11_init, x11_fini, x11_screenshot, x11_dock};
+extern const Backend x11_backend = {"x11", x11_init, x11_fini, x11_screenshot, x11_cursor_position, x11_dock};
 
 Captured_Click x11_capture_click(double timeout_seconds) {
     Captured_Click click;

@@ -2,6 +2,7 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_exports.h"
+#include "fumorant2/app/crash_reporter.h"
 #include "fumorant2/startup/startup.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     fumorant2::App app;
     app.args.assign(argv, argv + argc);
     fumorant2::install_commandline_export(app);
+    fumorant2::install_crash_reporter(app);
     return fumorant2::run_program(app);
 }

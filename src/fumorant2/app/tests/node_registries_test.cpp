@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fumorant2/app/ui_node_registry.h"
+#include "fumorant2/startup/node_categories.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/startup/startup.h"
 #include "tessel/builtin_icons.h"
@@ -93,13 +94,16 @@ TEST_F(Node_Registries, EveryRegisteredTypeIsAProgramTypeUnderItsNameAndLabel) {
 }
 
 TEST_F(Node_Registries, UiEntriesForEveryProgramTypeAndNoOther) {
-    EXPECT_EQ(ui.size(), program_node_types.size());
+    EXPECT_EQ(ui.types.size(), program_node_types.size());
     for (const Named_Type& t : program_node_types) {
         const UI_Node_Info info = find_ui_node_info(ui, graph::type_id_from_name(t.name));
         EXPECT_FALSE(info.icon.empty()) << t.name;
     }
     // Every registered type finds its entry.
-    for (const auto& [type, traits] : registry.node_traits) EXPECT_TRUE(ui.contains(type)) << traits.name;
+    for (const auto& [type, traits] : registry.node_traits) EXPECT_TRUE(ui.types.contains(type)) << traits.name;
+    // The add-node menu offers the program's categories.
+    EXPECT_EQ(ui.categories.data(), node_categories.data());
+    EXPECT_EQ(ui.categories.size(), node_categories.size());
 }
 
 TEST_F(Node_Registries, EveryIconHasBothSizesInTheBuiltInSet) {
@@ -107,7 +111,7 @@ TEST_F(Node_Registries, EveryIconHasBothSizesInTheBuiltInSet) {
         const std::span<const tessel::Icon_File> table(tessel::builtin_icon_table, tessel::builtin_icon_table_count);
         return std::ranges::any_of(table, [&](const tessel::Icon_File& f) { return f.name.starts_with(name + "."); });
     };
-    for (const auto& [type, info] : ui) {
+    for (const auto& [type, info] : ui.types) {
         EXPECT_TRUE(built_in(std::string(info.icon) + "_small")) << info.icon;
         EXPECT_TRUE(built_in(std::string(info.icon) + "_large")) << info.icon;
     }
@@ -137,7 +141,8 @@ TEST_F(Node_Registries, UiEntriesFollowTheTableNotTheNames) {
 TEST_F(Node_Registries, NothingIsFoundAfterTheRegistriesAreFreed) {
     fini_ui_node_registry(ui);
     graph::registry_fini(registry);
-    EXPECT_TRUE(ui.empty());
+    EXPECT_TRUE(ui.types.empty());
+    EXPECT_TRUE(ui.categories.empty());
     EXPECT_EQ(graph::find_node_type_by_name(registry, "Node_Camera"), std::nullopt);
     EXPECT_EQ(graph::find_node_traits(registry, graph::type_id_from_name("Node_Camera")), nullptr);
 }

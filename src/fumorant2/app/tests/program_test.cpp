@@ -149,7 +149,7 @@ TEST_F(Program, TheCrashReporterDecidesBeforeAnythingElse) {
     const Case cases[] = {
         {{"fumorant", "--crash-handler"}, true, 0, {"crash child"}},
         {{"fumorant", "x", "--crash-handler"}, true, 0, {"crash start", "variation init"}},
-        {{"fumorant"}, false, 0, {"crash start"}},
+        {{"fumorant"}, false, 1, {"crash start"}},
     };
     for (const Case& c : cases) {
         recorded.clear();

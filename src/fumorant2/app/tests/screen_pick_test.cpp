@@ -37,6 +37,13 @@ TEST(Screen_Pick, ClicksArePickedWhereTheyHappen) {
     EXPECT_EQ(click.released_pos, (std::array<int32_t, 2>{123, 234}));
 }
 
+TEST(Screen_Pick, APressAndAReleaseElsewhereAreTwoPoints) {
+    const tessel::Global_Mouse_Click click = pick_while("mousemove 40 50 mousedown 1 mousemove 300 400 mouseup 1");
+    EXPECT_TRUE(click._ready);
+    EXPECT_EQ(click.pressed_pos, (std::array<int32_t, 2>{40, 50}));
+    EXPECT_EQ(click.released_pos, (std::array<int32_t, 2>{300, 400}));
+}
+
 TEST(Screen_Pick, EscapeCancels) {
     const tessel::Global_Mouse_Click click = pick_while("key Escape");
     EXPECT_FALSE(click._ready);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/simulation_setup.h"
+#include "fumorant2/setup/tests/sphere_emitter_scene.h"
 #include "fumorant2/simulator/tests/step_fixture.h"
 
 namespace fumorant2 {
@@ -19,33 +19,8 @@ using N = fs::Texture_Name;
 class SphereEmitterStep : public fs::Fluid_Step_Test {};
 
 TEST_F(SphereEmitterStep, SmokeRisesAboveTheEmitter) {
-    test_nodes::Project project;
-    auto* scene = project.add<nodes::Node_Scene>();
-    auto* sim = project.add<nodes::Node_Simulation>();
-    auto* shading = project.add<nodes::Node_Shading>();
-    auto* emitter = project.add<nodes::Node_Emitter>();
-    auto* sphere = project.add<nodes::Node_Shape_Primitive>();
-    test_nodes::link(shading, 0, graph::find_input_pin_by_label(scene, "Shading"));
-    test_nodes::link(sim, 0, graph::find_input_pin_by_label(scene, "Volume"));
-    test_nodes::link(emitter, 0, graph::find_input_pin_by_label(sim, "Emitters"));
-    test_nodes::link(sphere, 0, graph::find_input_pin_by_label(emitter, "Shapes"));
-
-    // A 32^3 grid of 0.1 units centred on the origin; the sphere sits low in it.
-    sim->requested_num_voxels = {32, 32, 32};
-    sim->requested_voxel_size = 0.1;
-    sim->zero_position_x = sim->zero_position_y = sim->zero_position_z = fs::Zero_Positioning::Center;
-    sim->should_apply_new_resolution = true;
-    sphere->shape_active = true;
-    sphere->type = fs::Primitive_Emit_Type::Sphere;
-    sphere->sphere_radius = 0.3;
-    sphere->transform.position = {0, 0, -0.8};
-    emitter->active = true;
-    emitter->smoke_emission_type = fs::Component_Emission_Type::Replace;
-    emitter->simple_smoke = 100;
-    emitter->smoke_max = 100;
-    emitter->temperature_emission_type = fs::Component_Emission_Type::Replace;
-    emitter->simple_temperature = 1500;
-    emitter->temperature_max = 1500;
+    test_nodes::Sphere_Emitter_Scene scene;
+    const test_nodes::Project& project = scene.project;
 
     Setup_State state;
     const Setup_Project settings{.root = project.ctx, .loop_region = {0, 100}, .playing = true};

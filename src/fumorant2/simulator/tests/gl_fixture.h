@@ -6,6 +6,7 @@
 
 #include "fumorant2/simulator/context.h"
 #include "gl_debug/gl_debug.h"
+#include "spanprof/spanprof.h"
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/texture_table.h"
 #include "testsupport/gl_context.h"
@@ -18,6 +19,9 @@ protected:
         testsupport::Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl_debug::enable();
+        // The passes name themselves as GL debug groups while the profiler asks for them,
+        // as the program does from start-up; nothing is recorded.
+        spanprof::global().state_flags.store(spanprof::GL_DEBUG_GROUPS);
     }
 };
 

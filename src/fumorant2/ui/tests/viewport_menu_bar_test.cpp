@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/ui/viewport_camera.h"
 #include "fumorant2/ui/viewport_menu_bar.h"
+#include "fumorant2/ui/tests/main_ui_fixture.h"
 #include "tessel/harness/harness.h"
 #include "tessel/ids.h"
 #include "tessel/options.h"
@@ -17,24 +17,7 @@ namespace {
 
 using tessel::Mouse_Button;
 
-struct Viewport_Menu : ::testing::Test {
-    tessel_harness::Harness h;
-    test_nodes::Project graph;
-    nodes::Node_Camera* default_camera = nullptr;
-    App_Settings settings;
-    Ui_Project project;
-    Main_Ui ui;
-
-    void SetUp() override {
-        default_camera = static_cast<nodes::Node_Camera*>(
-            graph::new_node(&graph.registry, graph::type_id_of<nodes::Node_Camera>));
-        project.graph = graph.ctx;
-        project.default_camera = default_camera;
-        project.current_camera_id = default_camera->id;
-        ui.project = &project;
-        ui.settings = &settings;
-    }
-    void TearDown() override { graph::delete_node(default_camera); }
+struct Viewport_Menu : Main_Ui_Fixture {
 
     std::vector<std::pair<std::string, bool>> camera_rows() const {
         std::vector<std::pair<std::string, bool>> rows;

@@ -10,6 +10,7 @@
 
 #include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
+#include "spanprof/spanprof.h"
 #include "tessel/renderer/draw_list.h"
 #include "tessel/renderer/gl/texture_pool.h"
 #include "tessel/renderer/gl/ui_program.h"
@@ -112,7 +113,7 @@ bool gl_begin(void* ctx, const float clear_color[4], const uint32_t dimensions[2
 
 bool gl_end(void* ctx, Draw_List* list) {
     Gl_State* state = state_of(ctx);
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Render UI");
+    const spanprof::Gpu_Block block("Render UI");
     auto width = float(state->dimensions[0]);
     auto height = float(state->dimensions[1]);
     glViewport(0, 0, GLsizei(state->dimensions[0]), GLsizei(state->dimensions[1]));
@@ -146,7 +147,6 @@ bool gl_end(void* ctx, Draw_List* list) {
     SDL_GL_SwapWindow(state->window);
 
     release_frame_links(state);
-    glPopDebugGroup();
     return true;
 }
 

@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <optional>
 #include <cstdlib>
 #include <thread>
 
 #include "tessel/clipboard.h"
+#include "tessel/color_picker.h"
 #include "tessel/context.h"
+#include "tessel/popup.h"
 #include "tessel/sdl/events.h"
+#include "tessel/tests/window_frames.h"
 #include "testsupport/command.h"
 #include "testsupport/eventually.h"
 
@@ -70,6 +74,37 @@ TEST_F(Clipboard_Peer, OtherProgramsReadOurTextAndWeReadTheirs) {
     const testsupport::Command_Result typed = run_while_pumping("timeout 10 xclip -selection clipboard -o");
     EXPECT_EQ(typed.output.size(), 32u);
     EXPECT_TRUE(typed.output.starts_with(tessel::CLIPBOARD_MARKER));
+}
+
+TEST_F(Clipboard_Peer, ThePickersCopyButtonHandsItsHexCodeToOtherPrograms) {
+    tessel::Window_Frames f;
+    state.ctx = f.ctx();
+    install_clipboard(&state);
+    std::array<double, 3> color{2.0, 1.0, 0.5};
+    std::optional<tessel::Rect> copy;
+    auto frame = [&](std::array<int32_t, 2> mouse, std::vector<tessel::Mouse_Button> pressed, bool open) {
+        f.begin({.mouse_pos = mouse, .pressed = pressed});
+        f.ctx()->lookup.active = true;
+        if (open) tessel::open_popup(f.ctx(), "Color Picker");
+        tessel::color_picker_window_alpha(f.ctx(), "Color Picker", color, nullptr, nullptr);
+        for (const tessel::Lookup_Item& item : f.ctx()->lookup.items)
+            if (item.str == "home_screen_copy") copy = item.rect;
+        f.end();
+    };
+    frame({0, 0}, {}, false);
+    frame({100, 100}, {}, true);
+    for (int i = 0; i < 2; ++i) frame({100, 100}, {}, false);
+    ASSERT_TRUE(copy);
+    const std::array<int32_t, 2> at{copy->x + copy->w / 2, copy->y + copy->h / 2};
+    for (int i = 0; i < 2; ++i) frame(at, {}, false);
+    frame(at, {tessel::Mouse_Button::Left}, false);
+    f.begin({.mouse_pos = at, .released = {tessel::Mouse_Button::Left}});
+    tessel::color_picker_window_alpha(f.ctx(), "Color Picker", color, nullptr, nullptr);
+    f.end();
+
+    const testsupport::Command_Result read = run_while_pumping("timeout 10 xclip -selection clipboard -o");
+    ASSERT_EQ(read.status, 0);
+    EXPECT_EQ(read.output, "#FF8040");
 }
 
 }  // namespace

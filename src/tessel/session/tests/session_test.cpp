@@ -14,7 +14,7 @@ namespace {
 
 bool failing_init(Context*, void**) { return false; }
 const Backend failing_backend = {"broken", failing_init, null_backend.fini, null_backend.screenshot,
-                                 null_backend.dock};
+                                 null_backend.cursor_position, null_backend.dock};
 
 TEST(Session, AFailingBackEndFallsBackToNull) {
     testsupport::Log_Capture log;
@@ -30,6 +30,8 @@ TEST(Session, AFailingBackEndFallsBackToNull) {
     std::vector<uint8_t> pixels{1, 2, 3};
     EXPECT_FALSE(ctx.backend->screenshot(ctx.instance, {0, 0}, {2, 1}, pixels));
     EXPECT_TRUE(pixels.empty());
+    std::array<int64_t, 2> pointer{7, 8};
+    EXPECT_FALSE(ctx.backend->cursor_position(ctx.instance, pointer));
     ctx.backend->dock(ctx.instance, 0);
     fini(&ctx);
     EXPECT_EQ(ctx.backend, nullptr);
@@ -56,6 +58,8 @@ TEST(Click_Capture, StepsEndTheCaptureAsAClickOrACancel) {
         {{Capture_Input::Middle_Press}, true, false},
         {{Capture_Input::Key_Press}, true, false},
         {{Capture_Input::Left_Press, Capture_Input::Other}, false, false},
+        // the release of a press from before the capture has no press point
+        {{Capture_Input::Left_Release}, false, false},
     };
     for (const Case& c : cases) {
         Captured_Click click;
@@ -103,7 +107,30 @@ TEST_F(X11_Session, ScreenshotOfTheRootIsBlueGreenRedZero) {
     EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 0, 0, 0, 0x30, 0x20, 0x10, 0}));
     EXPECT_FALSE(ctx.backend->screenshot(ctx.instance, {0, 0}, {0, 1}, pixels));
     EXPECT_FALSE(ctx.backend->screenshot(ctx.instance, {0, 0}, {int64_t(1) << 40, 1}, pixels));
+    // A pixel off every screen is no read at all.
+    EXPECT_FALSE(ctx.backend->screenshot(ctx.instance, {-5, 3}, {1, 1}, pixels));
+    EXPECT_FALSE(ctx.backend->screenshot(ctx.instance, {3, 1 << 13}, {1, 1}, pixels));
     ctx.backend->dock(ctx.instance, 0);
+    fini(&ctx);
+}
+
+TEST_F(X11_Session, APixelOfTheRootAndThePointerFollowOtherPrograms) {
+    const Backend* tables[] = {&x11_backend};
+    Context ctx;
+    init(&ctx, "x11", tables);
+    ASSERT_EQ(ctx.backend, &x11_backend);
+    ASSERT_EQ(testsupport::run_command("xsetroot -solid '#336699' 2>&1").status, 0);
+    std::vector<uint8_t> pixel;
+    ASSERT_TRUE(ctx.backend->screenshot(ctx.instance, {150, 90}, {1, 1}, pixel));
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0x99, 0x66, 0x33, 0}));
+
+    for (const std::array<int64_t, 2> to : {std::array<int64_t, 2>{321, 123}, std::array<int64_t, 2>{5, 600}}) {
+        const std::string move = "xdotool mousemove " + std::to_string(to[0]) + " " + std::to_string(to[1]) + " 2>&1";
+        ASSERT_EQ(testsupport::run_command(move).status, 0);
+        std::array<int64_t, 2> pointer{};
+        ASSERT_TRUE(ctx.backend->cursor_position(ctx.instance, pointer));
+        EXPECT_EQ(pointer, to);
+    }
     fini(&ctx);
 }
 

@@ -2,7 +2,8 @@
 // one colour, and a check box row with a colour: "r=0.5" (red as %g). Window coordinates:
 // the swatches at y 20 (22 high, 80 wide, at x 20 and 108); the rows below at y 50, 80,
 // 110, ... (22 high), each a label (x 20, 30 wide), a field (x 58, 70 wide) and a bar (x
-// 136, 300 wide); the check box row at y 260, 416 wide.
+// 136, 300 wide); the check box row at y 260, 416 wide. A click on the colour swatch opens
+// its picker at the click.
 
 #include <array>
 #include <cstdio>

@@ -9,7 +9,10 @@
 # - collapsible: a click on the header takes its content rows off the screen;
 # - dropdown: a click on the button, typing "sm" and Return choose the best fuzzy match;
 # - color: the swatch shows its colour opaque on the left, the red bar dragged to its left
-#   end stores 0, and 300 typed in its field stores 1;
+#   end stores 0, and 300 typed in its field stores 1; a click on the swatch opens the
+#   colour picker, whose ring shows pure red right of its centre, "00FF00" typed in its HEX
+#   field stores red 0, and its eyedropper held and dragged onto the root window (#336699)
+#   takes that colour;
 # - plots: the graph and the ruler are drawn;
 # - curve_keys: a right click on a key, "Interpolation Mode" and "Linear" make both
 #   selected keys linear;
@@ -187,6 +190,37 @@ page_color() {
   xdotool type --delay 100 300
   xdotool key Return
   expect_state "r=1"
+
+  # The picker opens at the click, its top-left corner there: the ring's centre 135, 125
+  # from it, its middle radius 68; the HEX field's middle at 192, 247; the eyedropper's at
+  # 206, 16.
+  xsetroot -solid '#336699'
+  read -r rx ry <<< "$(at 233 156)"
+  [ "$(pixels color "$work/color.png" "$rx" "$ry")" != "255 0 0" ] || fail "red before the picker opened"
+  click_at 30 31
+  ring=
+  for _ in $(seq 20); do
+    dump_screen "$work/picker.png"
+    read -r r g b <<< "$(pixels color "$work/picker.png" "$rx" "$ry")"
+    [ "$r" -ge 240 ] && [ "$g" -le 30 ] && [ "$b" -le 30 ] && ring=red && break
+    sleep 0.25
+  done
+  [ "$ring" = red ] || fail "no red ring right of the picker's centre ($r $g $b)"
+  click_at 222 278
+  xdotool key ctrl+a
+  xdotool type --delay 100 00FF00
+  xdotool key Return
+  expect_state "r=0"
+  move_to 236 47
+  xdotool mousedown 1
+  sleep 0.3
+  for step in $(seq 1 8); do
+    read -r ex ey <<< "$(at 236 47)"
+    xdotool mousemove $((ex + (1850 - ex) * step / 8)) $((ey + (1000 - ey) * step / 8))
+    sleep 0.05
+  done
+  expect_state "r=0.2"
+  xdotool mouseup 1
   quit_program "color"
 }
 

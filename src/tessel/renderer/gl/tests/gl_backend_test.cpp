@@ -111,22 +111,12 @@ TEST_F(GlBackend, RoundedClipShapesItsPrimitivesAndAnEmptyClipHidesThem) {
     });
 }
 
-// No writer makes colour rings yet (the colour picker will): the record goes in by hand.
-void add_color_ring(Draw_List* list, Vec2 center, float inner, float outer) {
-    add_draw_command_on_texture_change(list, TEXTURE_NONE);
-    ASSERT_TRUE(has_room(list, 6, sizeof(Color_Ring_Record)));
-    int64_t offset = new_prim(list, sizeof(Color_Ring_Record));
-    *record_at<Color_Ring_Record>(list, offset) = {
-        .center = center, .inner_radius = inner, .outer_radius = outer, .clip = current_clip_offset(list)};
-    push_quad(list, offset, Prim_Kind::Color_Ring);
-}
-
 // A ring replaces its colour with the hue wheel's; its clip must still apply.
 TEST_F(GlBackend, AColourRingShowsItsHuesAndObeysItsClip) {
     begin_frame();
-    add_color_ring(list(), {16, 20}, 6, 12);
+    ASSERT_TRUE(add_color_ring(&renderer, {16, 20}, 6, 12, 0));
     ASSERT_TRUE(_internal_add_clip_rect(list(), {32, 0, 16, 48}, false));
-    add_color_ring(list(), {48, 20}, 6, 12);
+    ASSERT_TRUE(add_color_ring(&renderer, {48, 20}, 6, 12, 0));
     list()->clip_rect_stack.pop_back();
     end_frame();
     Color right = pixel(25, 20), left = pixel(7, 20), hole = pixel(16, 20);
@@ -139,6 +129,19 @@ TEST_F(GlBackend, AColourRingShowsItsHuesAndObeysItsClip) {
     Color clipped = pixel(57, 20), kept = pixel(39, 20);
     EXPECT_EQ(clipped.r + clipped.g + clipped.b, 0) << "right of the clip";
     EXPECT_GT(kept.g, 200) << "inside the clip";
+}
+
+// The triangle's corners carry hue, saturation and value; the quad it is written as has no
+// second half to paint.
+TEST_F(GlBackend, AnHsvTriangleFillsOnlyItsThreeCorners) {
+    begin_frame();
+    const HSVA red{0, 1, 1, 1};
+    ASSERT_TRUE(add_vertex_hsv_triangle(&renderer, {{{4, 4}, {44, 4}, {4, 44}}}, {red, red, red}));
+    end_frame();
+    const Color inside = pixel(12, 12), beyond = pixel(36, 36);
+    EXPECT_GT(inside.r, 200);
+    EXPECT_LT(inside.g + inside.b, 20);
+    EXPECT_EQ(beyond.r + beyond.g + beyond.b, 0) << "across the long edge";
 }
 
 TEST_F(GlBackend, AnEmptyFrameClearsAndIssuesOneDraw) {

@@ -1,0 +1,101 @@
+// The node-graph editor's frame, each case beside its anchor in the same run ("ratio" is
+// the time of a frame over the anchor's):
+// - a graph of 500 nodes and 600 links against one of 50 nodes and 60 links, most of the
+//   large one outside the canvas. Target: within 12 times.
+// - the 50-node graph zoomed to 0.5 and to 2 (the style's fonts swapped for their zoomed
+//   sizes and back every frame) against the same graph unzoomed. Target: within 1.5 times.
+//   Without the grid: its dots grow four times in number at half the zoom by design, so
+//   with it the case would measure the canvas's area in dots, not the zoom.
+// On the "null" renderer back end with the built-in font; no window.
+
+#include <benchmark/benchmark.h>
+
+#include "graph/graph.h"
+#include "graph/parameter_info.h"
+#include "graph/registry.h"
+#include "tessel/graph/graph/graph_editor.h"
+#include "tessel_bench_ui.h"
+
+namespace {
+
+using tessel_bench::time_frames;
+using tessel_bench::Ui;
+
+struct Node_Bench : graph::Node {
+    double amount = 0;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Bench, amount)
+
+double size_anchor = 0, zoom_anchor = 0;
+
+// Nodes on a grid, each feeding the next (the last the first), and every fifth one also
+// the node seven on: n nodes and 1.2 n links.
+struct Bench_Graph {
+    graph::Node_Info info;
+    graph::Registry registry;
+    graph::Context* ctx = nullptr;
+
+    explicit Bench_Graph(int nodes) {
+        info.label = "Bench";
+        info.parameters = {
+            {.name = "amount", .label = "Amount", .default_value = graph::default_value(graph::kind_f64, {0})}};
+        info.input_pins = {{.label = "In"}};
+        info.output_pins = {{.label = "Out"}};
+        graph::registry_add_node<Node_Bench>(registry, &info);
+        ctx = graph::new_context(&registry);
+        for (int i = 0; i < nodes; ++i) {
+            graph::Node* node = graph::new_node(&registry, graph::type_id_of<Node_Bench>);
+            node->pos = {double(i % 25) * 200, double(i / 25) * 120};
+            graph::add_node_without_selecting(ctx, node);
+        }
+        auto link = [&](int from, int to) { graph::link_pin(ctx->nodes[from]->outputs[0], ctx->nodes[to % nodes]->inputs[0]); };
+        for (int i = 0; i < nodes; ++i) link(i, i + 1);
+        for (int i = 0; i < nodes; i += 5) link(i, i + 7);
+    }
+    ~Bench_Graph() {
+        graph::delete_context(ctx, true);
+        graph::registry_fini(registry);
+    }
+    int64_t link_count() const {
+        int64_t n = 0;
+        for (const graph::Node* node : ctx->nodes) n += int64_t(node->outputs[0]->raw_links.size());
+        return n;
+    }
+};
+
+void run(benchmark::State& state, Bench_Graph& g, double zoom, tessel_graph_graph::Grid_Type grid, double* anchor,
+         bool is_anchor) {
+    Ui ui;
+    if (!ui.ok) return state.SkipWithError("the built-in font did not load");
+    tessel_graph_graph::Ui_Node_Registry registry;
+    auto editor = [&](tessel::Context* c) {
+        tessel::queue_rect(c, ui.window->rect);
+        tessel_graph_graph::Graph_Editor_Config config;
+        config.grid = &grid;
+        config.registry = &registry;
+        tessel_graph_graph::graph(c, g.ctx, &config, "", false);
+    };
+    ui.frame(editor);
+    const uint64_t scope = tessel::hash_u64(tessel::FNV_OFFSET_BASIS, g.ctx->id);
+    const tessel::Basic stored = tessel::get_state(ui.ctx.get(), tessel::hash_label(scope, "#graph_ctx"), {});
+    static_cast<tessel_graph_graph::Graph_Editor_State*>(std::get<void*>(stored))->zoom = zoom;
+    state.counters["links"] = double(g.link_count());
+    time_frames(state, ui, editor, anchor, is_anchor);
+}
+
+void BM_graph_editor_nodes(benchmark::State& state) {
+    Bench_Graph g(int(state.range(0)));
+    run(state, g, 1.0, tessel_graph_graph::Grid_Type::Dot, &size_anchor, state.range(0) == 50);
+}
+BENCHMARK(BM_graph_editor_nodes)->ArgName("nodes")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_graph_editor_zoom(benchmark::State& state) {
+    Bench_Graph g(50);
+    const double zoom = double(state.range(0)) / 100;
+    run(state, g, zoom, tessel_graph_graph::Grid_Type::None, &zoom_anchor, state.range(0) == 100);
+}
+BENCHMARK(BM_graph_editor_zoom)->ArgName("zoom_percent")->Arg(100)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

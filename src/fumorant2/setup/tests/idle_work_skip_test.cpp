@@ -1,0 +1,75 @@
+// The step's passes leave out work where it provably changes nothing: the cubic
+// interpolation of advection source boxes that hold only zeros. On a graph built from the
+// real nodes, the fields after a run of steps match those of the plain passes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fumorant2/setup/simulation_setup.h"
+#include "fumorant2/setup/tests/sphere_emitter_scene.h"
+#include "fumorant2/simulator/tests/step_fixture.h"
+
+namespace fumorant2 {
+namespace {
+
+namespace fs = fumorant_simulator;
+using N = fs::Texture_Name;
+
+class IdleWorkSkip : public fs::Fluid_Step_Test {
+protected:
+    // The fields after `steps` steps from a reset grid.
+    std::vector<std::vector<float>> run(const test_nodes::Project& project, bool skip, int steps) {
+        ctx.skip_idle_work = skip;
+        Setup_State state;
+        const Setup_Project settings{.root = project.ctx, .loop_region = {0, 100}, .playing = true};
+        trace.clear();
+        auto stepped = [&] { return std::ranges::count(trace, std::string("Sim: Advection")); };
+        ctx.sim_ctx.should_hard_reset = true;
+        for (int frame = 0; frame < 2 * steps && stepped() < steps; ++frame) {
+            do_simulation_setup(settings, ctx, state);
+            fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
+        }
+        EXPECT_EQ(stepped(), steps);
+        return {read<float>(N::Velocity, 4), read<float>(N::Advection, 4), read<float>(N::Extra_Divergence, 1)};
+    }
+};
+
+// Within the rounding of half floats, relative to the field's largest value.
+void expect_same_field(const std::vector<float>& fast, const std::vector<float>& plain, const char* name) {
+    ASSERT_EQ(fast.size(), plain.size()) << name;
+    float largest = 0;
+    for (float v : plain) largest = std::max(largest, std::abs(v));
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (!(std::abs(fast[i] - plain[i]) <= 1e-3f * std::max(largest, 1e-3f))) ++differing;
+    EXPECT_EQ(differing, 0u) << name << ": largest value " << largest;
+}
+
+TEST_F(IdleWorkSkip, StepsMatchThePlainPasses) {
+    // The sphere off the grid's axis: the smoke fills only part of the grid, so many
+    // source boxes are empty while others are not. Divergence noise and a soft edge run the
+    // emitter's optional work.
+    test_nodes::Sphere_Emitter_Scene scene;
+    auto* emitter = scene.emitter;
+    scene.sphere->transform.position = {0.2, -0.1, -0.8};
+    emitter->divergence_rate = 20;
+    emitter->divergence_rnd_scale = 1;
+    emitter->divergence_rnd_intensity = 50;
+    emitter->emission_smoothness = 2;
+
+    const auto plain = run(scene.project, false, 12);
+    const auto fast = run(scene.project, true, 12);
+    ASSERT_EQ(chain(N::Advection).size, (std::array<uint32_t, 3>{32, 32, 32}));
+    float smoke = 0;
+    for (size_t i = 0; i < plain[1].size(); i += 4) smoke += plain[1][i];
+    ASSERT_GT(smoke, 1.0f) << "the emitter injected nothing";
+    expect_same_field(fast[0], plain[0], "velocity");
+    expect_same_field(fast[1], plain[1], "voxel data");
+    expect_same_field(fast[2], plain[2], "extra divergence");
+}
+
+}  // namespace
+}  // namespace fumorant2
