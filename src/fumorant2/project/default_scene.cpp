@@ -85,10 +85,11 @@ void set_emission(nodes::Node_Shape_Primitive* shape, nodes::Node_Particles_Emit
 }
 
 // The usual 12.8 x 12.8 x 25.6 m box in coarser voxels, so that the plume rises within
-// the first seconds even where the GPU is slow.
+// the first seconds even where the GPU is slow. The grid in use is set too: the requested
+// one applies only when the user asks, and the node's own default is 64 times finer.
 void set_grid(nodes::Node_Simulation* simulation) {
-    simulation->requested_num_voxels = {32, 32, 64};
-    simulation->requested_voxel_size = 0.4;
+    simulation->requested_num_voxels = simulation->num_voxels = {32, 32, 64};
+    simulation->requested_voxel_size = simulation->voxel_size = 0.4;
 }
 
 // Slow large whirls that bend the column, and fine ones that tear its edges.
