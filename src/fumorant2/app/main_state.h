@@ -29,6 +29,8 @@ struct Main_State {
     // Monotonic seconds of the last recovery autosave and of the last failure logged.
     double last_autosave_time = 0;
     double last_autosave_failure_log = -std::numeric_limits<double>::infinity();
+    // Set when the program ends on SIGTERM with unsaved work written to the recovery file.
+    bool keep_recovery_file = false;
     // The autosave interval kept while the recovery prompt has it switched off.
     double saved_autosave_interval = 0;
     // While the start-up's recovery prompt is open the frame ends after the main UI; a

@@ -13,6 +13,7 @@
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/app/startup_project.h"
+#include "fumorant2/app/terminate_signal.h"
 #include "fumorant2/app/banner.h"
 #include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/app/display_hash.h"
@@ -29,6 +30,7 @@
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/ui_settings.h"
 #include "gl_debug/gl_debug.h"
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
@@ -104,13 +106,16 @@ bool init_platform(App& app) {
     options.title = "Fumorant";
     options.renderer_backend = "gl";
     options.user_data = &app;
-    options.update_proc = [](tessel_sdl::Platform_State*, void* user) { frame_update(app_of(user)); };
+    options.update_proc = [](tessel_sdl::Platform_State*, void* user) {
+        if (!end_on_terminate_signal(app_of(user))) frame_update(app_of(user));
+    };
     options.render_proc = [](tessel_sdl::Platform_State*, void* user) { app_of(user).seams.frame.render(app_of(user)); };
     options.keep_awake_proc = [](tessel_sdl::Platform_State*, void* user) {
         return frame_keep_awake(app_of(user));
     };
     app.platform_state = tessel_sdl::init(options);
     if (app.platform_state == nullptr) return false;
+    install_terminate_handler();
     gl_debug::enable();
     tessel::init_icons(app.platform_state->ctx);
     tessel_sdl::set_window_icon(app.platform_state);
@@ -173,7 +178,10 @@ std::optional<int> init_frame_state(App& app) {
     app.settings.general.show_startup = true;
     // The layout stays the default one when the configuration has none for its slot.
     create_default_layout(&app.main_ui.panel_tree);
-    load_config(config_host(app), app.settings);
+    if (load_config(config_host(app), app.settings).release_notes_due) app.main_ui.pending_window_name = "Release Notes";
+    apply_ui_settings(app.settings.general, app.platform_state->ctx);
+    // The recovery autosave's interval counts from the end of loading.
+    app.main.last_autosave_time = app.main.clock.now();
     load_current_layout(app.settings.ui, &app.main_ui.panel_tree);
     app.update_available = app.seams.update_check.run(app);
 
@@ -195,6 +203,7 @@ std::optional<int> init_frame_state(App& app) {
 }
 
 void remove_recovery_file(App& app) {
+    if (app.main.keep_recovery_file) return;
     if (vfsys::remove(&app.services.vfsys, recovery_path)) runtime::log_info("Removed {}", recovery_path);
 }
 
@@ -205,6 +214,7 @@ void fini_frame_state(App& app) {
     // The current slot's text is refreshed only when it is left, so the live tree goes
     // into it before the slots are written.
     ui_switch_layout(&app.settings.ui, &app.main_ui.panel_tree, app.settings.ui.layout_index);
+    store_ui_settings(*app.platform_state->ctx, &app.settings.general);
     save_config(config_host(app), app.settings);
     app.seams.overlay_state.fini(app);
     app.seams.viewport_render_state.fini(app);

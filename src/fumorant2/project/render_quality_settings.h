@@ -102,7 +102,7 @@ inline constexpr std::array<Render_Quality_Settings, 3> render_quality_presets =
     render_quality_preset(2, true, true, 0.5, 0.5, SOIT_Quality::High),
 };
 
-// The quality of the interactive viewport.
-extern Render_Quality_Settings viewport_render_quality;
+// The viewport's quality until the settings say otherwise.
+inline constexpr Render_Quality_Settings default_viewport_render_quality = viewport_render_quality_defaults();
 
 }  // namespace fumorant2

@@ -13,6 +13,7 @@
 #include "fumorant2/serialize/metadata_handler.h"
 #include "fumorant2/serialize/ranges_blob.h"
 #include "fumorant2/serialize/value_codec.h"
+#include "graph/automation.h"
 #include "runtime/log.h"
 
 namespace serialize {
@@ -118,6 +119,10 @@ void read_built_in(const graph::Metadata_Entry& entry, graph::Node* node) {
         node->z_index = saturated_z_index(pos[2]);
     } else if (key == "parameter_randomization") {
         read_ranges(entry, node, node->parameter_randomization);
+        // Older files kept ranges for fixed parameters and texts too; randomizing those
+        // would write drawn numbers into values nothing may drive.
+        std::erase_if(node->parameter_randomization,
+                      [node](const auto& range) { return !graph::is_parameter_drivable(node, range.first); });
     } else if (key == "parameter_modulation_bounds") {
         read_ranges(entry, node, node->parameter_modulation_bounds);
     } else if (key.starts_with("plo.")) {

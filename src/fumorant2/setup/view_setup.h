@@ -24,7 +24,7 @@ struct View_Settings {
     View_Mode view_mode = View_Mode::Viewport;
     std::array<int32_t, 2> viewport_size{};         // the viewport panel, pixels
     std::array<int32_t, 2> renderer_output_size{};  // the viewport renderer's output texture
-    const Render_Quality_Settings* viewport_quality = &viewport_render_quality;
+    const Render_Quality_Settings* viewport_quality = &default_viewport_render_quality;
     Render_Quality_Settings export_quality{};
     bool unlit_display = false;  // the viewport's unlit switch
     double time = 0;             // project time, seconds

@@ -1,7 +1,6 @@
 #include "fumorant2/startup/startup.h"
 
 #include "fumorant2/nodes/registry.h"
-#include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/startup/node_categories.h"
 #include "runtime/log.h"
 
@@ -14,7 +13,6 @@ uint64_t viewport_rect_id;
 
 // The plain package variables whose start is not zero.
 static void init_package_variables() {
-    viewport_render_quality = viewport_render_quality_defaults();
     orbit_sensitivity_degrees = 0.4;
     pan_sensitivity = 10.0;
     // Until the viewport is first drawn: 4 x 4, so the viewport camera's aspect is 1.

@@ -189,7 +189,7 @@ bool ui_main_commands(tessel::Context* ctx, Main_Ui* ui) {
     for (const auto& [command, panel] : fullscreen_commands)
         if (performed(command)) ui->fullscreen_panel = ui->fullscreen_panel == panel ? 0 : panel;
     for (size_t i = 0; i < quality_commands.size(); ++i)
-        if (performed(quality_commands[i])) viewport_render_quality = render_quality_presets[i];
+        if (performed(quality_commands[i])) ui->settings->viewport_render_quality = render_quality_presets[i];
     if (performed("randomize-parameters") && p.graph != nullptr) randomize_parameters(p.graph);
     for (size_t i = 0; i < layout_commands.size(); ++i)
         if (performed(layout_commands[i])) ui_switch_layout(&ui->settings->ui, &ui->panel_tree, int64_t(i));

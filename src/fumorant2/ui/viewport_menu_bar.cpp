@@ -56,7 +56,7 @@ void view_menu(tessel::Context* ctx, Main_Ui* ui) {
     one_column(ctx, 160);
     view_rows(ctx, view_menu_entries(ui));
     if (tessel::begin_submenu(ctx, "Render Quality", "blank")) {
-        const std::array<bool, 3> checks = render_quality_checks(viewport_render_quality);
+        const std::array<bool, 3> checks = render_quality_checks(ui->settings->viewport_render_quality);
         for (size_t i = 0; i < quality_commands.size(); ++i) {
             const std::string_view name = binser::enum_name(Render_Quality_Preset_Type(i));
             tessel::shortcut_menu_item(ctx, quality_commands[i], name, check_icon(checks[i]), 0);

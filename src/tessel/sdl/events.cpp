@@ -29,9 +29,11 @@ void on_quit_request(Platform_State* state) {
     tessel::perform_shortcut(state->ctx, "quit");
 }
 
-void on_display_scale(tessel::Context* ctx) {
+void on_display_scale(Platform_State* state) {
     const double scale = content_scale();
-    if (scale != ctx->style.scale) tessel::apply_content_scale(&ctx->style, ctx->default_style, scale);
+    if (scale == state->display_scale) return;
+    state->display_scale = scale;
+    tessel::apply_content_scale(&state->ctx->style, state->ctx->default_style, scale);
 }
 
 void on_window_event(Platform_State* state, const SDL_WindowEvent& event) {
@@ -40,7 +42,7 @@ void on_window_event(Platform_State* state, const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_RESIZED:
         if (event.data2 >= MIN_WINDOW_HEIGHT) ctx->io.window_size = {event.data1, event.data2};
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: on_display_scale(ctx); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: on_display_scale(state); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: tessel::reset_input(ctx, true); break;
     default: break;
     }

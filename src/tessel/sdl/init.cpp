@@ -143,7 +143,8 @@ bool init_renderer(Platform_State* state, const Init_Options& options) {
 bool init_steps(Platform_State* state, const Init_Options& options) {
     if (!init_sdl(state, options) || !init_io(state) || !init_renderer(state, options)) return false;
     tessel::Context* ctx = state->ctx;
-    tessel::apply_content_scale(&ctx->style, ctx->default_style, content_scale());
+    state->display_scale = content_scale();
+    tessel::apply_content_scale(&ctx->style, ctx->default_style, state->display_scale);
     int w = 0, h = 0;
     SDL_GetWindowSize(state->window, &w, &h);
     ctx->io.window_size = {w, h};

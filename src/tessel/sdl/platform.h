@@ -40,6 +40,9 @@ struct Platform_State {
     vfsys::Context* vfsys_ctx = nullptr;
     assetry::Context* assetry_ctx = nullptr;
     bool quit = false;  // never goes back to false
+    // The display's content scale last seen: the style follows a change of it, not every
+    // resize, so a scale the program set stays.
+    double display_scale = 1.0;
     SDL_Window* window = nullptr;
     std::array<SDL_Cursor*, tessel::MOUSE_CURSOR_COUNT> cursors{};  // by tessel::Mouse_Cursor
     Frame_Proc update_proc = nullptr;

@@ -3,8 +3,8 @@
 # one, and the graph panel (top right) draws its node graph. Screenshots (xwd, converted by
 # ImageMagick, read by Pillow) show
 # - the dot grid and the boxes of the nodes on the canvas;
-# - after four notches of the wheel down at the canvas centre (zoom 0.8667^4), all nine
-#   boxes apart;
+# - after four notches of the wheel down at the canvas centre (zoom 0.8667^4), more of the
+#   boxes than before, none overlapping another;
 # - the Shape and Emitter boxes (graph x 0 and 250) 250 x zoom apart, joined by their link:
 #   an unbroken run of pixels brighter than the canvas, which the isolated grid dots
 #   cannot make.
@@ -74,9 +74,17 @@ for _ in 1 2 3 4; do
   done
   wait_for_still
 done
+before_zoom=$(printf '%s\n' "$boxes" | grep -c . || true)
 read_boxes
 count=$(printf '%s\n' "$boxes" | grep -c . || true)
-[ "$count" -eq 9 ] || fail "after zooming out the canvas shows $count boxes: '$boxes'"
+# The default project is wider than the panel: zoomed out, more of its boxes show, apart.
+[ "$count" -gt "$before_zoom" ] || fail "after zooming out the canvas shows $count boxes, before $before_zoom"
+printf '%s\n' "$boxes" | awk '
+  { x0[NR] = $1; y0[NR] = $2; x1[NR] = $3; y1[NR] = $4 }
+  END {
+    for (i = 1; i <= NR; i++) for (j = i + 1; j <= NR; j++)
+      if (x0[i] < x1[j] && x0[j] < x1[i] && y0[i] < y1[j] && y0[j] < y1[i]) exit 1
+  }' || fail "after zooming out boxes overlap: '$boxes'"
 
 # Shape and Emitter: the two leftmost boxes on one row, 250 graph units apart.
 zoom=$(awk 'BEGIN { printf "%.6f", (1 - 40 / 300) ^ 4 }')

@@ -26,19 +26,19 @@ dump_screen() {
   convert "xwd:$work/root.xwd" "png:$1"
 }
 
-# Waits until the window's rows are on the screen, and leaves its place and size in X, Y,
-# WIDTH and HEIGHT: the server maps, places and sizes the window on its own time, so they
-# may reach the screen a few frames later.
+# Waits until the window's rows, at the UI scale given (1 unless told), are on the screen,
+# and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps, places and
+# sizes the window on its own time, so they may reach the screen a few frames later.
 wait_for_rows() {
   local rows=
   for _ in $(seq 120); do
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     dump_screen "$work/root.png"
-    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
+    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${1:-1}")
     [ "$rows" = ok ] && return 0
     sleep 0.25
   done
-  fail "$rows"
+  fail "at UI scale ${1:-1}: $rows"
 }
 
 # Sends the keys to the window again and again for the given seconds, or until the program

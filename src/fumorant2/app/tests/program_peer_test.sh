@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
 # temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
-# start-up log, a saved project opened from the command line and written back by Ctrl+S,
-# and a start whose file system cannot be set up (no HOME at all).
+# start-up log, the configuration's UI scale, SIGTERM, a saved project opened from the
+# command line and written back by Ctrl+S, and a start whose file system cannot be set up
+# (no HOME at all).
 # Arguments: the program, the tool that writes the built-in default project.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -23,6 +24,27 @@ quit_program "no project argument"
 grep -q '^play_on_load = ' "$work/config.ini" || fail "config.ini has no play_on_load"
 sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 [ ! -e "$recovery" ] || fail "the recovery file is still there"
+
+# The UI scale of the configuration applies at start and is written back at quit.
+sed -i 's/^ui_scale = .*/ui_scale = 1.5/' "$work/config.ini"
+start_program
+wait_for_rows 1.5
+quit_program "at UI scale 1.5"
+grep -q '^ui_scale = 1.5' "$work/config.ini" || fail "ui_scale not kept: $(grep '^ui_scale' "$work/config.ini")"
+sed -i 's/^ui_scale = .*/ui_scale = 1/' "$work/config.ini"
+
+# A desktop session ending the program: SIGTERM takes the normal way out, without a prompt.
+start_program
+sleep 2
+rm -f "$work/config.ini"
+kill -TERM "$pid"
+timeout 30 tail --pid="$pid" -f /dev/null || fail "still running 30 s after SIGTERM"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status after SIGTERM"
+[ -s "$work/config.ini" ] || fail "config.ini not written after SIGTERM"
+sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 
 log=$(find "$work/.local/share" -name '*.log' | head -n 1)
 [ -n "$log" ] || fail "no log file"

@@ -17,6 +17,7 @@
 #include "fumorant2/export/export.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/node_camera.h"
+#include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/render.h"
@@ -59,9 +60,12 @@ protected:
         App_Test_On::TearDown();
     }
 
-    // The built-in scene on a 32^3 grid.
+    // The built-in scene on a 32^3 grid, its sparks left out of the simulation: the program
+    // turns looping off while particles are emitted, and particles cost a software renderer
+    // seconds a step.
     Project* small_scene() {
         Project* p = make_default_scene(&app.node_registry, app.settings.general);
+        graph::unlink_all(graph::find_unique_node_of_type<nodes::Node_Particles_Emitter>(p->graph)->outputs[0]);
         auto* sim = graph::find_unique_node_of_type<nodes::Node_Simulation>(p->graph);
         sim->requested_num_voxels = {32, 32, 32};
         sim->num_voxels = {32, 32, 32};
@@ -152,6 +156,8 @@ TEST_F(Project_Time, ResetsStartTheFluidAgainByTheLoopRules) {
             current_project->settings.loop_region = {2 * dt, 6 * dt};  // steps 2 to 6
         }
         play(c.played);
+        ASSERT_EQ(simulation->looping_mode == fs::Simulation_Looping_Mode::Loop_Simulation, c.looping)
+            << "the program turned the loop off";
         perform(c.command);
         frame();
         EXPECT_EQ(current_project->time, 0);

@@ -1,16 +1,15 @@
 """Reads the viewport's picture from PNGs of the root window.
 
 viewport_pixels.py rect PNG X Y WIDTH HEIGHT
-    prints "x0 y0 x1 y1", the bounds of the pure black pixels inside the window: the
-    viewport picture before anything is drawn into it (the panels around it are grey),
-    or "none" when there are none.
+    prints "x0 y0 x1 y1", the bounds of the viewport picture inside the window, or "none"
+    when there is none: before anything is drawn into it, the bounds of its pure black
+    pixels (the panels around it are grey); once the default project shows, the columns
+    of its sky, from the sky's top down to the panel's edge (the first pixel of the
+    style's background or divider colours below it).
 viewport_pixels.py uniform PNG X0 Y0 X1 Y1
     prints "yes" when every pixel of the rectangle has the same colour, else "no".
 viewport_pixels.py differ PNG PNG X0 Y0 X1 Y1
     prints "yes" when the two pictures differ inside the rectangle, else "no".
-viewport_pixels.py distance PNG PNG X0 Y0 X1 Y1
-    prints the mean absolute difference of the two pictures inside the rectangle, over
-    every channel of every pixel (0 to 255).
 viewport_pixels.py preview PNG X Y WIDTH HEIGHT
     finds the export progress window's preview cell, 360 pixels wide and filled black,
     centred in the window (the application window at a UI scale of 1), and prints "fire"
@@ -35,7 +34,7 @@ def main():
         black = ImageChops.darker(ImageChops.darker(r.point(lambda v: 255 if v == 0 else 0),
                                                     g.point(lambda v: 255 if v == 0 else 0)),
                                   b.point(lambda v: 255 if v == 0 else 0))
-        box = black.getbbox()
+        box = black.getbbox() or sky_picture(window)
         print("none" if box is None else f"{x + box[0]} {y + box[1]} {x + box[2]} {y + box[3]}")
     elif mode == "uniform":
         box = tuple(map(int, args[1:5]))
@@ -45,15 +44,30 @@ def main():
         box = tuple(map(int, args[2:6]))
         diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
         print("no" if diff.getbbox() is None else "yes")
-    elif mode == "distance":
-        box = tuple(map(int, args[2:6]))
-        diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
-        values = list(diff.getdata())
-        print(f"{sum(map(sum, values)) / (3 * max(len(values), 1)):.3f}")
     elif mode == "preview":
         print(preview(load(args[0]), *map(int, args[1:5])))
     else:
         sys.exit(f"unknown mode {mode}")
+
+
+# The panels' own colours, which no picture of the default project holds.
+BACKGROUND = (37, 40, 41)
+DIVIDER = (24, 26, 28)
+
+
+def sky_picture(window):
+    r, g, b = window.split()
+    # Light blue: bright, and bluer than red by a margin no grey or fire colour has.
+    sky = ImageChops.multiply(b.point(lambda v: 255 if v >= 150 else 0),
+                              ImageChops.subtract(b, r).point(lambda v: 255 if v >= 20 else 0))
+    box = sky.getbbox()
+    if box is None:
+        return None
+    column = (box[0] + box[2]) // 2
+    bottom = box[3]
+    while bottom < window.height and window.getpixel((column, bottom)) not in (BACKGROUND, DIVIDER):
+        bottom += 1
+    return (box[0], box[1], box[2], bottom)
 
 
 def preview(image, x, y, w, h):

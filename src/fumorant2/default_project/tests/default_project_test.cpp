@@ -60,6 +60,13 @@ TEST_F(New_Project_Test, DefaultProjectLoadsCleanAndComplete) {
     EXPECT_EQ(messages, "");
     for (runtime::Log_Level level : log.levels) EXPECT_LT(level, runtime::Log_Level::Warning) << log.all();
     EXPECT_TRUE(nodes::get_all_graph_errors(load.project->graph, false).empty());
+    const graph::Context& g = *load.project->graph;
+    size_t links = 0;
+    for (const graph::Node* node : g.nodes)
+        for (const graph::Input_Pin* pin : node->inputs) links += pin->raw_links.size();
+    EXPECT_EQ(g.nodes.size(), 18u);
+    EXPECT_EQ(links, 20u);
+    EXPECT_EQ(g.groups.size(), 6u);
     EXPECT_EQ(get_current_camera(load.project), load.project->camera);
     EXPECT_NEAR(load.project->camera->distance, 59, 1);
     EXPECT_EQ(load.project->camera->exposed.field_of_view, 60);
@@ -97,7 +104,7 @@ TEST_F(New_Project_Test, EmbeddedBytesEqualAFreshGeneration) {
 TEST_F(New_Project_Test, OpensTheDefaultProjectOrAnEmptyOne) {
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 18u);
     EXPECT_EQ(current_project->path, "");
 
     new_project(services, false);
@@ -119,7 +126,7 @@ TEST_F(New_Project_Test, MissingTemplateIsReportedOnceAndFallsBack) {
     general.template_project = dir.file("missing.fumo");
     new_project(services, true);
     ASSERT_NE(current_project, nullptr);
-    EXPECT_EQ(current_project->graph->nodes.size(), 9u);
+    EXPECT_EQ(current_project->graph->nodes.size(), 18u);
     EXPECT_EQ(dialogs_shown, std::vector<std::string>{"The template project could not be loaded."});
 }
 

@@ -138,3 +138,30 @@ TEST(NodeMetadata, BuiltInEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of older versions stored random ranges for any parameter; only those that can be
+// driven keep them, so randomizing a project never writes into a fixed value or a text.
+TEST(NodeMetadata, RandomRangesOnlyForDrivableParameters) {
+    struct Case {
+        std::string_view type, parameter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Node_Simulation", "timestep", true},
+        {"Node_Simulation", "repeat_frames", false},          // a fixed integer
+        {"Node_Simulation", "requested_num_voxels", false},   // fixed integers
+        {"Node_Export_Particles", "export_densities_custom_name", false},  // a text
+    };
+    test_nodes::Project project;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        const std::vector<uint8_t> blob = six_ranges_blob(c.parameter);
+        const Loaded loaded = load_stored(project, {{std::string(c.type), {{"parameter_randomization", bytes_of(blob)}}, {}}});
+        graph::Node* node = loaded.ctx->nodes.at(0);
+        EXPECT_EQ(node->parameter_randomization.contains(node->info->parameter_name_map.at(c.parameter)), c.kept);
+    }
+}
+
+}  // namespace

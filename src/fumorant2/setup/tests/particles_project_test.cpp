@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
 #include "project_frames.h"
@@ -20,7 +21,9 @@ using N = fs::Texture_Name;
 constexpr std::array<double, 3> grid_middle = {0, 0, 12.8};
 
 // A particle emitter spawning from a box around the grid's middle into the project's
-// simulation, its particles shown in the scene; they stay where they are born.
+// simulation, its particles shown in the scene; they stay where they are born. The
+// capture camera stands close enough for the particles to cover pixels of a small
+// picture: from the default scene's distance the box spans a handful.
 struct Particle_Scene : Small_Default_Project {
     nodes::Node_Shape_Primitive* box = add<nodes::Node_Shape_Primitive>();
     nodes::Node_Particles_Emitter* emitter = add<nodes::Node_Particles_Emitter>();
@@ -40,6 +43,11 @@ struct Particle_Scene : Small_Default_Project {
         EXPECT_TRUE(link(box, 0, emitter, "Shape"));
         EXPECT_TRUE(link(emitter, 0, sim, "Emitters"));
         EXPECT_TRUE(link(sim, 1, find<nodes::Node_Scene>(), "Particles"));
+        auto* camera = find<nodes::Node_Camera>();
+        camera->exposed.position = {grid_middle[0], grid_middle[1] - 24, grid_middle[2]};
+        camera->exposed.pitch = camera->exposed.yaw = camera->exposed.roll = 0;
+        camera->distance = 24;
+        camera->vtable->update(camera);
     }
 };
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_force_noise.h"
+#include "fumorant2/nodes/node_ground.h"
+#include "fumorant2/nodes/node_skybox.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/project/default_scene.h"
 #include "fumorant2/project/lifecycle.h"
@@ -32,7 +36,9 @@ namespace fumorant2::testing {
 namespace fs = fumorant_simulator;
 
 // The default scene in the program's registry, on a 32^3 grid as tall as the default one
-// so that the default camera frames it.
+// so that the default camera frames it, with its sparks, turbulence, particle output, sky
+// and ground left out: each test adds what it is about, and particles cost a software
+// renderer seconds a step.
 struct Small_Default_Project {
     test_nodes::Project nodes;
     Project* project = make_default_scene(&nodes.registry, General_Settings{});
@@ -45,6 +51,13 @@ struct Small_Default_Project {
         sim->should_apply_new_resolution = true;
         // Small pictures: a software renderer marches every pixel.
         find<nodes::Node_Camera>()->display_resolution = {96, 54};
+        graph::unlink_all(find<nodes::Node_Particles_Emitter>()->outputs[0]);
+        std::vector<nodes::Node_Force_Noise*> forces;
+        graph::get_all_nodes_of_type(project->graph, &forces);
+        for (nodes::Node_Force_Noise* force : forces) graph::unlink_all(force->outputs[0]);
+        graph::unlink_all(sim->outputs[1]);
+        graph::unlink_all(find<nodes::Node_Skybox>()->outputs[0]);
+        graph::unlink_all(find<nodes::Node_Ground>()->outputs[0]);
     }
     ~Small_Default_Project() { delete_project(project); }
     Small_Default_Project(const Small_Default_Project&) = delete;

@@ -10,7 +10,7 @@
 #include "fumorant2/nodes/node_type_lists.h"
 #include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
-#include "fumorant2/project/render_quality_settings.h"
+#include "fumorant2/project/app_settings.h"
 #include "fumorant2/startup/node_categories.h"
 #include "fumorant2/startup/startup.h"
 #include "tessel/string_conversion/string_conversion.h"
@@ -22,7 +22,8 @@ TEST(Startup, PackageGlobalsHoldTheirStartValuesOnce) {
     EXPECT_EQ(fumorant2::viewport_rect, (std::array<int32_t, 4>{0, 0, 0, 0}));  // zero before
     fumorant2::init_package_globals();
 
-    const fumorant2::Render_Quality_Settings& q = fumorant2::viewport_render_quality;
+    // A fresh settings record gives the viewport its starting quality.
+    const fumorant2::Render_Quality_Settings q = fumorant2::App_Settings{}.viewport_render_quality;
     EXPECT_EQ(q.lighting_quality, 1);
     EXPECT_TRUE(q.checkerboard_rendering);
     EXPECT_TRUE(q.disable_checkerboard_part);

@@ -131,9 +131,9 @@ TEST_F(Commands_Fixture, FlagsPanelsAndWindows) {
     EXPECT_NE(settings.timeline.snap_keys_to_frame, snap);
 
     run({"set-viewport-quality-high"});
-    EXPECT_EQ(viewport_render_quality, render_quality_presets[2]);
+    EXPECT_EQ(settings.viewport_render_quality, render_quality_presets[2]);
     run({"set-viewport-quality-low"});
-    EXPECT_EQ(viewport_render_quality, render_quality_presets[0]);
+    EXPECT_EQ(settings.viewport_render_quality, render_quality_presets[0]);
 }
 
 TEST_F(Commands_Fixture, LayoutCommandsSwitchSlots) {

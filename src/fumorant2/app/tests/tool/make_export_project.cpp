@@ -1,17 +1,15 @@
 // Writes a project small enough to export on a software renderer: the default scene on
 // a 32^3 grid, in one of these kinds (the second argument; "all" without one):
 //
-//   all              its Render node drawing 160 x 90 images, an Export: VDB node fed by its
-//                    volume and an Export: Particles node fed by a particle emitter, each
-//                    three frames long; in the root graph's order Render, VDB, particles
-//   keyed-volume     an Export: VDB node of 20 frames, with the emitter's smoke and fuel
+//   all              its Render node drawing 160 x 90 images, its Export: VDB node fed by
+//                    its volume and its Export: Particles node fed by its sparks, each three
+//                    frames long; in the root graph's order Render, VDB, particles
+//   keyed-volume     its Export: VDB node, 20 frames, with the emitter's smoke and fuel
 //                    rates keyed from 0 at frame 0 to their defaults at frame 10
 //   image-preview    the Render node, 400 frames: long enough to watch
-//   particle-archive an Export: Particles node writing one archive of 400 frames
+//   particle-archive its Export: Particles node writing one archive of 400 frames
 // Each kind but "all" is meant for the export mode of its own node type.
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -21,9 +19,7 @@
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
-#include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_volume.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/default_scene.h"
@@ -49,32 +45,20 @@ void shrink_grid(nodes::Node_Simulation* sim) {
 }
 
 template <typename T>
-T* add_node(graph::Context* ctx, std::array<double, 2> pos) {
-    auto* node = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
-    uint64_t id = 1;
-    for (graph::Node* other : ctx->nodes) id = std::max(id, other->id + 1);
-    node->id = id;
-    node->pos = pos;
-    graph::add_node_without_selecting(ctx, node);
-    return node;
-}
-
-template <typename T>
 void export_every_frame(T* node, int64_t frames) {
     node->first_frame = 0;
     node->num_frames = frames;
     node->stride_frames = 1;
 }
 
-// The scene's Volume Processing node feeds the export through its VDB output.
-bool add_vdb_export(graph::Context* ctx, int64_t frames) {
-    auto* volume = graph::find_unique_node_of_type<nodes::Node_Volume>(ctx);
-    if (volume == nullptr) return false;
-    auto* vdb = add_node<nodes::Node_Export_VDB>(ctx, {1000, -200});
+// The scene's Volume Processing node feeds its export through its VDB output.
+bool set_vdb_export(graph::Context* ctx, int64_t frames) {
+    auto* vdb = graph::find_unique_node_of_type<nodes::Node_Export_VDB>(ctx);
+    if (vdb == nullptr) return false;
     vdb->export_density = true;
     vdb->export_temperature = vdb->export_fuel = vdb->export_flames = vdb->export_velocity = false;
     export_every_frame(vdb, frames);
-    return graph::link_pin_if_valid(volume->outputs[1], graph::find_input_pin_by_label(vdb, "VDB"));
+    return true;
 }
 
 // Small images: the ray march of a software renderer is slow at the camera's full size.
@@ -92,19 +76,15 @@ bool shrink_render(graph::Context* ctx, int64_t frames) {
     return true;
 }
 
-// A sphere of a shape primitive emits a steady stream of particles into the simulation,
-// whose particle output the export node takes.
-nodes::Node_Export_Particles* add_particle_export(graph::Context* ctx, nodes::Node_Simulation* sim, int64_t frames) {
-    auto* shape = add_node<nodes::Node_Shape_Primitive>(ctx, {0, -400});
-    auto* emitter = add_node<nodes::Node_Particles_Emitter>(ctx, {250, -400});
+// The scene's sparks emit a steady stream of particles into the simulation, whose
+// particle output its export takes.
+nodes::Node_Export_Particles* set_particle_export(graph::Context* ctx, int64_t frames) {
+    auto* emitter = graph::find_unique_node_of_type<nodes::Node_Particles_Emitter>(ctx);
+    auto* particles = graph::find_unique_node_of_type<nodes::Node_Export_Particles>(ctx);
+    if (emitter == nullptr || particles == nullptr) return nullptr;
     emitter->part_emission_rate = 2000;
-    auto* particles = add_node<nodes::Node_Export_Particles>(ctx, {1000, -400});
     export_every_frame(particles, frames);
-    const bool linked =
-        graph::link_pin_if_valid(shape->outputs.front(), graph::find_input_pin_by_label(emitter, "Shape")) &&
-        graph::link_pin_if_valid(emitter->outputs.front(), graph::find_input_pin_by_label(sim, "Emitters")) &&
-        graph::link_pin_if_valid(sim->outputs[1], graph::find_input_pin_by_label(particles, "Particles"));
-    return linked ? particles : nullptr;
+    return particles;
 }
 
 // The emitter's smoke and fuel rates rise linearly from 0 at frame 0 to their defaults at
@@ -129,11 +109,11 @@ bool key_emitter_rates(graph::Context* ctx, double timestep) {
 }
 
 bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view kind) {
-    if (kind == "all") return shrink_render(ctx, 3) && add_vdb_export(ctx, 3) && add_particle_export(ctx, sim, 3);
-    if (kind == "keyed-volume") return add_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
+    if (kind == "all") return shrink_render(ctx, 3) && set_vdb_export(ctx, 3) && set_particle_export(ctx, 3) != nullptr;
+    if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
     if (kind == "image-preview") return shrink_render(ctx, 400);
     if (kind == "particle-archive") {
-        nodes::Node_Export_Particles* particles = add_particle_export(ctx, sim, 400);
+        nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
         particles->single_file = true;
         return true;
