@@ -142,6 +142,7 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
     update_rects_cache(ctx, state, graph);
     search_selection(state, graph, panel, rect, search_text, search_active);
     begin_selection_pass(ctx, state);
+    update_note_and_group_items(ctx, state, graph);
     const std::vector<graph::Node*> order = nodes_in_drawing_order(graph);
     const Nearest_Link nearest = draw_links(ctx, state, order);
     const uint64_t hovered_node_id = draw_node_boxes(ctx, state, order, search_text);

@@ -7,6 +7,7 @@
 #include "tessel/graph/graph/bulk.h"
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/item_rects.h"
+#include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/search.h"
 #include "tessel/shortcuts.h"
@@ -139,6 +140,17 @@ void end_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
     selection::purge_untouched_items(&state->selection);
 }
 
+void update_note_and_group_items(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {
+    const auto update = [&](auto* item) {
+        // The item's own id: no other widget's press counts as a click on it.
+        ctx->last_id = tessel::get_id_ptr(ctx, item);
+        ctx->last_rect = cached_rect(state, item);
+        selection::update_item(ctx, &state->selection, graph::Entity_Ptr(item), ctx->last_rect);
+    };
+    for (graph::Note* note : graph->notes) update(note);
+    for (graph::Group* group : graph->groups) update(group);
+}
+
 void move_selection(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {
     Entity_Selection& s = state->selection;
     const tessel::Io& io = ctx->io;
@@ -183,6 +195,8 @@ void drop_files(tessel::Context* ctx, Graph_Editor_State* state, graph::Context*
     if (!graph::can_add_node_of_type(graph, *type).ok) node->disabled = true;
     graph::add_node_without_selecting(graph, node);
     graph::select_node(graph, node);
+    // Selected too, or the end of the frame would take the active node back.
+    select_only(state, node);
     result = {};
     result.kind = Graph_Editor_Action::Import_File;
     result.node_id = node->id;
