@@ -6,6 +6,8 @@
 //   sizes and back every frame) against the same graph unzoomed. Target: within 1.5 times.
 //   Without the grid: its dots grow four times in number at half the zoom by design, so
 //   with it the case would measure the canvas's area in dots, not the zoom.
+// - the link pass (curves drawn and hit-tested against the pointer over the canvas) with
+//   2,000 links against 200. Target: within 12 times.
 // On the "null" renderer back end with the built-in font; no window.
 
 #include <benchmark/benchmark.h>
@@ -26,7 +28,7 @@ struct Node_Bench : graph::Node {
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Bench, amount)
 
-double size_anchor = 0, zoom_anchor = 0;
+double size_anchor = 0, zoom_anchor = 0, link_anchor = 0;
 
 // Nodes on a grid, each feeding the next (the last the first), and every fifth one also
 // the node seven on: n nodes and 1.2 n links.
@@ -64,9 +66,10 @@ struct Bench_Graph {
 };
 
 void run(benchmark::State& state, Bench_Graph& g, double zoom, tessel_graph_graph::Grid_Type grid, double* anchor,
-         bool is_anchor) {
+         bool is_anchor, std::array<int32_t, 2> mouse = {-10, -10}) {
     Ui ui;
     if (!ui.ok) return state.SkipWithError("the built-in font did not load");
+    ui.ctx->io.mouse_pos = mouse;
     tessel_graph_graph::Ui_Node_Registry registry;
     auto editor = [&](tessel::Context* c) {
         tessel::queue_rect(c, ui.window->rect);
@@ -95,6 +98,14 @@ void BM_graph_editor_zoom(benchmark::State& state) {
     run(state, g, zoom, tessel_graph_graph::Grid_Type::None, &zoom_anchor, state.range(0) == 100);
 }
 BENCHMARK(BM_graph_editor_zoom)->ArgName("zoom_percent")->Arg(100)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Links from the count: n nodes make n + n / 5 links (rounded up).
+void BM_graph_editor_links(benchmark::State& state) {
+    const int links = int(state.range(0));
+    Bench_Graph g(links * 5 / 6 + 1);
+    run(state, g, 1.0, tessel_graph_graph::Grid_Type::None, &link_anchor, links == 200, {640, 360});
+}
+BENCHMARK(BM_graph_editor_links)->ArgName("links")->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,12 +14,24 @@ static std::string lower_extension(std::string_view path) {
     return ext;
 }
 
+static bool imports_extension(const Node_Info_Base* info, std::string_view ext) {
+    const auto& exts = info->import_file_ext;
+    return !ext.empty() && std::find(exts.begin(), exts.end(), ext) != exts.end();
+}
+
 static std::optional<Type_Id> importing_type(const Registry& registry, std::string_view ext) {
-    for (const auto& [id, traits] : registry.node_traits) {
-        const auto& exts = traits.info->import_file_ext;
-        if (std::find(exts.begin(), exts.end(), ext) != exts.end()) return id;
-    }
+    for (const Type_Id id : registry.registration_order)
+        if (const Node_Traits* traits = find_node_traits(registry, id); traits && imports_extension(traits->info, ext))
+            return id;
     return std::nullopt;
+}
+
+bool node_accepts_file(const Node_Info_Base* info, std::string_view path) {
+    return imports_extension(info, lower_extension(path));
+}
+
+std::optional<Type_Id> first_type_accepting_file(const Registry& registry, std::string_view path) {
+    return importing_type(registry, lower_extension(path));
 }
 
 // Below the lowest node that is not far to the right of the best so far, one node height

@@ -10,6 +10,7 @@
 //   graph::delete_context(ctx, true);               // sends event_node_removing per node
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,11 @@ Context* nested_graph(Node* node);
 // What the user interface does with a node made for a dropped file: centres the editor on
 // it and loads the file into it.
 using Dropped_File_Loader = void (*)(Node* node, std::string_view path, void* data);
+
+// Whether nodes of the type import files with the path's extension (in lower case).
+bool node_accepts_file(const Node_Info_Base* info, std::string_view path);
+// The first registered type that does; none for a path without an extension.
+std::optional<Type_Id> first_type_accepting_file(const Registry& registry, std::string_view path);
 
 // Creates, adds and selects a node of the first registered type that imports files with
 // the path's extension (compared in lower case), places it below the lowest node and hands

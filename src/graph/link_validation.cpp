@@ -36,37 +36,37 @@ static bool is_downstream(const Node* start, const Node* target) {
 // A relay input stands for the real inputs behind it. A singleton one among them takes
 // no second source: none through the relay when the relay is linked already, and none
 // at all while it holds its one link.
-static const char* relay_refusal(Input_Pin* input) {
-    if (input->passthrough == nullptr) return nullptr;
+static std::string_view relay_refusal(Input_Pin* input) {
+    if (input->passthrough == nullptr) return {};
     std::vector<Pin*> destinations;
     collect_passthrough_pins(destinations, input);
     const bool singleton_behind = std::any_of(destinations.begin(), destinations.end(), [](const Pin* destination) {
         return pin_is_singleton(destination) && !destination->raw_links.empty();
     });
-    if (!singleton_behind) return nullptr;
-    if (!input->raw_links.empty()) return "Destination input can only have one connection";
-    return "Destination input can only have one effective connection";
+    if (!singleton_behind) return {};
+    if (!input->raw_links.empty()) return link_message::destination_singleton;
+    return link_message::destination_effective;
 }
 
 Link_Check validate_link(Output_Pin* output, Input_Pin* input, bool replacing) {
     if (output == nullptr || input == nullptr || output->parent == nullptr || input->parent == nullptr)
         return {false, "Pin does not exist"};
-    if (contains(output->raw_links, input)) return {false, "Connection already exists"};
+    if (contains(output->raw_links, input)) return {false, std::string(link_message::exists)};
     Pin* real_output = resolve_passthrough_pin(output, true);
     Pin* real_input = resolve_passthrough_pin(input, true);
     if (!replacing && contains(linked_real_pins(real_output), real_input))
-        return {false, "Effective connection already exists"};
-    if (real_output->parent == real_input->parent) return {false, "Pins share the same parent"};
+        return {false, std::string(link_message::effective_exists)};
+    if (real_output->parent == real_input->parent) return {false, std::string(link_message::same_parent)};
     if (!replacing && pin_is_singleton(real_input) && !real_input->raw_links.empty())
-        return {false, "Input can only have one connection"};
+        return {false, std::string(link_message::input_singleton)};
     if (!replacing && pin_is_singleton(real_output) && !real_output->raw_links.empty())
-        return {false, "Output can only have one connection"};
+        return {false, std::string(link_message::output_singleton)};
     if (!pin_accepts_type(real_input->info, real_output->parent->info->type))
-        return {false, "Node is not compatible with input pin"};
+        return {false, std::string(link_message::node_incompatible)};
     if (!pin_accepts_type(real_output->info, real_input->parent->info->type))
-        return {false, "Output pin is not compatible with node"};
-    if (const char* reason = relay_refusal(input)) return {false, reason};
-    if (is_downstream(real_input->parent, real_output->parent)) return {false, "Connection would result in a cycle"};
+        return {false, std::string(link_message::output_incompatible)};
+    if (const std::string_view reason = relay_refusal(input); !reason.empty()) return {false, std::string(reason)};
+    if (is_downstream(real_input->parent, real_output->parent)) return {false, std::string(link_message::cycle)};
     const Registry* registry = real_input->parent->info->registry;
     if (registry != nullptr && registry->check_pin_compatibility != nullptr) {
         Pin_Compatibility c = registry->check_pin_compatibility(static_cast<Output_Pin*>(real_output),

@@ -115,6 +115,20 @@ Input_Pin* add_parameter_pin(Node* node, int64_t id);
 // persistent name.
 std::vector<Type_Id> get_pins_compatible_types(const Registry& registry, Any_Pin_Ptr pin);
 
+// What a refused link is told with, the same in the editor and the project reader.
+namespace link_message {
+inline constexpr std::string_view exists = "Connection already exists";
+inline constexpr std::string_view effective_exists = "Effective connection already exists";
+inline constexpr std::string_view same_parent = "Pins share the same parent";
+inline constexpr std::string_view input_singleton = "Input can only have one connection";
+inline constexpr std::string_view output_singleton = "Output can only have one connection";
+inline constexpr std::string_view node_incompatible = "Node is not compatible with input pin";
+inline constexpr std::string_view output_incompatible = "Output pin is not compatible with node";
+inline constexpr std::string_view destination_singleton = "Destination input can only have one connection";
+inline constexpr std::string_view destination_effective = "Destination input can only have one effective connection";
+inline constexpr std::string_view cycle = "Connection would result in a cycle";
+}  // namespace link_message
+
 struct Link_Check {
     bool ok = true;
     std::string reason;  // the first rule the link breaks

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "graph/graph.h"
+#include "graph/pin.h"
 
 namespace graph {
 
@@ -125,6 +126,20 @@ void map_parameter_automation_values(Node* node, int64_t id,
     if (it == node->parameter_automation.end()) return;
     for (Lane& lane : it->second.lanes)
         for (auto& key : lane.keys) key->value = f(node, id, key->value);
+}
+
+static bool feeds(const Pin* pin, const Node* node, std::unordered_set<const Node*>& visited) {
+    if (!visited.insert(node).second) return false;
+    for (const Input_Pin* input : node->inputs)
+        for (const Pin* far : linked_real_pins(input))
+            if (far == pin || feeds(pin, far->parent, visited)) return true;
+    return false;
+}
+
+bool pin_feeds_node(const Pin* pin, const Node* node) {
+    if (pin == nullptr || node == nullptr) return false;
+    std::unordered_set<const Node*> visited;
+    return feeds(pin, node, visited);
 }
 
 }  // namespace graph

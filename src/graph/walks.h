@@ -49,6 +49,10 @@ void get_all_nodes(Context* ctx, std::vector<Node*>* out);
 void get_all_connected_graph_nodes_no_duplicate(Node* node, Search_Direction direction, std::vector<Node*>* out,
                                                 bool include_disabled);
 
+// Whether the output pin feeds the node: it is the real source of one of the node's
+// inputs, or feeds the node behind one of them. Each node is looked at once.
+bool pin_feeds_node(const Pin* pin, const Node* node);
+
 // Replaces the value of every key of every lane of the parameter's automation by f of it.
 // Does nothing when the parameter has no automation.
 void map_parameter_automation_values(Node* node, int64_t id,

@@ -63,18 +63,8 @@ graph::Pin* first_linked_pin(graph::Pin* pin) {
     return nullptr;
 }
 
-static bool upstream_of(const graph::Pin* pin, const graph::Node* node, Visited& visited) {
-    if (!visited.insert(node).second) return false;
-    for (const graph::Input_Pin* input : node->inputs)
-        for (const graph::Pin* far : graph::linked_real_pins(input))
-            if (far == pin || upstream_of(pin, far->parent, visited)) return true;
-    return false;
-}
-
 bool is_pin_upstream_of_node(const graph::Pin* pin, const graph::Node* node) {
-    if (pin == nullptr || node == nullptr) return false;
-    Visited visited;
-    return upstream_of(pin, node, visited);
+    return graph::pin_feeds_node(pin, node);
 }
 
 bool nodes_directly_linked(const graph::Node* a, const graph::Node* b) {

@@ -5,7 +5,9 @@
 #include "fumorant2/setup/view_setup.h"
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/viewport_camera.h"
+#include "tessel/ids.h"
 #include "tessel/layout.h"
+#include "tessel/shortcuts.h"
 
 namespace fumorant2 {
 
@@ -32,7 +34,9 @@ void apply_graph_editor_result(Ui_Project* project, const tessel_graph_graph::Gr
 }
 
 void ui_graph_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree) {
-    if (!begin_docked_panel(ctx, ui, tree, "graph")) return;
+    // The editor's "search" command opens the header's search box.
+    if (tessel::shortcut_performed(ctx, "search-node-graph")) tessel::perform_shortcut(ctx, "search-section");
+    if (!begin_docked_panel(ctx, ui, tree, "graph", &ui->graph_search_text)) return;
     Ui_Project* project = ui->project;
     if (project != nullptr && project->graph != nullptr) {
         const tessel::Unit fill[] = {tessel::Unit::fill()};
@@ -49,8 +53,9 @@ void ui_graph_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* 
         config.grid = &settings.graph_grid_type;
         config.minimap = &minimap;
         config.registry = ui->node_registry;
-        // No search box yet: nothing to highlight.
-        tessel_graph_graph::graph(ctx, project->graph, &config, "", false);
+        config.parameters_window = &ui->pending_window_name;
+        const bool search_active = ctx->active_id == tessel::get_id_ptr(ctx, &ui->graph_search_text);
+        tessel_graph_graph::graph(ctx, project->graph, &config, ui->graph_search_text, search_active);
         settings.show_minimap = minimap.enabled;
         settings.minimap_scale = minimap.scale;
         settings.minimap_location = Anchor(minimap.anchor);

@@ -137,6 +137,7 @@ struct Main_Ui {
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags
     tessel_sdl::Platform_State* platform = nullptr;  // may be null (tests)
     const tessel_graph_graph::Ui_Node_Registry* node_registry = nullptr;  // icons and colours of node types
+    std::string graph_search_text;  // the graph panel's search box: its matches are selected
     Main_Ui_Hooks hooks;
 };
 

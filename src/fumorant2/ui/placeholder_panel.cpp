@@ -24,7 +24,8 @@ int64_t fullscreen_number(std::string_view name) {
 
 }  // namespace
 
-bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name) {
+bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name,
+                        std::string* search) {
     const tessel_panel_tree::Handle handle = tessel_panel_tree::queue_panel_rect(ctx, tree, name);
     if (tree != nullptr && handle == 0) {
         tessel::layout_next(ctx, false);  // the empty rectangle of a hidden panel
@@ -39,7 +40,7 @@ bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tr
     const bool fullscreen = number != 0 && ui->fullscreen_panel == number;
     const tessel::Section_Button buttons[] = {
         {fullscreen ? "exit_fullscreen" : "enter_fullscreen", "Toggle panel fullscreen"}};
-    const tessel::Section_Click click = tessel::begin_section(ctx, "#section", nullptr, buttons);
+    const tessel::Section_Click click = tessel::begin_section(ctx, "#section", search, buttons);
     if (click.clicked && click.index == -1 && handle != 0) tree->dragged = handle;
     if (click.clicked && click.index == 0 && number != 0) ui->fullscreen_panel = fullscreen ? 0 : number;
     tessel::layout_next(ctx);  // the header's middle: the panels' own tabs and tools come later

@@ -3,6 +3,7 @@
 // whose button toggles the panel fullscreen, over the body. Panels still to come show the
 // frame over an empty body.
 
+#include <string>
 #include <string_view>
 
 #include "fumorant2/ui/main_ui.h"
@@ -15,7 +16,9 @@ namespace fumorant2 {
 // panel fills the window alone), and lets the application's fullscreen switch see it
 // (the toolkit hook `panel_fullscreen_toggle`). False when the panel is hidden; otherwise
 // the body's layout is open below the header until end_docked_panel.
-bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
+// With `search` the header has a search box over that text.
+bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name,
+                        std::string* search = nullptr);
 void end_docked_panel(tessel::Context* ctx);
 
 void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);

@@ -28,6 +28,7 @@ struct Selection {
     bool rect_was_active = false;                  // the band was active at the last begin_items
     bool rect_active = false;                      // written by the band
     bool changed = false;                          // set by every click on an item
+    bool pressed_on_item = false;                  // set by every click on an item; the owner clears it
     bool dragging = false;                         // the owner moves the selected items
     tessel::Rect rect;                             // the band, written by the band
     tessel::Modifiers press_modifiers;             // at the last left press
@@ -76,6 +77,7 @@ void click_item(tessel::Context* ctx, Selection<Key, Hash>* s, const Key& key) {
         select(s, key);
     }
     s->changed = true;
+    s->pressed_on_item = true;
 }
 
 // One item drawn this frame, right after its widget; an all-zero rectangle stands for

@@ -7,7 +7,8 @@
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/graph/graph/node_boxes.h"
-#include "tessel/graph/graph/pin_rows.h"
+#include "tessel/graph/graph/pins_links.h"
+#include "tessel/graph/graph/selection_commands.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -125,7 +126,7 @@ void return_to_parent(tessel::Context* ctx, Graph_Editor_State* state, Rect canv
 }
 
 void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph, bool state_is_new,
-            std::string_view search_text) {
+            std::string_view search_text, bool search_active) {
     // Step 5, the outliner beside the canvas, comes with the tree; the canvas fills the cell.
     const Rect rect = tessel::layout_next(ctx);
     const uint64_t panel_id = tessel::get_id(ctx, "#node_graph");
@@ -139,10 +140,20 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
     draw_grid(ctx, grid != nullptr ? *grid : Grid_Type::None, {body.x, body.y});
 
     update_rects_cache(ctx, state, graph);
+    search_selection(state, graph, panel, rect, search_text, search_active);
+    begin_selection_pass(ctx, state);
+    update_note_and_group_items(ctx, state, graph);
     const std::vector<graph::Node*> order = nodes_in_drawing_order(graph);
-    draw_links(ctx, state, order);
-    draw_node_boxes(ctx, state, order, search_text);
+    const Nearest_Link nearest = draw_links(ctx, state, order);
+    const uint64_t hovered_node_id = draw_node_boxes(ctx, state, order, search_text);
+    end_selection_pass(ctx, state);
+    drop_files(ctx, state, graph, hovered_node_id);
     draw_export_progress(ctx, state, order);
+    move_selection(ctx, state, graph);
+    end_link_drags(ctx, state, nearest);
+    state->hovered_link_output = nearest.output;
+    state->hovered_link_input = nearest.input;
+    state->hovered_link_distance = nearest.distance;
 
     restore_style(ctx, saved);
     show_deferred_tooltip(ctx, state);
@@ -150,7 +161,8 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
     mouse_focus(ctx, state, panel, rect);
     wheel_zoom(ctx, state, panel, rect);
     status_hints(ctx, state, panel);
-    view_commands(ctx, state, panel, rect);
+    graph_commands(ctx, state, graph, panel, rect);
+    active_node_sync_out(state, graph);
     return_to_parent(ctx, state, rect);
     tessel::end_panel(ctx, CANVAS_FLAGS);
 }
@@ -180,11 +192,9 @@ void graph(tessel::Context* ctx, graph::Context* graph, Graph_Editor_Config* con
     state->graph = graph;
     state->config = config;
     state->link_fade = std::min(1.0, (ctx->current_time - ctx->io.last_mouse_press_time) / LINK_FADE_SECONDS);
-    // Step 4, the active-node sync in, and step 8, the search selection, come with the
-    // selection; `search_active` is theirs.
-    (void)search_active;
+    active_node_sync_in(state, graph);
 
-    canvas(ctx, state, graph, state_is_new, search_text);
+    canvas(ctx, state, graph, state_is_new, search_text, search_active);
 
     tessel::pop_id(ctx);
     spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "UI: Graph");

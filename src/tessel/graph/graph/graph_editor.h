@@ -10,7 +10,9 @@
 //   if (config.result.kind == Graph_Editor_Action::Set_Current_Node) ...
 //
 // The stages of one frame live in their own files: the view (graph_view), the item
-// rectangles (item_rects), node boxes (node_boxes) and pins and links (pin_rows).
+// rectangles (item_rects), node boxes (node_boxes), pins and links (pins_links), the link
+// rules (link_rules), selection, moving and commands (selection_commands) and the
+// operations on many items (bulk).
 
 #include <array>
 #include <cstdint>
@@ -86,10 +88,12 @@ struct Graph_Editor_Config {
     std::span<graph::Node* const> subgraph_path;  // the entered subgraph nodes, outermost first
     // The current node of each type that has one (the camera and the render node).
     const std::unordered_map<graph::Type_Id, graph::Node*>* current_nodes = nullptr;
+    std::vector<uint64_t>* selected_ids = nullptr;  // refilled with the selected nodes' ids
     std::vector<status_bar::Status_Item>* status_bar = nullptr;
     bool* show_tree = nullptr;
     double* tree_split = nullptr;
     Grid_Type* grid = nullptr;
+    std::string* parameters_window = nullptr;  // "edit-parameters" names the window to open
     Minimap_Settings* minimap = nullptr;
     const Ui_Node_Registry* registry = nullptr;
     Graph_Editor_Result result;

@@ -6,6 +6,7 @@
 
 #include "tessel/draw.h"
 #include "tessel/interaction.h"
+#include "tessel/graph/graph/bulk.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/shortcuts.h"
 #include "tessel/style_stack.h"
@@ -112,10 +113,7 @@ void view_commands(tessel::Context* ctx, Graph_Editor_State* state, tessel::Pane
     if (tessel::shortcut_performed(ctx, "center-graph") && !state->graph->nodes.empty())
         center_view_on_items(state, panel, canvas, state->graph->nodes);
     if (tessel::shortcut_performed(ctx, "center-graph-on-selection")) {
-        std::vector<graph::Node*> selected;
-        for (const auto& [entity, on] : state->selection.selected)
-            if (graph::Node* const* node = std::get_if<graph::Node*>(&entity); node != nullptr && on)
-                selected.push_back(*node);
+        const std::vector<graph::Node*> selected = get_selected_nodes(state);
         if (!selected.empty()) center_view_on_items(state, panel, canvas, selected);
     }
 }

@@ -145,4 +145,9 @@ std::array<double, 2> item_size_in_graph_units(const Graph_Editor_State* state, 
     return {double(it->second.w) / state->scale, double(it->second.h) / state->scale};
 }
 
+tessel::Color blend_colors(tessel::Color a, tessel::Color b, double t) {
+    const auto mix = [&](uint8_t x, uint8_t y) { return uint8_t(x * t + y * (1 - t)); };
+    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
 }  // namespace tessel_graph_graph

@@ -36,6 +36,9 @@ inline bool node_y_less(const graph::Node* a, const graph::Node* b) { return a->
 // The cached rectangle of an item; all zero when it has none.
 tessel::Rect cached_rect(const Graph_Editor_State* state, const void* item);
 
+// a × t + b × (1 − t) per channel, truncated.
+tessel::Color blend_colors(tessel::Color a, tessel::Color b, double t);
+
 // The label a node shows: its own, else its type's.
 std::string_view node_display_label(const graph::Node* node);
 // The label an input pin shows: a parameter pin's label override, else the pin's label.

@@ -9,7 +9,8 @@
 #include "tessel/draw_helpers.h"
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/item_rects.h"
-#include "tessel/graph/graph/pin_rows.h"
+#include "tessel/graph/graph/pins_links.h"
+#include "tessel/graph/graph/selection_commands.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -36,11 +37,6 @@ constexpr std::string_view ENABLE_TOOLTIP =
     "shift-clicked all other nodes of this type will be disabled.";
 
 Color with_alpha(Color c, double fraction) { return {c.r, c.g, c.b, uint8_t(c.a * fraction)}; }
-
-Color blend(Color a, Color b, double t) {
-    const auto mix = [&](uint8_t x, uint8_t y) { return uint8_t(x * t + y * (1 - t)); };
-    return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
-}
 
 bool rects_overlap(Rect a, Rect b) {
     return std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) && std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
@@ -89,9 +85,12 @@ void header_toggle(tessel::Context* ctx, Graph_Editor_State* state, graph::Node*
     }
     if (!node->info->toggleable) return;
     tessel::queue_rect(ctx, square);
-    if ((tessel::icon_toggle(ctx, "##toggle_enable", &node->on, "node_off", "node_on", 0) & tessel::Changed) &&
-        ctx->io.modifiers == tessel::set_of(tessel::Modifier_Key::Shift))
-        shift_toggle(state->graph, node);
+    if (tessel::icon_toggle(ctx, "##toggle_enable", &node->on, "node_off", "node_on", 0) & tessel::Changed) {
+        if (ctx->io.modifiers == tessel::set_of(tessel::Modifier_Key::Shift))
+            shift_toggle(state->graph, node);
+        else if (ctx->io.modifiers == tessel::set_of(tessel::Modifier_Key::Ctrl))
+            set_selected_toggleable_nodes(state, node->on);
+    }
     tessel::tooltip(ctx, ENABLE_TOOLTIP, "", false, false);
 }
 
@@ -100,7 +99,7 @@ void draw_label(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* no
     const tessel::Style& style = ctx->style;
     Color color = style.color(node->on ? Color_Id::Text : Color_Id::Text_Dim);
     if (state->drag_from_input != nullptr || state->drag_from_output != nullptr)
-        color = blend(style.color(Color_Id::Text_Dim), color, state->link_fade);
+        color = blend_colors(style.color(Color_Id::Text_Dim), color, state->link_fade);
     tessel_renderer::Font* bold = style.fonts[size_t(tessel::Font_Id::Font_Small_Bold)];
     tessel::push_font(ctx, tessel::Font_Id::Font, bold);
     tessel::push_font(ctx, tessel::Font_Id::Font_Bold, bold);
@@ -165,7 +164,8 @@ void draw_body(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* nod
     draw_pin_rows(ctx, state, node);
 }
 
-void draw_box(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* node, std::string_view search_text) {
+// Returns whether the box is the hovered widget.
+bool draw_box(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* node, std::string_view search_text) {
     const tessel::Style& style = ctx->style;
     const Rect box = cached_rect(state, node);
     tessel::queue_rect(ctx, box);
@@ -192,9 +192,11 @@ void draw_box(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* node
         }
         if (dimmed)
             for (int k = 0; k < 4; ++k) tessel::pop_color(ctx);
-        ctx->last_id = box_id;
-        ctx->last_rect = box;
     }
+    ctx->last_id = box_id;
+    ctx->last_rect = box;
+    const bool hovered = ctx->hover_id == box_id;
+    selection::update_item(ctx, &state->selection, graph::Entity_Ptr(node), box);
 
     const bool selected = selection::is_selected(state->selection, graph::Entity_Ptr(node));
     Color outline = style.color(Color_Id::Background);
@@ -202,8 +204,8 @@ void draw_box(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* node
         outline = style.color(Color_Id::Accent);
     else if (node->disabled)
         outline = style.color(Color_Id::Error);
-    else if (ctx->hover_id == box_id)
-        outline = blend(style.color(Color_Id::Background), style.color(Color_Id::Accent), 0.7);
+    else if (hovered)
+        outline = blend_colors(style.color(Color_Id::Background), style.color(Color_Id::Accent), 0.7);
     tessel::draw_rect_rounded_outline(ctx, box, outline, style.size(Size_Id::Corner_Radius2),
                                       tessel_renderer::ALL_CORNERS);
 
@@ -212,6 +214,7 @@ void draw_box(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* node
         (io.mouse_pressed.has(tessel::Mouse_Button::Left) || io.mouse_pressed.has(tessel::Mouse_Button::Right)))
         node->z_index = ++state->graph->top_z_index;
     tessel::pop_id(ctx);
+    return hovered;
 }
 
 }  // namespace
@@ -222,9 +225,12 @@ std::vector<graph::Node*> nodes_in_drawing_order(const graph::Context* graph) {
     return order;
 }
 
-void draw_node_boxes(tessel::Context* ctx, Graph_Editor_State* state, std::span<graph::Node* const> drawing_order,
-                     std::string_view search_text) {
-    for (graph::Node* node : drawing_order) draw_box(ctx, state, node, search_text);
+uint64_t draw_node_boxes(tessel::Context* ctx, Graph_Editor_State* state, std::span<graph::Node* const> drawing_order,
+                         std::string_view search_text) {
+    uint64_t hovered_node_id = 0;
+    for (graph::Node* node : drawing_order)
+        if (draw_box(ctx, state, node, search_text)) hovered_node_id = node->id;
+    return hovered_node_id;
 }
 
 void draw_export_progress(tessel::Context* ctx, const Graph_Editor_State* state,

@@ -14,8 +14,9 @@ namespace tessel_graph_graph {
 // The graph's nodes by ascending z_index: the last raised is drawn last, on top.
 std::vector<graph::Node*> nodes_in_drawing_order(const graph::Context* graph);
 
-void draw_node_boxes(tessel::Context* ctx, Graph_Editor_State* state, std::span<graph::Node* const> drawing_order,
-                     std::string_view search_text);
+// Each box is an item of the selection. Returns the id of the hovered node's box, 0 for none.
+uint64_t draw_node_boxes(tessel::Context* ctx, Graph_Editor_State* state, std::span<graph::Node* const> drawing_order,
+                         std::string_view search_text);
 
 void draw_export_progress(tessel::Context* ctx, const Graph_Editor_State* state,
                           std::span<graph::Node* const> drawing_order);

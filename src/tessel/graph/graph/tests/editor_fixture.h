@@ -74,6 +74,9 @@ struct Editor : testing::Test {
     std::vector<graph::Node*> subgraph_path;
     tessel_graph_graph::Graph_Editor_Config config;
     std::string search;
+    bool search_active = false;
+    std::vector<uint64_t> selected_ids;
+    std::string parameters_window;
     tessel::Rect canvas{0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
 
     Editor() {
@@ -109,8 +112,10 @@ struct Editor : testing::Test {
         config.status_bar = &status;
         config.grid = &grid;
         config.registry = &ui_registry;
+        config.selected_ids = &selected_ids;
+        config.parameters_window = &parameters_window;
         status.clear();
-        tessel_graph_graph::graph(c, g, &config, search, false);
+        tessel_graph_graph::graph(c, g, &config, search, search_active);
         c->io.scroll_delta = {0, 0};
         h.end_frame();
     }
