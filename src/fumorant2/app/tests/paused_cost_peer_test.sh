@@ -22,13 +22,6 @@ ticks_over() {
   sleep "$1"
   echo $(($(ticks) - before))
 }
-press() {
-  for _ in $(seq 8); do
-    xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null && return 0
-    sleep 0.25
-  done
-  fail "could not press $1"
-}
 
 start_program
 wait_for_rows
