@@ -69,6 +69,7 @@ void toggle_software_cursor() {
 
 bool frame_keep_awake(App& app) {
     if (app.main.export_preview_animating) return true;
+    if (app.frame_render.rendering) return true;
     if (current_project != nullptr && current_project->playing) return true;
     if (app.seams.midi.event_waiting(app)) return true;
     // A command-line export is pending from the first frame until its run has ended.

@@ -11,6 +11,25 @@ namespace {
 namespace fs = fumorant_simulator;
 using fs::Draw_Mode;
 
+uint64_t hash_range(uint64_t h, const Volume_Viewer_Range& r) {
+    h = hash_value(h, r.min_range);
+    h = hash_value(h, r.max_range);
+    h = hash_value(h, r.scale);
+    return hash_value(h, r.swizzles);
+}
+
+// The read-back value is the drawing's result, not its input.
+uint64_t hash_volume_viewer(uint64_t h, const Volume_Viewer& v) {
+    h = hash_value(h, v.slice_size);
+    h = hash_value(h, v.slice_direction);
+    h = hash_value(h, v.slice);
+    h = hash_value(h, v.active_texture);
+    for (const Volume_Viewer_Range& r : v.ranges) h = hash_range(h, r);
+    for (const bool flag : {v.show_clipped, v.show_nan, v.show_inf, v.log_colors}) h = hash_value(h, flag);
+    for (const auto& color : {v.clipped_color, v.nan_color, v.inf_color}) h = hash_value(h, color);
+    return hash_value(h, v.hovered_texel);
+}
+
 void render_simulation(App& app, Project& project) {
     Frame_Render_State& frame = app.frame_render;
     frame.procs.model_upload(app, project.time);
@@ -27,6 +46,7 @@ void render_simulation(App& app, Project& project) {
         const bool viewport_drawn = app.main_ui.viewport_view_id != 0;
         const Draw_Mode step_mode = setup_hash_draw_mode(ctx, history, setup_mode, viewport_drawn);
         frame.procs.step(app, step_mode, project.time);
+        frame.rendering = step_mode != Draw_Mode::No_Render;
         if (ctx.sim_ctx.particles_data.main_rendering_mode == fs::Main_Rendering_Mode::Volumetric_Inject &&
             ctx.yield != nullptr)
             ctx.yield();
@@ -34,10 +54,25 @@ void render_simulation(App& app, Project& project) {
         fs::Profile_Block swap_back("Sim: Looping Swap Back");
         frame.procs.looping_swap_back(app);
     }
-    frame.procs.render_viewport(app);
+    const uint64_t view = viewport_view_key(app);
+    const bool redraw = frame.rendering || frame.drawn_view != view;
+    frame.procs.render_viewport(app, redraw);
+    if (redraw) frame.drawn_view = view;
 }
 
 }  // namespace
+
+uint64_t viewport_view_key(const App& app) {
+    const Frame_Render_State& frame = app.frame_render;
+    const Viewport_Tab tab = current_project->viewport_tab;
+    const tessel::Rect& rect = app.main_ui.viewport_rect;
+    uint64_t h = hash_value(fnv1_offset_basis, tab);
+    h = hash_value(h, std::array{rect.x, rect.y, rect.w, rect.h});
+    if (frame.renderer != nullptr && frame.renderer->viewport_texture != nullptr)
+        h = hash_value(h, std::array{frame.renderer->viewport_texture->width, frame.renderer->viewport_texture->height});
+    h = hash_value(h, reinterpret_cast<uintptr_t>(frame.overlay));
+    return tab == Viewport_Tab::Debug ? hash_volume_viewer(h, frame.volume_viewer) : h;
+}
 
 Draw_Mode setup_draw_mode(Viewport_Tab tab, bool export_running) {
     if (export_running) return Draw_Mode::No_Render;
@@ -51,6 +86,7 @@ Draw_Mode setup_draw_mode(Viewport_Tab tab, bool export_running) {
 
 void frame_render(App& app) {
     Frame_Render_State& frame = app.frame_render;
+    frame.rendering = false;  // a frame that skips the simulation draws nothing new
     if (!app.main.simulation_suspended && current_project != nullptr && app.simulator_ctx != nullptr)
         render_simulation(app, *current_project);
     limit_frame_rate(frame.limiter, app.settings.general.frame_limit, frame.clock);

@@ -7,9 +7,14 @@
 //
 // The setup hash makes a static scene cheap: after a change the simulator renders the
 // frame of the change and the next one, and from the third identical frame on it steps
-// in No_Render, so the viewport keeps its last image.
+// in No_Render, so the viewport keeps its last image. Such a frame draws the overlays and
+// the viewport texture again only when what they show besides the simulator's image (the
+// tab, the viewport's place and size, the debug viewer's settings) has changed: a paused,
+// unchanged view runs no GPU pass at all.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "fumorant2/app/frame_limiter.h"
 #include "fumorant2/app/volume_viewer.h"
@@ -34,8 +39,9 @@ struct Frame_Render_Procs {
     bool (*export_running)(App& app);
     void (*export_update)(App& app);
     void (*looping_swap_back)(App& app);
-    // Overlay passes, vector grid, viewport texture and automatic thumbnail.
-    void (*render_viewport)(App& app);
+    // Overlay passes, vector grid, viewport texture and automatic thumbnail; without
+    // `redraw`, only the vector grid's bookkeeping, which the next setup hash reads.
+    void (*render_viewport)(App& app, bool redraw);
 };
 
 // The real steps.
@@ -51,11 +57,22 @@ struct Frame_Render_State {
     std::unique_ptr<renderer::Renderer_State> renderer;  // made with the render state
     // The overlay code's drawing; none until it exists.
     const renderer::Overlay_Drawing* overlay = nullptr;
+    // The view the viewport texture was last drawn for (viewport_view_key); none before
+    // the first drawing.
+    std::optional<uint64_t> drawn_view;
+    // The last frame's step drew a new image: the view is still changing (a change, a
+    // refinement, a transition), so the program keeps drawing frames until it settles.
+    bool rendering = false;
 };
 
 // The setup's mode for the project's viewport tab; a running export renders nothing
 // in the viewport.
 fumorant_simulator::Draw_Mode setup_draw_mode(Viewport_Tab tab, bool export_running);
+
+// Everything the viewport texture shows besides the simulator's image: the tab, the
+// viewport's rectangle, the texture's size, the overlay drawing and, on the Debug tab, the
+// volume viewer's settings and hovered texel.
+uint64_t viewport_view_key(const App& app);
 
 // frame_render, init_viewport_renderer and fini_viewport_renderer are the seams' defaults
 // (seams.h).

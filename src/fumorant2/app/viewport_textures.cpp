@@ -140,8 +140,12 @@ void render_volume_viewer_textures(App& app) {
     app.main_ui.viewport_image.render_size = size;
 }
 
-void render_viewport_frame(App& app) {
+void render_viewport_frame(App& app, bool redraw) {
     if (app.frame_render.renderer == nullptr) return;
+    if (!redraw) {
+        update_vector_grid(*app.simulator_ctx, *current_project->graph);
+        return;
+    }
     renderer::Renderer_State& state = *app.frame_render.renderer;
     render_overlays(app, state);
     fs::Profile_Block block("Render Viewport Textures");

@@ -8,7 +8,9 @@ namespace fumorant2 {
 
 struct App;
 
-void render_viewport_frame(App& app);
+// Without `redraw` (nothing new to show) only the vector grid follows its source node, as
+// the next setup hash reads it.
+void render_viewport_frame(App& app, bool redraw);
 
 // The Scene, Render and Export tabs: Render_Final with the accumulated overlay.
 void render_viewport_textures(App& app);

@@ -224,6 +224,9 @@ struct Simulation_Context {
     int64_t vector_grid_id = {};
     std::array<int32_t, 3> vector_grid_size = {};
     int64_t vector_grid_max_index = {};
+    // Where the Render chain stands this frame, not what the scene is: a frame that renders
+    // moves the chain one place more than one that does not, so hashing it would make every
+    // rendered frame look like a change and a static scene would never stop rendering.
     uint32_t vector_grid_render_handle = {};
     int32_t curve_fade_id = {};
 
@@ -341,7 +344,7 @@ FUMO_RECORD_FIELDS(
     particles_data, part_velocity_damping, particles_modulation_color, particles_emitters_data,
     particles_emitters_sim_data, particles_emitters_remaining, models, assets, capture_data, debug_data,
     scene_data, backplate, vf_data, diffusion_state, vorticles_pool_size)
-FUMO_FIELD_TAG(Simulation_Context, "no_hash", assetry_ctx, projection_recipe, assets)
+FUMO_FIELD_TAG(Simulation_Context, "no_hash", assetry_ctx, projection_recipe, assets, vector_grid_render_handle)
 
 // Lighting and shading of the scene.
 struct Shading_Context {

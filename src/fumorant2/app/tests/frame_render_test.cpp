@@ -44,7 +44,7 @@ const Frame_Render_Procs fake_procs = {
     .export_running = [](App&) { return fake->export_running; },
     .export_update = [](App&) { fake->calls.push_back("export update"); },
     .looping_swap_back = [](App&) { fake->calls.push_back("swap back"); },
-    .render_viewport = [](App&) { fake->calls.push_back("render viewport"); },
+    .render_viewport = [](App&, bool redraw) { fake->calls.push_back(redraw ? "render viewport" : "grid only"); },
 };
 
 const Limiter_Clock fake_clock = {

@@ -53,6 +53,15 @@ keep_sending() {
   done
 }
 
+# Presses the key in the window, retried while the focus does not take.
+press() {
+  for _ in $(seq 8); do
+    xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null && return 0
+    sleep 0.25
+  done
+  fail "could not press $1"
+}
+
 # Starts the program under the temporary HOME with the given arguments and waits for its
 # window.
 start_program() {

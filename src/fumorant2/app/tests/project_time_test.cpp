@@ -1,7 +1,8 @@
 // The program's frames on a small project through the real per-frame update, main window,
 // setup and simulator: playing moves the project's time, the reset commands and a project
-// becoming current restart the fluid, "step-once" takes one step, and a project change or
-// the program's exit stops a running export before its project goes away.
+// becoming current restart the fluid, "step-once" takes one step, a paused, unchanged view
+// runs no GPU pass until a parameter changes, and a project change or the program's exit
+// stops a running export before its project goes away.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fumorant2/app/app_exports.h"
+#include "fumorant2/app/frame_callbacks.h"
 #include "fumorant2/app/frame_update.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/export/export.h"
@@ -204,6 +206,108 @@ TEST_F(Project_Time, AProjectBecomingCurrentStartsAtTimeZeroWithAnEmptyGrid) {
         EXPECT_EQ(sim().steps, 0);
         EXPECT_EQ(density(), 0);
     }
+}
+
+// The GPU work of the render callbacks while it is installed: dispatches, draws, clears
+// and read-backs, each named by the innermost profiling block (GL debug group) open when it
+// was issued. The entry points are swapped for counting ones; each must have been called
+// once before, so that its pointer is the driver's and not the loader's first-use stub.
+struct Gpu_Work_Trace {
+    std::vector<std::string> groups;  // open now, innermost last
+    std::vector<std::string> work;    // "block: call"
+};
+Gpu_Work_Trace* gpu_work = nullptr;
+
+void GLAPIENTRY follow_groups(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
+                              const void*) {
+    if (type == GL_DEBUG_TYPE_PUSH_GROUP) gpu_work->groups.emplace_back(message, size_t(length));
+    if (type == GL_DEBUG_TYPE_POP_GROUP && !gpu_work->groups.empty()) gpu_work->groups.pop_back();
+}
+
+void note_work(const char* call) {
+    gpu_work->work.push_back((gpu_work->groups.empty() ? std::string("(no block)") : gpu_work->groups.back()) + ": " +
+                             call);
+}
+
+#define FUMO_COUNTED(name, params, args)          \
+    decltype(epoxy_##name) real_##name = nullptr; \
+    void GLAPIENTRY counted_##name params {       \
+        note_work(#name);                         \
+        real_##name args;                         \
+    }
+FUMO_COUNTED(glDispatchCompute, (GLuint x, GLuint y, GLuint z), (x, y, z))
+FUMO_COUNTED(glDrawArraysInstanced, (GLenum m, GLint f, GLsizei c, GLsizei n), (m, f, c, n))
+FUMO_COUNTED(glClear, (GLbitfield b), (b))
+FUMO_COUNTED(glClearTexImage, (GLuint t, GLint l, GLenum f, GLenum ty, const void* d), (t, l, f, ty, d))
+FUMO_COUNTED(glReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p), (x, y, w, h, f, t, p))
+FUMO_COUNTED(glGetTextureImage, (GLuint t, GLint l, GLenum f, GLenum ty, GLsizei s, void* p), (t, l, f, ty, s, p))
+#undef FUMO_COUNTED
+
+#define FUMO_SWAP(name)         \
+    real_##name = epoxy_##name; \
+    epoxy_##name = counted_##name;
+#define FUMO_RESTORE(name) epoxy_##name = real_##name;
+#define FUMO_EACH_COUNTED(apply)                                                                                  \
+    apply(glDispatchCompute) apply(glDrawArraysInstanced) apply(glClear) apply(glClearTexImage) apply(glReadPixels) \
+        apply(glGetTextureImage)
+
+// The rendered frames call the others; these two are called here once, harmlessly.
+void resolve_read_backs(const renderer::Texture& texture) {
+    std::vector<uint8_t> pixels(size_t(texture.width) * size_t(texture.height) * 4);
+    glGetTextureImage(texture.handle, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+// The test's UI frame has no viewport panel: the frame draws the viewport image as one
+// would, in a rectangle of the renderer's size.
+void update_with_viewport(App& app, tessel_harness::Harness& h) {
+    h.begin_frame({});
+    frame_update(app);
+    h.end_frame();
+    app.main_ui.viewport_view_id = 1;
+    app.main_ui.viewport_rect = {0, 0, 64, 64};
+}
+
+// The GPU work of one frame's render callback (the update runs uncounted).
+std::vector<std::string> render_work(App& app, tessel_harness::Harness& h) {
+    update_with_viewport(app, h);
+    Gpu_Work_Trace trace;
+    gpu_work = &trace;
+    glDebugMessageCallback(follow_groups, nullptr);
+    FUMO_EACH_COUNTED(FUMO_SWAP)
+    frame_render(app);
+    FUMO_EACH_COUNTED(FUMO_RESTORE)
+    gl_debug::enable();
+    gpu_work = nullptr;
+    return trace.work;
+}
+#undef FUMO_SWAP
+#undef FUMO_RESTORE
+#undef FUMO_EACH_COUNTED
+
+TEST_F(Project_Time, APausedUnchangedViewRunsNoGpuPassUntilAParameterChanges) {
+    current_project->playing = true;
+    for (int i = 0; i < 3; ++i) {
+        update_with_viewport(app, h);
+        frame_render(app);
+    }
+    resolve_read_backs(*app.frame_render.renderer->viewport_texture);
+    current_project->playing = false;
+    for (int i = 0; i < 3; ++i) render_work(app, h);  // the pause is a change: it and the next frame render
+    EXPECT_FALSE(frame_keep_awake(app)) << "a settled view keeps the program drawing frames";
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<std::string> work = render_work(app, h);
+        EXPECT_TRUE(work.empty()) << "settled frame " << i << " ran " << work.size() << " GPU calls, first "
+                                  << work.front();
+    }
+    graph::find_unique_node_of_type<nodes::Node_Simulation>(current_project->graph)->buoyancy += 0.25;
+    const std::vector<std::string> changed = render_work(app, h);
+    const auto rendered = [](const std::vector<std::string>& work, std::string_view block) {
+        return std::any_of(work.begin(), work.end(), [&](const std::string& w) { return w.starts_with(block); });
+    };
+    EXPECT_TRUE(rendered(changed, "Render: ")) << "the change was not rendered";
+    EXPECT_TRUE(rendered(changed, "UI: Render Simulator Texture")) << "the viewport texture was not drawn again";
+    EXPECT_TRUE(frame_keep_awake(app)) << "a view still changing lets the program sleep";
 }
 
 // The scene's volume as VDB files and its Render node's small images, 40 frames each, into

@@ -64,14 +64,6 @@ wait_for_change() {
   return 1
 }
 
-press() {
-  for _ in $(seq 8); do
-    xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null && return 0
-    sleep 0.25
-  done
-  fail "could not press $1"
-}
-
 # Paused, the picture settles: a still scene stops rendering after a few frames. It counts
 # as still once it has not changed for longer than a few slow frames take. Sets $still.
 wait_until_still() {

@@ -106,7 +106,8 @@ TEST(SetupHashCoverage, TheTaggedFieldsAreTheOnesThatMustNotCount) {
     std::set<std::string> tagged;
     for (const binser::Field_Info& f : binser::type_info<Simulation_Context>().fields)
         if (f.tag == "no_hash") tagged.insert(std::string(f.name));
-    EXPECT_EQ(tagged, (std::set<std::string>{"assetry_ctx", "projection_recipe", "assets"}));
+    EXPECT_EQ(tagged,
+              (std::set<std::string>{"assetry_ctx", "projection_recipe", "assets", "vector_grid_render_handle"}));
 }
 
 }  // namespace
