@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fumorant2/app/frame_callbacks.h"
+#include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
@@ -113,6 +114,29 @@ TEST_F(Variation_Runs, PathTemplatesOfExportNodesOnly) {
     for (graph::Node* node : {static_cast<graph::Node*>(render), static_cast<graph::Node*>(vdb),
                               static_cast<graph::Node*>(particles), emitter})
         graph::delete_node(node);
+}
+
+// A run between two exports when another project is opened: its nodes went with the old
+// project, so it ends there and the new project keeps its own graph.
+TEST_F(Variation_Runs, OpeningAnotherProjectEndsTheRun) {
+    const std::string other = saved_project("other.fumo");
+    auto* vdb = graph::new_node(&app.node_registry, graph::type_id_of<nodes::Node_Export_VDB>);
+    graph::add_node_without_selecting(current_project->graph, vdb);
+    ve::Config& c = ve::config;
+    c.total_variations = 3;
+    c.variation_running = true;
+    c.variation_index = 0;
+    c.nodes_to_export = ve::get_nodes_to_export(c);
+    const serialize::Bytes snapshot = serialize::graph_context_to_bytes(current_project->graph, false);
+    c.project_snapshot.assign(snapshot.span().begin(), snapshot.span().end());
+    ASSERT_EQ(c.nodes_to_export.size(), 1u);
+
+    ASSERT_TRUE(open_project_internal(app, other));
+    EXPECT_FALSE(c.variation_running);
+    EXPECT_TRUE(c.nodes_to_export.empty());
+    app.seams.variation_exporter.step(app);
+    run_deferred_graph_restore(app);
+    EXPECT_TRUE(current_project->graph->nodes.empty()) << "the old graph came into the new project";
 }
 
 }  // namespace
