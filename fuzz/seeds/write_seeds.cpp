@@ -26,6 +26,7 @@
 #include "graph/parameter.h"
 #include "support/fuzz_env.h"
 #include "support/node_registry.h"
+#include "variation_exporter/variation_exporter.h"
 
 namespace {
 
@@ -153,6 +154,19 @@ bool write_gradient() {
     return save("gradient", "oklab.bin", w.data) && save("binser", "gradient.bin", w.data);
 }
 
+// The blob a project save writes for a configured variation exporter.
+bool write_variation_config() {
+    variation_exporter::Config config;
+    config.total_variations = 5;
+    config.save_project_copies = true;
+    config.randomize_first = false;
+    config.project_copy_directory = "$(projectdir)/copies";
+    config.project_copy_filename = "$(project)_$(variation##)";
+    config.excluded_nodes = {9, 3};
+    return save("variation_config", "configured.bin", variation_exporter::dump_config_to_bytes(config)) &&
+           save("variation_config", "defaults.bin", variation_exporter::dump_config_to_bytes({}));
+}
+
 // ---- Graph containers --------------------------------------------------------------------
 
 // A modulator driving a pin, an automation with keys, randomization and modulation
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
         {"curve", write_curve()},
         {"gradient", write_gradient()},
         {"graph", write_graph()},
+        {"variation config", write_variation_config()},
     };
     int failed = 0;
     for (const Step& step : steps) {

@@ -58,6 +58,8 @@ std::string written_files_text(const std::vector<std::string>& written) {
     return text + ".";
 }
 
+void cancel_running_export(App& app, std::string_view why, bool tell_user);
+
 bool commandline_run_active(const App& app) {
     return app.commandline_export.state == Cli_Export_State::Waiting ||
            app.commandline_export.state == Cli_Export_State::Running;
@@ -114,6 +116,15 @@ void step_export(App& app) {
 }
 
 void stop_export_run(App& app, std::string_view why, bool tell_user) {
+    cancel_running_export(app, why, tell_user);
+    // The run's nodes and graph snapshot belong to this project: its next step would export
+    // freed nodes and its end would put this graph into the next project.
+    app.seams.variation_exporter.stop(app);
+}
+
+namespace {
+
+void cancel_running_export(App& app, std::string_view why, bool tell_user) {
     if (!app.exports.state.running) return;
     bind_export_host(app);
     const int64_t frames = app.exports.state.captured_frames;
@@ -126,6 +137,8 @@ void stop_export_run(App& app, std::string_view why, bool tell_user) {
     message[0] = char(std::toupper(static_cast<unsigned char>(message[0])));
     show_export_error(app.exports.host, "Export Cancelled", "The export was cancelled", message);
 }
+
+}  // namespace
 
 bool commandline_export_requested(const App& app) { return export_argument(app.args).has_value(); }
 

@@ -23,7 +23,8 @@ void install_commandline_export(App& app);
 // Ends a running export before the project it reads goes away: its queued writes are
 // collected and the files it wrote are listed in the log and, with `tell_user`, in the
 // "Export Cancelled" popup (a command-line export's failure line). `why` is a clause:
-// "another project was opened". Nothing when no export runs.
+// "another project was opened". Nothing when no export runs. A variation run ends too,
+// its graph put back into this project.
 void stop_export_run(App& app, std::string_view why, bool tell_user);
 
 // The command line asks for an export: the run opens no dialog that only informs.

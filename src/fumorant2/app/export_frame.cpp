@@ -1,6 +1,7 @@
 #include "fumorant2/app/app.h"
 #include "fumorant2/project/project.h"
 #include "fumorant2/ui/export_progress_window.h"
+#include "variation_exporter/variation_exporter.h"
 
 namespace fumorant2 {
 
@@ -8,7 +9,7 @@ bool export_run_active(App& app) { return app.exports.state.running; }
 
 void export_progress_frame(App& app) {
     const Variation_Run variation{.running = app.seams.variation_exporter.running(app),
-                                  .index = app.main.variation_index,
+                                  .index = variation_exporter::config.variation_index,
                                   .count = app.seams.variation_exporter.count(app)};
     const Node_Icon_Lookup icons{
         .icon = [](const void* data, graph::Type_Id type) {

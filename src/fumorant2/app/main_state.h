@@ -38,7 +38,6 @@ struct Main_State {
     bool simulation_suspended = false;
     bool export_preview_animating = false;
     bool overwrite_confirmed = false;
-    int64_t variation_index = 0;  // 0-based, of the variation being exported
     // A frame step nested in the render callback: what would replace the project or
     // its graph under the running simulation waits for the next top-level frame.
     bool in_simulation_frame = false;

@@ -8,6 +8,8 @@
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/project/project_save.h"
+#include "runtime/log.h"
+#include "variation_exporter/variation_exporter.h"
 #include "vfsys/path.h"
 #include "vfsys/vfsys.h"
 
@@ -41,7 +43,7 @@ tessel::Variables get_global_and_user_variables(App& app) {
     variables["$(projectdir)"] = project_dir(app);
     variables["$(date)"] = current_date_text(app, "-");
     variables["$(appversion)"] = underscored_version();
-    add_variation_variables(variables, app.main.variation_index);
+    add_variation_variables(variables, variation_exporter::config.variation_index);
     return variables;
 }
 
@@ -70,7 +72,10 @@ bool variation_project_save(App& app, std::string_view path_template) {
     if (current_project == nullptr) return false;
     const std::string path = tessel::replace_variables(path_template, get_global_and_user_variables(app));
     vfsys::mkdir_all(&app.services.vfsys, vfsys::path_dirname(&app.services.vfsys, path));
-    return dump_project(current_project, &app.services.vfsys, path);
+    if (dump_project(current_project, &app.services.vfsys, path)) return true;
+    // The variation run goes on without this copy.
+    runtime::log_error("Could not save the project copy {}", path);
+    return false;
 }
 
 }  // namespace fumorant2

@@ -56,6 +56,8 @@ struct Variation_Exporter_Seam {
     bool (*running)(App& app) = [](App&) { return false; };
     int64_t (*count)(App& app) = [](App&) { return int64_t(0); };  // variations of the run
     void (*stop)(App& app) = [](App&) {};  // what cancelling its export does to the run
+    // Starts a run from the configuration; true while its first export runs.
+    bool (*start)(App& app) = [](App&) { return false; };
 };
 
 // The export run of `App::exports` and its progress window (export_frame.cpp).

@@ -7,7 +7,6 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/project/project_hooks.h"
 #include "fumorant2/project/project_load.h"
-#include "fumorant2/project/variation_config.h"
 #include "graph/graph.h"
 #include "graph/update.h"
 #include "graph/walks.h"
@@ -44,7 +43,7 @@ Project* load_default_project(const Project_Services& services) {
 }  // namespace
 
 void new_project(const Project_Services& services, bool with_default_graph) {
-    variation_export_config.clear();
+    if (project_hooks.reset_variation_config != nullptr) project_hooks.reset_variation_config();
     if (!services.general->template_project.empty()) {
         const Project_Load load = load_project_from_file(services, services.general->template_project, nullptr);
         if (load.project != nullptr) {

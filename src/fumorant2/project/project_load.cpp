@@ -6,7 +6,7 @@
 #include "fumorant2/project/settings_entries.h"
 #include "fumorant2/project/thumbnail_codec.h"
 #include "fumorant2/project/thumbnail_record.h"
-#include "fumorant2/project/variation_config.h"
+#include "fumorant2/project/project_hooks.h"
 #include "fumorant2/serialize/graph_reader.h"
 #include "fumorant2/serialize/value_codec.h"
 #include "graph/graph.h"
@@ -46,10 +46,10 @@ bool read_project_entries(const std::vector<graph::Metadata_Entry>& entries, Pro
         } else if (entry.key == "current_render_node_id") {
             if (auto* id = entry_value<int64_t>(entry)) project.current_render_node_id = uint64_t(*id);
         } else if (entry.key == "variation_export_config") {
-            if (auto* bytes = entry_value<graph::Metadata_Bytes>(entry)) {
-                const auto* first = reinterpret_cast<const uint8_t*>(bytes->data());
-                variation_export_config.assign(first, first + bytes->size());
-            }
+            auto* bytes = entry_value<graph::Metadata_Bytes>(entry);
+            if (bytes != nullptr && project_hooks.load_variation_config != nullptr)
+                project_hooks.load_variation_config(
+                    {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
         } else if (entry.key == "post_parameter_randomization") {
             randomizations_stored = true;
         }
@@ -120,7 +120,7 @@ Project_Load load_project_from_bytes(const Project_Services& services, std::span
 Project_Load load_project_internal(const Project_Services& services, const serialize::Reader& reader,
                                    std::string* messages) {
     runtime::log_info("load project");
-    variation_export_config.clear();
+    if (project_hooks.reset_variation_config != nullptr) project_hooks.reset_variation_config();
     const serialize::Graph_Read read = serialize::reader_to_graph_context(reader, *services.registry, {0, 0}, messages);
     if (read.error != serialize::Reader_Error::None || read.ctx == nullptr) {
         if (read.ctx != nullptr) graph::delete_context(read.ctx, true);

@@ -4,17 +4,15 @@
 
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/project/project_files.h"
+#include "fumorant2/project/project_hooks.h"
 #include "fumorant2/project/settings_entries.h"
 #include "fumorant2/project/thumbnail_codec.h"
 #include "fumorant2/project/thumbnail_record.h"
-#include "fumorant2/project/variation_config.h"
 #include "fumorant2/serialize/graph_writer.h"
 #include "runtime/log.h"
 #include "vfsys/stream.h"
 
 namespace fumorant2 {
-
-std::vector<uint8_t> variation_export_config;
 
 namespace {
 
@@ -76,7 +74,9 @@ void serialize_project(serialize::Writer& writer, Project* project, std::span<co
     append_camera_entries(entries, *project);
     entries.push_back({"current_render_node_id", int64_t(project->current_render_node_id)});
     entries.push_back({"post_parameter_randomization", true});
-    entries.push_back({"variation_export_config", graph::Metadata_Bytes(std::as_bytes(std::span(variation_export_config)))});
+    const std::vector<uint8_t> variation_config =
+        project_hooks.dump_variation_config != nullptr ? project_hooks.dump_variation_config() : std::vector<uint8_t>{};
+    entries.push_back({"variation_export_config", graph::Metadata_Bytes(std::as_bytes(std::span(variation_config)))});
     const auto metadata = serialize::write_metadata_entries(writer, entries);
     const auto thumbnail = write_thumbnail(writer, *project, thumbnail_jpeg);
 

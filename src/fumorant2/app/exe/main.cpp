@@ -3,6 +3,7 @@
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/crash_reporter.h"
+#include "fumorant2/app/variation_runs.h"
 #include "fumorant2/startup/startup.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     app.args.assign(argv, argv + argc);
     fumorant2::install_commandline_export(app);
     fumorant2::install_crash_reporter(app);
+    fumorant2::install_variation_exporter(app);
     return fumorant2::run_program(app);
 }

@@ -9,18 +9,24 @@
 
 #include "fumorant2/app/path_variables.h"
 #include "fumorant2/app/tests/app_fixture.h"
+#include "testsupport/log_capture.h"
+#include "variation_exporter/variation_exporter.h"
 
 namespace fumorant2::testing {
 namespace {
 
-class Path_Variables : public App_Test {};
+// The variation index is the exporter's, one for the program.
+class Path_Variables : public App_Test {
+protected:
+    ~Path_Variables() override { variation_exporter::config.variation_index = 0; }
+};
 
 // 2026-12-08 23:59:00 UTC.
 constexpr int64_t late_on_dec_8 = (int64_t(20795) * 86400 + 23 * 3600 + 59 * 60) * 1'000'000'000;
 
 TEST_F(Path_Variables, BuiltInsWinOverTheUsersAndFollowTheProject) {
     app.settings.user_variables = {{"date", "not a date"}, {"shot", "sh010"}, {"shot", "sh020"}, {"project", "p"}};
-    app.main.variation_index = 2;
+    variation_exporter::config.variation_index = 2;
     clock.utc_ns = late_on_dec_8;
     struct Case {
         std::string_view key, value;
@@ -75,9 +81,18 @@ TEST_F(Path_Variables, TheDateIsUtcWhereverTheUserIs) {
 
 TEST_F(Path_Variables, AVariationSaveCreatesItsFolders) {
     app.settings.user_variables = {{"out", dir.path()}};
-    app.main.variation_index = 0;
+    variation_exporter::config.variation_index = 1;
     ASSERT_TRUE(variation_project_save(app, "$(out)/deep/er/$(project)_$(variation##).fumo"));
-    EXPECT_TRUE(std::ifstream(dir.file("deep/er/Untitled_01.fumo")).good());
+    EXPECT_TRUE(std::ifstream(dir.file("deep/er/Untitled_02.fumo")).good());
+}
+
+TEST_F(Path_Variables, ACopyThatCannotBeSavedIsLoggedWithItsPath) {
+    app.settings.user_variables = {{"out", dir.path()}};
+    std::ofstream(dir.file("taken")) << "a file where the folder would go";
+    testsupport::Log_Capture log;
+    EXPECT_FALSE(variation_project_save(app, "$(out)/taken/$(variation##).fumo"));
+    const std::string line = "Could not save the project copy " + dir.file("taken/01.fumo");
+    EXPECT_TRUE(log.has(runtime::Log_Level::Error, line)) << log.all();
 }
 
 }  // namespace

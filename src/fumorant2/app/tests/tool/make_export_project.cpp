@@ -8,6 +8,9 @@
 //                    rates keyed from 0 at frame 0 to their defaults at frame 10
 //   image-preview    the Render node, 400 frames: long enough to watch
 //   particle-archive its Export: Particles node writing one archive of 400 frames
+//   variations       its Export: VDB node, 1 frame, writing "vol_$(variation##)_####" into
+//                    "$(projectdir)/vols", and a randomization range of 0.2 to 0.8 (of the
+//                    slider) on the emitter's smoke rate
 // Each kind but "all" is meant for the export mode of its own node type.
 
 #include <cstdio>
@@ -108,10 +111,25 @@ bool key_emitter_rates(graph::Context* ctx, double timestep) {
     return true;
 }
 
+// What a variation run changes and where its volumes go.
+bool prepare_variations(graph::Context* ctx) {
+    if (!set_vdb_export(ctx, 1)) return false;
+    auto* vdb = graph::find_unique_node_of_type<nodes::Node_Export_VDB>(ctx);
+    vdb->directory = "$(projectdir)/vols";
+    vdb->filename = "vol_$(variation##)_####";
+    auto* emitter = graph::find_unique_node_of_type<nodes::Node_Emitter>(ctx);
+    if (emitter == nullptr) return false;
+    const int64_t id = emitter->info->parameter_name_map.at("simple_smoke_rate");
+    if (!graph::add_parameter_randomization(emitter, id)) return false;
+    emitter->parameter_randomization.at(id)[0] = {0.2, 0.8};
+    return true;
+}
+
 bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view kind) {
     if (kind == "all") return shrink_render(ctx, 3) && set_vdb_export(ctx, 3) && set_particle_export(ctx, 3) != nullptr;
     if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
     if (kind == "image-preview") return shrink_render(ctx, 400);
+    if (kind == "variations") return prepare_variations(ctx);
     if (kind == "particle-archive") {
         nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
@@ -125,7 +143,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive]\n");
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations]\n");
         return 2;
     }
     nodes::init_node_type_globals();
