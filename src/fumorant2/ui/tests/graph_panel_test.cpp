@@ -5,6 +5,7 @@
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/serialize/graph_reader.h"
 #include "fumorant2/serialize/graph_writer.h"
+#include "fumorant2/ui/tests/left_click.h"
 #include "fumorant2/ui/tests/main_ui_fixture.h"
 #include "tessel/harness/harness.h"
 #include "tessel/ids.h"
@@ -26,10 +27,7 @@ struct Graph_Panel : Main_Ui_Fixture {
         h.end_frame();
     }
     void click(std::array<int32_t, 2> at) {
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
-        frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); }, at);
     }
     void settle() {
         frame({.mouse_pos = {-10, -10}});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fumorant2/ui/menu_bar.h"
+#include "fumorant2/ui/tests/left_click.h"
 #include "tessel/harness/harness.h"
 #include "tessel/ids.h"
 #include "tessel/options.h"
@@ -14,7 +15,6 @@
 namespace fumorant2 {
 namespace {
 
-using tessel::Mouse_Button;
 
 TEST(RecentMenuPaths, NewestElevenNewestFirst) {
     std::vector<std::string> recent;
@@ -62,10 +62,7 @@ struct Menu_Fixture : ::testing::Test {
     }
     // Hover moves from one control to the next over two frames.
     void click(std::array<int32_t, 2> at) {
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
-        frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); }, at);
     }
     // The middle of the open menu's row `index` (no separator above it).
     std::array<int32_t, 2> item(std::string_view title, int32_t index) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "fumorant2/ui/tests/left_click.h"
 #include "fumorant2/ui/title_bar_row.h"
 #include "tessel/harness/harness.h"
 #include "tessel/layout.h"
@@ -9,7 +10,6 @@
 namespace fumorant2 {
 namespace {
 
-using tessel::Mouse_Button;
 
 int64_t utc(int y, unsigned m, unsigned d, int hour) {
     using namespace std::chrono;
@@ -77,10 +77,7 @@ struct Title_Fixture : ::testing::Test {
         h.end_frame();
     }
     void click(std::array<int32_t, 2> at) {
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
-        frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); }, at);
     }
 };
 

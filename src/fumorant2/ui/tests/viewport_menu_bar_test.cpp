@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/ui/tests/left_click.h"
 #include "fumorant2/ui/viewport_camera.h"
 #include "fumorant2/ui/viewport_menu_bar.h"
 #include "fumorant2/ui/tests/main_ui_fixture.h"
@@ -15,7 +16,6 @@
 namespace fumorant2 {
 namespace {
 
-using tessel::Mouse_Button;
 
 struct Viewport_Menu : Main_Ui_Fixture {
 
@@ -35,10 +35,7 @@ struct Viewport_Menu : Main_Ui_Fixture {
         h.end_frame();
     }
     void click(std::array<int32_t, 2> at) {
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at});
-        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
-        frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); }, at);
     }
 };
 
