@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "assetry/assetry.h"
+#include "assetry/in_memory_services.h"
 #include "runtime/context.h"
-#include "taskpool/taskpool.h"
 #include "tessel/button.h"
 #include "tessel/control_text.h"
 #include "tessel/icons.h"
@@ -21,7 +20,6 @@
 #include "tessel/window.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
-#include "vfsys/startup.h"
 
 namespace crash_handler {
 
@@ -96,44 +94,33 @@ void dialog_frame(tessel_sdl::Platform_State* platform, void* user) {
 }  // namespace
 
 bool ask_with_window(const Dialog_Facts& facts, Dialog_State& state) {
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
-    taskpool::init(&pool);
-    vfsys::Init_Options fs_options;
-    fs_options.flags = {vfsys::Init_Flag::MEM};
-    fs_options.taskpool_ctx = &pool;
+    assetry::In_Memory_Services services;
+    if (!assetry::start_in_memory_services(&services)) return false;
+    Dialog_Window dialog{&facts, &state, dialog_message(facts.product_name), {}};
+    for (char c : system_info_text(*facts.system))
+        if (c != '\r') dialog.system_lines += c;
+    tessel_sdl::Init_Options options;
+    options.taskpool_ctx = &services.pool;
+    options.vfsys_ctx = &services.fs;
+    options.assetry_ctx = &services.assets;
+    const std::string title = dialog_title(facts.product_name);
+    options.title = title;
+    options.width = 640;
+    options.height = 560;
+    options.update_proc = dialog_frame;
+    options.user_data = &dialog;
     bool shown = false;
-    if (vfsys::init(&fs, fs_options)) {
-        if (assetry::init(&assets, &pool, &fs)) {
-            Dialog_Window dialog{&facts, &state, dialog_message(facts.product_name), {}};
-            for (char c : system_info_text(*facts.system))
-                if (c != '\r') dialog.system_lines += c;
-            tessel_sdl::Init_Options options;
-            options.taskpool_ctx = &pool;
-            options.vfsys_ctx = &fs;
-            options.assetry_ctx = &assets;
-            const std::string title = dialog_title(facts.product_name);
-            options.title = title;
-            options.width = 640;
-            options.height = 560;
-            options.update_proc = dialog_frame;
-            options.user_data = &dialog;
-            if (tessel_sdl::Platform_State* platform = tessel_sdl::init(options)) {
-                tessel::init_icons(platform->ctx);
-                while (tessel_sdl::step(platform)) {
-                    // After the first frame, so that the window never shows undrawn.
-                    if (!shown) SDL_ShowWindow(platform->window);
-                    shown = true;
-                    runtime::temp_allocator().free_all();
-                }
-                tessel_sdl::fini(platform);
-            }
-            assetry::fini(&assets);
+    if (tessel_sdl::Platform_State* platform = tessel_sdl::init(options)) {
+        tessel::init_icons(platform->ctx);
+        while (tessel_sdl::step(platform)) {
+            // After the first frame, so that the window never shows undrawn.
+            if (!shown) SDL_ShowWindow(platform->window);
+            shown = true;
+            runtime::temp_allocator().free_all();
         }
-        vfsys::fini(&fs);
+        tessel_sdl::fini(platform);
     }
-    taskpool::fini(&pool);
+    assetry::stop_in_memory_services(&services);
     return shown;
 }
 

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "assetry/assetry.h"
-#include "taskpool/taskpool.h"
+#include "assetry/in_memory_services.h"
 #include "tessel/builtin_icons.h"
 #include "tessel/harness/harness.h"
 #include "tessel/icon_atlas.h"
-#include "vfsys/startup.h"
 
 namespace tessel {
 namespace {
@@ -67,27 +65,18 @@ TEST(Icon_Pixels, GreyAndGreyAlphaBecomeRgba) {
 class Icon_Bake_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        taskpool::init(&pool);
-        vfsys::Init_Options options;
-        options.flags = {vfsys::Init_Flag::MEM};
-        options.taskpool_ctx = &pool;
-        ASSERT_TRUE(vfsys::init(&fs, options));
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        ASSERT_TRUE(assetry::start_in_memory_services(&services));
         harness = std::make_unique<tessel_harness::Harness>();
         ctx = harness->ctx();
-        ctx->renderer.vfsys_ctx = &fs;
-        ctx->renderer.assetry_ctx = &assets;
+        ctx->renderer.vfsys_ctx = &services.fs;
+        ctx->renderer.assetry_ctx = &services.assets;
     }
     void TearDown() override {
         harness.reset();
-        assetry::fini(&assets);
-        vfsys::fini(&fs);
-        taskpool::fini(&pool);
+        assetry::stop_in_memory_services(&services);
     }
 
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
+    assetry::In_Memory_Services services;
     std::unique_ptr<tessel_harness::Harness> harness;
     Context* ctx = nullptr;
 };

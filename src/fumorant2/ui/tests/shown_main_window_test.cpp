@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "assetry/assetry.h"
+#include "assetry/in_memory_services.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/ui_main.h"
-#include "taskpool/taskpool.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
 #include "testsupport/screen_pixels.h"
-#include "vfsys/startup.h"
 
 namespace fumorant2 {
 namespace {
@@ -24,15 +22,8 @@ struct Shown_Ui {
 
 TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
     setenv("FUMO_UI_SCALE", "1", 1);
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
-    taskpool::init(&pool);
-    vfsys::Init_Options fs_options;
-    fs_options.flags = {vfsys::Init_Flag::MEM};
-    fs_options.taskpool_ctx = &pool;
-    ASSERT_TRUE(vfsys::init(&fs, fs_options));
-    ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+    assetry::In_Memory_Services services;
+    ASSERT_TRUE(assetry::start_in_memory_services(&services));
 
     Shown_Ui shown;
     shown.ui.project = &shown.project;
@@ -41,9 +32,9 @@ TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
     create_default_layout(&shown.ui.panel_tree);
 
     tessel_sdl::Init_Options options;
-    options.taskpool_ctx = &pool;
-    options.vfsys_ctx = &fs;
-    options.assetry_ctx = &assets;
+    options.taskpool_ctx = &services.pool;
+    options.vfsys_ctx = &services.fs;
+    options.assetry_ctx = &services.assets;
     options.width = 1200;
     options.height = 700;
     options.user_data = &shown;
@@ -74,9 +65,7 @@ TEST(ShownMainWindow, TheRowsAndTheBackgroundReachTheScreen) {
         {column, y + h / 4},                            // an empty panel body
     });
     tessel_sdl::fini(state);
-    assetry::fini(&assets);
-    vfsys::fini(&fs);
-    taskpool::fini(&pool);
+    assetry::stop_in_memory_services(&services);
     unsetenv("FUMO_UI_SCALE");
 
     const tessel::Color bg = tessel::initial_style().color(tessel::Color_Id::Background);

@@ -4,11 +4,9 @@
 
 #include <stb/stb_image_write.h>
 
-#include "assetry/assetry.h"
+#include "assetry/in_memory_services.h"
 #include "assetry/image.h"
 #include "tessel/renderer/renderer.h"
-#include "taskpool/taskpool.h"
-#include "vfsys/startup.h"
 
 namespace tessel_renderer {
 namespace {
@@ -53,33 +51,24 @@ Texture_Result recording_texture_create(void* ctx, const Image& image, Texture_F
 class Image_File_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        taskpool::init(&pool);
-        vfsys::Init_Options options;
-        options.flags = {vfsys::Init_Flag::MEM};
-        options.taskpool_ctx = &pool;
-        ASSERT_TRUE(vfsys::init(&fs, options));
-        ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+        ASSERT_TRUE(assetry::start_in_memory_services(&services));
         backend = null_backend;
         backend.texture_create = recording_texture_create;
         const Backend* tables[] = {&backend};
-        Backend_Options backend_options{nullptr, &pool, &fs, &assets, "null", nullptr};
+        Backend_Options backend_options{nullptr, &services.pool, &services.fs, &services.assets, "null", nullptr};
         ASSERT_TRUE(init(&renderer, backend_options, tables));
         created_image = {};
     }
     void TearDown() override {
         fini(&renderer);
-        assetry::fini(&assets);
-        vfsys::fini(&fs);
-        taskpool::fini(&pool);
+        assetry::stop_in_memory_services(&services);
     }
     bool memory_mount_is_empty() {
-        std::optional<std::vector<vfsys::Ent>> entries = vfsys::list(&fs, "mem:///tmp");
+        std::optional<std::vector<vfsys::Ent>> entries = vfsys::list(&services.fs, "mem:///tmp");
         return !entries || entries->empty();
     }
 
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
+    assetry::In_Memory_Services services;
     Backend backend;
     Renderer renderer;
 };

@@ -3,14 +3,12 @@
 #include <cstdlib>
 #include <source_location>
 
-#include "assetry/assetry.h"
-#include "taskpool/taskpool.h"
+#include "assetry/in_memory_services.h"
 #include "tessel/atlas/atlas.h"
 #include "tessel/context.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
 #include "tessel/sdl/window_icon.h"
-#include "vfsys/startup.h"
 
 namespace tessel_sdl {
 namespace {
@@ -19,20 +17,13 @@ namespace {
 // and teardown: the atlas's texture and framebuffers must go while the GL context lives.
 TEST(Platform_Cycle, FirstFrameAndThumbnailAtlasReleasedOnGl) {
     setenv("FUMO_UI_SCALE", "1", 1);
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
-    taskpool::init(&pool);
-    vfsys::Init_Options fs_options;
-    fs_options.flags = {vfsys::Init_Flag::MEM};
-    fs_options.taskpool_ctx = &pool;
-    ASSERT_TRUE(vfsys::init(&fs, fs_options));
-    ASSERT_TRUE(assetry::init(&assets, &pool, &fs));
+    assetry::In_Memory_Services services;
+    ASSERT_TRUE(assetry::start_in_memory_services(&services));
 
     Init_Options options;
-    options.taskpool_ctx = &pool;
-    options.vfsys_ctx = &fs;
-    options.assetry_ctx = &assets;
+    options.taskpool_ctx = &services.pool;
+    options.vfsys_ctx = &services.fs;
+    options.assetry_ctx = &services.assets;
     options.keep_awake_proc = [](Platform_State*, void*) { return true; };
     Platform_State* state = init(options);
     ASSERT_NE(state, nullptr);
@@ -58,9 +49,7 @@ TEST(Platform_Cycle, FirstFrameAndThumbnailAtlasReleasedOnGl) {
     EXPECT_TRUE(step(state));
 
     fini(state);
-    assetry::fini(&assets);
-    vfsys::fini(&fs);
-    taskpool::fini(&pool);
+    assetry::stop_in_memory_services(&services);
     unsetenv("FUMO_UI_SCALE");
 }
 

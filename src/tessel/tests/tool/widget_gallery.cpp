@@ -12,10 +12,9 @@
 #include <cstdio>
 #include <string>
 
-#include "assetry/assetry.h"
+#include "assetry/in_memory_services.h"
 #include "gallery_page.h"
 #include "runtime/context.h"
-#include "taskpool/taskpool.h"
 #include "tessel/builtin_icons.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
@@ -25,7 +24,6 @@
 #include "tessel/window.h"
 #include "tessel/sdl/init.h"
 #include "tessel/sdl/step.h"
-#include "vfsys/startup.h"
 
 namespace widget_gallery {
 namespace {
@@ -69,23 +67,17 @@ void gallery_frame(tessel_sdl::Platform_State* platform, void* user) {
 }
 
 int run(const Gallery_Page* page) {
-    taskpool::Context pool;
-    vfsys::Context fs;
-    assetry::Context assets;
-    taskpool::init(&pool);
-    vfsys::Init_Options fs_options;
-    fs_options.flags = {vfsys::Init_Flag::MEM};
-    fs_options.taskpool_ctx = &pool;
-    if (!vfsys::init(&fs, fs_options) || !assetry::init(&assets, &pool, &fs)) {
+    assetry::In_Memory_Services services;
+    if (!assetry::start_in_memory_services(&services)) {
         std::fprintf(stderr, "widget_gallery: the file system or the asset formats did not start\n");
         return 1;
     }
 
     Gallery gallery{page, page->create()};
     tessel_sdl::Init_Options options;
-    options.taskpool_ctx = &pool;
-    options.vfsys_ctx = &fs;
-    options.assetry_ctx = &assets;
+    options.taskpool_ctx = &services.pool;
+    options.vfsys_ctx = &services.fs;
+    options.assetry_ctx = &services.assets;
     options.title = "Widget Gallery";
     options.width = 1000;
     options.height = 700;
@@ -109,9 +101,7 @@ int run(const Gallery_Page* page) {
         tessel_sdl::fini(platform);
     }
     page->destroy(gallery.state);
-    assetry::fini(&assets);
-    vfsys::fini(&fs);
-    taskpool::fini(&pool);
+    assetry::stop_in_memory_services(&services);
     return status;
 }
 
