@@ -7,12 +7,8 @@
 #include "fumorant2/app/frame_callbacks.h"
 #include "fumorant2/app/path_variables.h"
 #include "fumorant2/export/export_paths.h"
-#include "fumorant2/nodes/export_particles.h"
-#include "fumorant2/nodes/export_vdb.h"
-#include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project.h"
 #include "fumorant2/project/project_hooks.h"
-#include "fumorant2/setup/graph_queries.h"
 #include "variation_exporter/variation_exporter.h"
 
 namespace fumorant2 {
@@ -70,12 +66,9 @@ void fini(App&) {
 }  // namespace
 
 std::string variation_node_path_template(graph::Node* node) {
-    if (node == nullptr) return {};
-    if (auto* render = typed_node<nodes::Node_Render>(node)) return fmt::format("{}/{}", render->directory, render->filename);
-    if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) return fmt::format("{}/{}", vdb->directory, vdb->filename);
-    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node))
-        return fmt::format("{}/{}", particles->directory, particles->filename);
-    return {};
+    const Export_Path_Fields fields = export_path_fields(node);
+    if (fields.filename == nullptr) return {};
+    return fmt::format("{}/{}", *fields.directory, *fields.filename);
 }
 
 void install_variation_exporter(App& app) {

@@ -29,19 +29,17 @@ std::string get_export_node_filename(const Export_Host& host, graph::Node* node,
     return {};
 }
 
-namespace {
-
-std::string* filename_template(graph::Node* node) {
-    if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) return &vdb->filename;
-    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node)) return &particles->filename;
-    if (auto* render = typed_node<nodes::Node_Render>(node)) return &render->filename;
-    return nullptr;
+Export_Path_Fields export_path_fields(graph::Node* node) {
+    if (node == nullptr) return {};
+    if (auto* vdb = typed_node<nodes::Node_Export_VDB>(node)) return {&vdb->directory, &vdb->filename};
+    if (auto* particles = typed_node<nodes::Node_Export_Particles>(node))
+        return {&particles->directory, &particles->filename};
+    if (auto* render = typed_node<nodes::Node_Render>(node)) return {&render->directory, &render->filename};
+    return {};
 }
 
-}  // namespace
-
 std::string get_export_node_folder(const Export_Host& host, graph::Node* node) {
-    std::string* filename = filename_template(node);
+    std::string* filename = export_path_fields(node).filename;
     if (filename == nullptr) return {};
     // The path of a plain file name, through the node's own expansion, less that name:
     // the directory gets exactly the variables and numbering its real paths get.
@@ -54,7 +52,7 @@ std::string get_export_node_folder(const Export_Host& host, graph::Node* node) {
 }
 
 bool export_node_files_stay_inside(const Export_Host& host, graph::Node* node) {
-    if (filename_template(node) == nullptr) return true;
+    if (export_path_fields(node).filename == nullptr) return true;
     return nodes::path_is_inside(get_export_node_folder(host, node), get_export_node_filename(host, node, 0, 0));
 }
 

@@ -12,6 +12,14 @@
 
 namespace fumorant2 {
 
+// The directory and file name templates of a Render, VDB export or particle export node,
+// as stored in the project; both null for any other node and for none.
+struct Export_Path_Fields {
+    std::string* directory = nullptr;
+    std::string* filename = nullptr;
+};
+Export_Path_Fields export_path_fields(graph::Node* node);
+
 // The path of one frame's file of a Render (destination `row`), VDB export or particle
 // export node, with the host's path variables. Empty for a Render node without rows and
 // for any other node.
