@@ -26,7 +26,12 @@ wait_for_main_window() {
   fail "no main window"
 }
 
+# New projects do not play: a simulation that steps every frame keeps a software renderer
+# busy for seconds per frame, and these runs only test the start.
+quiet_config() { printf '[General]\nplay_on_load = false\n' > "$work/config.ini"; }
+
 # ---- The splash screen -----------------------------------------------------------------
+quiet_config
 start_plain
 splash=
 for _ in $(seq 400); do
@@ -78,7 +83,7 @@ touch "$(dirname "$0")/installed"
 UPDATER
 chmod +x "$copy/wyUpdate"
 exe="$copy/fumorant"
-rm -f "$work/config.ini"
+quiet_config
 
 start_plain --nosplash
 wait_for_main_window
