@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <string>
@@ -241,6 +243,17 @@ int64_t posix_join(Process process) {
     return int64_t(code);
 }
 
+// Asks without reaping, so that join still finds the child's status.
+bool posix_running(Process process) {
+    siginfo_t info{};
+    int r;
+    while ((r = waitid(P_PID, id_t(process->pid), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    return r == 0 && info.si_pid == 0;
+}
+
+bool posix_terminate(Process process) { return kill(process->pid, SIGKILL) == 0; }
+
 Stream posix_stdin(Process p) { return p->stdin_stream; }
 Stream posix_stdout(Process p) { return p->stdout_stream; }
 Stream posix_stderr(Process p) { return p->stderr_stream; }
@@ -255,7 +268,7 @@ Stream null_stream(Process) { return nullptr; }
 }  // namespace
 
 const Process_Provider posix_process_provider = {
-    "posix", posix_spawn, posix_join, nullptr, posix_stdin, posix_stdout, posix_stderr, nullptr,
+    "posix", posix_spawn, posix_join, posix_terminate, posix_stdin, posix_stdout, posix_stderr, posix_running,
 };
 
 const Process_Provider null_process_provider = {
@@ -269,5 +282,21 @@ std::optional<Process> process_spawn(Context* ctx, std::span<const std::string> 
 }
 
 int64_t process_join(Process process) { return process->ctx->process_provider->join(process); }
+
+std::optional<int64_t> process_join_within(Process process, std::chrono::milliseconds limit) {
+    const Process_Provider* provider = process->ctx->process_provider;
+    if (provider->running != nullptr && provider->terminate != nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (provider->running(process)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                provider->terminate(process);
+                provider->join(process);
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return provider->join(process);
+}
 
 }  // namespace vfsys

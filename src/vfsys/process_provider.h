@@ -5,6 +5,7 @@
 // standard input, output and error become the files "0", "1" and "2" of a "process"
 // mount labelled "pid:<id>", used through ordinary streams.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,11 +47,11 @@ struct Process_Provider {
     // Waits for the child and releases it with its streams; -1 when its status cannot
     // be read (the process is then left as it was).
     int64_t (*join)(Process process);
-    bool (*terminate)(Process process);  // not provided
+    bool (*terminate)(Process process);  // ends the child at once; join still releases it
     Stream (*stdin)(Process process);
     Stream (*stdout)(Process process);
     Stream (*stderr)(Process process);
-    bool (*running)(Process process);  // not provided
+    bool (*running)(Process process);  // false once it has ended (or cannot be asked)
 };
 
 extern const Process_Provider posix_process_provider;
@@ -65,13 +66,17 @@ extern const Mount_Operations process_operations;
 std::optional<Process> process_spawn(Context* ctx, std::span<const std::string> command,
                                      const Environment& environment, Process_Flags flags, std::string_view cwd);
 int64_t process_join(Process process);
+// Joins the child when it ends within `limit`; otherwise ends it, releases it and gives
+// nullopt. A provider that cannot watch its children simply joins.
+std::optional<int64_t> process_join_within(Process process, std::chrono::milliseconds limit);
 
 // The external updater: the program "wyUpdate" beside the executable, when it exists.
 // The program itself never downloads or installs anything.
 std::optional<std::string> updater_path(Context* ctx);
 // Runs the updater in check mode and joins it: true when it reports an update
-// (exit code 2). Without an updater there is never an update.
-bool update_available(Context* ctx);
+// (exit code 2). Without an updater there is never an update, nor when it has not
+// answered within `limit`: it is ended then, with a warning in the log.
+bool update_available(Context* ctx, std::chrono::milliseconds limit);
 // Starts the updater detached to install an update; the caller then quits.
 bool start_update_install(Context* ctx);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/log.h"
 #include "vfsys/process_provider.h"
 
 namespace vfsys {
@@ -22,14 +23,19 @@ std::optional<std::string> updater_path(Context* ctx) {
     return path;
 }
 
-bool update_available(Context* ctx) {
+bool update_available(Context* ctx, std::chrono::milliseconds limit) {
     std::optional<std::string> path = updater_path(ctx);
     if (!path) return false;
     std::string command[] = {*path, "/quickcheck", "/justcheck"};
     std::optional<Process> process =
         process_spawn(ctx, command, {}, {Process_Flag::INHERIT_ENVIRONMENT}, "");
     if (!process || *process == nullptr) return false;
-    return process_join(*process) == update_available_code;
+    std::optional<int64_t> code = process_join_within(*process, limit);
+    if (!code) {
+        runtime::log_warn("The updater gave no answer within {} s and was ended: no update", limit.count() / 1000.0);
+        return false;
+    }
+    return *code == update_available_code;
 }
 
 bool start_update_install(Context* ctx) {

@@ -15,6 +15,14 @@ namespace fumorant2 {
 
 struct App;
 
+// The GPU's video memory for the statistics' "VRAM" row, while its driver tells.
+struct Gpu_Memory {
+    std::string name;
+    uint64_t used = 0;      // bytes
+    uint64_t capacity = 0;  // bytes
+    bool available = false;
+};
+
 // Work that waits for the unsaved-changes prompt, or for the next top-level frame.
 using Project_Action = void (*)(App& app);
 
@@ -45,6 +53,7 @@ struct Main_State {
     Project_Action deferred_action = nullptr;
     std::vector<uint8_t> deferred_graph_restore;
     bool graph_restore_pending = false;
+    Gpu_Memory gpu_memory;
 };
 
 }  // namespace fumorant2

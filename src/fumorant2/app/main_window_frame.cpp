@@ -7,6 +7,7 @@
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/ui/ui_main.h"
+#include "vfsys/process_provider.h"
 
 namespace fumorant2 {
 
@@ -38,6 +39,7 @@ bool main_window_frame(App& app) {
     ui.update_available = app.update_available;
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
+    ui.hooks.run_updater = [](Main_Ui* u) { return vfsys::start_update_install(&app_of(u).services.vfsys); };
     ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;
     };

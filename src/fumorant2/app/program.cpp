@@ -13,6 +13,7 @@
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/app/startup_project.h"
+#include "fumorant2/app/startup_seams.h"
 #include "fumorant2/app/terminate_signal.h"
 #include "fumorant2/app/banner.h"
 #include "fumorant2/app/default_shortcuts.h"
@@ -183,7 +184,7 @@ std::optional<int> init_frame_state(App& app) {
     // The recovery autosave's interval counts from the end of loading.
     app.main.last_autosave_time = app.main.clock.now();
     load_current_layout(app.settings.ui, &app.main_ui.panel_tree);
-    app.update_available = app.seams.update_check.run(app);
+    check_for_update(app);
 
     tessel::Shortcuts* shortcuts = &app.platform_state->ctx->io.shortcuts;
     register_configured_shortcuts(shortcuts, app.settings.shortcuts);

@@ -166,9 +166,14 @@ void old_version_prompt_callback(App& app, int64_t button) {
 }
 
 void update_prompt_callback(App& app, int64_t button) {
-    // There is no updater here: the answer only stops the question for this version.
-    if (button == 0) runtime::log_info("Running updates");
     app.settings.general.last_update_available_version = std::string(program_version);
+    if (button != 0) return;
+    runtime::log_debug("Running updates");
+    // Like the title bar's button: unsaved work is asked about, and the program ends only
+    // when the updater that is to replace it has started.
+    ask_to_save_then(app, [](App& a) {
+        if (vfsys::start_update_install(&a.services.vfsys) && a.platform_state != nullptr) a.platform_state->quit = true;
+    });
 }
 
 }  // namespace fumorant2

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -152,18 +153,35 @@ TEST_F(Process, FailuresAndTheNullProvider) {
 }
 
 TEST_F(Process, UpdaterOnlyReports) {
+    constexpr std::chrono::milliseconds limit(10000);
     testsupport::Temp_Dir dir;
     ctx.platform_paths[size_t(vfsys::Platform_Path::EXE)] = dir.path();
     EXPECT_FALSE(vfsys::updater_path(&ctx).has_value());
-    EXPECT_FALSE(vfsys::update_available(&ctx));
+    EXPECT_FALSE(vfsys::update_available(&ctx, limit));
     EXPECT_FALSE(vfsys::start_update_install(&ctx));
 
     std::string updater = dir.file("wyUpdate");
-    testsupport::write_file(updater, "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\nexit 2\n");
+    for (auto [code, update] : {std::pair{0, false}, {1, false}, {2, true}}) {
+        testsupport::write_file(updater, fmt::format("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\nexit {}\n", code));
+        chmod(updater.c_str(), 0755);
+        EXPECT_EQ(vfsys::updater_path(&ctx), updater);
+        EXPECT_EQ(vfsys::update_available(&ctx, limit), update) << code;
+        EXPECT_EQ(testsupport::read_file(dir.file("args")), "/quickcheck /justcheck\n");
+    }
+}
+
+// An updater that never answers must not hold the start-up: it is ended at the limit.
+TEST_F(Process, SilentUpdaterIsEndedAtTheLimit) {
+    testsupport::Temp_Dir dir;
+    ctx.platform_paths[size_t(vfsys::Platform_Path::EXE)] = dir.path();
+    std::string updater = dir.file("wyUpdate");
+    testsupport::write_file(updater, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n");
     chmod(updater.c_str(), 0755);
-    EXPECT_EQ(vfsys::updater_path(&ctx), updater);
-    EXPECT_TRUE(vfsys::update_available(&ctx));
-    EXPECT_EQ(testsupport::read_file(dir.file("args")), "/quickcheck /justcheck\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(vfsys::update_available(&ctx, std::chrono::milliseconds(300)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const int pid = std::stoi(testsupport::read_file(dir.file("pid")));
+    EXPECT_NE(kill(pid, 0), 0) << "the updater still runs";
 }
 
 }  // namespace
