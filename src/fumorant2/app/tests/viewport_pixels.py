@@ -10,6 +10,9 @@ viewport_pixels.py uniform PNG X0 Y0 X1 Y1
     prints "yes" when every pixel of the rectangle has the same colour, else "no".
 viewport_pixels.py differ PNG PNG X0 Y0 X1 Y1
     prints "yes" when the two pictures differ inside the rectangle, else "no".
+viewport_pixels.py distance PNG PNG X0 Y0 X1 Y1
+    prints the mean absolute difference of the two pictures inside the rectangle, over
+    every channel of every pixel (0 to 255).
 viewport_pixels.py preview PNG X Y WIDTH HEIGHT
     finds the export progress window's preview cell, 360 pixels wide and filled black,
     centred in the window (the application window at a UI scale of 1), and prints "fire"
@@ -44,6 +47,11 @@ def main():
         box = tuple(map(int, args[2:6]))
         diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
         print("no" if diff.getbbox() is None else "yes")
+    elif mode == "distance":
+        box = tuple(map(int, args[2:6]))
+        diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
+        values = list(diff.getdata())
+        print(f"{sum(map(sum, values)) / (3 * max(len(values), 1)):.3f}")
     elif mode == "preview":
         print(preview(load(args[0]), *map(int, args[1:5])))
     else:
