@@ -80,6 +80,16 @@ struct Program : ::testing::Test {
         app.seams = recording_seams();
     }
     ~Program() override { calls = nullptr; }
+
+    // Runs `a` with `text` as its configuration file (none when empty): the exit code, or
+    // -1 when the file could not be written.
+    int run_with_config(App& a, const std::string& text) {
+        std::remove(config_path().c_str());
+        if (!text.empty() && !testsupport::write_file(config_path(), text)) return -1;
+        a.args = {"fumorant"};
+        return run_program(a);
+    }
+    std::string config_path() const { return home.file("config.ini"); }
 };
 
 TEST_F(Program, SeamsInStartUpAndShutdownOrder) {
@@ -131,15 +141,9 @@ TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
             if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
             return playing;
         };
-        a.args = {"fumorant"};
-        const std::string config = home.file("config.ini");
-        std::remove(config.c_str());
-        if (!c.config.empty()) {
-            ASSERT_TRUE(testsupport::write_file(config, c.config));
-        }
-        ASSERT_EQ(run_program(a), 0) << c.config;
+        ASSERT_EQ(run_with_config(a, c.config), 0) << c.config;
         EXPECT_EQ(encode_panel_layout(a.main_ui.panel_tree), c.shown) << c.config;
-        EXPECT_NE(testsupport::read_file(config).find(c.stored_line + "\n"), std::string::npos) << c.config;
+        EXPECT_NE(testsupport::read_file(config_path()).find(c.stored_line + "\n"), std::string::npos) << c.config;
         recorded.clear();
     }
 }
@@ -172,19 +176,14 @@ TEST_F(Program, TheFirstFrameOpensTheReleaseNotesOfANewVersion) {
             app.platform_state->quit = true;
             return playing;
         };
-        a.args = {"fumorant"};
-        const std::string config = home.file("config.ini");
-        std::remove(config.c_str());
-        if (!c.config.empty()) {
-            ASSERT_TRUE(testsupport::write_file(config, c.config));
-        }
-        ASSERT_EQ(run_program(a), 0) << c.config;
+        ASSERT_EQ(run_with_config(a, c.config), 0) << c.config;
         const auto opened = [&](const char* name) {
             return std::find(recorded.begin(), recorded.end(), name) != recorded.end();
         };
         EXPECT_EQ(opened("Release Notes"), c.opened == "Release Notes") << c.config;
         EXPECT_EQ(opened("#startup"), c.opened == "#startup") << c.config;
-        EXPECT_NE(testsupport::read_file(config).find("version = " + current + "\n"), std::string::npos) << c.config;
+        EXPECT_NE(testsupport::read_file(config_path()).find("version = " + current + "\n"), std::string::npos)
+            << c.config;
     }
 }
 
