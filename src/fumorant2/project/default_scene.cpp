@@ -77,8 +77,8 @@ struct Scene_Builder {
 // A ball of burning fuel resting just above the floor of the grid, throwing sparks.
 void set_emission(nodes::Node_Shape_Primitive* shape, nodes::Node_Particles_Emitter* sparks) {
     shape->type = fs::Primitive_Emit_Type::Sphere;
-    shape->sphere_radius = 1.5;
-    shape->position = {0, 0, 2};
+    shape->sphere_radius = 2.5;
+    shape->position = {0, 0, 3};
     sparks->part_emission_rate = 2000;
     sparks->part_type = fs::Particle_Type::Emissive;
     sparks->particles_initial_color_type = fs::Particle_Initial_Color_Type::Random_Per_Particle;
@@ -90,6 +90,16 @@ void set_emission(nodes::Node_Shape_Primitive* shape, nodes::Node_Particles_Emit
 void set_grid(nodes::Node_Simulation* simulation) {
     simulation->requested_num_voxels = simulation->num_voxels = {32, 32, 64};
     simulation->requested_voxel_size = simulation->voxel_size = 0.4;
+}
+
+// Fuel and smoke enough for a flame that climbs the whole grid and keeps climbing: with
+// the nodes' own rates the first puff rose high and the fire then sank to a small flame
+// whose smoke vanished within a second.
+void set_combustion(nodes::Node_Emitter* emitter, nodes::Node_Simulation* simulation) {
+    emitter->simple_fuel_rate = 60;
+    emitter->simple_smoke_rate = 30;
+    simulation->master_smoke = 40;
+    simulation->adv_parameters.smoke_dissipation_rate = 40;
 }
 
 // Slow large whirls that bend the column, and fine ones that tear its edges.
@@ -139,6 +149,7 @@ Project* make_default_scene(graph::Registry* registry, const General_Settings& g
     auto* export_vdb = b.add<nodes::Node_Export_VDB>({1250, -300});
     auto* export_particles = b.add<nodes::Node_Export_Particles>({1500, -300});
     set_emission(shape, sparks);
+    set_combustion(emitter, simulation);
     set_turbulence(large_noise, fine_noise);
     set_grid(simulation);
     frame_the_grid(camera);

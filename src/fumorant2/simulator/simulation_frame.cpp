@@ -73,6 +73,10 @@ void hard_reset(Context& ctx) {
     auto& sim = ctx.sim_ctx;
     log_state("Hard reset state", sim);
     do_init(ctx);
+    // The sky palette eases towards the sky a little each drawn frame, and a paused view
+    // draws only a few: left as playing made it, the reset picture's ground and light
+    // would differ from the start's.
+    texture_chain_clear(chain(ctx, N::Render_Sky_Palette), 0);
     init_GPU_particles_pool(ctx);
     init_vorticles(ctx);
     sim.diffusion_state = {};

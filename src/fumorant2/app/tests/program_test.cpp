@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/project/project_files.h"
 #include "fumorant2/startup/startup.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "tessel/context.h"
 #include "tessel/icons.h"
+#include "tessel/ids.h"
+#include "tessel/options.h"
 #include "tessel/renderer/backend.h"
 #include "tessel/sdl/platform.h"
+#include "tessel/state.h"
+#include "tessel/window.h"
 #include "testsupport/temp_dir.h"
 
 namespace fumorant2 {
@@ -75,6 +80,16 @@ struct Program : ::testing::Test {
         app.seams = recording_seams();
     }
     ~Program() override { calls = nullptr; }
+
+    // Runs `a` with `text` as its configuration file (none when empty): the exit code, or
+    // -1 when the file could not be written.
+    int run_with_config(App& a, const std::string& text) {
+        std::remove(config_path().c_str());
+        if (!text.empty() && !testsupport::write_file(config_path(), text)) return -1;
+        a.args = {"fumorant"};
+        return run_program(a);
+    }
+    std::string config_path() const { return home.file("config.ini"); }
 };
 
 TEST_F(Program, SeamsInStartUpAndShutdownOrder) {
@@ -126,16 +141,49 @@ TEST_F(Program, TheMainWindowShowsTheConfiguredLayoutAndStoresItOnQuit) {
             if (std::count(calls->begin(), calls->end(), "frame") == 2) app.platform_state->quit = true;
             return playing;
         };
-        a.args = {"fumorant"};
-        const std::string config = home.file("config.ini");
-        std::remove(config.c_str());
-        if (!c.config.empty()) {
-            ASSERT_TRUE(testsupport::write_file(config, c.config));
-        }
-        ASSERT_EQ(run_program(a), 0) << c.config;
+        ASSERT_EQ(run_with_config(a, c.config), 0) << c.config;
         EXPECT_EQ(encode_panel_layout(a.main_ui.panel_tree), c.shown) << c.config;
-        EXPECT_NE(testsupport::read_file(config).find(c.stored_line + "\n"), std::string::npos) << c.config;
+        EXPECT_NE(testsupport::read_file(config_path()).find(c.stored_line + "\n"), std::string::npos) << c.config;
         recorded.clear();
+    }
+}
+
+// The release notes open on the first frame after another version's configuration, or one
+// that names none; the start-up window, when the configuration shows it, takes their place.
+TEST_F(Program, TheFirstFrameOpensTheReleaseNotesOfANewVersion) {
+    const std::string current(program_version);
+    const struct {
+        std::string config;
+        std::string opened;  // the window open after the first frame, if any
+    } cases[] = {
+        {"[General]\nversion = 1.0.0\nshow_startup = false\n", "Release Notes"},
+        {"[General]\nshow_startup = false\n", "Release Notes"},
+        {"[General]\nversion = " + current + "\nshow_startup = false\n", ""},
+        {"", "#startup"},
+    };
+    for (const auto& c : cases) {
+        recorded.clear();
+        App a;
+        a.seams = recording_seams();
+        a.seams.ui_main.frame = [](App& app) {
+            const bool playing = main_window_frame(app);
+            tessel::Context* ctx = app.platform_state->ctx;
+            for (const char* name : {"Release Notes", "#startup"}) {
+                const uint64_t id = tessel::hash_label(tessel::FNV_OFFSET_BASIS, name);
+                const tessel::Window* w = tessel::get_window_by_id(ctx, id, tessel::No_Create);
+                if (w != nullptr && w->open) record(name);
+            }
+            app.platform_state->quit = true;
+            return playing;
+        };
+        ASSERT_EQ(run_with_config(a, c.config), 0) << c.config;
+        const auto opened = [&](const char* name) {
+            return std::find(recorded.begin(), recorded.end(), name) != recorded.end();
+        };
+        EXPECT_EQ(opened("Release Notes"), c.opened == "Release Notes") << c.config;
+        EXPECT_EQ(opened("#startup"), c.opened == "#startup") << c.config;
+        EXPECT_NE(testsupport::read_file(config_path()).find("version = " + current + "\n"), std::string::npos)
+            << c.config;
     }
 }
 

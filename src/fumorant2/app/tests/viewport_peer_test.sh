@@ -2,10 +2,12 @@
 # The running program's viewport checked from outside: the default project, loaded paused,
 # shows a picture that settles; played, two screenshots some seconds apart differ inside
 # the viewport picture and neither is one flat colour there; once playback is paused and
-# the picture holds still, Ctrl+R (hard reset) changes it; played again and paused, a
-# left drag across it orbits the camera and changes the picture; the Low and High render qualities (Ctrl+1, Ctrl+3) give
-# different pictures, and High is still chosen after a restart. Screenshots are taken
-# with xwd, converted by ImageMagick and read by Pillow.
+# the picture holds still, it shows the fire clear of the viewport's edges, and Ctrl+R
+# (hard reset) brings back the picture of the start, before the fire rose; played again
+# and paused, a left drag across it orbits the camera and changes the picture; the Low
+# and High render qualities (Ctrl+1, Ctrl+3) give different pictures, and High is still
+# chosen after a restart. Screenshots are taken with xwd, converted by ImageMagick and
+# read by Pillow.
 # Argument: the program.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -93,12 +95,23 @@ wait_for_change 60 "$first" || fail "the viewport does not change while the proj
 
 press space
 wait_until_still "after pausing"
-# The hard reset empties the grid and puts the time back to 0: the picture changes from the
-# paused fire. (It does not yet come back to the start's: after playing, the reset grid's
-# ground is drawn lighter than at the start, a fault still open.)
-paused=$still
+flame=$(pixels fire "$still" $rect)
+[ "$flame" = inside ] || fail "after playing, the viewport's fire is $flame, not inside it"
+# The hard reset empties the grid and puts the time back to 0: the start's picture again,
+# whatever the renderer's frame-to-frame dithering leaves. On a loaded machine one frame
+# may outlast the wait for stillness, so the pictures after the key are watched until the
+# reset one comes.
+fire=$(pixels distance "$start" "$still" $rect)
 press ctrl+r
-wait_for_change 120 "$paused" || fail "ctrl+r does not change the paused picture"
+deadline=$((SECONDS + 120))
+reset=none
+until [ "$reset" != none ] && awk -v r="$reset" -v f="$fire" 'BEGIN { exit !(r < 1 && r * 10 < f) }'; do
+  [ "$SECONDS" -lt "$deadline" ] ||
+    fail "after ctrl+r the picture is $reset from the start's, the fire's was $fire"
+  sleep 1
+  screenshot
+  reset=$(pixels distance "$start" "$shot" $rect)
+done
 wait_until_still "after the reset"
 
 press space

@@ -10,6 +10,13 @@ viewport_pixels.py uniform PNG X0 Y0 X1 Y1
     prints "yes" when every pixel of the rectangle has the same colour, else "no".
 viewport_pixels.py differ PNG PNG X0 Y0 X1 Y1
     prints "yes" when the two pictures differ inside the rectangle, else "no".
+viewport_pixels.py distance PNG PNG X0 Y0 X1 Y1
+    prints the mean absolute difference of the two pictures inside the rectangle, over
+    every channel of every pixel (0 to 255).
+viewport_pixels.py fire PNG X0 Y0 X1 Y1
+    prints "inside" when the rectangle holds fire (bright orange to yellow pixels, which
+    neither sky, ground nor the axis gizmo has) clear of its edges, "cut" when the fire
+    touches an edge, and "none" when there is no fire.
 viewport_pixels.py preview PNG X Y WIDTH HEIGHT
     finds the export progress window's preview cell, 360 pixels wide and filled black,
     centred in the window (the application window at a UI scale of 1), and prints "fire"
@@ -44,6 +51,13 @@ def main():
         box = tuple(map(int, args[2:6]))
         diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
         print("no" if diff.getbbox() is None else "yes")
+    elif mode == "distance":
+        box = tuple(map(int, args[2:6]))
+        diff = ImageChops.difference(load(args[0]).crop(box), load(args[1]).crop(box))
+        values = list(diff.getdata())
+        print(f"{sum(map(sum, values)) / (3 * max(len(values), 1)):.3f}")
+    elif mode == "fire":
+        print(fire(load(args[0]).crop(tuple(map(int, args[1:5])))))
     elif mode == "preview":
         print(preview(load(args[0]), *map(int, args[1:5])))
     else:
@@ -68,6 +82,18 @@ def sky_picture(window):
     while bottom < window.height and window.getpixel((column, bottom)) not in (BACKGROUND, DIVIDER):
         bottom += 1
     return (box[0], box[1], box[2], bottom)
+
+
+def fire(picture):
+    r, g, b = picture.split()
+    warm = ImageChops.multiply(
+        ImageChops.multiply(r.point(lambda v: 255 if v >= 150 else 0), g.point(lambda v: 255 if v >= 90 else 0)),
+        ImageChops.subtract(r, b).point(lambda v: 255 if v >= 60 else 0))
+    box = warm.getbbox()
+    if box is None:
+        return "none"
+    inside = box[0] > 0 and box[1] > 0 and box[2] < picture.width and box[3] < picture.height
+    return "inside" if inside else "cut"
 
 
 def preview(image, x, y, w, h):

@@ -1,6 +1,8 @@
 // The built-in default project, read from its embedded file as a new project opens it and
 // run through the setup and the simulator on its own grid: its smoke rises clear of the
-// emitter, and the default camera shows sky above and ground below.
+// emitter, and the default camera shows sky above, ground below and fire reaching the
+// upper half of the picture; a hard reset after playing brings back the picture it
+// started with.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,29 @@ TEST_F(Default_Plume, RisesAboveTheEmitterBetweenSkyAndGround) {
     const auto bottom = pixel(picture, w, w / 8, 1);
     EXPECT_GT(top[2], top[0]) << "no sky at the top";
     EXPECT_LT(bottom[0] + bottom[1] + bottom[2], top[0] + top[1] + top[2]) << "no ground at the bottom";
+    // Fire: a bright pixel far redder than blue, which neither sky nor ground has.
+    bool fire_above_middle = false;
+    for (size_t y = h / 2; y < h; ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const auto p = pixel(picture, w, x, y);
+            fire_above_middle |= p[0] > 0.5f && p[0] > 2 * p[2];
+        }
+    EXPECT_TRUE(fire_above_middle) << "no fire in the upper half of the picture";
+}
+
+// Ctrl+R after playing: the paused picture at time 0 is the one the project started with.
+TEST_F(Default_Plume, HardResetAfterPlayingBringsBackTheStartPicture) {
+    settle(*project);
+    const std::vector<float> start = read(N::Render_Final);
+    play(*project, 20);
+    state.step.request = Step_Request::Hard_Reset;
+    project->time = 0;
+    settle(*project);
+    const std::vector<float> reset = read(N::Render_Final);
+    ASSERT_EQ(start.size(), reset.size());
+    double difference = 0;
+    for (size_t i = 0; i < start.size(); ++i) difference += std::abs(start[i] - reset[i]);
+    EXPECT_LT(difference / double(start.size()), 1e-3);
 }
 
 }  // namespace
