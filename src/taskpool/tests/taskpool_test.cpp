@@ -223,11 +223,9 @@ TEST(Taskpool, EventWaitWakesWhenSignalled) {
     taskpool::Event event{&ctx, {}, {}};
     int pending = 1;
     Pending job{&event, &pending, {}};
-    std::thread signaller([&] {
-        std::this_thread::sleep_for(5ms);
-        finish_pending(&job, 0);
-    });
+    // Held before the signaller starts, so its signal can only come while this thread waits.
     event.mutex.lock();
+    std::thread signaller([&] { finish_pending(&job, 0); });
     int waits = 0;
     while (pending > 0) {
         taskpool::event_wait(&event);
