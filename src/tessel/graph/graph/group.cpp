@@ -79,8 +79,9 @@ void draw_group(tessel::Context* ctx, Graph_Editor_State* state, graph::Group* g
 
     const Rect header{r.x, r.y, r.w, style.size(Size_Id::Height)};
     tessel::queue_rect(ctx, header);
+    const uint64_t header_id = tessel::get_id(ctx, group->comment);
     const uint32_t flags = tessel::button(ctx, group->comment, "", tessel::Square_Corners);
-    const uint64_t header_id = ctx->last_id;
+    ctx->last_id = header_id;
     selection::update_item(ctx, &state->selection, graph::Entity_Ptr(group), header);
     const bool header_active = ctx->active_id == header_id;
     if ((header_active && !io.mouse_pressed.empty()) || (flags & tessel::Right_Clicked)) {
@@ -209,7 +210,11 @@ void group_comment_window(tessel::Context* ctx, Graph_Editor_State* state, Rect 
     opened_window(ctx, NAME);
     place_group_comment_window(ctx, state, panel, NAME, state->hovered_group, true);
     tessel::push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background3));
+    // Only shown, never pointed at: in the frame it opens it has no height yet and grows
+    // over the header it belongs to, which must keep the hover.
+    tessel::Window* const pending_hover = ctx->pending_hover_window;
     if (tessel::begin_window(ctx, NAME, {}, tessel::No_Title_Bar | tessel::Auto_Size | tessel::No_Move)) {
+        ctx->pending_hover_window = pending_hover;
         tessel::text(ctx, state->hovered_group->comment, tessel::Font_Id::Font);
         tessel::end_window(ctx);
     }
@@ -228,9 +233,9 @@ void group_comment_editor(tessel::Context* ctx, Graph_Editor_State* state, graph
         return;
     }
     const tessel::Style& style = ctx->style;
-    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, NAME), 0);
+    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, NAME), tessel::No_Create);
     if (state->open_comment_editor) {
-        w->open = true;
+        w = opened_window(ctx, NAME);
         ctx->top_z_index += 1;
         w->z_index = ctx->top_z_index;
         state->comment_text = state->menu_group->comment;
@@ -238,7 +243,7 @@ void group_comment_editor(tessel::Context* ctx, Graph_Editor_State* state, graph
         ctx->updated_active = true;
         state->open_comment_editor = false;
     }
-    if (!w->open) return;
+    if (w == nullptr || !w->open) return;
     w->rect.h = style.size(Size_Id::Height);
     const Comment_Window_Place place = place_group_comment_window(ctx, state, panel, NAME, state->menu_group, false);
     const Rect editor = w->rect;

@@ -68,17 +68,19 @@ void draw_notes(tessel::Context* ctx, Graph_Editor_State* state, graph::Context*
 }
 
 void note_editor(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {
-    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, EDITOR_NAME), 0);
+    const uint64_t window_id = tessel::get_id(ctx, EDITOR_NAME);
+    tessel::Window* w = tessel::get_window_by_id(ctx, window_id, tessel::No_Create);
     graph::Note* note = state->edited_note;
     const bool in_graph = note != nullptr && std::find(graph->notes.begin(), graph->notes.end(), note) != graph->notes.end();
     if (!in_graph) {
-        w->open = false;
+        if (w != nullptr) w->open = false;
         state->edited_note = nullptr;
         state->open_note_editor = false;
         return;
     }
     const uint64_t box_id = tessel::get_id_ptr(ctx, &note->text);
     if (state->open_note_editor) {
+        w = tessel::get_window_by_id(ctx, window_id, 0);
         const double s = ctx->style.scale;
         const int32_t width = scaled_length(450, s), height = scaled_length(400, s);
         const auto [mx, my] = ctx->io.mouse_pos;
@@ -90,6 +92,7 @@ void note_editor(tessel::Context* ctx, Graph_Editor_State* state, graph::Context
         ctx->updated_active = true;
         state->open_note_editor = false;
     }
+    if (w == nullptr) return;
     if (!tessel::begin_window(ctx, EDITOR_NAME, w->rect, tessel::No_Content_Padding | tessel::Resizable)) return;
     tessel::push_font(ctx, tessel::Font_Id::Font, ctx->style.fonts[size_t(tessel::Font_Id::Font_Mono)]);
     tessel::textbox_raw(ctx, box_id, ctx->layout_stack.back().body, &note->text, "",
