@@ -70,6 +70,12 @@ bool node_can_be_enabled(const graph::Context* graph, const graph::Node* node) {
     return graph::count_nodes_of_type(graph::root_graph_of(graph), node->info->type) < limit;
 }
 
+std::string node_tooltip_body(const graph::Context* graph, const graph::Node* node) {
+    if (!node->disabled) return std::string(node->info->description);
+    if (!node_can_be_enabled(graph, node)) return std::string(DISABLED_SENTENCE);
+    return std::string(DISABLED_SENTENCE) + " " + std::string(ENABLE_HINT);
+}
+
 void node_tooltip(tessel::Context* ctx, Graph_Editor_State* state) {
     const graph::Node* node = state->tooltip_node;
     if (node == nullptr) return;
@@ -86,11 +92,7 @@ void node_tooltip(tessel::Context* ctx, Graph_Editor_State* state) {
 
     tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
     tessel::text(ctx, node->disabled ? "Disabled Node" : node->info->label, tessel::Font_Id::Font_Bold);
-    std::string body(node->info->description);
-    if (node->disabled) {
-        body = DISABLED_SENTENCE;
-        if (node_can_be_enabled(state->graph, node)) body = std::string(DISABLED_SENTENCE) + " " + std::string(ENABLE_HINT);
-    }
+    const std::string body = node_tooltip_body(state->graph, node);
     tessel::push_color(ctx, tessel::Color_Id::Text, style.color(tessel::Color_Id::Text_Dim));
     tessel::text(ctx, body, tessel::Font_Id::Font);
     tessel::pop_color(ctx);

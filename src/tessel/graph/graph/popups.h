@@ -3,6 +3,7 @@
 // mouse, the floating window that shows or edits a group's comment, and the body of a
 // node's header tooltip.
 
+#include <string>
 #include <string_view>
 
 #include "tessel/graph/graph/graph_editor.h"
@@ -27,6 +28,10 @@ Comment_Window_Place place_group_comment_window(tessel::Context* ctx, const Grap
 // The deferred tooltip of a node's header (the state's `tooltip_node` in its `graph`): the
 // node's icon, its type and description, or why it is disabled and how to enable it.
 void node_tooltip(tessel::Context* ctx, Graph_Editor_State* state);
+
+// The tooltip's text under the title: the description, or for a disabled node why it is
+// disabled and, when it can be, how to enable it.
+std::string node_tooltip_body(const graph::Context* graph, const graph::Node* node);
 
 // Whether "Enable" may switch the disabled node on: its type has room for one more enabled
 // node in the whole project, or allows only one (the enabled one then gives way).
