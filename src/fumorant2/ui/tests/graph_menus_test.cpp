@@ -54,18 +54,8 @@ struct Graph_Menus : Main_Ui_Fixture {
         frame_at({-10, -10});
         frame_at({-10, -10});
     }
-    uint64_t canvas_scope() {
-        const uint64_t section_scope =
-            tessel::hash_label(tessel::hash_label(tessel::FNV_OFFSET_BASIS, "graph"), "#section");
-        return tessel::hash_label(tessel::hash_u64(section_scope, graph.ctx->id), "#node_graph");
-    }
-    const tessel_graph_graph::Graph_Editor_State* editor() {
-        const uint64_t section_scope =
-            tessel::hash_label(tessel::hash_label(tessel::FNV_OFFSET_BASIS, "graph"), "#section");
-        const uint64_t editor_scope = tessel::hash_u64(section_scope, graph.ctx->id);
-        const tessel::Basic stored = tessel::get_state(h.ctx(), tessel::hash_label(editor_scope, "#graph_ctx"), {});
-        return static_cast<tessel_graph_graph::Graph_Editor_State*>(std::get<void*>(stored));
-    }
+    uint64_t canvas_scope() const { return tessel::hash_label(graph_editor_scope(), "#node_graph"); }
+    const tessel_graph_graph::Graph_Editor_State* editor() { return graph_editor(); }
     tessel::Rect rect_of(const void* item) { return editor()->rects_cache.at(item); }
     tessel::Window* menu(std::string_view name) {
         return tessel::get_window_by_id(h.ctx(), tessel::hash_label(canvas_scope(), name), tessel::No_Create);
