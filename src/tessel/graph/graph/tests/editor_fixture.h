@@ -17,7 +17,6 @@
 #include "tessel/ids.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
-#include "tessel/rect.h"
 #include "tessel/state.h"
 #include "tessel/window.h"
 
@@ -81,11 +80,6 @@ struct Editor : testing::Test {
     std::vector<uint64_t> selected_ids;
     std::string parameters_window;
     tessel::Rect canvas{0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
-    struct Drawn_Text {
-        std::string text;
-        tessel::Rect rect;
-    };
-    std::vector<Drawn_Text> texts;  // drawn in the last frame
     tessel::Window* next_hover = nullptr;
 
     Editor() {
@@ -118,7 +112,6 @@ struct Editor : testing::Test {
         // under the mouse last frame (a menu, an editor) takes it, as the window system does.
         if (next_hover != nullptr && next_hover->open) c->hover_window = next_hover;
         c->pending_hover_window = nullptr;
-        c->lookup.active = true;
         c->io.scroll_delta = scroll_delta;
         tessel::queue_rect(c, canvas);
         config = {};
@@ -132,9 +125,6 @@ struct Editor : testing::Test {
         status.clear();
         tessel_graph_graph::graph(c, g, &config, search, search_active);
         next_hover = c->pending_hover_window;
-        texts.clear();
-        for (const tessel::Lookup_Item& item : c->lookup.items)
-            if (item.type == tessel::Lookup_Item_Type::Text) texts.push_back({std::string(item.str), item.rect});
         c->io.scroll_delta = {0, 0};
         h.end_frame();
     }

@@ -132,7 +132,6 @@ struct Menus : Menu_Types, Editor {
         const int32_t height = h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height);
         return {r.x + 30, r.y + index * height + height / 2};
     }
-    // The texts drawn inside the open menu's rectangle, top to bottom.
     // The labels of an open menu's rows, top to bottom, told by the id of the row the
     // mouse rests on (a menu lays itself out in the frame after it opens).
     std::vector<std::string> entries(std::string_view menu) {
