@@ -43,6 +43,8 @@ struct Can_Add {
     std::string message;  // what to tell the user when not ok
     bool ok = true;
 };
+// The project's root graph (through the registry's getter); `ctx` itself without one.
+Context* root_graph_of(const Context* ctx);
 // Whether one more node of the type fits the type's instance limit in the whole project.
 Can_Add can_add_node_of_type(const Context* ctx, Type_Id type);
 // Enabled nodes of the type in the graph and the graphs nested in it.
@@ -52,6 +54,11 @@ int64_t count_nodes_of_type(const Context* ctx, Type_Id type);
 // the node is added disabled, so that searches for "the" node of the type still find one.
 void disable_over_instance_limit(const Context* root, Node* node);
 
+// A new group (400 × 200) or note (200 × 200) owned by the caller until it is added.
+Group* new_group();
+Note* new_note();
+void add_existing_group(Context* ctx, Group* group);
+void add_existing_note(Context* ctx, Note* note);
 void delete_group(Context* ctx, Group* group);
 void delete_note(Context* ctx, Note* note);
 

@@ -107,11 +107,15 @@ void assign_new_node_id(Node* node) {
         for (Node* inner : nested->nodes) assign_new_node_id(inner);
 }
 
+Context* root_graph_of(const Context* ctx) {
+    Context* root = ctx->registry->get_root_graph_context();
+    return root != nullptr ? root : const_cast<Context*>(ctx);
+}
+
 Can_Add can_add_node_of_type(const Context* ctx, Type_Id type) {
     const Node_Traits* traits = find_node_traits(*ctx->registry, type);
     if (traits == nullptr || traits->info->max_instances <= 0) return {};
-    const Context* root = ctx->registry->get_root_graph_context();
-    if (root == nullptr) root = ctx;
+    const Context* root = root_graph_of(ctx);
     const int64_t limit = traits->info->max_instances;
     if (count_nodes_of_type(root, type) < limit) return {};
     return {fmt::format("There can only be a maximum of {} {} node{}", limit, traits->info->label,
@@ -124,6 +128,14 @@ void disable_over_instance_limit(const Context* root, Node* node) {
     if (limit <= 0 || !node_enabled(*node)) return;
     if (count_nodes_of_type(root, node->info->type) > limit) node->disabled = true;
 }
+
+Group* new_group() { return new Group{.size = {400, 200}}; }
+
+Note* new_note() { return new Note{.size = {200, 200}}; }
+
+void add_existing_group(Context* ctx, Group* group) { ctx->groups.push_back(group); }
+
+void add_existing_note(Context* ctx, Note* note) { ctx->notes.push_back(note); }
 
 void delete_group(Context* ctx, Group* group) {
     auto it = std::find(ctx->groups.begin(), ctx->groups.end(), group);

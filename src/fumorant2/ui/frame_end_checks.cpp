@@ -55,8 +55,7 @@ void clamp_all_parameters(graph::Context* graph) {
 std::string_view looping_block_reason(graph::Context* graph, nodes::Node_Simulation* simulation) {
     if (simulation->upscaling != fs::Upscaler_Setting::None) return "Upscaling is enabled on simulation node";
     if (particles_emitter_linked(simulation)) return "Particles in use";
-    graph::Context* root = graph->registry->get_root_graph_context();
-    if (root == nullptr) root = graph;
+    graph::Context* root = graph::root_graph_of(graph);
     if (graph::count_nodes_of_type(root, graph::type_id_of<nodes::Node_Shape_Particles>) > 0)
         return "Shape: Particles node in use";
     if (graph::count_nodes_of_type(root, graph::type_id_of<nodes::Node_Force_Vorticles>) > 0)

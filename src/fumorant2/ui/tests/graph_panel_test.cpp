@@ -33,14 +33,7 @@ struct Graph_Panel : Main_Ui_Fixture {
         frame({.mouse_pos = {-10, -10}});
         frame({.mouse_pos = {-10, -10}});
     }
-    const tessel_graph_graph::Graph_Editor_State* editor() {
-        // The editor runs in the scope of the panel's section header.
-        const uint64_t section_scope =
-            tessel::hash_label(tessel::hash_label(tessel::FNV_OFFSET_BASIS, "graph"), "#section");
-        const uint64_t editor_scope = tessel::hash_u64(section_scope, graph.ctx->id);
-        const tessel::Basic stored = tessel::get_state(h.ctx(), tessel::hash_label(editor_scope, "#graph_ctx"), {});
-        return static_cast<tessel_graph_graph::Graph_Editor_State*>(std::get<void*>(stored));
-    }
+    const tessel_graph_graph::Graph_Editor_State* editor() { return graph_editor(); }
     tessel::Rect rect_of(const void* item) { return editor()->rects_cache.at(item); }
     std::array<int32_t, 2> pin_icon(const graph::Pin* pin, bool output) {
         const tessel::Rect r = rect_of(pin);

@@ -120,4 +120,13 @@ void set_depth(const std::unordered_set<graph::Node*>& set, std::unordered_map<g
     }
 }
 
+bool are_any_nodes_directly_linked(std::span<graph::Node* const> nodes) {
+    const std::unordered_set<const graph::Node*> set(nodes.begin(), nodes.end());
+    for (const graph::Node* node : nodes)
+        for (const graph::Output_Pin* output : node->outputs)
+            for (const graph::Pin* linked : output->raw_links)
+                if (set.contains(linked->parent)) return true;
+    return false;
+}
+
 }  // namespace tessel_graph_graph

@@ -32,6 +32,9 @@ void select_connected(Graph_Editor_State* state, graph::Search_Direction directi
 // ±1,000,000 graph units and never NaN.
 void align_nodes(const Graph_Editor_State* state, std::span<graph::Node* const> nodes, Align_Mode mode);
 
+// Whether a link joins two of the nodes.
+bool are_any_nodes_directly_linked(std::span<graph::Node* const> nodes);
+
 // Raises the node's depth to `depth`, and the depths of the nodes of `set` upstream of it
 // to their distance from it. Each node is walked on only when its depth grew and stays
 // below the node count, so a cycle ends and diamonds cost linear time.

@@ -5,8 +5,11 @@
 #include "spanprof/spanprof.h"
 #include "tessel/button.h"
 #include "tessel/graph/graph/graph_view.h"
+#include "tessel/graph/graph/group.h"
 #include "tessel/graph/graph/item_rects.h"
+#include "tessel/graph/graph/menus.h"
 #include "tessel/graph/graph/node_boxes.h"
+#include "tessel/graph/graph/note.h"
 #include "tessel/graph/graph/pins_links.h"
 #include "tessel/graph/graph/selection_commands.h"
 #include "tessel/ids.h"
@@ -57,6 +60,9 @@ void forget_graph_pointers(Graph_Editor_State* state) {
     state->label_edit_node = nullptr;
     state->hovered_group = nullptr;
     state->pressed_group = nullptr;
+    state->tooltip_node = nullptr;
+    state->created_group = nullptr;
+    state->tooltip = {};
     state->rects_cache.clear();
 }
 
@@ -142,7 +148,8 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
     update_rects_cache(ctx, state, graph);
     search_selection(state, graph, panel, rect, search_text, search_active);
     begin_selection_pass(ctx, state);
-    update_note_and_group_items(ctx, state, graph);
+    draw_notes(ctx, state, graph);
+    draw_groups(ctx, state, graph);
     const std::vector<graph::Node*> order = nodes_in_drawing_order(graph);
     const Nearest_Link nearest = draw_links(ctx, state, order);
     const uint64_t hovered_node_id = draw_node_boxes(ctx, state, order, search_text);
@@ -157,11 +164,14 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
 
     restore_style(ctx, saved);
     show_deferred_tooltip(ctx, state);
+    popup_menus(ctx, state, graph, {body.x, body.y}, rect);
 
     mouse_focus(ctx, state, panel, rect);
     wheel_zoom(ctx, state, panel, rect);
     status_hints(ctx, state, panel);
     graph_commands(ctx, state, graph, panel, rect);
+    placing_mode(ctx, state, graph);
+    open_editor_for_new_group(state);
     active_node_sync_out(state, graph);
     return_to_parent(ctx, state, rect);
     tessel::end_panel(ctx, CANVAS_FLAGS);

@@ -11,8 +11,10 @@
 //
 // The stages of one frame live in their own files: the view (graph_view), the item
 // rectangles (item_rects), node boxes (node_boxes), pins and links (pins_links), the link
-// rules (link_rules), selection, moving and commands (selection_commands) and the
-// operations on many items (bulk).
+// rules (link_rules), selection, moving and commands (selection_commands), the
+// operations on many items (bulk), notes (note), groups and the placing of new ones
+// (group), the context menus (menus), the add-node menu (add_node_menu) and the small
+// windows they share (popups).
 
 #include <array>
 #include <cstdint>
@@ -147,6 +149,9 @@ struct Graph_Editor_State {
     Create_Kind placing_kind = Create_Kind::Group;
     bool placing = false, placing_band_active = false;
     std::array<int32_t, 4> placing_band{};
+    bool placing_started = false;       // the mode began this frame
+    graph::Group* created_group = nullptr;  // made this frame: its comment editor opens at the end
+    std::array<double, 2> resize_start_size{};  // of the item whose corner handle is held
     graph::Note* edited_note = nullptr;
     bool open_note_editor = false, focus_rename = false;
     graph::Node* label_edit_node = nullptr;
@@ -160,6 +165,7 @@ struct Graph_Editor_State {
     double last_style_scale = 1.0;
     double link_fade = 0;
     Deferred_Tooltip tooltip;
+    graph::Node* tooltip_node = nullptr;  // the node whose header tooltip is asked for
     graph::Group* hovered_group = nullptr;
     graph::Group* pressed_group = nullptr;
     std::unordered_map<const void*, tessel::Rect> rects_cache;  // nodes, pins, groups and notes

@@ -150,4 +150,18 @@ tessel::Color blend_colors(tessel::Color a, tessel::Color b, double t) {
     return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
 }
 
+tessel::Color with_alpha(tessel::Color c, double fraction) {
+    return {c.r, c.g, c.b, uint8_t(c.a * fraction)};
+}
+
+std::string node_icon_name(const Graph_Editor_State* state, const graph::Node* node) {
+    if (node->disabled) return "attention_small";
+    const Ui_Node_Registry* registry = state->config->registry;
+    if (registry != nullptr && registry->node_icon != nullptr) {
+        const std::string_view own = registry->node_icon(node);
+        if (!own.empty()) return std::string(own) + "_small";
+    }
+    return type_icon_name(registry, node->info->type);
+}
+
 }  // namespace tessel_graph_graph

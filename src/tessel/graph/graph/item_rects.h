@@ -4,6 +4,7 @@
 // membership never measure text again within the frame.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "tessel/graph/graph/graph_editor.h"
@@ -38,6 +39,12 @@ tessel::Rect cached_rect(const Graph_Editor_State* state, const void* item);
 
 // a × t + b × (1 − t) per channel, truncated.
 tessel::Color blend_colors(tessel::Color a, tessel::Color b, double t);
+// The colour with its alpha scaled by `fraction`, truncated.
+tessel::Color with_alpha(tessel::Color c, double fraction);
+
+// The small icon a node shows: "attention_small" while disabled, else the registry's
+// icon for the node itself, else its type's.
+std::string node_icon_name(const Graph_Editor_State* state, const graph::Node* node);
 
 // The label a node shows: its own, else its type's.
 std::string_view node_display_label(const graph::Node* node);

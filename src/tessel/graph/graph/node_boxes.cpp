@@ -10,6 +10,7 @@
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/graph/graph/pins_links.h"
+#include "tessel/graph/graph/popups.h"
 #include "tessel/graph/graph/selection_commands.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -36,20 +37,8 @@ constexpr std::string_view ENABLE_TOOLTIP =
     "Enables or disables the node; while disabled the node will act as if it does not exist. If this node is "
     "shift-clicked all other nodes of this type will be disabled.";
 
-Color with_alpha(Color c, double fraction) { return {c.r, c.g, c.b, uint8_t(c.a * fraction)}; }
-
 bool rects_overlap(Rect a, Rect b) {
     return std::max(a.x, b.x) < std::min(a.x + a.w, b.x + b.w) && std::max(a.y, b.y) < std::min(a.y + a.h, b.y + b.h);
-}
-
-std::string node_icon_name(const Graph_Editor_State* state, const graph::Node* node) {
-    if (node->disabled) return "attention_small";
-    const Ui_Node_Registry* registry = state->config->registry;
-    if (registry != nullptr && registry->node_icon != nullptr) {
-        const std::string_view own = registry->node_icon(node);
-        if (!own.empty()) return std::string(own) + "_small";
-    }
-    return type_icon_name(registry, node->info->type);
 }
 
 // Shift on a node's enable toggle: every node of its type on when any other was off,
@@ -155,7 +144,8 @@ void draw_body(tessel::Context* ctx, Graph_Editor_State* state, graph::Node* nod
         state->tooltip = {};
         state->tooltip.id = box_id;
         state->tooltip.rect = box;
-        state->tooltip.message = node->info->description;
+        state->tooltip.draw = node_tooltip;
+        state->tooltip_node = node;
     }
     if (has_toggle) header_toggle(ctx, state, node, {box.x + box.w - header, box.y, header, header});
     if (ctx->active_id == box_id && ctx->io.mouse_pressed.has(tessel::Mouse_Button::Left) &&

@@ -6,6 +6,7 @@
 #include "graph/walks.h"
 #include "tessel/graph/graph/bulk.h"
 #include "tessel/graph/graph/graph_view.h"
+#include "tessel/graph/graph/group.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -18,11 +19,10 @@ using tessel::Rect;
 
 namespace {
 
-// Commands that belong to later stages of the editor (clipboard, comments, notes, the
-// whole-graph operations): taken from the map so that they do not linger.
-constexpr std::string_view LATER_EDIT_COMMANDS[] = {"create-comment", "create-note", "cut", "copy",
-                                                    "paste", "duplicate", "auto-arrange", "autolink",
-                                                    "unlink"};
+// Commands that belong to later stages of the editor (clipboard, the whole-graph
+// operations): taken from the map so that they do not linger.
+constexpr std::string_view LATER_EDIT_COMMANDS[] = {"cut",          "copy",     "paste", "duplicate",
+                                                    "auto-arrange", "autolink", "unlink"};
 constexpr std::string_view LATER_ALWAYS_COMMANDS[] = {"export-selected", "export-all"};
 
 bool exactly_left_held(const tessel::Io& io) { return io.mouse_down == tessel::set_of(tessel::Mouse_Button::Left); }
@@ -92,6 +92,8 @@ void edit_commands(tessel::Context* ctx, Graph_Editor_State* state, graph::Conte
         select_connected(state, graph::Search_Direction::Downstream, nullptr);
     if (tessel::shortcut_performed(ctx, "edit-parameters")) edit_parameters(state, graph);
     if (tessel::shortcut_performed(ctx, "search")) tessel::perform_shortcut(ctx, "search-node-graph");
+    if (tessel::shortcut_performed(ctx, "create-comment")) create_comment(ctx, state, graph);
+    if (tessel::shortcut_performed(ctx, "create-note")) start_placing(state, Create_Kind::Note);
     for (std::string_view command : LATER_EDIT_COMMANDS) tessel::shortcut_performed(ctx, command);
 }
 
@@ -138,17 +140,6 @@ void begin_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
 void end_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
     tessel::selection(ctx, &state->selection.rect, &state->selection.rect_active);
     selection::purge_untouched_items(&state->selection);
-}
-
-void update_note_and_group_items(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {
-    const auto update = [&](auto* item) {
-        // The item's own id: no other widget's press counts as a click on it.
-        ctx->last_id = tessel::get_id_ptr(ctx, item);
-        ctx->last_rect = cached_rect(state, item);
-        selection::update_item(ctx, &state->selection, graph::Entity_Ptr(item), ctx->last_rect);
-    };
-    for (graph::Note* note : graph->notes) update(note);
-    for (graph::Group* group : graph->groups) update(group);
 }
 
 void move_selection(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {

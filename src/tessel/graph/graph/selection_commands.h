@@ -26,10 +26,6 @@ void search_selection(Graph_Editor_State* state, graph::Context* graph, tessel::
 void begin_selection_pass(tessel::Context* ctx, Graph_Editor_State* state);
 void end_selection_pass(tessel::Context* ctx, Graph_Editor_State* state);
 
-// Notes and groups as items of the selection (the band selects them; their own widgets
-// come with their drawing).
-void update_note_and_group_items(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph);
-
 // Drags the selection (and what selected groups hold) with the mouse.
 void move_selection(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph);
 

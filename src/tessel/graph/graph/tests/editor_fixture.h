@@ -16,7 +16,9 @@
 #include "tessel/harness/harness.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
+#include "tessel/options.h"
 #include "tessel/state.h"
+#include "tessel/window.h"
 
 namespace editor_test {
 
@@ -78,6 +80,7 @@ struct Editor : testing::Test {
     std::vector<uint64_t> selected_ids;
     std::string parameters_window;
     tessel::Rect canvas{0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+    tessel::Window* next_hover = nullptr;
 
     Editor() {
         EXPECT_TRUE(graph::registry_add_node<Node_Shape>(registry, &shape).ok);
@@ -104,6 +107,11 @@ struct Editor : testing::Test {
     void frame(const tessel_harness::Frame_Input& input, std::array<int32_t, 2> scroll_delta = {0, 0}) {
         h.begin_frame(input);
         tessel::Context* c = h.ctx();
+        c->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        // The harness's window is always the hover window; the window that offered itself
+        // under the mouse last frame (a menu, an editor) takes it, as the window system does.
+        if (next_hover != nullptr && next_hover->open) c->hover_window = next_hover;
+        c->pending_hover_window = nullptr;
         c->io.scroll_delta = scroll_delta;
         tessel::queue_rect(c, canvas);
         config = {};
@@ -116,6 +124,7 @@ struct Editor : testing::Test {
         config.parameters_window = &parameters_window;
         status.clear();
         tessel_graph_graph::graph(c, g, &config, search, search_active);
+        next_hover = c->pending_hover_window;
         c->io.scroll_delta = {0, 0};
         h.end_frame();
     }
@@ -144,6 +153,16 @@ struct Editor : testing::Test {
         return tessel::get_panel_by_id(h.ctx(), tessel::hash_label(scope, "#node_graph"));
     }
     tessel::Rect rect_of(const void* item) { return state()->rects_cache.at(item); }
+    // A window the editor opened inside its canvas (menus and editors), or nullptr.
+    tessel::Window* editor_window(std::string_view name) {
+        const uint64_t scope = tessel::hash_u64(tessel::FNV_OFFSET_BASIS, g->id);
+        return tessel::get_window_by_id(h.ctx(), tessel::hash_label(tessel::hash_label(scope, "#node_graph"), name),
+                                        tessel::No_Create);
+    }
+    bool window_open(std::string_view name) {
+        const tessel::Window* w = editor_window(name);
+        return w != nullptr && w->open;
+    }
 };
 
 }  // namespace editor_test
