@@ -148,7 +148,8 @@ static std::string_view trim(std::string_view text) {
 }
 
 std::string_view parameter_key_from_entry(std::string_view entry) {
-    for (std::string_view prefix : {std::string_view("#attention"), std::string_view("#hidden")}) {
+    for (std::string_view prefix : {std::string_view("#attention"), std::string_view("#hidden"), std::string_view("#info"),
+                                     std::string_view("#locked")}) {
         if (entry.starts_with(prefix)) {
             entry.remove_prefix(prefix.size());
             break;
