@@ -48,6 +48,11 @@ struct Node_Empty : graph::Node {
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Empty, unused)
 
+struct Node_Plain : graph::Node {
+    double width = 0;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Plain, width)
+
 inline void every_kind_entries(graph::Node*, std::string_view tab, std::vector<std::string>* res) {
     if (tab == "Main")
         *res = {"density", "count", "seed", "offset", "cells", "range", "frames", "size", "#info density"};
@@ -84,6 +89,10 @@ struct Param_Graph {
             {.name = "pair", .default_value = default_value(graph::kind_bool2, {0, 1})},
         };
         empty.label = "Empty";
+        plain.label = "Plain";
+        plain.parameters = {{.name = "width", .label = "Width", .bounds = {0, 1},
+                             .default_value = graph::default_value(graph::kind_f64, {0.5})}};
+        EXPECT_TRUE(graph::registry_add_node<Node_Plain>(registry, &plain).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Every_Kind>(registry, &every).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Empty>(registry, &empty).ok);
         context = graph::new_context(&registry);
@@ -99,7 +108,7 @@ struct Param_Graph {
         graph::add_node_without_selecting(context, n);
         return n;
     }
-    graph::Node_Info every, empty;
+    graph::Node_Info every, empty, plain;
     graph::Registry registry;
     graph::Context* context = nullptr;
     Node_Every_Kind* node = nullptr;
