@@ -87,8 +87,7 @@ FUMO_ENUM_NAMES(Parameter_Override, None, Automation, Pin, Randomization)
 Parameter_Override get_parameter_override(Node* node, int64_t id);
 // The node's tab names; one empty name for a node without tabs when `add_empty`.
 std::vector<std::string> get_node_tabs(Node* node, bool add_empty);
-// The parameter name of a tab entry ("#attention name message", "#hidden name", "#info name",
-// "#locked name", "name").
+// The parameter name of a tab entry ("#attention name message", "#hidden name", "name").
 std::string_view parameter_key_from_entry(std::string_view entry);
 
 }  // namespace graph
