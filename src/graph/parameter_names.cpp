@@ -147,8 +147,10 @@ static std::string_view trim(std::string_view text) {
     return text;
 }
 
+// "#info name" and "#locked name" name their parameter too.
 std::string_view parameter_key_from_entry(std::string_view entry) {
-    for (std::string_view prefix : {std::string_view("#attention"), std::string_view("#hidden")}) {
+    for (std::string_view prefix : {std::string_view("#attention"), std::string_view("#hidden"), std::string_view("#info"),
+                                     std::string_view("#locked")}) {
         if (entry.starts_with(prefix)) {
             entry.remove_prefix(prefix.size());
             break;

@@ -31,16 +31,16 @@ Control take_control(Context* ctx, std::string_view label, uint64_t flags) {
 
 }  // namespace
 
-void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
-                          uint64_t flags) {
-    const Color color = ctx->style.color(Color_Id::Text);
-    const uint64_t text_flags = flags & (TEXT_CENTER | TEXT_RIGHT | TEXT_DIM | TEXT_NO_ELLIPSIS);
+void draw_control_text_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
+                            Color color, Font_Id font_id, uint64_t flags) {
     if (icon.empty()) {
-        draw_control_text(ctx, rect, text, color, Font_Id::Font, text_flags);
+        draw_control_text(ctx, rect, text, color, font_id, flags);
         return;
     }
-    tessel_renderer::Font* font = ctx->style.font(Font_Id::Font);
+    if (flags & Disabled) color = ctx->style.color(Color_Id::Text_Dim);
+    tessel_renderer::Font* font = ctx->style.font(font_id);
     const int32_t padding = ctx->style.size(Size_Id::Padding_X);
+    push_size(ctx, Size_Id::Padding_X, Unit::px(0));
     // The unit is placed by its unshortened width and without inset, so an icon-only
     // button shows its icon in the square at its left edge; only the text's right end
     // keeps the padding.
@@ -48,17 +48,19 @@ void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view
     int32_t offset = 0;
     if (flags & TEXT_CENTER) offset = rect.w / 2 - int32_t(unit * 0.5f);
     else if (flags & TEXT_RIGHT) offset = rect.w - int32_t(unit);
-    const int32_t text_x = rect.x + offset + rect.h;
+    const double line_box = ctx->style.line_height * font->character_height;
+    const int32_t baseline = rect.y + (rect.h - int32_t(line_box)) / 2 + int32_t(0.8 * line_box);
+    push_clip_rect(ctx, rect, true, Square_Corners);
     // An empty text stays empty: shortening it would draw a lone ellipsis.
     if (!text.empty()) {
-        const std::string shown = (flags & TEXT_NO_ELLIPSIS)
-                                      ? std::string(text)
-                                      : ellipsize_text(font, text, rect.w - offset - rect.h - padding);
-        // The text rectangle starts one padding early because the label insets by it.
-        const Rect text_rect{text_x - padding, rect.y, rect.x + rect.w - text_x + padding, rect.h};
-        draw_control_text(ctx, text_rect, shown, color, Font_Id::Font, (text_flags & TEXT_DIM) | TEXT_NO_ELLIPSIS);
+        const int32_t room = rect.w - offset - rect.h - padding;
+        const std::string shortened = (flags & TEXT_NO_ELLIPSIS) ? std::string() : ellipsize_text(font, text, room);
+        const std::string_view shown = (flags & TEXT_NO_ELLIPSIS) ? text : std::string_view(shortened);
+        draw_text(ctx, {rect.x + offset + rect.h, baseline}, shown, color, font_id);
     }
     draw_icon(ctx, id, {rect.x + offset, rect.y, rect.h, rect.h}, icon, flags);
+    pop_clip_rect(ctx);
+    pop_size(ctx);
 }
 
 namespace {
@@ -82,7 +84,8 @@ void draw_widget_background(Context* ctx, Rect rect, uint64_t flags) {
 uint32_t button(Context* ctx, std::string_view label, std::string_view icon, uint64_t flags) {
     const Control c = take_control(ctx, label, flags);
     draw_widget_background(ctx, c.rect, flags);
-    draw_label_with_icon(ctx, c.id, c.rect, label_display_text(label), icon, flags);
+    draw_control_text_icon(ctx, c.id, c.rect, label_display_text(label), icon, ctx->style.color(Color_Id::Text), Font_Id::Font,
+                           flags);
     draw_control_highlight(ctx, c.id, c.rect, flags);
     return (c.result & Clicked) ? c.result | Submitted : c.result;
 }

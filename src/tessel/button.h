@@ -23,11 +23,13 @@ uint32_t checkbox(Context* ctx, std::string_view label, bool* value, std::string
 uint32_t icon_toggle(Context* ctx, std::string_view label, bool* value, std::string_view icon_off,
                      std::string_view icon_on, uint64_t flags);
 
-// The icon, a square as tall as the rectangle, and the text in the Font slot travel
+// A control's face: the icon, a square as tall as the rectangle, and the text travel
 // together under the alignment flags, from the rectangle's left edge by default; a text
-// is shortened unless TEXT_NO_ELLIPSIS, an empty one is never.
-void draw_label_with_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
-                          uint64_t flags);
+// is shortened unless TEXT_NO_ELLIPSIS, an empty one is never. Disabled dims the text and
+// the icon; `id` (0: none) picks the icon's hover or active colour. Without an icon it is
+// draw_control_text.
+void draw_control_text_icon(Context* ctx, uint64_t id, Rect rect, std::string_view text, std::string_view icon,
+                            Color color, Font_Id font, uint64_t flags);
 
 // The widget fill in the current Widget colour with the corners the flags ask for; none
 // with No_Background.

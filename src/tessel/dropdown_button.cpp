@@ -23,11 +23,13 @@ uint32_t dropdown_button(Context* ctx, std::string_view label, std::string_view 
     if ((result & Pressed) && ctx->io.mouse_pressed == left) result |= Submitted;
     draw_widget_background(ctx, rect, flags);
     const std::string_view text = label_display_text(label);
+    const Color text_color = ctx->style.color(Color_Id::Text);
     if (show_arrow) {
-        draw_label_with_icon(ctx, id, {rect.x, rect.y, rect.w - rect.h, rect.h}, text, icon, flags);
+        draw_control_text_icon(ctx, id, {rect.x, rect.y, rect.w - rect.h, rect.h}, text, icon, text_color, Font_Id::Font,
+                               flags);
         draw_icon(ctx, id, {rect.x + rect.w - rect.h, rect.y, rect.h, rect.h}, "scroll_down", 0);
     } else {
-        draw_label_with_icon(ctx, id, rect, text, icon, flags);
+        draw_control_text_icon(ctx, id, rect, text, icon, text_color, Font_Id::Font, flags);
     }
     draw_control_highlight(ctx, id, rect, flags);
     return result;

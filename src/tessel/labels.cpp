@@ -58,7 +58,8 @@ void attention_badge(Context* ctx, Rect caption_cell, int32_t text_end, std::str
 }  // namespace
 
 void label(Context* ctx, std::string_view text, std::string_view icon) {
-    draw_label_with_icon(ctx, 0, layout_next(ctx), label_display_text(text), icon, 0);
+    draw_control_text_icon(ctx, 0, layout_next(ctx), label_display_text(text), icon, ctx->style.color(Color_Id::Text),
+                           Font_Id::Font, 0);
 }
 
 void label_colored(Context* ctx, std::string_view text, Color_Id color, uint64_t options) {

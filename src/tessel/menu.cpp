@@ -51,9 +51,8 @@ uint32_t menu_item(Context* ctx, std::string_view label, std::string_view second
                                !ctx->io.mouse_drag_protection;
     const bool activated = released_here || (result & Clicked);
     draw_entry_background(ctx, id, rect, options);
-    push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Bold));
-    draw_label_with_icon(ctx, id, rect, label_display_text(label), icon, options);
-    pop_font(ctx);
+    draw_control_text_icon(ctx, id, rect, label_display_text(label), icon, ctx->style.color(Color_Id::Text),
+                           Font_Id::Font_Bold, options);
     if (!secondary.empty())
         draw_control_text(ctx, rect, secondary, ctx->style.color(Color_Id::Text_Dim), Font_Id::Font,
                           options | TEXT_RIGHT);

@@ -259,8 +259,8 @@ void search_checklist(Context* ctx, std::span<Checklist_Item> items) {
     layout_row(ctx, fill, row_height, true);
 
     if (checklist_rows(ctx, *search, items) == 0)
-        draw_label_with_icon(ctx, get_id(ctx, "#no_match"), layout_next(ctx), "No items matched the search text",
-                             "attention_small", 0);
+        draw_control_text_icon(ctx, get_id(ctx, "#no_match"), layout_next(ctx), "No items matched the search text",
+                               "attention_small", ctx->style.color(Color_Id::Text), Font_Id::Font, 0);
 
     pop_size(ctx);
     pop_layout(ctx);

@@ -17,6 +17,7 @@
 #include "fumorant2/project/render_quality_settings.h"
 #include "tessel/color_picker_config.h"
 #include "tessel/graph/graph/graph_editor.h"
+#include "tessel/graph/parameters/image_dimension_preset.h"
 
 namespace tessel_graph_graph {
 FUMO_ENUM_NAMES(Grid_Type, None, Dot, Grid)
@@ -185,13 +186,7 @@ struct User_Variable {
     bool operator==(const User_Variable&) const = default;
 };
 
-struct Image_Dimension_Preset {
-    std::string name;
-    int64_t width = 0;
-    int64_t height = 0;
-
-    bool operator==(const Image_Dimension_Preset&) const = default;
-};
+using Image_Dimension_Preset = tessel_graph_parameters::Image_Dimension_Preset;
 
 // The list a file without the section gets.
 std::vector<Image_Dimension_Preset> builtin_image_dimension_presets();

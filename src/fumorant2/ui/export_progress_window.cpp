@@ -74,8 +74,9 @@ void draw_node_progress(tessel::Context* ctx, graph::Node* node, const Node_Icon
     tessel::layout_row(ctx, width, height, true);
     const std::string_view base = icons.icon != nullptr ? icons.icon(icons.data, node->info->type) : "";
     const std::string icon = tessel::format_icon_size_name(base, false);
-    tessel::draw_label_with_icon(ctx, tessel::get_id(ctx, "row"), tessel::layout_next(ctx),
-                                 nodes::node_display_name(node), icon, 0);
+    tessel::draw_control_text_icon(ctx, tessel::get_id(ctx, "row"), tessel::layout_next(ctx),
+                                   nodes::node_display_name(node), icon, ctx->style.color(tessel::Color_Id::Text),
+                                   tessel::Font_Id::Font, 0);
     tessel::pop_id(ctx);
 }
 

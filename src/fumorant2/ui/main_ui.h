@@ -15,6 +15,7 @@
 #include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/graph/graph/graph_editor.h"
+#include "tessel/graph/parameters/parameters.h"
 #include "tessel/panel_tree.h"
 #include "tessel/rect.h"
 #include "tessel/sdl/platform.h"
@@ -138,6 +139,8 @@ struct Main_Ui {
     tessel_sdl::Platform_State* platform = nullptr;  // may be null (tests)
     const tessel_graph_graph::Ui_Node_Registry* node_registry = nullptr;  // icons and colours of node types
     std::string graph_search_text;  // the graph panel's search box: its matches are selected
+    // The one request to show a parameter in the parameter views (process-wide).
+    tessel_graph_parameters::Parameter_Focus_Request parameter_focus_request;
     Main_Ui_Hooks hooks;
 };
 

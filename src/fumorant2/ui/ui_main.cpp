@@ -9,6 +9,7 @@
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
 #include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/title_bar_row.h"
@@ -45,6 +46,10 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         ui_graph_panel(ctx, ui, nullptr);
         return;
     }
+    if (ui->fullscreen_panel == 2) {
+        ui_parameters_section(ctx, ui, nullptr);
+        return;
+    }
     if (ui->fullscreen_panel >= 1 && ui->fullscreen_panel <= 4) {
         placeholder_panel(ctx, ui, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
         return;
@@ -53,6 +58,7 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
     for (std::string_view name : panel_names) {
         if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
         else if (name == "graph") ui_graph_panel(ctx, ui, &ui->panel_tree);
+        else if (name == "parameters") ui_parameters_section(ctx, ui, &ui->panel_tree);
         else placeholder_panel(ctx, ui, &ui->panel_tree, name);
     }
     handle_panel_drag(ctx, &ui->panel_tree);
@@ -131,6 +137,7 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     }
     floating_viewport(ctx, ui);
     open_pending_window(ctx, ui);
+    ui_node_parameter_windows(ctx, ui);
 
     const bool playing = ui_main_commands(ctx, ui);
     ui_frame_end_checks(ctx, ui);

@@ -8,6 +8,7 @@
 #include "graph/parameter.h"
 #include "graph/registry.h"
 #include "graph/walks.h"
+#include "tessel/graph/timeline/keying.h"
 
 namespace fumorant2 {
 
@@ -28,7 +29,7 @@ void record_manipulated_keys(Ui_Project* project, int64_t mode) {
         const graph::Parameter_Info* info = node->info->registry->get_parameter_info(node->info, i);
         if (info == nullptr) continue;
         for (std::string_view text : manipulated_names[size_t(mode)])
-            if (info->name.find(text) != std::string_view::npos) record_automation_key(node, i, project->time);
+            if (info->name.find(text) != std::string_view::npos) tessel_graph_timeline::autokey_parameter(node, i, project->time);
     }
 }
 
@@ -36,30 +37,11 @@ void record_camera_keys(Ui_Project* project, nodes::Node_Camera* camera) {
     run_camera_update(camera);
     for (std::string_view name : {"exposed.position", "exposed.yaw", "exposed.pitch", "exposed.roll"}) {
         const auto it = camera->info->parameter_name_map.find(name);
-        if (it != camera->info->parameter_name_map.end()) record_automation_key(camera, it->second, project->time);
+        if (it != camera->info->parameter_name_map.end()) tessel_graph_timeline::autokey_parameter(camera, it->second, project->time);
     }
 }
 
 }  // namespace
-
-void record_automation_key(graph::Node* node, int64_t id, double time) {
-    const auto it = node->parameter_automation.find(id);
-    if (it == node->parameter_automation.end() || it->second.disabled) return;
-    const std::optional<graph::Parameter_Ref> ref = graph::resolve_parameter(node, id);
-    if (!ref) return;
-    const int64_t components = graph::parameter_component_count(*ref->info);
-    for (int64_t c = 0; c < components && c < int64_t(it->second.lanes.size()); ++c) {
-        const double value = graph::get_component_as_normalized_f64(node, id, c);
-        curve::Key_Array& keys = it->second.lanes[size_t(c)].keys;
-        for (const auto& key : keys) {
-            if (key->position != time) continue;
-            curve::remove_key_from_array(keys, key.get());
-            break;
-        }
-        curve::add_key_to_array(keys, time, value, false);
-    }
-    it->second.ignored = true;
-}
 
 void record_viewport_keys(Main_Ui* ui, nodes::Node_Camera* camera) {
     if (ui->manipulator_engaged) record_manipulated_keys(ui->project, ui->manipulator_mode);

@@ -10,10 +10,6 @@
 
 namespace fumorant2 {
 
-// Keys of the parameter's current value at `time`, one per component, replacing keys at
-// that time; only when the parameter has an automation that is not disabled.
-void record_automation_key(graph::Node* node, int64_t id, double time);
-
 // The keys of this frame's edit at the project's time.
 void record_viewport_keys(Main_Ui* ui, nodes::Node_Camera* camera);
 

@@ -65,14 +65,11 @@ bool section(tessel::Context* ctx, Section_State* state, std::string_view label)
 
     tessel::draw_rect(ctx, hit, ctx->style.color(Color_Id::Background3));
     const bool lit = ctx->hover_id == id || ctx->active_id == id;
-    tessel::push_color(ctx, Color_Id::Text, ctx->style.color(lit ? Color_Id::Text : Color_Id::Text_Dim));
-    tessel::push_font(ctx, tessel::Font_Id::Font, ctx->style.font(tessel::Font_Id::Font_Bold));
     const int32_t s = tessel::resolve_unit(ctx, Unit::px(2));
-    tessel::draw_label_with_icon(ctx, id, {cell.x, cell.y + s, cell.w, cell.h - 2 * s},
-                                 tessel::label_display_text(label),
-                                 result ? "minimize_cell" : "expand_cell", 0);
-    tessel::pop_font(ctx);
-    tessel::pop_color(ctx);
+    tessel::draw_control_text_icon(ctx, id, {cell.x, cell.y + s, cell.w, cell.h - 2 * s},
+                                   tessel::label_display_text(label), result ? "minimize_cell" : "expand_cell",
+                                   ctx->style.color(lit ? Color_Id::Text : Color_Id::Text_Dim),
+                                   tessel::Font_Id::Font_Bold, 0);
 
     content_rows(ctx);
     state->index += 1;

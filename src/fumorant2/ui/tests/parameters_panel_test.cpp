@@ -1,0 +1,129 @@
+#include "fumorant2/ui/parameters_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/setup/emitter_uniforms.h"
+#include "fumorant2/ui/tests/left_click.h"
+#include "fumorant2/ui/tests/main_ui_fixture.h"
+#include "graph/graph.h"
+#include "tessel/graph/graph/item_rects.h"
+#include "tessel/harness/harness.h"
+#include "tessel/ids.h"
+#include "tessel/layout.h"
+#include "tessel/shortcuts.h"
+#include "tessel/state.h"
+#include "tessel/window.h"
+
+namespace fumorant2 {
+namespace {
+
+using tessel::Mouse_Button;
+
+struct Parameters_Panel : Main_Ui_Fixture {
+    void SetUp() override {
+        Main_Ui_Fixture::SetUp();
+        emitter = graph.add<nodes::Node_Emitter>();
+        graph::select_node(graph.ctx, emitter);
+    }
+    // One frame of the docked panel alone; `during` runs inside it, after the panel.
+    void frame(const tessel_harness::Frame_Input& input, const std::function<void()>& during = {}) {
+        h.ctx()->lookup.active = true;
+        h.begin_frame(input);
+        tessel::queue_rect(h.ctx(), {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT});
+        ui_parameters_section(h.ctx(), &ui, nullptr);
+        icons.clear();
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+            if (item.type == tessel::Lookup_Item_Type::Icon) icons.push_back({std::string(item.str), item.rect});
+        if (during) during();
+        h.end_frame();
+    }
+    std::vector<tessel::Rect> icons_named(std::string_view name) const {
+        std::vector<tessel::Rect> out;
+        for (const auto& [n, rect] : icons)
+            if (n == name) out.push_back(rect);
+        std::sort(out.begin(), out.end(), [](const tessel::Rect& a, const tessel::Rect& b) { return a.y < b.y; });
+        return out;
+    }
+    static std::array<int32_t, 2> centre(tessel::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+    nodes::Node_Emitter* emitter = nullptr;
+    std::vector<std::pair<std::string, tessel::Rect>> icons;
+};
+
+TEST_F(Parameters_Panel, EditsReachTheEmitterUniformsInTheSameFrame) {
+    frame({.mouse_pos = {-10, -10}});
+    const std::vector<tessel::Rect> boxes = icons_named("checkbox_true");
+    ASSERT_FALSE(boxes.empty()) << "the Activity tab's first row is the emitter's activity";
+    const std::array<int32_t, 2> box = centre(boxes.front());
+    ASSERT_EQ(emitter_uniforms(*emitter).emit_active, 1.0f);
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box, .pressed = {Mouse_Button::Left}});
+    float active_in_frame = -1;
+    frame({.mouse_pos = box, .released = {Mouse_Button::Left}},
+          [&] { active_in_frame = emitter_uniforms(*emitter).emit_active; });
+    EXPECT_EQ(active_in_frame, 0.0f);
+    EXPECT_FALSE(emitter->active);
+
+    // "Duration of burst" is the next row: its slider starts where the check box does.
+    const std::vector<tessel::Rect> resets = icons_named("reset");
+    ASSERT_GE(resets.size(), 2u);
+    const int32_t pitch = resets[1].y - resets[0].y;
+    const std::array<int32_t, 2> slider{boxes.front().x + 60, box[1] + pitch};
+    const float pulse = emitter_uniforms(*emitter).emit_pulse_active;
+    frame({.mouse_pos = slider});
+    frame({.mouse_pos = slider});
+    frame({.mouse_pos = slider, .pressed = {Mouse_Button::Left}});
+    frame({.mouse_pos = {slider[0] + 150, slider[1]}, .down = {Mouse_Button::Left}});
+    float pulse_in_frame = pulse;
+    frame({.mouse_pos = {slider[0] + 150, slider[1]}, .released = {Mouse_Button::Left}},
+          [&] { pulse_in_frame = emitter_uniforms(*emitter).emit_pulse_active; });
+    EXPECT_GT(emitter->burst_duration, 0.5);
+    EXPECT_GT(pulse_in_frame, pulse);
+}
+
+TEST_F(Parameters_Panel, NothingWithoutAnActiveNode) {
+    graph::select_node(graph.ctx, nullptr);
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_TRUE(icons_named("reset").empty());
+}
+
+TEST_F(Parameters_Panel, AutoKeyFollowsPlayAndRecording) {
+    struct Case {
+        bool playing, recording, autokey, expected;
+    };
+    for (const Case& c : {Case{false, false, true, true}, Case{true, false, true, false},
+                          Case{true, true, false, true}, Case{false, false, false, false}}) {
+        project.playing = c.playing;
+        project.recording = c.recording;
+        settings.general.timeline_autokey = c.autokey;
+        EXPECT_EQ(parameters_host(&ui).auto_key, c.expected) << c.playing << c.recording << c.autokey;
+    }
+}
+
+TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindow) {
+    // What the graph editor's "edit-parameters" leaves for the main window to open.
+    const std::string title =
+        std::string(tessel_graph_graph::node_display_label(emitter)) + "###parameters:" + std::to_string(emitter->id);
+    tessel::Window* window = nullptr;
+    h.begin_frame({});
+    window = tessel::get_window_by_id(h.ctx(), tessel::hash_label(tessel::FNV_OFFSET_BASIS, title), 0);
+    window->open = true;
+    window->rect = {};
+    h.end_frame();
+    h.ctx()->lookup.active = true;
+    h.begin_frame({});
+    h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+    ui_node_parameter_windows(h.ctx(), &ui);
+    bool drawn = false;
+    for (const tessel::Lookup_Item& item : h.ctx()->lookup.items) drawn |= item.str == "reset";
+    h.end_frame();
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(window->rect.w, 0);
+}
+
+}  // namespace
+}  // namespace fumorant2

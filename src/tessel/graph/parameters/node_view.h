@@ -1,0 +1,46 @@
+#pragma once
+// All parameters of one node: a header with its icon and title, a tab bar that follows the
+// scroll, and one scrolling panel in which every tab is a collapsible section of parameter
+// rows. A Parameter_Focus_Request opens a tab, scrolls to a parameter and flashes it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/node.h"
+#include "tessel/context.h"
+#include "tessel/graph/parameters/parameters.h"
+
+namespace tessel_graph_parameters {
+
+// The view's memory, one per node.
+struct Node_View_State {
+    int64_t tab_in_view = 0;
+    int64_t focus_tab = -1;
+    double focus_time = 0;
+};
+
+// Returns the entries of the tab in view.
+std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* host, graph::Node* node);
+// The node's icon and renamable title over the view.
+void node_details_header(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, std::string_view text);
+// A band across the panel that opens and closes the section below; `focused` forces it
+// open from the next frame on. Whether the section is open.
+bool tab_section_header(tessel::Context* ctx, std::string_view tab, bool focused);
+// A parameter's row, or the host's tag row for an entry beginning with "#".
+bool param_row_by_name(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, std::string_view entry,
+                       std::span<const std::array<int32_t, 2>> highlights);
+// Parameter ids of the tab's entries, in entry order (tag words stripped).
+std::vector<int64_t> get_params(graph::Node* node, std::string_view tab);
+// The tab's entries whose parameter has a timeline automation.
+std::vector<std::string> get_valid_parameters(graph::Node* node, std::string_view tab);
+bool is_parameter_name_automated(graph::Node* node, std::string_view name);
+
+// The focus flash's alpha factor `elapsed` seconds after the request: 1 fading to 0 over
+// 2.5 s along a cube.
+double focus_flash_alpha(double elapsed);
+
+}  // namespace tessel_graph_parameters
