@@ -48,6 +48,29 @@ bool fill_row(Texture_Cache* cache, int32_t row, const Color_Gradient& gradient)
     return opaque;
 }
 
+// Addresses of gradients that went away are forgotten once this many are held.
+constexpr size_t MAX_HASHED_GRADIENTS = 4 * TEXTURE_SIZE;
+
+bool same_keys(const Hashed_Gradient& held, const Color_Gradient& gradient) {
+    return held.color_space == gradient.color_space && held.keys.size() == gradient.keys.size() &&
+           std::memcmp(held.keys.data(), gradient.keys.data(), gradient.keys.size() * sizeof(Key)) == 0;
+}
+
+// The gradient's hash, taken again only when its keys or colour space changed since the
+// gradient at this address was last seen: a frame full of swatches hashes almost nothing.
+uint64_t cached_hash(Texture_Cache* cache, const Color_Gradient& gradient, int64_t frame) {
+    if (cache->hashes.size() >= MAX_HASHED_GRADIENTS && !cache->hashes.contains(&gradient))
+        std::erase_if(cache->hashes, [&](const auto& entry) { return entry.second.last_use < frame; });
+    Hashed_Gradient& held = cache->hashes[&gradient];
+    if (held.last_use == 0 || !same_keys(held, gradient)) {
+        held.keys = gradient.keys;
+        held.color_space = gradient.color_space;
+        held.hash = gradient_hash(gradient);
+    }
+    held.last_use = frame;
+    return held.hash;
+}
+
 }  // namespace
 
 uint64_t gradient_hash(const Color_Gradient& gradient) {
@@ -66,12 +89,13 @@ Texture_Cache* texture_cache(tessel::Context* ctx) {
     return cache;
 }
 
-int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tessel_renderer::Texture** texture) {
-    Texture_Cache* cache = texture_cache(ctx);
-    *texture = cache->texture;
-    const uint64_t h = gradient_hash(gradient);
+namespace {
+
+// The row that holds the gradient in the context's cache, sampled and uploaded on a miss.
+int32_t update_row(tessel::Context* ctx, Texture_Cache* cache, const Color_Gradient& gradient) {
     // Counted from 1, so a row used in the context's first frame is newer than an unused one.
     const int64_t frame = ctx->current_frame + 1;
+    const uint64_t h = cached_hash(cache, gradient, frame);
     if (const auto held = cache->rows.find(h); held != cache->rows.end()) {
         cache->slots[size_t(held->second)].last_use = frame;
         return held->second;
@@ -88,11 +112,19 @@ int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tes
     return oldest;
 }
 
+}  // namespace
+
+int32_t update_texture(tessel::Context* ctx, const Color_Gradient& gradient, tessel_renderer::Texture** texture) {
+    Texture_Cache* cache = texture_cache(ctx);
+    *texture = cache->texture;
+    return update_row(ctx, cache, gradient);
+}
+
 void draw_gradient(tessel::Context* ctx, tessel::Rect rect, const Color_Gradient& gradient) {
-    tessel_renderer::Texture* texture = nullptr;
-    const int32_t row = update_texture(ctx, gradient, &texture);
-    if (texture != nullptr)
-        tessel::draw_gradient_preview(ctx, rect, texture, row, texture_cache(ctx)->slots[size_t(row)].opaque);
+    Texture_Cache* cache = texture_cache(ctx);
+    const int32_t row = update_row(ctx, cache, gradient);
+    if (cache->texture != nullptr)
+        tessel::draw_gradient_preview(ctx, rect, cache->texture, row, cache->slots[size_t(row)].opaque);
 }
 
 uint32_t gradient_preview(tessel::Context* ctx, const Color_Gradient& gradient) {

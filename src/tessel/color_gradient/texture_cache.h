@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "color_gradient/color_gradient.h"
 #include "tessel/context.h"
@@ -26,11 +27,21 @@ struct Texture_Slot {
     bool opaque = false;    // every pixel of the row has alpha 255
 };
 
+// The hash of the gradient at one address, with the keys and colour space it was taken
+// from: comparing them costs a fraction of hashing them again.
+struct Hashed_Gradient {
+    std::vector<color_gradient::Key> keys;
+    color_gradient::Color_Space color_space{};
+    uint64_t hash = 0;
+    int64_t last_use = 0;  // as Texture_Slot's
+};
+
 struct Texture_Cache {
     tessel_renderer::Texture* texture = nullptr;  // null until made, or when the back end made none
     tessel_renderer::Image pixels;                // row r at byte 4 * 512 * r
     std::array<Texture_Slot, TEXTURE_SIZE> slots{};
     std::unordered_map<uint64_t, int32_t> rows;  // the slot of each hash held, so a hit needs no scan
+    std::unordered_map<const color_gradient::Color_Gradient*, Hashed_Gradient> hashes;
 };
 
 // FNV-1a-64 of one zero byte, XOR the colour space, then every byte of the key array as it

@@ -60,6 +60,7 @@ struct Platform_State {
     tessel::Mouse_Cursor current_cursor = tessel::Mouse_Cursor::Default;
     bool was_maximized = false;
     double last_activity_time = 0;  // seconds, UI clock
+    int64_t last_activity_frame = 0;
     tessel_renderer::Texture* shadow_texture = nullptr;
     tessel_renderer::Texture* icons_texture = nullptr;
 };

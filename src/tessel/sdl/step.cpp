@@ -39,6 +39,10 @@ bool minimized(const Platform_State* state) {
     return state->window != nullptr && (SDL_GetWindowFlags(state->window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool focused(const Platform_State* state) {
+    return state->window == nullptr || (SDL_GetWindowFlags(state->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 bool event_queued() {
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -47,14 +51,26 @@ bool event_queued() {
 // Blocks while nothing happens, so an untouched window costs no frames.
 void idle_throttle(Platform_State* state, bool had_input, bool pointer_moved) {
     tessel::Context* ctx = state->ctx;
-    if (had_input || keep_awake(state) || pointer_moved) state->last_activity_time = tessel::now(ctx);
-    if (ctx->current_time - state->last_activity_time <= IDLE_SECONDS) return;
+    if (had_input || keep_awake(state) || pointer_moved) {
+        state->last_activity_time = tessel::now(ctx);
+        state->last_activity_frame = ctx->current_frame;
+    }
+    const Idle_Facts facts{ctx->current_time - state->last_activity_time,
+                           ctx->current_frame - state->last_activity_frame, focused(state)};
+    if (!should_wait_for_events(facts)) return;
     while (!event_queued() && !keep_awake(state) && ctx->io.scroll_delta == std::array<int32_t, 2>{0, 0})
         SDL_Delay(POLL_INTERVAL_MS);
     state->last_activity_time = tessel::now(ctx);
+    state->last_activity_frame = ctx->current_frame;
 }
 
 }  // namespace
+
+bool should_wait_for_events(const Idle_Facts& facts) {
+    if (facts.seconds_since_activity > IDLE_SECONDS) return true;
+    return !facts.focused && facts.frames_since_activity >= UNFOCUSED_IDLE_FRAMES &&
+           facts.seconds_since_activity > UNFOCUSED_IDLE_SECONDS;
+}
 
 bool step(Platform_State* state) {
     if (state->quit || state->in_update) {

@@ -118,6 +118,17 @@ protected:
         press(at, button);
         frame({.mouse_pos = at, .released = {button}});
     }
+    // The second press of a left double click (the platform counts the presses), then its
+    // release.
+    void double_click(Pos at) {
+        click(at);
+        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}}, [this] {
+            ctx()->io.click_count = 2;
+            run();
+        });
+        ctx()->io.click_count = 1;
+        frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+    }
     // The entries of the open menus, in drawing order: rows of the menu item height.
     std::vector<Rect> menu_entries() {
         std::vector<Rect> out;

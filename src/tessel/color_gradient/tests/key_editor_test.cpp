@@ -111,6 +111,20 @@ TEST_F(Key_Editor, PressesElsewhereInTheWindowDeselectButNotInsideThePicker) {
     EXPECT_EQ(selected, -1);
 }
 
+TEST_F(Key_Editor, ADoubleClickOnAHandleOpensThePicker) {
+    gradient = keys_at({0.1, 0.9});
+    start();
+    click(on_handle(0.9));
+    frame();
+    frame();
+    EXPECT_FALSE(find("home_screen_copy")) << "a single click opens nothing";
+    double_click(on_handle(0.9));
+    frame();
+    frame();  // the picker's window takes its size
+    EXPECT_TRUE(find("home_screen_copy")) << "the picker is open";
+    EXPECT_EQ(selected, 1);
+}
+
 TEST_F(Key_Editor, AHandleDraggedPastEitherEndStopsThere) {
     gradient = keys_at({0.2, 0.8});
     start();

@@ -4,6 +4,7 @@
 
 #include "tessel/color_gradient/factory_presets.h"
 #include "tessel/color_gradient/tests/editor_frames.h"
+#include "tessel/draw.h"
 #include "tessel/style_stack.h"
 
 namespace tessel_color_gradient {
@@ -123,11 +124,24 @@ TEST_F(Presets, FourHundredPresetsHideTheAddButtonAndItsTooltip) {
     frame();
     const std::optional<Rect> add = find("add_button");
     ASSERT_TRUE(add) << "399 leave room for one more";
+    const auto tooltip_open = [&] {
+        for (const auto& [id, w] : ctx()->window_state)
+            if (w->open && w->z_index == tessel::TOOLTIP_Z_INDEX && w->last_update_frame == ctx()->current_frame)
+                return true;
+        return false;
+    };
+    // The pointer rests on the add button's place until a tooltip would show.
+    const auto rest_on_add = [&] {
+        hover(middle(*add));
+        frame({.mouse_pos = middle(*add), .dt = 1.0});
+    };
+    rest_on_add();
+    ASSERT_TRUE(tooltip_open()) << "399: the add button's tooltip shows";
     click(middle(*add));
     ASSERT_EQ(presets.size(), MAX_USER_PRESETS);
-    hover(middle(*add));
-    frame({.mouse_pos = middle(*add), .dt = 1.0});
+    rest_on_add();
     EXPECT_FALSE(find("add_button"));
+    EXPECT_FALSE(tooltip_open());
 }
 
 TEST_F(Presets, FactoryPresetsReplaceTheGradient) {

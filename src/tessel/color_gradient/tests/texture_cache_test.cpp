@@ -57,6 +57,8 @@ TEST_F(Texture_Cache_Rows, EqualGradientsShareARowAndAnyChangeMisses) {
 
     Color_Gradient moved = two_keys(1 - 1e-12);
     EXPECT_NE(row_of(moved), row);
+    moved.keys[1].position = 1;
+    EXPECT_EQ(row_of(moved), row) << "a key edited in place is seen";
     Color_Gradient other_space = two_keys();
     other_space.color_space = Color_Space::OKLab;
     const int32_t space_row = row_of(other_space);

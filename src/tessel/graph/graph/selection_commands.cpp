@@ -145,17 +145,24 @@ void end_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
 void move_selection(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph) {
     Entity_Selection& s = state->selection;
     const tessel::Io& io = ctx->io;
+    std::array<int32_t, 2> moved = io.mouse_delta;
     if (!exactly_left_held(io)) {
+        // The pointer's motion in the frame of the release still belongs to the drag: the
+        // items end where the button went up.
+        const bool release_ends_drag = s.dragging && io.mouse_released.has(tessel::Mouse_Button::Left);
         s.pressed_on_item = false;
         s.dragging = false;
-        return;
-    }
-    if (s.pressed_on_item && !s.dragging && !io.mouse_drag_protection) {
+        if (!release_ends_drag) return;
+    } else if (s.pressed_on_item && !s.dragging && !io.mouse_drag_protection) {
+        // The items catch up with the pointer: its way from the press point, while the
+        // drag protection held them, counts too.
         s.dragging = true;
         rebuild_drag_set(state, graph);
+        moved = {io.mouse_pos[0] - io.mouse_pressed_pos[0], io.mouse_pos[1] - io.mouse_pressed_pos[1]};
+    } else if (!s.dragging) {
+        return;
     }
-    if (!s.dragging) return;
-    const std::array<double, 2> d{io.mouse_delta[0] / state->scale, io.mouse_delta[1] / state->scale};
+    const std::array<double, 2> d{moved[0] / state->scale, moved[1] / state->scale};
     for (const auto& [entity, on] : state->drag_set)
         std::visit(
             [&](auto* item) {

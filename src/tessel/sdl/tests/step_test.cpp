@@ -66,6 +66,8 @@ TEST_F(Step, IdleThrottleWaitsUnlessKeptAwake) {
     for (int i = 0; i < 3; ++i) step(state);
     for (const auto& c : cases) {
         state->last_activity_time = app.clock - c.seconds_since_activity;
+        // Input one frame ago: so soon even a window without the focus keeps drawing.
+        state->last_activity_frame = state->ctx->current_frame;
         app.keep_awake_calls = 0;
         app.awake_from_call = c.awake_from_call;
         EXPECT_TRUE(step(state));
@@ -74,6 +76,39 @@ TEST_F(Step, IdleThrottleWaitsUnlessKeptAwake) {
             EXPECT_EQ(state->last_activity_time, app.clock);
         }
     }
+}
+
+TEST(Idle, WaitsForEventsWhenIdleOrSettledWithoutTheFocus) {
+    const struct {
+        Idle_Facts facts;
+        bool waits;
+    } cases[] = {
+        {{4.9, 1000, true}, false},  // the focused window draws for five seconds
+        {{5.1, 1000, true}, true},
+        {{0.3, 3, false}, true},     // without the focus, the last input has settled
+        {{0.3, 2, false}, false},    // its second frame still draws
+        {{0.2, 100, false}, false},  // fast frames: a quarter second still draws
+        {{5.1, 1, false}, true},     // idle: the focus makes no difference
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(should_wait_for_events(c.facts), c.waits)
+            << c.facts.seconds_since_activity << " s, " << c.facts.frames_since_activity << " frames, focused "
+            << c.facts.focused;
+}
+
+// The step asks the window itself: a hidden one never has the keyboard focus, so a second
+// after the last input it polls until the application wants frames again.
+TEST_F(Step, AWindowWithoutTheFocusWaitsOnceInputHasSettled) {
+    app.awake_from_call = 1;
+    for (int i = 0; i < 3; ++i) step(state);
+    ASSERT_EQ(SDL_GetWindowFlags(state->window) & SDL_WINDOW_INPUT_FOCUS, 0u);
+    state->last_activity_time = app.clock - 1.0;
+    state->last_activity_frame = state->ctx->current_frame - 5;
+    app.keep_awake_calls = 0;
+    app.awake_from_call = 4;
+    EXPECT_TRUE(step(state));
+    EXPECT_EQ(app.keep_awake_calls, 4);
+    EXPECT_EQ(state->last_activity_frame, state->ctx->current_frame);
 }
 
 TEST_F(Step, RunsTheUpdateOnceAndLeavesRenderingToTheLoop) {

@@ -159,6 +159,27 @@ TEST_F(Selecting, GroupDragMovesWhatItHoldsOnce) {
     EXPECT_DOUBLE_EQ(outside->pos[0], 900);
 }
 
+// The drag protection holds the box while the pointer starts off, and the button may go
+// up in a frame that also moved: the box still ends where the pointer let go.
+TEST_F(Selecting, DraggedBoxEndsUnderThePointer) {
+    graph::Node* node = add<Node_Shape>(20, 60);
+    settle();
+    const Point from = header_of(node);
+    const auto at = [&](int32_t dx, int32_t dy) { return Point{from[0] + dx, from[1] + dy}; };
+    frame_at(from);
+    frame_at(from);
+    tessel::Io& io = h.ctx()->io;
+    io.mouse_drag_protection = true;
+    frame({.mouse_pos = from, .pressed = {Mouse_Button::Left}});
+    frame({.mouse_pos = at(3, 2), .down = {Mouse_Button::Left}});
+    io.mouse_drag_protection = false;
+    frame({.mouse_pos = at(20, 10), .down = {Mouse_Button::Left}});
+    frame({.mouse_pos = at(30, 20), .released = {Mouse_Button::Left}});
+    const double scale = state()->scale;
+    EXPECT_DOUBLE_EQ(node->pos[0], 20 + 30 / scale);
+    EXPECT_DOUBLE_EQ(node->pos[1], 60 + 20 / scale);
+}
+
 TEST_F(Selecting, SearchSelectsMatchesAndCentresOne) {
     graph::Node* emitter = add<Node_Emitter>(600, 400);
     graph::Node* shape = add<Node_Shape>(0, 0);
