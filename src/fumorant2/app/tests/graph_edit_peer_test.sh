@@ -68,6 +68,8 @@ for step in 1 2 3 4 5; do
   sleep 0.2
 done
 xdotool mouseup 2
+# The pointer rests on empty canvas, so no node's tooltip covers the boxes being read.
+xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
 wait_for_still
 read_boxes
 pair=$(row_pair)
