@@ -17,9 +17,14 @@ visible_windows() { xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null
 size_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 # The main window: a visible "Fumorant" window that is not the splash screen's 640 x 441.
 wait_for_main_window() {
+  local w size
   wid=
   for _ in $(seq 240); do
-    for w in $(visible_windows); do [ "$(size_of "$w")" != 640x441 ] && wid=$w && return 0; done
+    # A window with no size is one gone since the search (the splash screen closing).
+    for w in $(visible_windows); do
+      size=$(size_of "$w")
+      [ -n "$size" ] && [ "$size" != 640x441 ] && wid=$w && return 0
+    done
     kill -0 "$pid" 2>/dev/null || fail "ended before its main window: $(tail -3 "$work/stderr")"
     sleep 0.25
   done
