@@ -55,8 +55,9 @@ void BM_parameters_bare_sliders(benchmark::State& state) {
     if (!ui.ok) return state.SkipWithError("the built-in font did not load");
     const int64_t rows = g.rows();
     std::vector<double> values(size_t(rows), 0.5);
-    const string_conversion::Converter format = string_conversion::runtime_format_converter("%f", "");
     auto sliders = [&](tessel::Context* c) {
+        // The converter lives on the frame's temporary memory, as the rows' own do.
+        const string_conversion::Converter format = string_conversion::runtime_format_converter("%f", "");
         for (int64_t i = 0; i < rows; ++i) {
             tessel::push_id_int(c, i);
             tessel::slider(c, "#value", &values[size_t(i)], 0, 1, 1, format, 0);
