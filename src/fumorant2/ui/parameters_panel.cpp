@@ -22,6 +22,7 @@ tessel_graph_parameters::Parameters_Host parameters_host(Main_Ui* ui) {
     tessel_graph_parameters::Parameters_Host host;
     Ui_Project* project = ui->project;
     host.graph = project != nullptr ? project->graph : nullptr;
+    host.root_graph = project != nullptr ? &project->graph : nullptr;
     host.time = project != nullptr ? project->time : 0;
     host.focus_request = &ui->parameter_focus_request;
     host.dialog = &ui->dialog;

@@ -62,6 +62,9 @@ struct Parameters_Host {
     bool show_reorder_handles = false;
     bool midi_enabled = false;
     uint64_t viewport_view_id = 0;
+    // Where the project keeps its root graph: questions answered later look their nodes up
+    // there again, so a graph replaced meanwhile is never touched. Outlives any dialog.
+    graph::Context* const* root_graph = nullptr;
 };
 
 }  // namespace tessel_graph_parameters
