@@ -85,6 +85,25 @@ TEST_F(Parameters_Panel, EditsReachTheEmitterUniformsInTheSameFrame) {
     EXPECT_GT(pulse_in_frame, pulse);
 }
 
+TEST_F(Parameters_Panel, TheCyclerPutsDurationOfBurstOnTheTimelineWithAKey) {
+    settings.general.add_key_on_timeline_override = true;
+    project.time = 1.5;
+    frame({.mouse_pos = {-10, -10}});
+    // The Activity tab's rows 0 and 1: "Emitter activity" and "Duration of burst".
+    const std::vector<tessel::Rect> cyclers = icons_named("circle");
+    ASSERT_GE(cyclers.size(), 2u);
+    const std::array<int32_t, 2> at = centre(cyclers[1]);
+    frame({.mouse_pos = at});
+    frame({.mouse_pos = at});
+    frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}});
+    frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
+    const int64_t id = emitter->info->parameter_name_map.at("burst_duration");
+    ASSERT_TRUE(emitter->parameter_automation.contains(id));
+    const graph::Lane& lane = emitter->parameter_automation.at(id).lanes[0];
+    ASSERT_EQ(lane.keys.size(), 1u);
+    EXPECT_DOUBLE_EQ(lane.keys[0]->position, 1.5);
+}
+
 TEST_F(Parameters_Panel, NothingWithoutAnActiveNode) {
     graph::select_node(graph.ctx, nullptr);
     frame({.mouse_pos = {-10, -10}});
