@@ -23,12 +23,12 @@ namespace {
 
 bool bounds_differ(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a != b; }
 
-void raise_node(graph::Context* graph, graph::Node* node) {
+}  // namespace
+
+void activate_and_raise(graph::Context* graph, graph::Node* node) {
     graph->active_node_id = node->id;
     if (node->z_index != graph->top_z_index) node->z_index = ++graph->top_z_index;
 }
-
-}  // namespace
 
 Copied_Parameter copy_parameter_record(graph::Node* node, int64_t id) {
     Copied_Parameter copied;
@@ -75,7 +75,7 @@ void show_parameter_origin(tessel::Context* ctx, Parameters_Host* host, graph::N
     if (!graph::find_node_path(graph::root_graph_of(host->graph), origin->node, &path) || path.size() < 2) return;
     graph::Node* holder = path[1];
     if (host->open_graph != nullptr) host->open_graph(holder->id);
-    if (graph::Context* inner = graph::nested_graph(holder)) raise_node(inner, origin->node);
+    if (graph::Context* inner = graph::nested_graph(holder)) activate_and_raise(inner, origin->node);
     if (host->focus_request != nullptr) {
         host->focus_request->scroll = true;
         host->focus_request->parameter_index = origin->index;

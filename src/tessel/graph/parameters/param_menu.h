@@ -47,6 +47,9 @@ bool parameter_has_bounds(graph::Node* node, int64_t id);
 // outer one to removals below it.
 std::optional<uint16_t> add_raw_exposed_parameter(graph::Node* subgraph, graph::Node* node, int64_t id);
 
+// The node becomes the graph's active node and comes on top of the others.
+void activate_and_raise(graph::Context* graph, graph::Node* node);
+
 // Makes the node that really holds an exposed parameter the active node of its graph,
 // raises it, has the host open that graph, and asks the view to scroll to the parameter.
 void show_parameter_origin(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, int64_t id);

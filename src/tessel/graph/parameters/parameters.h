@@ -57,7 +57,7 @@ struct Parameters_Host {
     void (*open_graph)(uint64_t node_id) = nullptr;  // may be unset
     bool key_on_timeline_override = false;
     int32_t hide_cyclers = 0;
-    std::string_view search_text;
+    std::string* search_text = nullptr;  // the panel's parameter search; "Clear Search" empties it
     bool remove_requested = false;
     bool show_reorder_handles = false;
     bool midi_enabled = false;
