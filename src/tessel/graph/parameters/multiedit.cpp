@@ -125,7 +125,8 @@ void multi_cycler(tessel::Context* ctx, Parameters_Host* host, std::span<graph::
 
 void multi_row(tessel::Context* ctx, Parameters_Host* host, std::span<graph::Node* const> nodes,
                std::string_view entry) {
-    const std::string_view name = graph::parameter_key_from_entry(entry);
+    const bool tagged = entry.starts_with("#attention") || entry.starts_with("#hidden");
+    const std::string_view name = tagged ? graph::parameter_key_from_entry(entry) : entry;
     if (name.starts_with("#")) return;
     const auto found = nodes[0]->info->parameter_name_map.find(name);
     if (found == nodes[0]->info->parameter_name_map.end()) return;
