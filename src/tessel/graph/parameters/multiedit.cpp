@@ -47,12 +47,6 @@ using tessel::Unit;
 
 namespace {
 
-std::vector<std::string> entries_of(graph::Node* node, std::string_view tab) {
-    std::vector<std::string> entries;
-    if (node->vtable->get_parameters != nullptr) node->vtable->get_parameters(node, tab, &entries);
-    return entries;
-}
-
 bool values_equal(graph::Node* a, graph::Node* b, int64_t id) {
     const std::optional<graph::Parameter_Ref> ra = graph::resolve_parameter(a, id);
     const std::optional<graph::Parameter_Ref> rb = graph::resolve_parameter(b, id);
@@ -136,7 +130,7 @@ void multi_row(tessel::Context* ctx, Parameters_Host* host, std::span<graph::Nod
     const bool driven = std::any_of(nodes.begin(), nodes.end(), [&](graph::Node* n) {
         return graph::get_parameter_override(n, id) != Parameter_Override::None;
     });
-    const uint64_t flags = driven ? tessel::Disabled : 0;
+    const uint64_t flags = driven ? uint64_t(tessel::Disabled) : 0;
 
     tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     tessel::push_id_ptr(ctx, nodes[0]);
@@ -180,27 +174,12 @@ void export_button(tessel::Context* ctx, std::span<graph::Node* const> nodes) {
         tessel::perform_shortcut(ctx, "export-selected");
 }
 
-std::string type_large_icon(Parameters_Host* host, graph::Node* node) {
-    std::string_view icon;
-    if (const tessel_graph_graph::Ui_Node_Registry* registry = host->ui_node_registry) {
-        if (registry->node_icon != nullptr) icon = registry->node_icon(node);
-        const auto type = registry->types.find(node->info->type);
-        if (icon.empty() && type != registry->types.end()) icon = type->second.icon;
-    }
-    return tessel::format_icon_size_name(icon, true);
-}
-
 std::vector<std::string> several_nodes(tessel::Context* ctx, Parameters_Host* host, std::span<graph::Node* const> nodes) {
     const uint64_t tab_state = tessel::get_id(ctx, "#tab_idx");
     const tessel::Basic stored = tessel::get_state(ctx, tab_state, tessel::Basic{int64_t(0)});
     const int64_t tab_index = std::holds_alternative<int64_t>(stored) ? std::get<int64_t>(stored) : 0;
     graph::Node* first = nodes[0];
-    tessel::Color accent = ctx->style.color(Color_Id::Text);
-    if (host->ui_node_registry != nullptr) {
-        const auto type = host->ui_node_registry->types.find(first->info->type);
-        if (type != host->ui_node_registry->types.end()) accent = ctx->style.color(type->second.color);
-    }
-    tessel::push_color(ctx, Color_Id::Dynamic_Accent, accent);
+    tessel::push_color(ctx, Color_Id::Dynamic_Accent, node_type_color(ctx, host, first));
 
     std::vector<std::vector<std::string>> tab_lists;
     for (graph::Node* node : nodes) tab_lists.push_back(graph::get_node_tabs(node, false));
@@ -211,7 +190,7 @@ std::vector<std::string> several_nodes(tessel::Context* ctx, Parameters_Host* ho
     tessel::push_cell_layout(ctx, Unit::of(Size_Id::Content_Padding_X), Unit::of(Size_Id::Padding_Y));
     tessel::layout_row(ctx, fill, header_height, true);
     tessel::details_header(ctx, first->info->label, fmt::format("(Editing {} Nodes)", nodes.size()),
-                           type_large_icon(host, first), first->info->known_issues);
+                           tessel::format_icon_size_name(node_icon_base(host, first), true), first->info->known_issues);
     int64_t clicked_tab = -1;
     if (!tabs.empty()) {
         tessel::push_size(ctx, Size_Id::Spacing_Y, Unit::px(0));
@@ -226,13 +205,8 @@ std::vector<std::string> several_nodes(tessel::Context* ctx, Parameters_Host* ho
     tessel::pop_layout(ctx);
 
     tessel::push_id_int(ctx, int64_t(first->info->type));
-    tessel::layout_row(ctx, fill, fill, true);
-    tessel::push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background2));
-    if (!tabs.empty()) tessel::push_size(ctx, Size_Id::Content_Padding_Y, Unit::px(0));
-    tessel::begin_panel(ctx, "#parameters", 0);
-    tessel::Panel* panel = ctx->panel_stack.back();
-    const Rect visible = ctx->clip_stack.back();
-    const int32_t body_y = ctx->layout_stack.back().body.y;
+    const Parameters_Panel body = begin_parameters_panel(ctx, !tabs.empty());
+    const Rect visible = body.visible;
     const Unit row_height[] = {Unit::of(Size_Id::Height)};
     tessel::layout_row(ctx, fill, row_height, true);
 
@@ -251,11 +225,11 @@ std::vector<std::string> several_nodes(tessel::Context* ctx, Parameters_Host* ho
                 tab_in_view = std::max<int64_t>(int64_t(i) - 1, 0);
                 in_view_found = true;
             }
-            if (int64_t(i) == clicked_tab) scroll_target = header.y - body_y;
+            if (int64_t(i) == clicked_tab) scroll_target = header.y - body.body_y;
         }
         if (open) {
             std::vector<std::vector<std::string>> entry_lists;
-            for (graph::Node* node : nodes) entry_lists.push_back(entries_of(node, shown_tabs[i]));
+            for (graph::Node* node : nodes) entry_lists.push_back(tab_entries(node, shown_tabs[i]));
             for (std::string_view entry : get_intersecting_strings(entry_lists)) {
                 const Rect row = tessel::layout_next(ctx);
                 tessel::queue_rect(ctx, row);
@@ -264,13 +238,8 @@ std::vector<std::string> several_nodes(tessel::Context* ctx, Parameters_Host* ho
         }
         tessel::pop_id(ctx);
     }
-    if (scroll_target) panel->scroll[1] = panel->scroll_target[1] = std::max(*scroll_target, 0);
-    const Unit grow_y[] = {Unit::of(Size_Id::Spacing_Y)};
-    tessel::layout_row(ctx, fill, grow_y, true);
-    tessel::layout_next(ctx);
-    tessel::end_panel(ctx, 0);
-    if (!tabs.empty()) tessel::pop_size(ctx);
-    tessel::pop_color(ctx);
+    if (scroll_target) body.panel->scroll[1] = body.panel->scroll_target[1] = std::max(*scroll_target, 0);
+    end_parameters_panel(ctx, !tabs.empty());
     tessel::pop_id(ctx);
     tessel::pop_color(ctx);
     tessel::set_state(ctx, tab_state, tessel::Basic{clicked_tab >= 0 ? clicked_tab : tab_in_view});

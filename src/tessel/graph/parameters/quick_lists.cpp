@@ -17,6 +17,7 @@
 #include "tessel/graph/graph/graph_editor.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/graph/parameters/bounds_window.h"
+#include "tessel/graph/parameters/node_view.h"
 #include "tessel/graph/parameters/param_menu.h"
 #include "tessel/graph/parameters/param_row.h"
 #include "tessel/graph/parameters/value_widget.h"
@@ -67,14 +68,6 @@ std::vector<Listed_Item> matching_items(Parameters_List_Entry entry, std::string
     return items;
 }
 
-tessel::Color type_color(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    if (host->ui_node_registry != nullptr) {
-        const auto type = host->ui_node_registry->types.find(node->info->type);
-        if (type != host->ui_node_registry->types.end()) return ctx->style.color(type->second.color);
-    }
-    return ctx->style.color(Color_Id::Text);
-}
-
 // The component's default and current value, for bool and float vectors.
 std::optional<double> default_component(const graph::Parameter_Info& info, int64_t k) {
     if (!graph::is_numeric_kind(*info.type) && !graph::is_bool_kind(*info.type)) return std::nullopt;
@@ -123,7 +116,7 @@ bool parameters_list(tessel::Context* ctx, Parameters_Host* host, std::string_vi
     for (const Parameters_List_Entry& entry : entries) {
         if (entry.node == nullptr || entry.ids == nullptr || entry.ids->empty()) continue;
         tessel::push_id_ptr(ctx, entry.node);
-        tessel::push_color(ctx, Color_Id::Dynamic_Accent, type_color(ctx, host, entry.node));
+        tessel::push_color(ctx, Color_Id::Dynamic_Accent, node_type_color(ctx, host, entry.node));
         const std::vector<Listed_Item> items = matching_items(entry, search);
         if (!items.empty()) {
             listed = true;
@@ -154,12 +147,7 @@ bool parameters_list(tessel::Context* ctx, Parameters_Host* host, std::string_vi
 }
 
 void node_link(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    std::string icon;
-    if (const tessel_graph_graph::Ui_Node_Registry* registry = host->ui_node_registry) {
-        const std::string_view own = registry->node_icon != nullptr ? registry->node_icon(node) : "";
-        icon = own.empty() ? tessel_graph_graph::type_icon_name(registry, node->info->type)
-                           : tessel::format_icon_size_name(own, false);
-    }
+    const std::string icon = tessel::format_icon_size_name(node_icon_base(host, node), false);
     const Unit fill[] = {Unit::fill()};
     const Unit height[] = {Unit::px(34)};
     tessel::layout_row(ctx, fill, height, true);
