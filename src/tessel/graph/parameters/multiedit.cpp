@@ -329,6 +329,8 @@ void multiedit_component(tessel::Context* ctx, std::string_view label, std::span
 }
 
 std::vector<std::string> parameters_multiedit(tessel::Context* ctx, Parameters_Host* host) {
+    const Unit fill[] = {Unit::fill()};
+    tessel::layout_row(ctx, fill, fill, true);  // the body takes the rest of the panel
     tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     std::vector<graph::Node*> nodes;
     if (host->graph != nullptr)
