@@ -166,6 +166,23 @@ TEST_F(Parameters_Panel, CyclerAutoKeyAndBoundsOnDurationOfBurst) {
         << "the key keeps its value through the new bounds";
 }
 
+TEST_F(Parameters_Panel, TwoSelectedEmittersAreEditedTogether) {
+    auto* other = graph.add<nodes::Node_Emitter>();
+    ui.selected_node_ids = {emitter->id, other->id};  // what the graph editor leaves each frame
+    tessel_harness::Glyph_Reader reader(h);
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_NE(reader.find("(Editing 2 Nodes)"), nullptr);
+    const std::vector<tessel::Rect> boxes = icons_named("checkbox_true");
+    ASSERT_FALSE(boxes.empty()) << "both emitters are active: one check box for them";
+    const std::array<int32_t, 2> box = centre(boxes.front());
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box, .pressed = {Mouse_Button::Left}});
+    frame({.mouse_pos = box, .released = {Mouse_Button::Left}});
+    EXPECT_FALSE(emitter->active);
+    EXPECT_FALSE(other->active);
+}
+
 TEST_F(Parameters_Panel, NothingWithoutAnActiveNode) {
     graph::select_node(graph.ctx, nullptr);
     frame({.mouse_pos = {-10, -10}});
