@@ -20,9 +20,10 @@ namespace {
 
 using namespace param_test;
 
-// The row's right-click menu copying and pasting (the package's tests hold the X server's
-// lock for it) through the X server's clipboard, which
-// xclip reads and writes as another program would.
+// The row's right-click menu copying and pasting through the X server's clipboard, which
+// xclip reads and writes as another program would (the package's tests hold the X
+// server's lock for it). xclip stays behind serving what it was given, so its output goes
+// to /dev/null: the test's own output would stay open with it.
 class Param_Menu_Clipboard : public ::testing::Test, public Param_Frames {
 protected:
     void SetUp() override {
@@ -34,7 +35,15 @@ protected:
         state.ctx = h.ctx();
         tessel_sdl::install_clipboard(&state);
     }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    // Taking the clipboard back ends the xclip left serving it.
+    void TearDown() override {
+        tessel::set_clipboard_text(h.ctx(), "");
+        for (int i = 0; i < 50; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(1);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 
     // Right-clicks the row's label and chooses the entry where its text shows; false when
     // the menu has no such entry.
@@ -82,7 +91,7 @@ TEST_F(Param_Menu_Clipboard, ACopiedParameterTravelsThroughAnotherProgram) {
     ASSERT_TRUE(copied.output.starts_with(tessel::CLIPBOARD_MARKER)) << copied.output;
 
     // Plain text on the clipboard: nothing to paste.
-    ASSERT_EQ(std::system("printf 'plain' | timeout 20 xclip -selection clipboard -i"), 0);
+    ASSERT_EQ(std::system("printf 'plain' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1"), 0);
     ASSERT_TRUE(testsupport::eventually([&] { return tessel::get_clipboard(h.ctx()).bytes == "plain"; }));
     Node_Every_Kind* target = g.add<Node_Every_Kind>();
     EXPECT_FALSE(choose(target, "Paste"));
@@ -91,7 +100,7 @@ TEST_F(Param_Menu_Clipboard, ACopiedParameterTravelsThroughAnotherProgram) {
     const testsupport::Temp_Dir dir;
     const std::string file = dir.file("copy.txt");
     ASSERT_TRUE(testsupport::write_file(file, copied.output));
-    ASSERT_EQ(std::system(("timeout 20 xclip -selection clipboard -i < " + file).c_str()), 0);
+    ASSERT_EQ(std::system(("timeout 20 xclip -selection clipboard -i <" + file + " >/dev/null 2>&1").c_str()), 0);
     ASSERT_TRUE(testsupport::eventually(
         [&] { return tessel::get_clipboard_type(h.ctx()) == tessel::clipboard_type_id("Copied_Parameter"); }));
     ASSERT_TRUE(choose(target, "Paste"));
