@@ -54,6 +54,7 @@ void ui_graph_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* 
         config.minimap = &minimap;
         config.registry = ui->node_registry;
         config.parameters_window = &ui->pending_window_name;
+        config.selected_ids = &ui->selected_node_ids;
         const bool search_active = ctx->active_id == tessel::get_id_ptr(ctx, &ui->graph_search_text);
         tessel_graph_graph::graph(ctx, project->graph, &config, ui->graph_search_text, search_active);
         settings.show_minimap = minimap.enabled;

@@ -142,6 +142,8 @@ struct Main_Ui {
     // The one request to show a parameter in the parameter views (process-wide).
     tessel_graph_parameters::Parameter_Focus_Request parameter_focus_request;
     Main_Ui_Hooks hooks;
+    std::vector<uint64_t> selected_node_ids;  // the graph editor's selection, refilled each frame
+    std::string parameter_search_text;        // the parameters panel's search
 };
 
 // The quit flag of the platform, when there is one.

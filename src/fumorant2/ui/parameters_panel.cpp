@@ -7,6 +7,7 @@
 #include "graph/walks.h"
 #include "spanprof/spanprof.h"
 #include "tessel/graph/graph/item_rects.h"
+#include "tessel/graph/parameters/multiedit.h"
 #include "tessel/graph/parameters/node_view.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -22,6 +23,8 @@ tessel_graph_parameters::Parameters_Host parameters_host(Main_Ui* ui) {
     tessel_graph_parameters::Parameters_Host host;
     Ui_Project* project = ui->project;
     host.graph = project != nullptr ? project->graph : nullptr;
+    host.root_graph = project != nullptr ? &project->graph : nullptr;
+    host.search_text = &ui->parameter_search_text;
     host.time = project != nullptr ? project->time : 0;
     host.focus_request = &ui->parameter_focus_request;
     host.dialog = &ui->dialog;
@@ -42,11 +45,10 @@ void ui_parameters_section(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree:
     spanprof::Profiler& profiler = spanprof::global();
     spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "UI: Parameters Section");
     if (begin_docked_panel(ctx, ui, tree, "parameters")) {
-        graph::Context* root = ui->project != nullptr ? ui->project->graph : nullptr;
-        graph::Node* node = root != nullptr ? graph::find_node_by_id(root, root->active_node_id) : nullptr;
-        if (node != nullptr) {
+        if (ui->project != nullptr && ui->project->graph != nullptr) {
             tessel_graph_parameters::Parameters_Host host = parameters_host(ui);
-            tessel_graph_parameters::parameters_node(ctx, &host, node);
+            host.selection = ui->selected_node_ids;
+            tessel_graph_parameters::parameters_multiedit(ctx, &host);
         }
         end_docked_panel(ctx);
     }

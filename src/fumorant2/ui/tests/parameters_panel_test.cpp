@@ -16,6 +16,8 @@
 #include "tessel/shortcuts.h"
 #include "tessel/state.h"
 #include "tessel/window.h"
+#include "tessel/tests/glyph_text.h"
+#include "graph/parameter.h"
 
 namespace fumorant2 {
 namespace {
@@ -83,6 +85,102 @@ TEST_F(Parameters_Panel, EditsReachTheEmitterUniformsInTheSameFrame) {
           [&] { pulse_in_frame = emitter_uniforms(*emitter).emit_pulse_active; });
     EXPECT_GT(emitter->burst_duration, 0.5);
     EXPECT_GT(pulse_in_frame, pulse);
+}
+
+// What a user does to "Duration of burst" with playback paused: the cycler puts it on the
+// timeline, a drag of its slider sets a key at the project time, and "Set Bounds" from the
+// label's menu takes a typed maximum.
+TEST_F(Parameters_Panel, CyclerAutoKeyAndBoundsOnDurationOfBurst) {
+    settings.general.timeline_autokey = true;
+    project.time = 1.5;
+    tessel::Window* hover = nullptr;
+    h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+    tessel_harness::Glyph_Reader reader(h);
+    // With the frame end's rule for windows (the one under the mouse is next frame's hover)
+    // and typed text.
+    const auto frame_with = [&](const tessel_harness::Frame_Input& input, std::u32string typed) {
+        h.ctx()->lookup.active = true;
+        h.begin_frame(input);
+        if (hover != nullptr) h.ctx()->hover_window = hover;
+        h.ctx()->pending_hover_window = nullptr;
+        h.ctx()->io.text.assign(typed.begin(), typed.end());
+        tessel::queue_rect(h.ctx(), {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT});
+        ui_parameters_section(h.ctx(), &ui, nullptr);
+        icons.clear();
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+            if (item.type == tessel::Lookup_Item_Type::Icon) icons.push_back({std::string(item.str), item.rect});
+        hover = h.ctx()->pending_hover_window;
+        h.ctx()->io.text.clear();
+        h.end_frame();
+    };
+    const auto go = [&](const tessel_harness::Frame_Input& input) { frame_with(input, {}); };
+    const auto click_at = [&](std::array<int32_t, 2> at, Mouse_Button button = Mouse_Button::Left) {
+        go({.mouse_pos = at});
+        go({.mouse_pos = at});
+        go({.mouse_pos = at, .pressed = {button}});
+        go({.mouse_pos = at, .released = {button}});
+    };
+    const int64_t id = emitter->info->parameter_name_map.at("burst_duration");
+
+    go({.mouse_pos = {-10, -10}});
+    const std::vector<tessel::Rect> cyclers = icons_named("circle");
+    ASSERT_GE(cyclers.size(), 2u) << "rows 0 and 1 of the Activity tab: activity, duration of burst";
+    const tessel::Rect cycler = cyclers[1];
+    click_at(centre(cycler));
+    ASSERT_EQ(graph::get_parameter_override(emitter, id), graph::Parameter_Override::Automation);
+
+    const std::array<int32_t, 2> slider{cycler.x + 22 + 184 + 60, cycler.y + cycler.h / 2};
+    go({.mouse_pos = slider});
+    go({.mouse_pos = slider, .pressed = {Mouse_Button::Left}});
+    go({.mouse_pos = {slider[0] + 100, slider[1]}, .down = {Mouse_Button::Left}});
+    go({.mouse_pos = {slider[0] + 100, slider[1]}, .released = {Mouse_Button::Left}});
+    const graph::Lane& lane = emitter->parameter_automation.at(id).lanes[0];
+    ASSERT_EQ(lane.keys.size(), 1u);
+    EXPECT_DOUBLE_EQ(lane.keys[0]->position, 1.5);
+    EXPECT_NE(emitter->burst_duration, 0.5);
+    EXPECT_NEAR(graph::denormalize_parameter_value(emitter, id, lane.keys[0]->value), emitter->burst_duration, 1e-9);
+
+    const std::array<int32_t, 2> label{cycler.x + 22 + 20, slider[1]};
+    click_at(label, Mouse_Button::Right);
+    for (int i = 0; i < 2; ++i) go({.mouse_pos = label});
+    const tessel_harness::Glyph_Run* set_bounds = reader.find("Set Bounds");
+    ASSERT_NE(set_bounds, nullptr);
+    const std::array<int32_t, 2> entry{int32_t(set_bounds->x) + 3, int32_t(set_bounds->y) + 3};
+    click_at(entry);
+    for (int i = 0; i < 3; ++i) go({.mouse_pos = entry});
+    // The window's fields are its two 110 x 22 widgets: the minimum, then the maximum.
+    std::vector<tessel::Rect> fields;
+    for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+        if (item.type == tessel::Lookup_Item_Type::Rect && item.zindex > 0 && item.rect.w == 110 && item.rect.h == 22)
+            fields.push_back(item.rect);
+    ASSERT_EQ(fields.size(), 2u);
+    const std::array<int32_t, 2> upper = centre(fields[1]);
+    go({.mouse_pos = upper});
+    go({.mouse_pos = upper, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
+    go({.mouse_pos = upper, .keys_pressed = {tessel::Key::A}, .modifiers = {tessel::Modifier_Key::Ctrl}});
+    frame_with({.mouse_pos = upper}, U"20");
+    go({.mouse_pos = upper, .keys_pressed = {tessel::Key::Return}});
+    go({.mouse_pos = upper});
+    EXPECT_EQ(graph::get_parameter_bounds(emitter, id), (graph::Min_Max_Float{0, 20}));
+    EXPECT_NEAR(graph::denormalize_parameter_value(emitter, id, lane.keys[0]->value), emitter->burst_duration, 1e-9)
+        << "the key keeps its value through the new bounds";
+}
+
+TEST_F(Parameters_Panel, TwoSelectedEmittersAreEditedTogether) {
+    auto* other = graph.add<nodes::Node_Emitter>();
+    ui.selected_node_ids = {emitter->id, other->id};  // what the graph editor leaves each frame
+    tessel_harness::Glyph_Reader reader(h);
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_NE(reader.find("(Editing 2 Nodes)"), nullptr);
+    const std::vector<tessel::Rect> boxes = icons_named("checkbox_true");
+    ASSERT_FALSE(boxes.empty()) << "both emitters are active: one check box for them";
+    const std::array<int32_t, 2> box = centre(boxes.front());
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box});
+    frame({.mouse_pos = box, .pressed = {Mouse_Button::Left}});
+    frame({.mouse_pos = box, .released = {Mouse_Button::Left}});
+    EXPECT_FALSE(emitter->active);
+    EXPECT_FALSE(other->active);
 }
 
 TEST_F(Parameters_Panel, NothingWithoutAnActiveNode) {

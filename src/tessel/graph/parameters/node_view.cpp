@@ -31,12 +31,6 @@ using tessel::Unit;
 
 namespace {
 
-std::vector<std::string> tab_entries(graph::Node* node, std::string_view tab) {
-    std::vector<std::string> entries;
-    if (node->vtable->get_parameters != nullptr) node->vtable->get_parameters(node, tab, &entries);
-    return entries;
-}
-
 std::optional<int64_t> entry_parameter(graph::Node* node, std::string_view entry) {
     const auto found = node->info->parameter_name_map.find(graph::parameter_key_from_entry(entry));
     if (found == node->info->parameter_name_map.end()) return std::nullopt;
@@ -85,6 +79,48 @@ void focus_row(tessel::Context* ctx, const Parameter_Focus_Request& request, boo
 
 }  // namespace
 
+std::vector<std::string> tab_entries(graph::Node* node, std::string_view tab) {
+    std::vector<std::string> entries;
+    if (node->vtable->get_parameters != nullptr) node->vtable->get_parameters(node, tab, &entries);
+    return entries;
+}
+
+std::string_view node_icon_base(const Parameters_Host* host, const graph::Node* node) {
+    const tessel_graph_graph::Ui_Node_Registry* registry = host->ui_node_registry;
+    if (registry == nullptr) return {};
+    if (registry->node_icon != nullptr)
+        if (const std::string_view own = registry->node_icon(node); !own.empty()) return own;
+    const auto type = registry->types.find(node->info->type);
+    return type != registry->types.end() ? type->second.icon : std::string_view();
+}
+
+Color node_type_color(const tessel::Context* ctx, const Parameters_Host* host, const graph::Node* node) {
+    if (host->ui_node_registry != nullptr) {
+        const auto type = host->ui_node_registry->types.find(node->info->type);
+        if (type != host->ui_node_registry->types.end()) return ctx->style.color(type->second.color);
+    }
+    return ctx->style.color(Color_Id::Text);
+}
+
+Parameters_Panel begin_parameters_panel(tessel::Context* ctx, bool tabs) {
+    const Unit fill[] = {Unit::fill()};
+    tessel::layout_row(ctx, fill, fill, true);
+    tessel::push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background2));
+    if (tabs) tessel::push_size(ctx, Size_Id::Content_Padding_Y, Unit::px(0));
+    tessel::begin_panel(ctx, "#parameters", 0);
+    return {ctx->panel_stack.back(), ctx->clip_stack.back(), ctx->layout_stack.back().body.y};
+}
+
+void end_parameters_panel(tessel::Context* ctx, bool tabs) {
+    const Unit fill[] = {Unit::fill()};
+    const Unit grow_y[] = {Unit::of(Size_Id::Spacing_Y)};
+    tessel::layout_row(ctx, fill, grow_y, true);
+    tessel::layout_next(ctx);
+    tessel::end_panel(ctx, 0);
+    if (tabs) tessel::pop_size(ctx);
+    tessel::pop_color(ctx);
+}
+
 double focus_flash_alpha(double elapsed) { return std::pow(std::max(1.0 - elapsed / 2.5, 0.0), 3); }
 
 std::vector<int64_t> get_params(graph::Node* node, std::string_view tab) {
@@ -118,13 +154,7 @@ bool param_row_by_name(tessel::Context* ctx, Parameters_Host* host, graph::Node*
 
 void node_details_header(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, std::string_view text) {
     (void)text;
-    std::string_view icon;
-    if (const tessel_graph_graph::Ui_Node_Registry* registry = host->ui_node_registry) {
-        if (registry->node_icon != nullptr) icon = registry->node_icon(node);
-        const auto type = registry->types.find(node->info->type);
-        if (icon.empty() && type != registry->types.end()) icon = type->second.icon;
-    }
-    tessel::node_title_field(ctx, node, icon);
+    tessel::node_title_field(ctx, node, node_icon_base(host, node));
 }
 
 bool tab_section_header(tessel::Context* ctx, std::string_view tab, bool focused) {
@@ -163,12 +193,7 @@ std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* 
     request.tab.clear();
     request.scroll = false;
 
-    Color accent = ctx->style.color(Color_Id::Text);
-    if (host->ui_node_registry != nullptr) {
-        const auto type = host->ui_node_registry->types.find(node->info->type);
-        if (type != host->ui_node_registry->types.end()) accent = ctx->style.color(type->second.color);
-    }
-    tessel::push_color(ctx, Color_Id::Dynamic_Accent, accent);
+    tessel::push_color(ctx, Color_Id::Dynamic_Accent, node_type_color(ctx, host, node));
     tessel::push_cell_layout(ctx, Unit::of(Size_Id::Content_Padding_X), Unit::of(Size_Id::Padding_Y));
     node_details_header(ctx, host, node, "");
 
@@ -189,13 +214,10 @@ std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* 
     tessel::pop_layout(ctx);
 
     const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, fill, fill, true);
-    tessel::push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background2));
-    if (!tabs.empty()) tessel::push_size(ctx, Size_Id::Content_Padding_Y, Unit::px(0));
-    tessel::begin_panel(ctx, "#parameters", 0);
-    tessel::Panel* panel = ctx->panel_stack.back();
-    const Rect visible = ctx->clip_stack.back();
-    const int32_t body_y = ctx->layout_stack.back().body.y;
+    const Parameters_Panel body = begin_parameters_panel(ctx, !tabs.empty());
+    tessel::Panel* panel = body.panel;
+    const Rect visible = body.visible;
+    const int32_t body_y = body.body_y;
     const int32_t spacing_y = ctx->style.size(Size_Id::Spacing_Y);
     fill_rows(ctx);
 
@@ -262,13 +284,8 @@ std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* 
         tessel::draw_control_text(ctx, visible, "This node has no parameters.",
                                   ctx->style.color(Color_Id::Text_Dim), tessel::Font_Id::Font, tessel::TEXT_CENTER);
     }
-    const Unit grow_y[] = {Unit::of(Size_Id::Spacing_Y)};
-    tessel::layout_row(ctx, fill, grow_y, true);
-    tessel::layout_next(ctx);
-    tessel::end_panel(ctx, 0);
+    end_parameters_panel(ctx, named);
     if (!named) tabs.clear();
-    else tessel::pop_size(ctx);
-    tessel::pop_color(ctx);
     tessel::pop_color(ctx);
 
     if (focus_tab >= 0) {

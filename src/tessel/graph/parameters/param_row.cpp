@@ -7,6 +7,9 @@
 #include "graph/parameter.h"
 #include "runtime/context.h"
 #include "tessel/button.h"
+#include "tessel/graph/parameters/bounds_window.h"
+#include "tessel/graph/parameters/override_cycler.h"
+#include "tessel/graph/parameters/param_menu.h"
 #include "tessel/graph/parameters/value_widget.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
@@ -34,6 +37,8 @@ struct Rename_State {
     bool started = false;
 };
 Rename_State rename_state;
+
+constexpr std::string_view BOUNDS_TITLE = "Set Parameter Bounds";
 
 bool has_bounds_override(graph::Node* node, int64_t id) {
     const std::optional<graph::Parameter_Ref> ref = graph::resolve_parameter(node, id);
@@ -66,7 +71,8 @@ void favourite_toggle(tessel::Context* ctx, graph::Node* node, int64_t id) {
 
 void bounds_override_button(tessel::Context* ctx, graph::Node* node, int64_t id) {
     if (!has_bounds_override(node, id)) return;
-    tessel::button(ctx, "##bounds_override", "bounds_override", 0x8014);
+    if (tessel::button(ctx, "##bounds_override", "bounds_override", 0x8014) & tessel::Submitted)
+        tessel::open_popup(ctx, BOUNDS_TITLE);
     tessel::tooltip(ctx,
                     "Opens the \"Set Parameter Bounds\" window. The parameter's bounds effect the range of the "
                     "parameter's slider, modulation and timeline controls",
@@ -113,12 +119,10 @@ uint32_t param_reset_button(tessel::Context* ctx, graph::Node* node, int64_t id)
 bool param_row_cycler_and_label(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, int64_t id,
                                 std::span<const std::array<int32_t, 2>> highlights, int32_t label_width_addend,
                                 uint64_t row_flags) {
-    (void)host;
-    (void)row_flags;
     const Unit widths[] = {Unit::px(22), Unit::px(184 + label_width_addend)};
     tessel::layout_row(ctx, widths, {}, true);
     tessel::push_size(ctx, tessel::Size_Id::Spacing_X, Unit::px(0));
-    tessel::layout_next(ctx);  // the override cycler's column
+    cycler_column(ctx, host, node, id, row_flags);
     tessel::pop_size(ctx);
 
     const std::optional<graph::Parameter_Ref> ref = graph::resolve_parameter(node, id);
@@ -136,8 +140,13 @@ bool param_row_cycler_and_label(tessel::Context* ctx, Parameters_Host* host, gra
         }
     }
     if (ref && !ref->info->description.empty()) tessel::tooltip(ctx, ref->info->description, "", false, false);
-    if (tessel::begin_context_menu(ctx, "#context_menu")) tessel::end_popup(ctx);
-    return false;
+    const Param_Menu_Result menu = param_context_menu(ctx, host, node, id);
+    if (menu.rename) {
+        rename_state.id = rename_id;
+        rename_state.started = true;
+    }
+    if (menu.set_bounds) tessel::open_popup(ctx, BOUNDS_TITLE);
+    return menu.remove;
 }
 
 bool param_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, int64_t id,
@@ -154,6 +163,7 @@ bool param_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, i
     favourite_toggle(ctx, node, id);
     bounds_override_button(ctx, node, id);
     tessel::pop_clip_rect(ctx);
+    parameter_bounds_window(ctx, BOUNDS_TITLE, node, id);
     tessel::pop_id(ctx);
     tessel::pop_id(ctx);
     tessel::pop_layout(ctx);

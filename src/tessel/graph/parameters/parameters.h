@@ -57,11 +57,14 @@ struct Parameters_Host {
     void (*open_graph)(uint64_t node_id) = nullptr;  // may be unset
     bool key_on_timeline_override = false;
     int32_t hide_cyclers = 0;
-    std::string_view search_text;
+    std::string* search_text = nullptr;  // the panel's parameter search; "Clear Search" empties it
     bool remove_requested = false;
     bool show_reorder_handles = false;
     bool midi_enabled = false;
     uint64_t viewport_view_id = 0;
+    // Where the project keeps its root graph: questions answered later look their nodes up
+    // there again, so a graph replaced meanwhile is never touched. Outlives any dialog.
+    graph::Context* const* root_graph = nullptr;
 };
 
 }  // namespace tessel_graph_parameters

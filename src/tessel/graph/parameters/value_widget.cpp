@@ -34,9 +34,6 @@ using tessel::Unit;
 
 namespace {
 
-constexpr std::array<Unit, 8> VALUE_COLUMNS = {Unit::px(4), Unit::px(126), Unit::px(4), Unit::px(126),
-                                              Unit::px(4), Unit::px(126), Unit::px(4), Unit::px(126)};
-
 void set_columns(tessel::Context* ctx, std::span<const Unit> widths) { tessel::layout_row(ctx, widths, {}, false); }
 void set_column(tessel::Context* ctx, Unit width) {
     const Unit widths[] = {width};

@@ -3,14 +3,21 @@
 // widget per value type, written straight into the node. A live pin disables it; a right
 // click opens the row's "#context_menu"; with auto-keying a change also sets a key.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "graph/node.h"
 #include "tessel/context.h"
+#include "tessel/style.h"
 #include "tessel/graph/parameters/parameters.h"
 
 namespace tessel_graph_parameters {
+
+// The value cell's columns: a narrow label column before each of four widget columns.
+inline constexpr std::array<tessel::Unit, 8> VALUE_COLUMNS = {
+    tessel::Unit::px(4), tessel::Unit::px(126), tessel::Unit::px(4), tessel::Unit::px(126),
+    tessel::Unit::px(4), tessel::Unit::px(126), tessel::Unit::px(4), tessel::Unit::px(126)};
 
 // Interaction flags of the value widget (bit 0 and 1 changed or committed, 0x10 right click).
 uint32_t param_widget(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, int64_t id, uint64_t flags);

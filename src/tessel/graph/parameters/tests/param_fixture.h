@@ -20,12 +20,21 @@ using tessel_harness::Frame_Input;
 
 class Param_Frames {
 public:
-    Param_Frames() { host.graph = g.context; }
+    Param_Frames() {
+        host.graph = g.context;
+        h.ctx()->io.window_size = {tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+    }
 
+    // With the frame end's window rule: the window under the mouse in one frame is the
+    // hover window of the next.
     void frame(Frame_Input input, const std::function<void(tessel::Context*)>& draw) {
         h.ctx()->lookup.active = true;
         h.begin_frame(input);
+        if (hover_window != nullptr) h.ctx()->hover_window = hover_window;
+        h.ctx()->pending_hover_window = nullptr;
         draw(h.ctx());
+        hover_window = h.ctx()->pending_hover_window;
         icons.clear();
         for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
             if (item.type == tessel::Lookup_Item_Type::Icon) icons.push_back({std::string(item.str), item.rect});
@@ -50,6 +59,7 @@ public:
     Param_Graph g;
     tessel_graph_parameters::Parameters_Host host;
     std::vector<std::pair<std::string, tessel::Rect>> icons;
+    tessel::Window* hover_window = nullptr;
 };
 
 }  // namespace param_test

@@ -11,6 +11,7 @@
 #include "graph/graph.h"
 #include "graph/parameter.h"
 #include "graph/registry.h"
+#include "graph/subgraph.h"
 
 namespace param_test {
 
@@ -53,6 +54,13 @@ struct Node_Plain : graph::Node {
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Plain, width)
 
+// A subgraph type for tests only: no registered node type is one.
+struct Node_Group : graph::Node {
+    double subgraph_sentinel = 0;
+    graph::Subgraph subgraph;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Group, subgraph_sentinel, subgraph)
+
 inline void every_kind_entries(graph::Node*, std::string_view tab, std::vector<std::string>* res) {
     if (tab == "Main")
         *res = {"density", "count", "seed", "offset", "cells", "range", "frames", "size", "#info density"};
@@ -92,7 +100,17 @@ struct Param_Graph {
         plain.label = "Plain";
         plain.parameters = {{.name = "width", .label = "Width", .bounds = {0, 1},
                              .default_value = graph::default_value(graph::kind_f64, {0.5})}};
+        group.label = "Group";
+        group.parameters = {{.name = "subgraph_sentinel", .fixed = true,
+                             .default_value = graph::default_value(graph::kind_f64, {0})}};
+        group.vtable.init = [](graph::Node* n) {
+            graph::node_as<Node_Group>(n)->subgraph.nested_graph = graph::new_context(n->info->registry);
+        };
+        group.vtable.delete_ = [](graph::Node* n) {
+            graph::delete_context(graph::node_as<Node_Group>(n)->subgraph.nested_graph, true);
+        };
         EXPECT_TRUE(graph::registry_add_node<Node_Plain>(registry, &plain).ok);
+        EXPECT_TRUE(graph::registry_add_node<Node_Group>(registry, &group).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Every_Kind>(registry, &every).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Empty>(registry, &empty).ok);
         context = graph::new_context(&registry);
@@ -104,11 +122,16 @@ struct Param_Graph {
     }
     template <typename T>
     T* add() {
+        return add_to<T>(context);
+    }
+    // A node of the type inside `graph` (a subgraph's nested graph, say).
+    template <typename T>
+    T* add_to(graph::Context* graph) {
         auto* n = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
-        graph::add_node_without_selecting(context, n);
+        graph::add_node_without_selecting(graph, n);
         return n;
     }
-    graph::Node_Info every, empty, plain;
+    graph::Node_Info every, empty, plain, group;
     graph::Registry registry;
     graph::Context* context = nullptr;
     Node_Every_Kind* node = nullptr;
