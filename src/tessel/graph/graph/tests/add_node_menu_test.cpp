@@ -105,6 +105,19 @@ TEST_F(Add_Node, AClickIntoTheSearchBoxKeepsTheMenu) {
     EXPECT_EQ(state()->search, "Sh");
 }
 
+TEST_F(Add_Node, TheSearchTakesTheKeysAfterAClickWithinOneFrame) {
+    settle();
+    // A quick click: the press and the release reach the program in one frame.
+    const Point at{600, 300};
+    frame_at(at);
+    frame_at(at);
+    frame({.mouse_pos = at, .pressed = {Mouse_Button::Right}, .released = {Mouse_Button::Right}});
+    ASSERT_TRUE(window_open("#empty_space_menu"));
+    frame_at(at);
+    type("Sh");
+    EXPECT_EQ(state()->search, "Sh");
+}
+
 TEST_F(Add_Node, CategoriesOfOneAreEntriesOfTwoSubmenusOfNoneNothing) {
     const graph::Type_Id one[] = {graph::type_id_of<Node_Shape>};
     const graph::Type_Id two[] = {graph::type_id_of<Node_Emitter>, graph::type_id_of<Node_Camera>};

@@ -288,5 +288,37 @@ TEST_F(Menus, EmptySpaceMenuCommandsAndPasteNeedNodesOnTheClipboard) {
     EXPECT_EQ(state()->placing_kind, tessel_graph_graph::Create_Kind::Note);
 }
 
+TEST_F(Menus, EveryOfTheTypeSelectsEveryNodeOfTheClickedType) {
+    graph::Node* emitters[] = {add<Node_Emitter>(0, 0), add<Node_Emitter>(0, 200)};
+    graph::Node* lights[] = {add<Node_Light>(520, 0), add<Node_Light>(520, 200)};
+    add<Node_Shape>(250, 0);
+    settle();
+    // The Select submenu opens right of the menu, or left of it near the window's right edge.
+    for (graph::Node** pair : {emitters, lights}) {
+        close_menus();
+        settle();
+        right_click(header_of(pair[0]));
+        ASSERT_TRUE(window_open("#node_menu"));
+        const std::vector<std::string> list = entries("#node_menu");
+        const auto at = std::find(list.begin(), list.end(), "Select");
+        ASSERT_NE(at, list.end());
+        const Point select = row("#node_menu", int32_t(at - list.begin()));
+        // The submenu opens in the first frame and sizes itself in the next two; until
+        // then a submenu opening to the left stands at the row's left edge.
+        for (int i = 0; i < 3; ++i) frame_at(select);
+        tessel::Window* sub = submenu("#node_menu", "Select");
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->open);
+        const int32_t row_h = h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height);
+        const Point every{sub->rect.x + 30, sub->rect.y + 2 * row_h + row_h / 2};
+        frame_at(every);
+        choose_at(every);
+        const std::string name(pair[0]->info->label);
+        EXPECT_EQ(state()->selection.selected.size(), 2u) << name;
+        EXPECT_TRUE(selection::is_selected(state()->selection, graph::Entity_Ptr(pair[0]))) << name;
+        EXPECT_TRUE(selection::is_selected(state()->selection, graph::Entity_Ptr(pair[1]))) << name;
+    }
+}
+
 }  // namespace
 }  // namespace editor_test
