@@ -36,6 +36,13 @@ struct Groups_Notes : Menus {
         frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
         h.ctx()->io.click_count = 1;
     }
+    void quick_double_click(Point at) {
+        frame_at(at);
+        frame_at(at);
+        h.ctx()->io.click_count = 2;
+        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
+        h.ctx()->io.click_count = 1;
+    }
 };
 
 TEST_F(Groups_Notes, PlacingMakesANoteOrGroupWhereTheUserClickedOrDrew) {
@@ -170,11 +177,18 @@ TEST_F(Groups_Notes, DoubleClicksOpenTheEditorsAndASpacesCommentShowsNoHoverWind
     EXPECT_EQ(state()->hovered_group, nullptr);
     EXPECT_FALSE(window_open("#group_comment"));
 
-    // The note: its editor opens on a double-click and closes when the note goes.
-    double_click({nr.x + 20, nr.y + 20});
+    // The note: its editor opens on a double-click, here one whose second press and release
+    // land in one frame, and closes when the note goes; the box opened next does not write
+    // the gone note's text.
+    quick_double_click({nr.x + 20, nr.y + 20});
     frame_at({nr.x + 20, nr.y + 20});
     EXPECT_TRUE(window_open("Edit Note"));
     EXPECT_EQ(state()->edited_note, note);
+    // The editor takes the keys; a newly focused box selects its text, which typing replaces.
+    tessel::input_text(h.ctx(), "!");
+    frame_at({nr.x + 20, nr.y + 20});
+    h.ctx()->io.text.clear();
+    EXPECT_EQ(note->text, "!");
     graph::delete_note(g, note);
     frame_at({-10, -10});
     EXPECT_FALSE(window_open("Edit Note"));
