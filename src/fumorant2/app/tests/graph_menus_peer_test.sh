@@ -34,29 +34,9 @@ near_pixels() {
     exit !(v[1] >= ex - d && v[1] <= ex + d && v[2] >= ey - d && v[2] <= ey + d) }'
 }
 
-# A press counts only on a widget the pointer hovered in an earlier frame: the pointer
-# rests before each press, and a drag goes in steps with frames between them.
-spell=1
-rest_at() {
-  xdotool mousemove "$1" "$2"
-  sleep "$spell"
-}
 click_at() {
   rest_at "$1" "$2"
   xdotool click "${3:-1}"
-  sleep 0.5
-}
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 steps=5 i
-  rest_at "$x" "$y"
-  xdotool mousedown 1
-  sleep 0.3
-  for i in $(seq $steps); do
-    xdotool mousemove $((x + dx * i / steps)) $((y + dy * i / steps))
-    sleep 0.2
-  done
-  sleep 0.3
-  xdotool mouseup 1
   sleep 0.5
 }
 type_text() {
@@ -71,21 +51,7 @@ start_program "$project"
 find_canvas
 wait_for_still
 zoom_out
-# Zoomed out, Shape still lies past the panel's left edge: the middle button pans the view
-# right until it shows, with room left of it.
-xdotool mousemove $((cx0 + 20)) $(((cy0 + cy1) / 2))
-sleep "$spell"
-xdotool mousedown 2
-for step in 1 2 3 4 5; do
-  xdotool mousemove $((cx0 + 20 + 50 * step)) $(((cy0 + cy1) / 2))
-  sleep 0.2
-done
-xdotool mouseup 2
-xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
-wait_for_still
-read_boxes
-pair=$(row_pair)
-[ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
+show_shape
 read -r shape_x0 _ _ row_y0 _ <<< "$pair"
 
 # The add-node search: the menu opens with the search box taking the keys.
