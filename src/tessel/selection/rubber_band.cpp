@@ -32,12 +32,7 @@ void selection(Context* ctx, Rect* rect, bool* active) {
     double t = std::holds_alternative<double>(stored) ? std::get<double>(stored) : 0.0;
     const Io& io = ctx->io;
 
-    // A press and its release may reach the program in one frame: the band is then active
-    // for that frame alone, as for any click, so that a quick click on empty space too
-    // empties the selection.
-    const bool quick_click = io.mouse_down.empty() && io.mouse_pressed == set_of(Mouse_Button::Left) &&
-                             io.mouse_released.has(Mouse_Button::Left);
-    if (io.mouse_down != set_of(Mouse_Button::Left) && !quick_click) *active = false;
+    if (io.mouse_down != set_of(Mouse_Button::Left)) *active = false;
     else if (!*active && starts_band(ctx)) *active = true;
     if (*active) {
         const auto [px, py] = io.mouse_pressed_pos;

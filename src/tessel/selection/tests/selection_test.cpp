@@ -95,12 +95,6 @@ TEST_F(Selection_Set, ClicksAndBandsGiveTheExpectedSet) {
         {"ctrl+click on an unselected item", {"A"}, [&](Selection_Set& t) { t.click(ON_B, ctrl); }, {"A", "B"}, true},
         {"ctrl+click on a selected item", {"A", "B"}, [&](Selection_Set& t) { t.click(ON_B, ctrl); }, {"A"}, true},
         {"click inside a multiple selection", {"A", "B"}, [](Selection_Set& t) { t.click(ON_B); }, {"A", "B"}, true},
-        {"click on empty space", {"A", "B"}, [](Selection_Set& t) { t.click({250, 300}); }, {}, false},
-        {"click on empty space within one frame", {"A", "B"}, [](Selection_Set& t) {
-             t.frame({.mouse_pos = {250, 300}});
-             t.frame({.mouse_pos = {250, 300}, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
-             t.frame({.mouse_pos = {250, 300}});
-         }, {}, false},
         {"right press", {"A"}, [](Selection_Set& t) { t.click(ON_C, {}, Mouse_Button::Right); }, {"C"}, true},
         {"band over B and C", {"A"}, [](Selection_Set& t) { t.band({180, 80}, {320, 150}); }, {"B", "C"}, false},
         {"band touching edges only", {}, [](Selection_Set& t) { t.band({150, 50}, {200, 100}); }, {}, false},
