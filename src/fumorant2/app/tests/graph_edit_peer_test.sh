@@ -77,7 +77,14 @@ xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
 sleep "$spell"
 xdotool click 1
 sleep 0.3
+# Ctrl+A must have been seen before Delete: on a slow frame both keys would land in one
+# frame, and the deletion would come before the selection. The selection's outlines show.
+selected_before=$(canvas_digest)
 press ctrl+a
+for _ in $(seq 120); do
+  [ "$(canvas_digest)" != "$selected_before" ] && break
+  sleep 0.25
+done
 press Delete
 save "after deleting every node"
 [ "$(node_count)" -eq 0 ] || fail "after Ctrl+A and Delete $(node_count) nodes"

@@ -79,7 +79,13 @@ band_y=$(screen_y 240)
 [ $((band_x + 200)) -lt "$cx1" ] && [ $((band_y + 120)) -lt "$cy1" ] ||
   fail "no room for the band at $band_x, $band_y in the canvas $cx0 $cy0 $cx1 $cy1"
 groups_before=$(saved | grep -c '^group' || true)
-click_at "$band_x" "$band_y"
+# A click whose press and release reach the program in one frame leaves the selection as
+# it is: the button is held for a few frames.
+rest_at "$band_x" "$band_y"
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
 press c
 drag "$band_x" "$band_y" 200 120
 press Return
