@@ -8,6 +8,7 @@
 #include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/frame_callbacks.h"
+#include "fumorant2/app/import_file_command.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -132,6 +133,8 @@ void handle_project_commands(App& app) {
         ctx->hooks.save_project_incremental(ctx->hooks.app);
     else if (tessel::shortcut_performed(ctx, "project-open"))
         open_project(app, "");
+    else if (tessel::shortcut_performed(ctx, "import-file"))
+        import_file_with_dialog(app);
 }
 
 void recovery_autosave(App& app) {

@@ -27,16 +27,18 @@ namespace fumorant2::testing {
 struct Scripted_Dialogs {
     std::optional<std::string> answer;
     std::string title, dir, file;
+    std::vector<vfsys::File_Filter> filters;
     int opened = 0;
 };
 
 inline std::optional<std::string> scripted_answer(void* user, std::string_view title, std::string_view dir,
-                                                  std::string_view file, std::span<const vfsys::File_Filter>) {
+                                                  std::string_view file, std::span<const vfsys::File_Filter> filters) {
     auto* s = static_cast<Scripted_Dialogs*>(user);
     s->opened += 1;
     s->title = title;
     s->dir = dir;
     s->file = file;
+    s->filters.assign(filters.begin(), filters.end());
     return std::exchange(s->answer, std::nullopt);
 }
 

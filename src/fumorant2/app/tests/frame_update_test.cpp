@@ -12,6 +12,8 @@
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/export/export_popups.h"
+#include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/app/toolkit_hooks.h"
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_simulation.h"
@@ -279,6 +281,50 @@ TEST_F(Frame_Update, AnExportPopupStaysOverTheLoopingWarningOfItsFrame) {
     ui_frame_end_checks(h.ctx(), &app.main_ui);
     EXPECT_EQ(dialog().title, "Simulation Looping Error");
     app.main_ui.project = nullptr;
+}
+
+TEST_F(Frame_Update, ImportFileMakesANodeThatReadsTheChosenFile) {
+    graph::Context* g = current_project->graph;
+    perform("import-file");
+    frame_at(1);
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.title, "Select File To Import");
+    EXPECT_EQ(dialogs.dir, "");
+    EXPECT_EQ(dialogs.file, "");
+    ASSERT_EQ(dialogs.filters.size(), 1u);
+    EXPECT_EQ(dialogs.filters[0].name, "Asset");
+    EXPECT_EQ(dialogs.filters[0].spec, graph::get_all_importable_file_extensions(app.node_registry));
+    EXPECT_TRUE(g->nodes.empty()) << "a cancelled dialog made a node";
+
+    struct Case {
+        std::string file;
+        graph::Type_Id type;  // 0: no node
+    };
+    const Case cases[] = {{"Robot.ABC", graph::type_id_of<nodes::Node_Import>},
+                          {"plate.png", graph::type_id_of<nodes::Node_Camera>},
+                          {"notes.txt", 0}};
+    double t = 2;
+    for (const Case& c : cases) {
+        const size_t before = g->nodes.size();
+        const std::string path = dir.file(c.file);
+        dialogs.answer = path;
+        perform("import-file");
+        frame_at(t++);
+        if (c.type == 0) {
+            EXPECT_EQ(g->nodes.size(), before) << c.file;
+            continue;
+        }
+        ASSERT_EQ(g->nodes.size(), before + 1) << c.file;
+        graph::Node* made = g->nodes.back();
+        EXPECT_EQ(made->info->type, c.type) << c.file;
+        EXPECT_EQ(g->active_node_id, made->id) << c.file;
+        if (c.type == graph::type_id_of<nodes::Node_Import>)
+            EXPECT_EQ(graph::node_as<nodes::Node_Import>(made)->filename, path);
+        else
+            EXPECT_EQ(graph::node_as<nodes::Node_Camera>(made)->backplate_filename, path);
+    }
+    // Below the node made before it.
+    EXPECT_GT(g->nodes.back()->pos[1], g->nodes.front()->pos[1]);
 }
 
 }  // namespace

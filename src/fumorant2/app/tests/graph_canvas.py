@@ -6,6 +6,8 @@ graph_canvas.py boxes PNG X0 Y0 X1 Y1
 graph_canvas.py dots PNG X0 Y0 X1 Y1
     prints how many isolated grid dots (Grid_Dot squares of at most 2 x 2 pixels with the
     canvas colour around them) the rectangle shows.
+graph_canvas.py red PNG X0 Y0 X1 Y1
+    prints how many pixels inside the rectangle are plainly red (as text in #FF0000).
 graph_canvas.py joined PNG X0 X1 Y0 Y1
     prints "yes" when some row between Y0 and Y1 is brighter than the canvas in every
     pixel from X0 to X1 (exclusive), else "no".
@@ -56,6 +58,11 @@ def dots(px, x0, y0, x1, y1):
     print(count)
 
 
+def red(px, x0, y0, x1, y1):
+    print(sum(1 for y in range(y0, y1) for x in range(x0, x1)
+              if px[x, y][0] > 150 and px[x, y][1] < 80 and px[x, y][2] < 80))
+
+
 def brighter(pixel):
     return any(a > b + 3 for a, b in zip(pixel, CANVAS))
 
@@ -68,7 +75,7 @@ def joined(px, x0, x1, y0, y1):
 def main():
     command, png = sys.argv[1], sys.argv[2]
     args = list(map(int, sys.argv[3:7]))
-    {"boxes": boxes, "dots": dots, "joined": joined}[command](load(png), *args)
+    {"boxes": boxes, "dots": dots, "red": red, "joined": joined}[command](load(png), *args)
 
 
 if __name__ == "__main__":

@@ -25,24 +25,6 @@ link_count() { saved | grep -c '^link' || true; }
 node_pos() { saved | awk -F '\t' -v l="$1" '$1 == "node" && $2 == l { print $4, $5 }'; }
 save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }
 
-# A press counts only on a widget the pointer hovered in an earlier frame, and the
-# editor's drag starts once the pointer has left the press point by a few pixels: the
-# pointer rests before each step, and the drag goes in steps with frames between them.
-spell=1
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 steps=5 i
-  xdotool mousemove "$x" "$y"
-  sleep "$spell"
-  xdotool mousedown 1
-  sleep 0.3
-  for i in $(seq $steps); do
-    xdotool mousemove $((x + dx * i / steps)) $((y + dy * i / steps))
-    sleep 0.2
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.3
-}
 double_click() {
   xdotool mousemove "$1" "$2"
   sleep "$spell"
@@ -58,22 +40,7 @@ start_program "$project"
 find_canvas
 wait_for_still
 zoom_out
-# Zoomed out, the default project is still wider than the panel and Shape lies past its
-# left edge: the middle button pans the view right until it shows.
-xdotool mousemove $((cx0 + 20)) $(((cy0 + cy1) / 2))
-sleep "$spell"
-xdotool mousedown 2
-for step in 1 2 3 4 5; do
-  xdotool mousemove $((cx0 + 20 + 50 * step)) $(((cy0 + cy1) / 2))
-  sleep 0.2
-done
-xdotool mouseup 2
-# The pointer rests on empty canvas, so no node's tooltip covers the boxes being read.
-xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
-wait_for_still
-read_boxes
-pair=$(row_pair)
-[ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
+show_shape
 read -r shape_x0 shape_x1 emitter_x0 row_y0 _ <<< "$pair"
 
 # The icon is the square at the box's top-left corner.
@@ -110,7 +77,14 @@ xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
 sleep "$spell"
 xdotool click 1
 sleep 0.3
+# Ctrl+A must have been seen before Delete: on a slow frame both keys would land in one
+# frame, and the deletion would come before the selection. The selection's outlines show.
+selected_before=$(canvas_digest)
 press ctrl+a
+for _ in $(seq 120); do
+  [ "$(canvas_digest)" != "$selected_before" ] && break
+  sleep 0.25
+done
 press Delete
 save "after deleting every node"
 [ "$(node_count)" -eq 0 ] || fail "after Ctrl+A and Delete $(node_count) nodes"

@@ -76,3 +76,45 @@ row_pair() {
       print best
     }'
 }
+
+# A press counts only on a widget the pointer hovered in an earlier frame, and the
+# editor's drag starts once the pointer has left the press point by a few pixels: the
+# pointer rests before each press, and a drag goes in steps with frames between them.
+spell=1
+rest_at() {
+  xdotool mousemove "$1" "$2"
+  sleep "$spell"
+}
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 steps=5 i
+  rest_at "$x" "$y"
+  xdotool mousedown 1
+  sleep 0.3
+  for i in $(seq $steps); do
+    xdotool mousemove $((x + dx * i / steps)) $((y + dy * i / steps))
+    sleep 0.2
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+# After zoom_out the default project is still wider than the panel and Shape lies past its
+# left edge: the middle button pans the view right until it shows. The pointer then rests
+# on empty canvas, so that no node's tooltip covers the boxes read; sets $boxes and
+# $pair, the row_pair of Shape and the Emitter.
+show_shape() {
+  xdotool mousemove $((cx0 + 20)) $(((cy0 + cy1) / 2))
+  sleep "$spell"
+  xdotool mousedown 2
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((cx0 + 20 + 50 * step)) $(((cy0 + cy1) / 2))
+    sleep 0.2
+  done
+  xdotool mouseup 2
+  xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
+  wait_for_still
+  read_boxes
+  pair=$(row_pair)
+  [ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
+}

@@ -151,7 +151,10 @@ void reset_add_node_menu_state(Graph_Editor_State* state) {
 void add_node_menu(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph,
                    std::array<int32_t, 2> origin) {
     const uint64_t box_id = tessel::get_id_ptr(ctx, &state->search);
-    if (state->focus_search) {
+    // A press outside the box takes the focus from it at once, and the click that opened
+    // the menu may have pressed and released in this very frame: the focus waits for a
+    // frame without a press.
+    if (state->focus_search && ctx->io.mouse_pressed.empty()) {
         ctx->active_id = box_id;
         ctx->updated_active = true;
         state->focus_search = false;

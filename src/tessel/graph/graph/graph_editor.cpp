@@ -164,9 +164,11 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
 
     restore_style(ctx, saved);
     show_deferred_tooltip(ctx, state);
+    // Before the menus: a menu opened by a click whose press came in this frame takes the
+    // hover at once, and the click must still count as one on the canvas.
+    mouse_focus(ctx, state, panel, rect);
     popup_menus(ctx, state, graph, {body.x, body.y}, rect);
 
-    mouse_focus(ctx, state, panel, rect);
     wheel_zoom(ctx, state, panel, rect);
     status_hints(ctx, state, panel);
     graph_commands(ctx, state, graph, panel, rect);

@@ -210,6 +210,10 @@ void group_comment_window(tessel::Context* ctx, Graph_Editor_State* state, Rect 
     opened_window(ctx, NAME);
     place_group_comment_window(ctx, state, panel, NAME, state->hovered_group, true);
     tessel::push_color(ctx, Color_Id::Background, ctx->style.color(Color_Id::Background3));
+    // The window is as wide as the comment and the padding on either side, which its
+    // content padding must match for the comment to fit on one line.
+    tessel::push_size(ctx, Size_Id::Content_Padding_X, tessel::Unit::of(Size_Id::Padding_X));
+    tessel::push_size(ctx, Size_Id::Content_Padding_Y, tessel::Unit::of(Size_Id::Padding_Y));
     // Only shown, never pointed at: in the frame it opens it has no height yet and grows
     // over the header it belongs to, which must keep the hover.
     tessel::Window* const pending_hover = ctx->pending_hover_window;
@@ -218,6 +222,8 @@ void group_comment_window(tessel::Context* ctx, Graph_Editor_State* state, Rect 
         tessel::text(ctx, state->hovered_group->comment, tessel::Font_Id::Font);
         tessel::end_window(ctx);
     }
+    tessel::pop_size(ctx);
+    tessel::pop_size(ctx);
     tessel::pop_color(ctx);
 }
 

@@ -71,15 +71,28 @@ void note_editor(tessel::Context* ctx, Graph_Editor_State* state, graph::Context
     const uint64_t window_id = tessel::get_id(ctx, EDITOR_NAME);
     tessel::Window* w = tessel::get_window_by_id(ctx, window_id, tessel::No_Create);
     graph::Note* note = state->edited_note;
+    // Not the text's address: it is the note's own, which names the note's widget on the
+    // canvas, and that widget would let go of the box every frame.
+    const uint64_t box_id = tessel::hash_label(tessel::get_id_ptr(ctx, note), "#text");
     const bool in_graph = note != nullptr && std::find(graph->notes.begin(), graph->notes.end(), note) != graph->notes.end();
     if (!in_graph) {
         if (w != nullptr) w->open = false;
         state->edited_note = nullptr;
         state->open_note_editor = false;
+        // The box edited the text of a note that is gone: its edit is dropped, never
+        // written back into freed memory when the next box starts.
+        tessel::Text_Edit_State& edit = ctx->text_edit_state;
+        if (note != nullptr && edit.id == box_id) {
+            edit.id = 0;
+            edit.text_ptr = nullptr;
+        }
+        if (note != nullptr && ctx->active_id == box_id) ctx->active_id = 0;
         return;
     }
-    const uint64_t box_id = tessel::get_id_ptr(ctx, &note->text);
-    if (state->open_note_editor) {
+    // A press outside the box takes the focus from it at once, and the double click that
+    // asked for the editor may have pressed and released in this very frame: the editor
+    // opens in the next frame without a press.
+    if (state->open_note_editor && ctx->io.mouse_pressed.empty()) {
         w = tessel::get_window_by_id(ctx, window_id, 0);
         const double s = ctx->style.scale;
         const int32_t width = scaled_length(450, s), height = scaled_length(400, s);

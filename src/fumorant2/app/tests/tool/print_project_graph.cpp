@@ -1,9 +1,13 @@
 // Prints the root graph of a saved project, read back through the program's own project
 // loader: a line "node<TAB>label<TAB>id<TAB>x<TAB>y" per node, then a line
-// "link<TAB>from label<TAB>output<TAB>to label<TAB>input" per link. A node without a label
-// of its own goes by its type's. Exit code 1 when the file cannot be read or is not a
+// "link<TAB>from label<TAB>output<TAB>to label<TAB>input" per link, then
+// "group<TAB>comment<TAB>x<TAB>y<TAB>width<TAB>height" per group and
+// "note<TAB>text<TAB>x<TAB>y<TAB>width<TAB>height" per note (line breaks in a note's text
+// printed as "\n"). A node without a label of its own goes by its type's. Exit code 1 when the file cannot be read or is not a
 // project.
 
+#include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "fumorant2/project/project.h"
@@ -15,6 +19,13 @@ namespace {
 
 std::string_view node_name(const graph::Node* node) {
     return node->label.empty() ? node->info->label : std::string_view(node->label);
+}
+
+void print_box(const char* kind, std::string_view text, const std::array<double, 2>& pos,
+               const std::array<double, 2>& size) {
+    std::printf("%s\t", kind);
+    for (const char c : text) c == '\n' ? std::fputs("\\n", stdout) : std::putchar(c);
+    std::printf("\t%.3f\t%.3f\t%.3f\t%.3f\n", pos[0], pos[1], size[0], size[1]);
 }
 
 }  // namespace
@@ -35,6 +46,8 @@ int main(int argc, char** argv) {
                                 int(output->info->label.size()), output->info->label.data(), int(to.size()), to.data(),
                                 int(input->info->label.size()), input->info->label.data());
                 }
+        for (const graph::Group* group : project.graph->groups) print_box("group", group->comment, group->pos, group->size);
+        for (const graph::Note* note : project.graph->notes) print_box("note", note->text, note->pos, note->size);
         return 0;
     });
 }

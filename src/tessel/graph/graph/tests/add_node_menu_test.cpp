@@ -105,6 +105,25 @@ TEST_F(Add_Node, AClickIntoTheSearchBoxKeepsTheMenu) {
     EXPECT_EQ(state()->search, "Sh");
 }
 
+TEST_F(Add_Node, AClickWithinOneFrameOpensTheSearchWithTheKeysAndMakesTheNodeThere) {
+    settle();
+    click({100, 500});
+    // A quick click: the press and the release reach the program in one frame.
+    const Point at{600, 300};
+    frame_at(at);
+    frame_at(at);
+    frame({.mouse_pos = at, .pressed = {Mouse_Button::Right}, .released = {Mouse_Button::Right}});
+    ASSERT_TRUE(window_open("#empty_space_menu"));
+    frame_at(at);
+    type("Sh");
+    EXPECT_EQ(state()->search, "Sh");
+    key(Key::Return);
+    ASSERT_EQ(g->nodes.size(), 1u);
+    const tessel::Panel* panel = canvas_panel();
+    EXPECT_NEAR(g->nodes[0]->pos[0], (at[0] - (canvas.x - panel->scroll[0])) / state()->scale, 1e-9);
+    EXPECT_NEAR(g->nodes[0]->pos[1], (at[1] - (canvas.y - panel->scroll[1])) / state()->scale, 1e-9);
+}
+
 TEST_F(Add_Node, CategoriesOfOneAreEntriesOfTwoSubmenusOfNoneNothing) {
     const graph::Type_Id one[] = {graph::type_id_of<Node_Shape>};
     const graph::Type_Id two[] = {graph::type_id_of<Node_Emitter>, graph::type_id_of<Node_Camera>};

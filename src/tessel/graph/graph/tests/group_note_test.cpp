@@ -36,6 +36,13 @@ struct Groups_Notes : Menus {
         frame({.mouse_pos = at, .released = {Mouse_Button::Left}});
         h.ctx()->io.click_count = 1;
     }
+    void quick_double_click(Point at) {
+        frame_at(at);
+        frame_at(at);
+        h.ctx()->io.click_count = 2;
+        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
+        h.ctx()->io.click_count = 1;
+    }
 };
 
 TEST_F(Groups_Notes, PlacingMakesANoteOrGroupWhereTheUserClickedOrDrew) {
@@ -153,6 +160,7 @@ TEST_F(Groups_Notes, DoubleClicksOpenTheEditorsAndASpacesCommentShowsNoHoverWind
     frame_at(header);
     EXPECT_EQ(state()->hovered_group, group);
     EXPECT_TRUE(window_open("#group_comment"));
+    frame_at(header);
 
     double_click(header);
     frame_at(header);
@@ -170,11 +178,18 @@ TEST_F(Groups_Notes, DoubleClicksOpenTheEditorsAndASpacesCommentShowsNoHoverWind
     EXPECT_EQ(state()->hovered_group, nullptr);
     EXPECT_FALSE(window_open("#group_comment"));
 
-    // The note: its editor opens on a double-click and closes when the note goes.
-    double_click({nr.x + 20, nr.y + 20});
+    // The note: its editor opens on a double-click, here one whose second press and release
+    // land in one frame, and closes when the note goes; the box opened next does not write
+    // the gone note's text.
+    quick_double_click({nr.x + 20, nr.y + 20});
     frame_at({nr.x + 20, nr.y + 20});
     EXPECT_TRUE(window_open("Edit Note"));
     EXPECT_EQ(state()->edited_note, note);
+    // The editor takes the keys; a newly focused box selects its text, which typing replaces.
+    tessel::input_text(h.ctx(), "!");
+    frame_at({nr.x + 20, nr.y + 20});
+    h.ctx()->io.text.clear();
+    EXPECT_EQ(note->text, "!");
     graph::delete_note(g, note);
     frame_at({-10, -10});
     EXPECT_FALSE(window_open("Edit Note"));
@@ -187,6 +202,33 @@ TEST_F(Groups_Notes, DoubleClicksOpenTheEditorsAndASpacesCommentShowsNoHoverWind
     graph::delete_group(g, group);
     frame_at({-10, -10});
     EXPECT_FALSE(window_open("#set_group_comment"));
+}
+
+TEST_F(Groups_Notes, TheCheckButtonBesideTheCommentEditorCommitsTheTrimmedText) {
+    auto* group = new graph::Group{.comment = "Smoke", .pos = {0, 100}, .size = {400, 200}};
+    g->groups.push_back(group);
+    settle();
+    const tessel::Rect gr = rect_of(group);
+    const Point header{gr.x + gr.w / 2, gr.y + 4};
+    double_click(header);
+    frame_at(header);
+    ASSERT_TRUE(window_open("#set_group_comment"));
+    tessel::input_text(h.ctx(), "  Fire  ");
+    frame_at(header);
+    h.ctx()->io.text.clear();
+    EXPECT_EQ(group->comment, "Smoke");  // nothing written while editing
+    // Right of the editor, a little below its top.
+    const tessel::Rect editor = editor_window("#set_group_comment")->rect;
+    const tessel::Window* buttons = editor_window("#submit_buttons");
+    ASSERT_TRUE(buttons != nullptr && buttons->open);
+    EXPECT_EQ(buttons->rect.x, editor.x + editor.w + h.ctx()->style.size(tessel::Size_Id::Spacing_X));
+    EXPECT_EQ(buttons->rect.y, editor.y + 4);
+    const Point check{buttons->rect.x + buttons->rect.w / 2, buttons->rect.y + buttons->rect.h / 2};
+    choose_at(check);
+    frame_at(check);
+    EXPECT_EQ(group->comment, "Fire");
+    EXPECT_FALSE(window_open("#set_group_comment"));
+    EXPECT_FALSE(window_open("#submit_buttons"));
 }
 
 TEST_F(Groups_Notes, CreateCommentWrapsTheSelectedNodes) {

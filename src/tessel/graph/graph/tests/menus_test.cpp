@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "menu_fixture.h"
+#include "tessel/graph/graph/item_rects.h"
 
 namespace editor_test {
 namespace {
@@ -286,6 +287,86 @@ TEST_F(Menus, EmptySpaceMenuCommandsAndPasteNeedNodesOnTheClipboard) {
     choose_at(row("#empty_space_menu", 3));
     EXPECT_TRUE(state()->placing);
     EXPECT_EQ(state()->placing_kind, tessel_graph_graph::Create_Kind::Note);
+}
+
+TEST_F(Menus, EveryOfTheTypeSelectsEveryNodeOfTheClickedType) {
+    graph::Node* emitters[] = {add<Node_Emitter>(0, 0), add<Node_Emitter>(0, 200)};
+    graph::Node* lights[] = {add<Node_Light>(520, 0), add<Node_Light>(520, 200)};
+    add<Node_Shape>(250, 0);
+    settle();
+    // The Select submenu opens right of the menu, or left of it near the window's right edge.
+    for (graph::Node** pair : {emitters, lights}) {
+        close_menus();
+        settle();
+        right_click(header_of(pair[0]));
+        ASSERT_TRUE(window_open("#node_menu"));
+        const std::vector<std::string> list = entries("#node_menu");
+        const auto at = std::find(list.begin(), list.end(), "Select");
+        ASSERT_NE(at, list.end());
+        const Point select = row("#node_menu", int32_t(at - list.begin()));
+        // The submenu opens in the first frame and sizes itself in the next two; until
+        // then a submenu opening to the left stands at the row's left edge.
+        for (int i = 0; i < 3; ++i) frame_at(select);
+        tessel::Window* sub = submenu("#node_menu", "Select");
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->open);
+        const int32_t row_h = h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height);
+        const Point every{sub->rect.x + 30, sub->rect.y + 2 * row_h + row_h / 2};
+        frame_at(every);
+        choose_at(every);
+        const std::string name(pair[0]->info->label);
+        EXPECT_EQ(state()->selection.selected.size(), 2u) << name;
+        EXPECT_TRUE(selection::is_selected(state()->selection, graph::Entity_Ptr(pair[0]))) << name;
+        EXPECT_TRUE(selection::is_selected(state()->selection, graph::Entity_Ptr(pair[1]))) << name;
+    }
+}
+
+TEST_F(Menus, AlignEntriesLineTheSelectedNodesUpOnTheirEdge) {
+    // Of different sizes and places; the edge is the outermost one of the selection.
+    graph::Node* nodes[] = {add<Node_Shape>(0, 0), add<Node_Emitter>(260, 60), add<Node_Camera>(120, 250)};
+    const std::array<double, 2> start[] = {{0, 0}, {260, 60}, {120, 250}};
+    settle();
+    const auto size = [&](graph::Node* n) { return tessel_graph_graph::item_size_in_graph_units(state(), n); };
+    struct Case {
+        const char* entry;
+        int axis;
+        bool far_edge;
+    };
+    const Case cases[] = {{"Top", 1, false}, {"Left", 0, false}, {"Right", 0, true}, {"Bottom", 1, true}};
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 3; ++i) nodes[i]->pos = start[i];
+        close_menus();
+        settle();
+        double edge = c.far_edge ? -1e9 : 1e9;
+        for (graph::Node* n : nodes) {
+            const double e = n->pos[size_t(c.axis)] + (c.far_edge ? size(n)[size_t(c.axis)] : 0);
+            edge = c.far_edge ? std::max(edge, e) : std::min(edge, e);
+        }
+        const Point at = header_of(nodes[0]);
+        frame_at(at);
+        state()->selection.selected.clear();
+        for (graph::Node* n : nodes) selection::select(&state()->selection, graph::Entity_Ptr(n));
+        right_click(at);
+        const std::vector<std::string> list = entries("#node_menu");
+        const auto it = std::find(list.begin(), list.end(), "Align");
+        ASSERT_NE(it, list.end()) << c.entry;
+        const Point align = row("#node_menu", int32_t(it - list.begin()));
+        for (int i = 0; i < 3; ++i) frame_at(align);
+        const tessel::Window* sub = submenu("#node_menu", "Align");
+        ASSERT_TRUE(sub != nullptr && sub->open) << c.entry;
+        const int32_t row_h = h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height);
+        const int32_t index = int32_t(&c - cases);
+        const Point entry{sub->rect.x + 30, sub->rect.y + index * row_h + row_h / 2};
+        frame_at(entry);
+        choose_at(entry);
+        for (size_t i = 0; i < 3; ++i) {
+            graph::Node* n = nodes[i];
+            const double e = n->pos[size_t(c.axis)] + (c.far_edge ? size(n)[size_t(c.axis)] : 0);
+            EXPECT_NEAR(e, edge, 1e-9) << c.entry << " node " << i;
+            // The other axis stays.
+            EXPECT_EQ(n->pos[size_t(1 - c.axis)], start[i][size_t(1 - c.axis)]) << c.entry << " node " << i;
+        }
+    }
 }
 
 }  // namespace
