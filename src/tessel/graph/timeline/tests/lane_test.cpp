@@ -152,6 +152,51 @@ TEST_F(Lane_Frames, SelectedKeysAreEditedTogetherOrOfferedAsAChooser) {
     EXPECT_FALSE(t_.text("Multi"));  // equal now: one editor for both
 }
 
+TEST(Lane, ValueColumnEditsTheLiveValueOrTheSelectedKeys) {
+    struct Case {
+        const char* what;
+        std::vector<double> keys;      // values of keys at 0, 1, 2 s, all selected
+        bool playing;
+        bool live_after;               // the live value after the click
+        std::vector<double> after;     // the keys' values after the click
+    };
+    // The live value starts true; the playhead stands at 3 s.
+    const Case cases[] = {
+        {"no key selected: the live value, keyed at the playhead", {}, false, false, {0}},
+        {"while playing only the live value", {}, true, false, {}},
+        {"three equal keys edit together", {1, 1, 1}, false, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Timeline_Frames t;
+        t.g.node->active = true;
+        t.time = 3;
+        t.playing = c.playing;
+        curve::Key_Array& keys = keys_of(t, keyed::P_Active);
+        for (size_t i = 0; i < c.keys.size(); ++i) curve::add_key_to_array(keys, double(i), c.keys[i], true);
+        for (const auto& k : keys) selection::select(&t.state_selection(), k.get());
+        t.frame({});
+        const std::optional<tessel::Rect> box = t.text("Enabled");
+        ASSERT_TRUE(box);
+        t.click(Timeline_Frames::centre(*box));
+        EXPECT_EQ(t.g.node->active, c.live_after);
+        ASSERT_EQ(keys.size(), c.after.size());
+        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i]->value, c.after[i]) << i;
+        if (c.keys.empty() && !c.after.empty()) EXPECT_EQ(keys[0]->position, 3.0);
+    }
+}
+
+TEST_F(Lane_Frames, DifferentKeysOfferOneEntryPerValue) {
+    for (auto [at, v] : {std::pair{0.0, 0.2}, std::pair{1.0, 0.2}, std::pair{2.0, 0.7}})
+        curve::add_key_to_array(density(), at, v, false);
+    for (const auto& k : density()) selection::select(&t_.state->selection, k.get());
+    t_.frame({});
+    t_.click(Timeline_Frames::centre(*t_.text("Multi")));
+    t_.settle(Timeline_Frames::centre(*t_.text("Multi")));
+    EXPECT_EQ(t_.all(Lookup_Item_Type::Text, "2 ").size(), 1u);
+    EXPECT_EQ(t_.all(Lookup_Item_Type::Text, "7 ").size(), 1u);
+}
+
 TEST(Lane, KeysSelectedLastFrameStillCount) {
     Timeline_Frames t;
     curve::Key_Array& keys = keys_of(t, keyed::P_Density);

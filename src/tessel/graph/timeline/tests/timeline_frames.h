@@ -70,6 +70,11 @@ public:
         frame({.mouse_pos = at, .pressed = {button}, .modifiers = modifiers});
         frame({.mouse_pos = at, .released = {button}, .modifiers = modifiers});
     }
+    // The panel's key selection, made by a first frame when there is none yet.
+    selection::Selection<curve::Key*>& state_selection() {
+        if (state == nullptr) frame({});
+        return state->selection;
+    }
     // Two frames at rest: a menu opened in the last one has its size.
     void settle(std::array<int32_t, 2> at) {
         frame({.mouse_pos = at});
