@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tessel/draw.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
 #include "tessel/renderer/font.h"
@@ -48,6 +49,7 @@ int32_t draw_control_text(Context* ctx, Rect rect, std::string_view text, Color 
     const int32_t x = aligned_x(ctx, rect, tessel_renderer::measure_text(font, shown), flags);
     push_clip_rect(ctx, rect, true, Square_Corners);
     const float advance = tessel_renderer::add_text(layer(ctx), font, shown, pen(x, baseline(ctx, rect, font)), color);
+    lookup_push_item(ctx, {Lookup_Item_Type::Text, {x, rect.y, int32_t(advance), rect.h}, 0, shown});
     pop_clip_rect(ctx);
     return int32_t(advance);
 }
@@ -76,6 +78,7 @@ int32_t draw_text_highlighted(Context* ctx, Rect rect, std::string_view text,
         done = std::max(done, b);
     }
     run(done, shown.size(), font, plain);
+    lookup_push_item(ctx, {Lookup_Item_Type::Text, {start, rect.y, int32_t(x) - start, rect.h}, 0, shown});
     pop_clip_rect(ctx);
     pop_color(ctx);
     return int32_t(x) - start;

@@ -33,6 +33,8 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
     ui->recording = project->recording;
     ui->time = project->time;
     ui->simulation_time = simulation_time;
+    ui->loop = project->settings.loop;
+    ui->loop_region = project->settings.loop_region;
     ui->show_bbox = project->settings.show_bbox;
     ui->show_shapes = project->settings.show_shapes;
     ui->show_backplates = project->settings.show_backplates;
@@ -47,6 +49,8 @@ void apply_ui_project(const Ui_Project& ui, Project* project) {
     project->playing = ui.playing;
     project->recording = ui.recording;
     project->time = ui.time;
+    project->settings.loop = ui.loop;
+    project->settings.loop_region = ui.loop_region;
     project->settings.show_bbox = ui.show_bbox;
     project->settings.show_shapes = ui.show_shapes;
     project->settings.show_backplates = ui.show_backplates;

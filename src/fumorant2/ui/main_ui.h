@@ -56,6 +56,8 @@ struct Ui_Project {
     bool recording = false;
     double time = 0;
     double simulation_time = 0;  // the simulator's current time
+    bool loop = false;                      // the project settings "loop" and "loop region"
+    std::array<double, 2> loop_region{};    // seconds
     // Viewport display switches of the project settings.
     bool show_bbox = false;
     bool show_shapes = true;

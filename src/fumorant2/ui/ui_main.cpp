@@ -12,6 +12,7 @@
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/status_bar_row.h"
+#include "fumorant2/ui/timeline_panel.h"
 #include "fumorant2/ui/title_bar_row.h"
 #include "spanprof/spanprof.h"
 #include "tessel/ids.h"
@@ -50,8 +51,8 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         ui_parameters_section(ctx, ui, nullptr);
         return;
     }
-    if (ui->fullscreen_panel >= 1 && ui->fullscreen_panel <= 4) {
-        placeholder_panel(ctx, ui, nullptr, fullscreen_panel_names[size_t(ui->fullscreen_panel)]);
+    if (ui->fullscreen_panel == 4) {
+        ui_timeline(ctx, ui, nullptr);
         return;
     }
     layout_panel_tree(ctx, &ui->panel_tree);
@@ -59,6 +60,7 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
         else if (name == "graph") ui_graph_panel(ctx, ui, &ui->panel_tree);
         else if (name == "parameters") ui_parameters_section(ctx, ui, &ui->panel_tree);
+        else if (name == "timeline") ui_timeline(ctx, ui, &ui->panel_tree);
         else placeholder_panel(ctx, ui, &ui->panel_tree, name);
     }
     handle_panel_drag(ctx, &ui->panel_tree);

@@ -61,9 +61,11 @@ uint32_t zone_button(tessel::Context* ctx, const Profile_Node& node) {
     tessel::push_color(ctx, tessel::Color_Id::Widget, zone_color(node.zone_key));
     // The label's "###" leaves the id to the scope, so a zone keeps its bar by its instance.
     const uint32_t result = tessel::button(ctx, fmt::format("{}###", node.event.name()), "", ZONE_BUTTON_FLAGS);
-    // Control labels are not in the draw lookup; the bar's name is, so a zone can be found
-    // on the screen by its name.
-    tessel::lookup_push_item(ctx, {tessel::Lookup_Item_Type::Text, ctx->last_rect, 0, node.event.name()});
+    // A label cut short to fit its bar is in the draw lookup only as shown; the bar's full
+    // name is added then, so that a zone can be found on the screen by its name.
+    const std::vector<tessel::Lookup_Item>& items = ctx->lookup.items;
+    if (items.empty() || items.back().str != node.event.name())
+        tessel::lookup_push_item(ctx, {tessel::Lookup_Item_Type::Text, ctx->last_rect, 0, node.event.name()});
     if ((result & tessel::Clicked) && ctx->io.modifiers == tessel::set_of(tessel::Modifier_Key::Ctrl))
         open_zone_source(ctx, node);
     tessel::pop_color(ctx);

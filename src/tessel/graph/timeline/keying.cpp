@@ -43,9 +43,7 @@ bool integer_valued(const graph::Value_Kind* kind) {
 void number_key_editor(tessel::Context* ctx, graph::Node* node, int64_t parameter, int64_t component,
                        curve::Key* key, uint64_t flags, const graph::Parameter_Ref& ref) {
     const graph::Min_Max_Float bounds = graph::get_parameter_bounds(node, parameter);
-    const string_conversion::Converter format = integer_valued(ref.info->type)
-                                                    ? string_conversion::integer_converter
-                                                    : string_conversion::runtime_format_converter("%f", ref.info->unit);
+    const string_conversion::Converter format = parameter_value_format(*ref.info);
     const uint64_t widget_flags = (flags & ~uint64_t(0x10)) | bounds_mode_flags(ref.info->enforced);
     double v = graph::denormalize_parameter_value(node, parameter, key->value);
     if (flags & 0x10) {
@@ -63,6 +61,11 @@ void number_key_editor(tessel::Context* ctx, graph::Node* node, int64_t paramete
 }
 
 }  // namespace
+
+string_conversion::Converter parameter_value_format(const graph::Parameter_Info& info) {
+    return integer_valued(info.type) ? string_conversion::integer_converter
+                                     : string_conversion::runtime_format_converter("%f", info.unit);
+}
 
 void key_value_editor(tessel::Context* ctx, graph::Node* node, int64_t parameter, int64_t component,
                       curve::Key* key, uint64_t flags) {

@@ -10,6 +10,7 @@
 #include "curve/curve.h"
 #include "graph/node.h"
 #include "tessel/context.h"
+#include "tessel/string_conversion/string_conversion.h"
 #include "tessel/graph/timeline/timeline.h"
 
 namespace tessel_graph_timeline {
@@ -24,6 +25,10 @@ uint64_t bounds_mode_flags(graph::Bounds_Enforcement mode);
 // The member of an n-member enumeration that a key value shows; a NaN (a damaged file)
 // shows the first.
 int64_t key_enum_member(double value, int64_t n);
+
+// How a number parameter's value is printed: whole numbers for the integer kinds, else
+// "%f" with the parameter's unit.
+string_conversion::Converter parameter_value_format(const graph::Parameter_Info& info);
 
 // Shows one key's value in the parameter's units and kind in the next layout cell: a
 // number slider, an enumeration dropdown or an "Enabled" check box; flags 0x10 only show

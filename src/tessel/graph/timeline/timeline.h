@@ -4,8 +4,10 @@
 // lane. The timeline keeps no project data of its own; every value it shows or edits is
 // reached through the host.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -47,6 +49,25 @@ struct Key_Owner_Hash {
     }
 };
 
+// A node that plays an animation of its own over a stretch of the timeline; the
+// application owns it and the timeline reads and writes through it.
+struct Animation_Region {
+    double* first_frame = nullptr;
+    double* frame_count = nullptr;
+    double* stride = nullptr;
+    double loaded = 0;  // frames already available
+    bool changed = false;
+};
+using Animation_Region_Map = std::unordered_map<const graph::Node*, Animation_Region>;
+
+// Where "Show Parameter" asks the parameter views to reveal a parameter. Its record lives
+// in a library above this one, so the host hands over its three fields.
+struct Show_Parameter_Request {
+    bool* scroll = nullptr;
+    int64_t* parameter_index = nullptr;
+    double* time = nullptr;  // the UI clock
+};
+
 // Built by the caller on its stack every frame. Pointer fields are read and written through.
 struct Timeline_Host {
     graph::Context* graph = nullptr;  // the project's root graph
@@ -55,17 +76,17 @@ struct Timeline_Host {
     double* time = nullptr;     // the playhead, seconds
     double simulation_time = 0;
     bool* loop = nullptr;
-    double (*loop_region)[2] = nullptr;  // start and end, seconds
+    std::array<double, 2>* loop_region = nullptr;  // start and end, seconds
     const double* repeat_frame = nullptr;  // may be nil
     bool* autokey = nullptr;               // "timeline_autokey"
-    void* show_parameter_request = nullptr;  // the parameter view's focus request
+    Show_Parameter_Request show_parameter_request;
     std::vector<status_bar::Status_Item>* status_bar = nullptr;
     bool* sync = nullptr;  // "sync_timeline_to_sim"; nil hides its toggle
     bool* follow_playhead = nullptr;
     bool* use_frame_units = nullptr;
     bool* snap_keys_to_frame = nullptr;
     const tessel_graph_graph::Ui_Node_Registry* node_registry = nullptr;
-    void* animation_regions = nullptr;  // node to animation region record
+    Animation_Region_Map* animation_regions = nullptr;
     bool show_modulator_output = false;
     bool playback_locked = false;
     bool autokey_active = false;  // (not playing and autokey) or recording
@@ -76,6 +97,10 @@ struct Timeline_Host {
     void (*set_time)(double seconds, void* user_data) = nullptr;
     void (*loop_button)(tessel::Context* ctx, void* user_data) = nullptr;  // may be nil
     void* user_data = nullptr;
+    // The window "Set Parameter Bounds" of one listed parameter, drawn while it is open;
+    // nil draws none. It lives in the parameters library, above this one.
+    void (*bounds_window)(tessel::Context* ctx, std::string_view title, graph::Node* node, int64_t parameter) =
+        nullptr;
 };
 
 // The panel's memory between frames.
@@ -99,5 +124,9 @@ struct Timeline_State {
     bool ruler_active = false;
     double last_drag_time = 0;
 };
+
+// The timeline panel for one frame, in the next layout cell: toolbar, time strip and the
+// lanes of every automated parameter of the host's graph.
+void timeline(tessel::Context* ctx, Timeline_Host* host);
 
 }  // namespace tessel_graph_timeline

@@ -5,59 +5,14 @@
 #include <cmath>
 #include <limits>
 
-#include "graph/graph.h"
 #include "graph/parameter.h"
-#include "graph/registry.h"
+#include "keyed_graph.h"
 #include "tessel/harness/harness.h"
-
-namespace keyed {
-
-enum class Quality : uint8_t { Low, Mid, High, Ultra };
-FUMO_ENUM_NAMES(Quality, Low, Mid, High, Ultra)
-
-struct Node_Keyed : graph::Node {
-    double density = 0;
-    Quality quality = Quality::Low;
-    bool active = false;
-    std::array<double, 3> offset{};
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Keyed, density, quality, active, offset)
-
-enum : int64_t { P_Density, P_Quality, P_Active, P_Offset };
-
-}  // namespace keyed
 
 namespace tessel_graph_timeline {
 namespace {
 
-using keyed::Node_Keyed;
-
-struct Keyed_Graph {
-    Keyed_Graph() {
-        info.label = "Keyed";
-        info.parameters = {
-            {.name = "density", .bounds = {0, 10}, .default_value = graph::default_value(graph::kind_f64, {5})},
-            {.name = "quality", .default_value = graph::default_enum(keyed::Quality::Low)},
-            {.name = "active", .default_value = graph::default_value(graph::kind_bool, {1})},
-            {.name = "offset", .bounds = {0, 4}, .default_value = graph::default_value(graph::kind_f64x3, {1, 2, 3})},
-        };
-        EXPECT_TRUE(graph::registry_add_node<Node_Keyed>(registry, &info).ok);
-        context = graph::new_context(&registry);
-        node = static_cast<Node_Keyed*>(graph::new_node(&registry, graph::type_id_of<Node_Keyed>));
-        graph::add_node_without_selecting(context, node);
-    }
-    ~Keyed_Graph() {
-        graph::delete_context(context, true);
-        graph::registry_fini(registry);
-    }
-    curve::Key_Array& lane(int64_t parameter, size_t component) {
-        return node->parameter_automation[parameter].lanes[component].keys;
-    }
-    graph::Node_Info info;
-    graph::Registry registry;
-    graph::Context* context = nullptr;
-    Node_Keyed* node = nullptr;
-};
+using keyed::Keyed_Graph;
 
 TEST(Keying, RecordingReplacesWithinToleranceElseInserts) {
     struct Case {
