@@ -5,6 +5,7 @@
 
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/ui/placeholder_panel.h"
+#include "tessel/graph/parameters/bounds_window.h"
 #include "graph/update.h"
 #include "graph/walks.h"
 
@@ -75,6 +76,7 @@ tessel_graph_timeline::Timeline_Host timeline_host(Main_Ui* ui, tessel_graph_tim
     host.seconds_to_frames = timeline_seconds_to_frames;
     host.is_looping = timeline_is_looping;
     host.set_time = timeline_set_time;
+    host.bounds_window = tessel_graph_parameters::parameter_bounds_window;
     host.user_data = ui;
     return host;
 }

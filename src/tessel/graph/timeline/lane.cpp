@@ -20,6 +20,7 @@
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
 #include "tessel/menu.h"
+#include "tessel/multi_value_button.h"
 #include "tessel/options.h"
 #include "tessel/popup.h"
 #include "tessel/slider.h"
@@ -122,8 +123,7 @@ void live_value_widget(tessel::Context* ctx, Timeline_State* state, graph::Node*
 
 // Keys that differ: a chooser of their values, one entry per distinct text.
 void key_value_chooser(tessel::Context* ctx, graph::Node* node, int64_t parameter, std::span<curve::Key* const> keys) {
-    if (tessel::button(ctx, "Multi##multi_dropdown", "", 0) & tessel::Submitted)
-        tessel::toggle_popup(ctx, "#multi_dropdown");
+    tessel::multi_value_button(ctx, "#multi_dropdown");
     if (!tessel::begin_popup(ctx, "#multi_dropdown", Unit::px(0))) return;
     tessel::draw_control_text(ctx, tessel::layout_next(ctx), "Sel All To...", ctx->style.color(Color_Id::Text_Dim),
                               tessel::Font_Id::Font, 0);
