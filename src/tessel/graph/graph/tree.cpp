@@ -31,7 +31,8 @@ using tessel::Rect;
 namespace {
 
 constexpr uint64_t ROW_OPTIONS = tessel::Hand_Cursor | tessel::Square_Corners;
-constexpr uint64_t TREE_PANEL_FLAGS = tessel::Square_Corners | tessel::No_Horizontal_Scrollbar | tessel::No_Shadow;
+constexpr uint64_t TREE_PANEL_FLAGS =
+    tessel::Square_Corners | tessel::No_Content_Padding | tessel::No_Horizontal_Scrollbar | tessel::No_Shadow;
 
 // The nodes whose outputs reach the node's inputs, reroute pins resolved, each once.
 std::vector<graph::Node*> sources_of(const graph::Node* node) {

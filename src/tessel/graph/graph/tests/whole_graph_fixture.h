@@ -1,7 +1,8 @@
 #pragma once
 // The editor fixture with the node types the whole-selection operations need (a mixer
-// with two inputs, an exporter, types limited to one and two instances), a selection set
-// from the test, and commands as the key chords and menus send them.
+// with two inputs, an exporter, types limited to one and two instances, a type labelled
+// as reroute nodes are), a selection set from the test, and commands as the key chords
+// and menus send them.
 
 #include <initializer_list>
 
@@ -31,6 +32,11 @@ struct Node_Pair : graph::Node {
 };
 FUMO_DERIVED_RECORD_FIELDS(Node_Pair, level)
 
+struct Node_Reroute_Look : graph::Node {
+    double level = 1;
+};
+FUMO_DERIVED_RECORD_FIELDS(Node_Reroute_Look, level)
+
 inline graph::Node_Info simple_info(const char* label, std::vector<graph::Pin_Info_Base> inputs, bool exporter,
                                     int64_t max_instances, const char* parameter) {
     graph::Node_Info info;
@@ -49,6 +55,7 @@ struct Extra_Types {
     graph::Node_Info exporter = simple_info("Exporter", {{.label = "In"}}, true, 0, "quality");
     graph::Node_Info only = simple_info("Only", {}, false, 1, "level");
     graph::Node_Info pair = simple_info("Pair", {}, false, 2, "level");
+    graph::Node_Info relay = simple_info("Reroute", {{.label = "In"}}, false, 0, "level");
 };
 
 struct Whole_Graph : Extra_Types, Editor {
@@ -57,6 +64,7 @@ struct Whole_Graph : Extra_Types, Editor {
         EXPECT_TRUE(graph::registry_add_node<Node_Exporter>(registry, &exporter).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Only>(registry, &only).ok);
         EXPECT_TRUE(graph::registry_add_node<Node_Pair>(registry, &pair).ok);
+        EXPECT_TRUE(graph::registry_add_node<Node_Reroute_Look>(registry, &relay).ok);
     }
 
     // Frames with the mouse off the canvas, so the rectangles are cached.
