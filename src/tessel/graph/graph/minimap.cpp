@@ -10,6 +10,7 @@
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
+#include "tessel/options.h"
 #include "tessel/renderer/primitives.h"
 #include "tessel/style_stack.h"
 
@@ -70,16 +71,18 @@ void set_scroll(tessel::Panel* panel, std::array<double, 2> scroll) {
 
 // The press centres the view on the pointer when it lands outside the view rectangle or
 // is a double click, and remembers the scroll it starts from; holding drags the view.
+// A press and its release may fall in one frame: the press still centres the view.
 void navigate(tessel::Context* ctx, tessel::Panel* panel, const Minimap_Fit& fit, const Box& view,
-              double pixels_per_unit) {
+              double pixels_per_unit, bool pressed) {
     tessel::Io& io = ctx->io;
     const double k = pixels_per_unit / fit.f;
-    if (io.mouse_pressed.has(tessel::Mouse_Button::Left)) {
+    if (pressed) {
         if (!contains(view, io.mouse_pos) || io.click_count == 2)
             set_scroll(panel, {(io.mouse_pos[0] - fit.o[0] - view.size[0] * 0.5) * k,
                                (io.mouse_pos[1] - fit.o[1] - view.size[1] * 0.5) * k});
         io.active_in_value = {double(panel->scroll[0]), double(panel->scroll[1])};
     }
+    if (io.mouse_down != tessel::set_of(tessel::Mouse_Button::Left)) return;
     set_scroll(panel, {io.active_in_value[0] + (io.mouse_pos[0] - io.mouse_pressed_pos[0]) * k,
                        io.active_in_value[1] + (io.mouse_pos[1] - io.mouse_pressed_pos[1]) * k});
 }
@@ -138,7 +141,7 @@ void minimap(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gr
     const Rect r = minimap_rect(canvas, settings->scale, settings->anchor, s);
     tessel::push_clip_rect(ctx, r, true, 0);
     const uint64_t id = tessel::get_id(ctx, "#minimap");
-    tessel::update_control(ctx, id, r, 0);
+    const uint32_t interaction = tessel::update_control(ctx, id, r, 0);
     const int32_t radius = tessel::push_size(ctx, tessel::Size_Id::Corner_Radius, tessel::Unit::px(15));
     const tessel::Style& style = ctx->style;
     tessel::draw_rect_rounded(ctx, r, style.color(Color_Id::Background3), radius, tessel_renderer::ALL_CORNERS);
@@ -171,8 +174,9 @@ void minimap(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gr
                                        {canvas.w / pixels_per_unit, canvas.h / pixels_per_unit}});
         fill(ctx, view, alpha(WHITE, 15), 0.15f);
         outline(ctx, view, alpha(WHITE, 120), 0.15f);
-        if (ctx->active_id == id && ctx->io.mouse_down == tessel::set_of(tessel::Mouse_Button::Left))
-            navigate(ctx, panel, *fit, view, pixels_per_unit);
+        const bool left_pressed = (interaction & tessel::Pressed) && ctx->io.mouse_pressed.has(tessel::Mouse_Button::Left);
+        if (ctx->active_id == id && (left_pressed || ctx->io.mouse_down == tessel::set_of(tessel::Mouse_Button::Left)))
+            navigate(ctx, panel, *fit, view, pixels_per_unit, left_pressed);
     }
 
     const bool lit = ctx->active_id == id || ctx->hover_id == id;

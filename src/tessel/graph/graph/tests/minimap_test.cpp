@@ -100,6 +100,13 @@ TEST_F(Minimap, ClicksAndDragsMoveTheView) {
     const std::array<int32_t, 2> far = to_minimap({2500, 1800});
     click(far);
     expect_centre_at(far, "click outside");
+    // Also when the press and the release fall in one frame.
+    const std::array<int32_t, 2> near = to_minimap({200, 100});
+    frame_at(near);
+    frame_at(near);
+    frame({.mouse_pos = near, .pressed = {tessel::Mouse_Button::Left}, .released = {tessel::Mouse_Button::Left}});
+    expect_centre_at(near, "press and release in one frame");
+    click(far);
 
     // Dragging the view rectangle pans by the dragged distance in minimap space.
     const std::array<double, 2> before = view_centre();
