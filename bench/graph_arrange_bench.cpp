@@ -10,57 +10,27 @@
 
 #include <chrono>
 
-#include "graph/graph.h"
-#include "graph/parameter_info.h"
-#include "graph/registry.h"
+#include "bench_node_graph.h"
 #include "tessel/graph/graph/arrange.h"
 #include "tessel/graph/graph/clipboard.h"
 #include "tessel_bench_ui.h"
 
 namespace {
 
-struct Node_Bench : graph::Node {
-    double amount = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Bench, amount)
-
 double arrange_anchor = 0, paste_anchor = 0;
 
-struct Selected_Graph {
-    graph::Node_Info info;
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
+// Every node selected, each with a box of a fixed size in the rectangle cache.
+struct Selected_Graph : Bench_Graph {
     tessel_graph_graph::Graph_Editor_Config config;
     tessel_graph_graph::Graph_Editor_State state;
 
-    explicit Selected_Graph(int nodes) {
-        info.label = "Bench";
-        info.parameters = {
-            {.name = "amount", .label = "Amount", .default_value = graph::default_value(graph::kind_f64, {0})}};
-        info.input_pins = {{.label = "In"}};
-        info.output_pins = {{.label = "Out"}};
-        graph::registry_add_node<Node_Bench>(registry, &info);
-        ctx = graph::new_context(&registry);
-        for (int i = 0; i < nodes; ++i) {
-            graph::Node* node = graph::new_node(&registry, graph::type_id_of<Node_Bench>);
-            node->pos = {double(i % 25) * 200, double(i / 25) * 120};
-            graph::add_node_without_selecting(ctx, node);
-        }
-        auto link = [&](int from, int to) {
-            if (to < nodes) graph::link_pin(ctx->nodes[from]->outputs[0], ctx->nodes[to]->inputs[0]);
-        };
-        for (int i = 0; i < nodes; ++i) link(i, i + 1);
-        for (int i = 0; i < nodes; i += 5) link(i, i + 7);
+    explicit Selected_Graph(int nodes) : Bench_Graph(nodes, false) {
         state.graph = ctx;
         state.config = &config;
         for (graph::Node* n : ctx->nodes) {
             state.rects_cache[n] = {0, 0, 160, 70};
             selection::select(&state.selection, graph::Entity_Ptr(n));
         }
-    }
-    ~Selected_Graph() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
     }
 };
 

@@ -23,10 +23,6 @@ source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
 
 project="$work/default.fumo"
-saved() { "$print_graph" "$project"; }
-node_count() { saved | grep -c '^node' || true; }
-link_count() { saved | grep -c '^link' || true; }
-save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }
 mean_position() { saved | awk -F '\t' '$1 == "node" { x += $4; y += $5; n++ } END { printf "%.4f %.4f", x / n, y / n }'; }
 node_x() { saved | awk -F '\t' -v l="$1" '$1 == "node" && $2 == l { print $4 }'; }
 spell=1

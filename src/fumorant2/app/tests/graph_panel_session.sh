@@ -76,3 +76,10 @@ row_pair() {
       print best
     }'
 }
+
+# The peers that save set `project` and `print_graph`: the saved project read back through
+# the program's own loader, its node and link counts, and Ctrl+S.
+saved() { "$print_graph" "$project"; }
+node_count() { saved | grep -c '^node' || true; }
+link_count() { saved | grep -c '^link' || true; }
+save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }

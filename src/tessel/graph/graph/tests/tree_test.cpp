@@ -72,6 +72,31 @@ TEST_F(Outliner, DotsEditTheSelection) {
     EXPECT_EQ(selected(), (std::set<graph::Node*>{a, c}));
 }
 
+TEST_F(Outliner, ContextMenuSelectsSourcesAndDeletes) {
+    graph::Node* a = add<Node_Shape>(0, 0);
+    graph::Node* c = link(a, add<Node_Emitter>(300, 0));
+    settle();
+    const auto choose = [&](int32_t row, int32_t entry) {
+        click(label_of(row), {}, tessel::Mouse_Button::Right);
+        tessel::Window* menu = nullptr;
+        for (const auto& [id, w] : h.ctx()->window_state)
+            if (w != h.window() && w->open && w->popup) menu = w;
+        ASSERT_NE(menu, nullptr);
+        const int32_t height = h.ctx()->style.size(tessel::Size_Id::Menu_Item_Height);
+        const Point at{menu->rect.x + 30, menu->rect.y + entry * height + height / 2};
+        frame_at(at);
+        frame_at(at);
+        click(at);
+    };
+    choose(1, 2);  // "Select Children": the consumer and what feeds it
+    EXPECT_EQ(selected(), (std::set<graph::Node*>{a, c}));
+    choose(1, 0);  // "Delete Node": gone from the graph and the selection at once
+    EXPECT_EQ(g->nodes, (std::vector<graph::Node*>{a}));
+    EXPECT_EQ(state()->selection.selected.size(), 1u);
+    settle();
+    EXPECT_EQ(rows(), 1);
+}
+
 TEST_F(Outliner, DraggingARowMovesTheNode) {
     graph::Node* a = add<Node_Shape>(0, 0);
     graph::Node* b = add<Node_Shape>(0, 200);
