@@ -12,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "graph/graph.h"
-#include "graph/parameter_info.h"
-#include "graph/registry.h"
+#include "bench_node_graph.h"
 #include "tessel/graph/graph/graph_editor.h"
 #include "tessel_bench_ui.h"
 
@@ -23,47 +21,7 @@ namespace {
 using tessel_bench::time_frames;
 using tessel_bench::Ui;
 
-struct Node_Bench : graph::Node {
-    double amount = 0;
-};
-FUMO_DERIVED_RECORD_FIELDS(Node_Bench, amount)
-
 double size_anchor = 0, zoom_anchor = 0, link_anchor = 0;
-
-// Nodes on a grid, each feeding the next (the last the first), and every fifth one also
-// the node seven on: n nodes and 1.2 n links.
-struct Bench_Graph {
-    graph::Node_Info info;
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
-
-    explicit Bench_Graph(int nodes) {
-        info.label = "Bench";
-        info.parameters = {
-            {.name = "amount", .label = "Amount", .default_value = graph::default_value(graph::kind_f64, {0})}};
-        info.input_pins = {{.label = "In"}};
-        info.output_pins = {{.label = "Out"}};
-        graph::registry_add_node<Node_Bench>(registry, &info);
-        ctx = graph::new_context(&registry);
-        for (int i = 0; i < nodes; ++i) {
-            graph::Node* node = graph::new_node(&registry, graph::type_id_of<Node_Bench>);
-            node->pos = {double(i % 25) * 200, double(i / 25) * 120};
-            graph::add_node_without_selecting(ctx, node);
-        }
-        auto link = [&](int from, int to) { graph::link_pin(ctx->nodes[from]->outputs[0], ctx->nodes[to % nodes]->inputs[0]); };
-        for (int i = 0; i < nodes; ++i) link(i, i + 1);
-        for (int i = 0; i < nodes; i += 5) link(i, i + 7);
-    }
-    ~Bench_Graph() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
-    }
-    int64_t link_count() const {
-        int64_t n = 0;
-        for (const graph::Node* node : ctx->nodes) n += int64_t(node->outputs[0]->raw_links.size());
-        return n;
-    }
-};
 
 void run(benchmark::State& state, Bench_Graph& g, double zoom, tessel_graph_graph::Grid_Type grid, double* anchor,
          bool is_anchor, std::array<int32_t, 2> mouse = {-10, -10}) {

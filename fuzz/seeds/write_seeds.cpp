@@ -25,6 +25,7 @@
 #include "graph/node_oscillator.h"
 #include "graph/parameter.h"
 #include "support/fuzz_env.h"
+#include "tessel/graph/graph/clipboard.h"
 #include "support/node_registry.h"
 #include "variation_exporter/variation_exporter.h"
 
@@ -201,6 +202,12 @@ bool write_graph() {
         const serialize::Bytes bytes = serialize::graph_context_to_bytes(ctx, skip_string_cache);
         ok = !bytes.empty() && save("project_container", skip_string_cache ? "graph_no_string_cache" : "graph", bytes.span()) && ok;
     }
+    // What the graph editor puts on the clipboard when the two linked nodes, the group and
+    // the note are copied.
+    const serialize::Bytes copied = tessel_graph_graph::copied_items_payload(
+        registry, std::span(ctx->nodes).first(2), std::vector<const graph::Group*>(ctx->groups.begin(), ctx->groups.end()),
+        std::vector<const graph::Note*>(ctx->notes.begin(), ctx->notes.end()));
+    ok = !copied.empty() && save("graph_paste", "copied_items", copied.span()) && ok;
     graph::delete_context(ctx, true);
     return ok;
 }

@@ -179,14 +179,7 @@ Bytes graph_context_to_bytes(graph::Context* ctx, bool skip_string_cache) {
 
 void write_graph_context(Writer& writer, graph::Context* ctx) {
     write_node(writer, *ctx->registry, ctx->nodes, {0, 0});
-    for (const graph::Group* group : ctx->groups) {
-        Group record;
-        record.comment = write_string(writer, group->comment);
-        record.color_idx = uint32_t(uint64_t(group->color_idx));
-        record.pos = group->pos;
-        record.size = group->size;
-        write_record(writer, record);
-    }
+    write_groups(writer, std::vector<const graph::Group*>(ctx->groups.begin(), ctx->groups.end()), {0, 0});
     write_notes(writer, std::vector<const graph::Note*>(ctx->notes.begin(), ctx->notes.end()), {0, 0});
 }
 
@@ -194,6 +187,17 @@ void write_node(Writer& writer, const graph::Registry& registry, std::span<graph
                 std::array<double, 2> origin) {
     for (graph::Node* node : nodes) write_one_node(writer, registry, node, origin);
     for (graph::Node* node : nodes) write_links(writer, node);
+}
+
+void write_groups(Writer& writer, std::span<const graph::Group* const> groups, std::array<double, 2> origin) {
+    for (const graph::Group* group : groups) {
+        Group record;
+        record.comment = write_string(writer, group->comment);
+        record.color_idx = uint32_t(uint64_t(group->color_idx));
+        record.pos = {group->pos[0] - origin[0], group->pos[1] - origin[1]};
+        record.size = group->size;
+        write_record(writer, record);
+    }
 }
 
 void write_notes(Writer& writer, std::span<const graph::Note* const> notes, std::array<double, 2> origin) {

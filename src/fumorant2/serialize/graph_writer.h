@@ -8,6 +8,7 @@
 // Copying a selection writes its nodes and notes relative to an origin:
 //
 //   serialize::write_node(writer, *ctx->registry, selected, origin);
+//   serialize::write_groups(writer, selected_groups, origin);
 //   serialize::write_notes(writer, selected_notes, origin);
 
 #include <array>
@@ -38,6 +39,9 @@ void write_node(Writer& writer, const graph::Registry& registry, std::span<graph
 // The parameter's value by its base kind: bools, f64 and f64 vectors as their bytes,
 // strings and enumeration members (by name) as text.
 Parameter_Value write_parameter(Writer& writer, graph::Node* node, int64_t index);
+
+// One group record per group, its comment in the string table. Positions minus the origin.
+void write_groups(Writer& writer, std::span<const graph::Group* const> groups, std::array<double, 2> origin);
 
 // The notes blob, referred to by the head's notes field. Positions minus the origin.
 void write_notes(Writer& writer, std::span<const graph::Note* const> notes, std::array<double, 2> origin);

@@ -19,11 +19,7 @@ source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
 
 project="$work/default.fumo"
-saved() { "$print_graph" "$project"; }
-node_count() { saved | grep -c '^node' || true; }
-link_count() { saved | grep -c '^link' || true; }
 node_pos() { saved | awk -F '\t' -v l="$1" '$1 == "node" && $2 == l { print $4, $5 }'; }
-save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }
 
 double_click() {
   xdotool mousemove "$1" "$2"

@@ -118,3 +118,10 @@ show_shape() {
   pair=$(row_pair)
   [ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
 }
+
+# The peers that save set `project` and `print_graph`: the saved project read back through
+# the program's own loader, its node and link counts, and Ctrl+S.
+saved() { "$print_graph" "$project"; }
+node_count() { saved | grep -c '^node' || true; }
+link_count() { saved | grep -c '^link' || true; }
+save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }

@@ -56,16 +56,19 @@ void delete_selected(Graph_Editor_State* state) {
             if (std::find(g->groups.begin(), g->groups.end(), *group) != g->groups.end())
                 graph::delete_group(g, *group);
         } else {
-            graph::Node* node = std::get<graph::Node*>(entity);
-            const auto it = std::find(g->nodes.begin(), g->nodes.end(), node);
-            if (it == g->nodes.end()) continue;
-            graph_signal::emit(g->signal_ctx, graph::event_node_removing, node);
-            g->nodes.erase(std::find(g->nodes.begin(), g->nodes.end(), node));
-            graph::delete_node(node);
+            remove_node(g, std::get<graph::Node*>(entity));
         }
     }
     state->menu_group = nullptr;
     state->selection.selected.clear();
+}
+
+void remove_node(graph::Context* graph, graph::Node* node) {
+    const auto it = std::find(graph->nodes.begin(), graph->nodes.end(), node);
+    if (it == graph->nodes.end()) return;
+    graph_signal::emit(graph->signal_ctx, graph::event_node_removing, node);
+    graph->nodes.erase(std::find(graph->nodes.begin(), graph->nodes.end(), node));
+    graph::delete_node(node);
 }
 
 void select_connected(Graph_Editor_State* state, graph::Search_Direction direction, graph::Node* node) {

@@ -24,6 +24,10 @@ std::vector<graph::Note*> get_selected_notes(const Graph_Editor_State* state);
 // node first) and empties the selection.
 void delete_selected(Graph_Editor_State* state);
 
+// Takes the node out of the graph's `nodes` (listeners hear of it first) and frees it; a
+// node that is not in them is left alone.
+void remove_node(graph::Context* graph, graph::Node* node);
+
 // Adds to the selection every node reached from `node` (nullptr: from each selected node)
 // through its inputs (Upstream) or outputs (Downstream), off and disabled ones included.
 void select_connected(Graph_Editor_State* state, graph::Search_Direction direction, graph::Node* node);

@@ -4,14 +4,17 @@
 
 #include "spanprof/spanprof.h"
 #include "tessel/button.h"
+#include "tessel/draw.h"
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/group.h"
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/graph/graph/menus.h"
+#include "tessel/graph/graph/minimap.h"
 #include "tessel/graph/graph/node_boxes.h"
 #include "tessel/graph/graph/note.h"
 #include "tessel/graph/graph/pins_links.h"
 #include "tessel/graph/graph/selection_commands.h"
+#include "tessel/graph/graph/tree.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -19,6 +22,7 @@
 #include "tessel/panel.h"
 #include "tessel/popup.h"
 #include "tessel/shortcuts.h"
+#include "tessel/splitter.h"
 #include "tessel/state.h"
 #include "tessel/tooltip.h"
 #include "tessel/window.h"
@@ -131,9 +135,28 @@ void return_to_parent(tessel::Context* ctx, Graph_Editor_State* state, Rect canv
     if (path.size() >= 2) result.node = path[path.size() - 2];
 }
 
+bool tree_shown(const Graph_Editor_State* state) {
+    return state->config->show_tree != nullptr && *state->config->show_tree;
+}
+
+// The outliner left of the canvas, the two sharing the cell by a splitter.
+void outliner(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph, std::string_view search_text) {
+    if (!tree_shown(state)) return;
+    constexpr double DEFAULT_SPLIT = 0.2;
+    tessel::splitter(ctx, "#graph_tree_split", DEFAULT_SPLIT, false, state->config->tree_split, false);
+    graph_tree(ctx, state, graph, tessel::layout_next(ctx), search_text);
+}
+
+// The outliner's shadow falls on the canvas's left edge.
+void tree_shadow(tessel::Context* ctx, const Graph_Editor_State* state, Rect canvas) {
+    if (!tree_shown(state)) return;
+    const Rect strip{canvas.x, canvas.y, scaled_length(28, ctx->style.scale), canvas.h};
+    tessel::draw_texture(ctx, strip, uint32_t(tessel::Texture_Id::Shadow), {1, 1}, {0, 1}, {255, 255, 255, 45});
+}
+
 void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph, bool state_is_new,
             std::string_view search_text, bool search_active) {
-    // Step 5, the outliner beside the canvas, comes with the tree; the canvas fills the cell.
+    outliner(ctx, state, graph, search_text);
     const Rect rect = tessel::layout_next(ctx);
     const uint64_t panel_id = tessel::get_id(ctx, "#node_graph");
     tessel::Panel* panel = tessel::get_panel_by_id(ctx, panel_id);
@@ -173,9 +196,11 @@ void canvas(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* gra
     status_hints(ctx, state, panel);
     graph_commands(ctx, state, graph, panel, rect);
     placing_mode(ctx, state, graph);
+    tree_shadow(ctx, state, rect);
     open_editor_for_new_group(state);
     active_node_sync_out(state, graph);
     return_to_parent(ctx, state, rect);
+    minimap(ctx, state, graph, panel, rect);
     tessel::end_panel(ctx, CANVAS_FLAGS);
 }
 

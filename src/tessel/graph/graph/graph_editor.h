@@ -14,7 +14,8 @@
 // rules (link_rules), selection, moving and commands (selection_commands), the
 // operations on many items (bulk), notes (note), groups and the placing of new ones
 // (group), the context menus (menus), the add-node menu (add_node_menu) and the small
-// windows they share (popups).
+// windows they share (popups); the whole-selection operations (arrange), cut, copy and
+// paste (clipboard), the outliner beside the canvas (tree) and the minimap (minimap).
 
 #include <array>
 #include <cstdint>

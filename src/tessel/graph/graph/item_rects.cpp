@@ -155,7 +155,10 @@ tessel::Color with_alpha(tessel::Color c, double fraction) {
 }
 
 std::string node_icon_name(const Graph_Editor_State* state, const graph::Node* node) {
-    if (node->disabled) return "attention_small";
+    return node->disabled ? "attention_small" : node_own_icon_name(state, node);
+}
+
+std::string node_own_icon_name(const Graph_Editor_State* state, const graph::Node* node) {
     const Ui_Node_Registry* registry = state->config->registry;
     if (registry != nullptr && registry->node_icon != nullptr) {
         const std::string_view own = registry->node_icon(node);

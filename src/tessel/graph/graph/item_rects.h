@@ -45,6 +45,8 @@ tessel::Color with_alpha(tessel::Color c, double fraction);
 // The small icon a node shows: "attention_small" while disabled, else the registry's
 // icon for the node itself, else its type's.
 std::string node_icon_name(const Graph_Editor_State* state, const graph::Node* node);
+// The same without the disabled state: the registry's icon for the node, else its type's.
+std::string node_own_icon_name(const Graph_Editor_State* state, const graph::Node* node);
 
 // The label a node shows: its own, else its type's.
 std::string_view node_display_label(const graph::Node* node);

@@ -4,7 +4,9 @@
 
 #include "graph/graph.h"
 #include "graph/walks.h"
+#include "tessel/graph/graph/arrange.h"
 #include "tessel/graph/graph/bulk.h"
+#include "tessel/graph/graph/clipboard.h"
 #include "tessel/graph/graph/graph_view.h"
 #include "tessel/graph/graph/group.h"
 #include "tessel/graph/graph/item_rects.h"
@@ -18,12 +20,6 @@ namespace tessel_graph_graph {
 using tessel::Rect;
 
 namespace {
-
-// Commands that belong to later stages of the editor (clipboard, the whole-graph
-// operations): taken from the map so that they do not linger.
-constexpr std::string_view LATER_EDIT_COMMANDS[] = {"cut",          "copy",     "paste", "duplicate",
-                                                    "auto-arrange", "autolink", "unlink"};
-constexpr std::string_view LATER_ALWAYS_COMMANDS[] = {"export-selected", "export-all"};
 
 bool exactly_left_held(const tessel::Io& io) { return io.mouse_down == tessel::set_of(tessel::Mouse_Button::Left); }
 
@@ -94,7 +90,13 @@ void edit_commands(tessel::Context* ctx, Graph_Editor_State* state, graph::Conte
     if (tessel::shortcut_performed(ctx, "search")) tessel::perform_shortcut(ctx, "search-node-graph");
     if (tessel::shortcut_performed(ctx, "create-comment")) create_comment(ctx, state, graph);
     if (tessel::shortcut_performed(ctx, "create-note")) start_placing(state, Create_Kind::Note);
-    for (std::string_view command : LATER_EDIT_COMMANDS) tessel::shortcut_performed(ctx, command);
+    if (tessel::shortcut_performed(ctx, "cut") && copy_items(ctx, state)) delete_selected(state);
+    if (tessel::shortcut_performed(ctx, "copy")) copy_items(ctx, state);
+    if (tessel::shortcut_performed(ctx, "paste")) paste_items(ctx, state, mouse_in_graph_units(ctx, state));
+    if (tessel::shortcut_performed(ctx, "duplicate")) duplicate_items(ctx, state, mouse_in_graph_units(ctx, state));
+    if (tessel::shortcut_performed(ctx, "auto-arrange")) auto_arrange(ctx, state);
+    if (tessel::shortcut_performed(ctx, "autolink")) autolink_nodes(state);
+    if (tessel::shortcut_performed(ctx, "unlink")) unlink_nodes(state);
 }
 
 }  // namespace
@@ -203,7 +205,8 @@ void drop_files(tessel::Context* ctx, Graph_Editor_State* state, graph::Context*
 void graph_commands(tessel::Context* ctx, Graph_Editor_State* state, graph::Context* graph, tessel::Panel* panel,
                     Rect canvas) {
     if (ctx->io.shortcuts.active_panel == panel && !state->placing) edit_commands(ctx, state, graph);
-    for (std::string_view command : LATER_ALWAYS_COMMANDS) tessel::shortcut_performed(ctx, command);
+    if (tessel::shortcut_performed(ctx, "export-selected")) export_all(state, false);
+    if (tessel::shortcut_performed(ctx, "export-all")) export_all(state, true);
     view_commands(ctx, state, panel, canvas);
     if (tessel::shortcut_performed(ctx, "toggle-selected-nodes")) toggle_selected_nodes(state);
 }

@@ -81,6 +81,9 @@ struct Editor : testing::Test {
     std::string parameters_window;
     tessel::Rect canvas{0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
     tessel::Window* next_hover = nullptr;
+    tessel_graph_graph::Minimap_Settings minimap;
+    bool show_tree = false;
+    double tree_split = 0.2;
 
     Editor() {
         EXPECT_TRUE(graph::registry_add_node<Node_Shape>(registry, &shape).ok);
@@ -122,6 +125,9 @@ struct Editor : testing::Test {
         config.registry = &ui_registry;
         config.selected_ids = &selected_ids;
         config.parameters_window = &parameters_window;
+        config.minimap = &minimap;
+        config.show_tree = &show_tree;
+        config.tree_split = &tree_split;
         status.clear();
         tessel_graph_graph::graph(c, g, &config, search, search_active);
         next_hover = c->pending_hover_window;
