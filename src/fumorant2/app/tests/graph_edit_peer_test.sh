@@ -58,23 +58,7 @@ start_program "$project"
 find_canvas
 wait_for_still
 zoom_out
-# Zoomed out, the default project is still wider than the panel and Shape lies past its
-# left edge: the middle button pans the view right until it shows.
-xdotool mousemove $((cx0 + 20)) $(((cy0 + cy1) / 2))
-sleep "$spell"
-xdotool mousedown 2
-for step in 1 2 3 4 5; do
-  xdotool mousemove $((cx0 + 20 + 50 * step)) $(((cy0 + cy1) / 2))
-  sleep 0.2
-done
-xdotool mouseup 2
-# The pointer rests on empty canvas, so no node's tooltip covers the boxes being read.
-xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
-wait_for_still
-read_boxes
-pair=$(row_pair)
-[ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
-read -r shape_x0 shape_x1 emitter_x0 row_y0 _ <<< "$pair"
+show_shape_and_emitter
 
 # The icon is the square at the box's top-left corner.
 drag $((shape_x0 + 5)) $((row_y0 + 5)) 100 50

@@ -76,3 +76,26 @@ row_pair() {
       print best
     }'
 }
+
+# Zoomed out, the default project is still wider than the panel and Shape lies past its
+# left edge: the middle button pans the view right until it shows, and the pointer then
+# rests on empty canvas, so that no node's tooltip covers the boxes being read. Sets
+# shape_x0, shape_x1, emitter_x0 and row_y0: Shape's box and the left edge of the volume
+# Emitter's on their row.
+show_shape_and_emitter() {
+  local step pair
+  xdotool mousemove $((cx0 + 20)) $(((cy0 + cy1) / 2))
+  sleep 1
+  xdotool mousedown 2
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((cx0 + 20 + 50 * step)) $(((cy0 + cy1) / 2))
+    sleep 0.2
+  done
+  xdotool mouseup 2
+  xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
+  wait_for_still
+  read_boxes
+  pair=$(row_pair)
+  [ -n "$pair" ] || fail "no Shape and Emitter boxes on one row $zoom x 250 pixels apart: '$boxes'"
+  read -r shape_x0 shape_x1 emitter_x0 row_y0 _ <<< "$pair"
+}
