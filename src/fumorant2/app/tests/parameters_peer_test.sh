@@ -10,11 +10,11 @@
 #   screenshots 5 s apart differ inside the viewport.
 # Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
 # Arguments: the program, the tool that writes the default project, the tool that prints a
-# saved project's graph and parameters.
+# saved project's node parameters.
 set -euo pipefail
 exe=$(realpath "$1")
 make_project=$(realpath "$2")
-print_graph=$(realpath "$3")
+print_parameters=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
@@ -120,7 +120,7 @@ done
 pause
 
 save_project "$project" || fail "Ctrl+S did not save"
-active=$("$print_graph" "$project" | awk -F '\t' '$1 == "param" && $2 == "Emitter: Volume" && $3 == "active" { print $4 }')
+active=$("$print_parameters" "$project" | awk -F '\t' '$1 == "param" && $2 == "Emitter: Volume" && $3 == "active" { print $4 }')
 [ "$active" = false ] || fail "the saved Emitter's active is '$active'"
 
 click_at "$bx" "$by"

@@ -1,19 +1,13 @@
 // Prints the root graph of a saved project, read back through the program's own project
 // loader: a line "node<TAB>label<TAB>id<TAB>x<TAB>y" per node, then a line
-// "link<TAB>from label<TAB>output<TAB>to label<TAB>input" per link, then a line
-// "param<TAB>label<TAB>parameter name<TAB>value" per check box ("true" or "false") and
-// per single number ("%g") of each node. A node without a label of its own goes by its
-// type's. Exit code 1 when the file cannot be read or is not a project.
+// "link<TAB>from label<TAB>output<TAB>to label<TAB>input" per link. A node without a label
+// of its own goes by its type's. Exit code 1 when the file cannot be read or is not a
+// project.
 
-#include <optional>
-#include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "fumorant2/project/project.h"
 #include "graph/node.h"
-#include "graph/parameter.h"
 #include "graph/pin.h"
 #include "saved_project.h"
 
@@ -21,22 +15,6 @@ namespace {
 
 std::string_view node_name(const graph::Node* node) {
     return node->label.empty() ? node->info->label : std::string_view(node->label);
-}
-
-void print_parameters(graph::Node* node) {
-    const std::string_view name = node_name(node);
-    for (int64_t id = 0; id < int64_t(node->info->parameters.size()); ++id) {
-        const std::optional<graph::Parameter_Ref> ref = graph::resolve_parameter(node, id);
-        if (!ref) continue;
-        const void* value = graph::parameter_value(*ref);
-        std::string text;
-        if (ref->info->type == &graph::kind_bool) text = *static_cast<const bool*>(value) ? "true" : "false";
-        else if (ref->info->type == &graph::kind_f64 || ref->info->type == &graph::kind_integer)
-            text = fmt::format("{:g}", *static_cast<const double*>(value));
-        else continue;
-        std::printf("param\t%.*s\t%.*s\t%s\n", int(name.size()), name.data(), int(ref->info->name.size()),
-                    ref->info->name.data(), text.c_str());
-    }
 }
 
 }  // namespace
@@ -57,7 +35,6 @@ int main(int argc, char** argv) {
                                 int(output->info->label.size()), output->info->label.data(), int(to.size()), to.data(),
                                 int(input->info->label.size()), input->info->label.data());
                 }
-        for (graph::Node* node : project.graph->nodes) print_parameters(node);
         return 0;
     });
 }
