@@ -214,19 +214,21 @@ void draw_checkerboard(Context* ctx, Rect r) {
 }
 
 void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row, bool opaque) {
-    tessel_renderer::Renderer& renderer = ctx->renderer;
+    const tessel_renderer::Renderer& renderer = ctx->renderer;
+    draw_gradient_row(ctx, rect, renderer.backend->texture_reference(renderer.ctx, gradient), row, opaque);
+}
+
+void draw_gradient_row(Context* ctx, Rect rect, tessel_renderer::Texture_Id_Result texture, int32_t row, bool opaque) {
     window_layer(ctx);
-    const tessel_renderer::Texture_Id_Result texture = renderer.backend->texture_reference(renderer.ctx, gradient);
     if (!opaque || !texture.ok) {
         push_clip_rect(ctx, {rect.x + 1, rect.y, rect.w - 2, rect.h}, true, Square_Corners);
         draw_checkerboard(ctx, rect);
         pop_clip_rect(ctx);
     }
     if (!texture.ok) return;
-    push_clip_rect(ctx, rect, true, Square_Corners);
+    // The texture covers the rectangle exactly, so the clip in force is all it needs.
     const double v = (row + 0.5) / GRADIENT_TEXTURE_ROWS;
     draw_texture(ctx, rect, texture.id, {0, v}, {1, v}, {255, 255, 255, 255});
-    pop_clip_rect(ctx);
 }
 
 }  // namespace tessel

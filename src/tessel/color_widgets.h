@@ -53,6 +53,9 @@ void draw_checkerboard(Context* ctx, Rect rect);
 // over a checkerboard; an `opaque` row would hide it, so it is left out.
 void draw_gradient_preview(Context* ctx, Rect rect, tessel_renderer::Texture* gradient, int32_t row,
                            bool opaque = false);
+// The same with the texture's id already taken from the back end, for callers that draw many
+// rows of one texture in a frame.
+void draw_gradient_row(Context* ctx, Rect rect, tessel_renderer::Texture_Id_Result texture, int32_t row, bool opaque);
 
 // Rows in a gradient texture.
 inline constexpr int32_t GRADIENT_TEXTURE_ROWS = 512;

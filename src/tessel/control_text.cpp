@@ -25,10 +25,12 @@ int32_t baseline(const Context* ctx, Rect rect, const tessel_renderer::Font* fon
     return rect.y + (rect.h - int32_t(line_height * height)) / 2 + int32_t(0.8 * height * line_height);
 }
 
-int32_t aligned_x(Context* ctx, Rect rect, float width, uint64_t flags) {
+// Left-aligned text starts at the padding whatever its width, so only centred and
+// right-aligned text is measured.
+int32_t aligned_x(Context* ctx, Rect rect, tessel_renderer::Font* font, std::string_view text, uint64_t flags) {
     const int32_t padding = ctx->style.size(Size_Id::Padding_X);
-    if (flags & TEXT_CENTER) return rect.x + rect.w / 2 - int32_t(0.5 * width);
-    if (flags & TEXT_RIGHT) return rect.x + rect.w - int32_t(width) - padding;
+    if (flags & TEXT_CENTER) return rect.x + rect.w / 2 - int32_t(0.5 * tessel_renderer::measure_text(font, text));
+    if (flags & TEXT_RIGHT) return rect.x + rect.w - int32_t(tessel_renderer::measure_text(font, text)) - padding;
     return rect.x + padding;
 }
 
@@ -46,7 +48,7 @@ int32_t draw_control_text(Context* ctx, Rect rect, std::string_view text, Color 
     tessel_renderer::Font* font = ctx->style.font(font_id);
     const std::string shown = fitted(ctx, rect, text, font, flags);
     if (flags & TEXT_DIM) color = ctx->style.color(Color_Id::Text_Dim);
-    const int32_t x = aligned_x(ctx, rect, tessel_renderer::measure_text(font, shown), flags);
+    const int32_t x = aligned_x(ctx, rect, font, shown, flags);
     push_clip_rect(ctx, rect, true, Square_Corners);
     const float advance = tessel_renderer::add_text(layer(ctx), font, shown, pen(x, baseline(ctx, rect, font)), color);
     lookup_push_item(ctx, {Lookup_Item_Type::Text, {x, rect.y, int32_t(advance), rect.h}, 0, shown});
@@ -62,7 +64,7 @@ int32_t draw_text_highlighted(Context* ctx, Rect rect, std::string_view text,
     const std::string shown = fitted(ctx, rect, text, font, flags);
     tessel_renderer::Renderer* renderer = layer(ctx);
     push_clip_rect(ctx, rect, true, Square_Corners);
-    const int32_t start = aligned_x(ctx, rect, tessel_renderer::measure_text(font, shown), flags);
+    const int32_t start = aligned_x(ctx, rect, font, shown, flags);
     const int32_t y = baseline(ctx, rect, font);
     const Color plain = ctx->style.color(Color_Id::Text), highlight = ctx->style.color(Color_Id::Text_Highlight);
     float x = float(start);

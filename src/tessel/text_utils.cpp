@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -65,11 +66,18 @@ std::vector<std::string_view> format_to_lines(tessel_renderer::Font* font, std::
 std::string ellipsize_text(tessel_renderer::Font* font, std::string_view text, int32_t max_width) {
     if (int64_t(max_width) >= int64_t(tessel_renderer::measure_text(font, text))) return std::string(text);
     const float ellipsis = tessel_renderer::measure_text(font, "...");
-    size_t cut = 0;
-    for (size_t s = 0; s < text.size(); s += size_t(tessel_renderer::decode_utf8(text.substr(s)).length)) {
-        if (float(max_width) < ellipsis + tessel_renderer::measure_text(font, text.substr(0, s))) break;
-        cut = s;
+    std::vector<size_t> starts;  // of the runes
+    for (size_t s = 0; s < text.size(); s += size_t(tessel_renderer::decode_utf8(text.substr(s)).length))
+        starts.push_back(s);
+    // A prefix only widens with every rune, so the longest one that fits beside the
+    // ellipsis is found by halving rather than by measuring every prefix.
+    size_t fit = 0, past = starts.size();  // starts before `fit` fit, from `past` on none does
+    while (fit < past) {
+        const size_t mid = (fit + past) / 2;
+        if (float(max_width) < ellipsis + tessel_renderer::measure_text(font, text.substr(0, starts[mid]))) past = mid;
+        else fit = mid + 1;
     }
+    const size_t cut = fit > 0 ? starts[fit - 1] : 0;
     size_t kept = 0;
     for (size_t i = 0; i < cut;) {
         const tessel_renderer::Decoded_Rune r = tessel_renderer::decode_utf8(text.substr(i, cut - i));

@@ -68,6 +68,9 @@ void ui_node_parameter_windows(tessel::Context* ctx, Main_Ui* ui) {
         if (!tessel::begin_window(ctx, title, initial, 0)) continue;
         tessel_graph_parameters::Parameters_Host host = parameters_host(ui);
         tessel_graph_parameters::parameters_node(ctx, &host, node);
+        // A press inside the window sends the keyboard's commands to this node's parameters.
+        if (!ctx->io.mouse_pressed.empty() && tessel::mouse_over_rect(ctx, ctx->clip_stack.back()))
+            ctx->io.shortcuts.active_panel = ctx->panel_stack.back();
         tessel::end_window(ctx);
     }
 }

@@ -17,6 +17,7 @@
 #include "tessel/menu.h"
 #include "tessel/options.h"
 #include "tessel/popup.h"
+#include "tessel/state.h"
 #include "tessel/style_stack.h"
 #include "tessel/tooltip.h"
 
@@ -36,10 +37,6 @@ constexpr int32_t FACTORY_PRESET_COLUMNS = 16;
 constexpr uint64_t ICON_BUTTON_FLAGS = tessel::Hand_Cursor | tessel::No_Background;
 constexpr uint64_t ENTRY_OPTIONS = tessel::Hand_Cursor | tessel::Square_Corners;
 constexpr std::string_view EXPORT_MENU = "#gradient-export-dropdown";
-
-bool left_pressed(const Context* ctx, uint32_t result) {
-    return (result & tessel::Pressed) && ctx->io.mouse_pressed.has(tessel::Mouse_Button::Left);
-}
 
 // The screen pixels at 32 even steps from `from` to `to`, or nothing when one cannot be read.
 std::optional<std::vector<color_gradient::RGBA>> sample_screen_line(Context* ctx, std::array<int32_t, 2> from,
@@ -82,19 +79,24 @@ void eyedropper(Context* ctx, Color_Gradient* gradient, Rect editor) {
     thin_out_keys(gradient->keys);
 }
 
+// One context menu serves every preset: the preset it was opened on is kept beside it.
 void user_presets(Context* ctx, Color_Gradient* gradient, std::vector<Color_Gradient>* presets) {
-    std::optional<size_t> deleted;
-    for (size_t i = 0; i < presets->size(); ++i) {
-        tessel::push_id_int(ctx, int64_t(i));
-        const uint32_t result = gradient_preview(ctx, (*presets)[i]);
-        if (left_pressed(ctx, result)) color_gradient::copy_from(*gradient, (*presets)[i]);
-        if ((result & tessel::Pressed) && ctx->io.mouse_pressed.has(tessel::Mouse_Button::Right))
+    const uint64_t menu_preset = tessel::get_id(ctx, "#gradient_context_menu_preset");
+    if (const std::optional<size_t> pressed = gradient_swatches(ctx, "#user_presets", *presets)) {
+        if (ctx->io.mouse_pressed.has(tessel::Mouse_Button::Left)) color_gradient::copy_from(*gradient, (*presets)[*pressed]);
+        if (ctx->io.mouse_pressed.has(tessel::Mouse_Button::Right)) {
+            tessel::set_state(ctx, menu_preset, tessel::Basic{int64_t(*pressed)});
             tessel::open_popup(ctx, "#gradient_context_menu");
-        if (tessel::begin_context_menu(ctx, "#gradient_context_menu")) {
-            if (tessel::menu_item(ctx, "Delete", "", "", ENTRY_OPTIONS) & tessel::Submitted) deleted = i;
-            tessel::end_popup(ctx);
         }
-        tessel::pop_id(ctx);
+    }
+    std::optional<size_t> deleted;
+    if (tessel::begin_context_menu(ctx, "#gradient_context_menu")) {
+        const tessel::Basic target = tessel::get_state(ctx, menu_preset, tessel::Basic{int64_t(-1)});
+        const int64_t* index = std::get_if<int64_t>(&target);
+        if ((tessel::menu_item(ctx, "Delete", "", "", ENTRY_OPTIONS) & tessel::Submitted) && index != nullptr &&
+            *index >= 0 && size_t(*index) < presets->size())
+            deleted = size_t(*index);
+        tessel::end_popup(ctx);
     }
     if (deleted) presets->erase(presets->begin() + std::ptrdiff_t(*deleted));
     if (presets->size() >= MAX_USER_PRESETS) return;
@@ -140,12 +142,9 @@ void factory_grid(Context* ctx, Color_Gradient* gradient) {
     columns.fill(Unit::of(Size_Id::Height));
     const Unit height[] = {Unit::of(Size_Id::Height)};
     tessel::layout_row(ctx, columns, height, true);
-    for (size_t i = 0; i < factory_presets.size(); ++i) {
-        tessel::push_id_int(ctx, int64_t(i));
-        if (left_pressed(ctx, gradient_preview(ctx, factory_presets[i])))
-            color_gradient::copy_from(*gradient, factory_presets[i]);
-        tessel::pop_id(ctx);
-    }
+    const std::optional<size_t> pressed = gradient_swatches(ctx, "#factory_presets", factory_presets);
+    if (pressed && ctx->io.mouse_pressed.has(tessel::Mouse_Button::Left))
+        color_gradient::copy_from(*gradient, factory_presets[*pressed]);
 }
 
 }  // namespace

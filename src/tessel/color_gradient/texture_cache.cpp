@@ -48,27 +48,23 @@ bool fill_row(Texture_Cache* cache, int32_t row, const Color_Gradient& gradient)
     return opaque;
 }
 
-// Addresses of gradients that went away are forgotten once this many are held.
-constexpr size_t MAX_HASHED_GRADIENTS = 4 * TEXTURE_SIZE;
+// What one swatch of a grid showed last: its keys and colour space, their hash and row.
+// Comparing the keys costs a fraction of hashing them again, and the row is checked
+// rather than searched.
+struct Held_Swatch {
+    std::vector<Key> keys;
+    color_gradient::Color_Space color_space{};
+    uint64_t hash = 0;
+    int32_t row = -1;
+};
 
-bool same_keys(const Hashed_Gradient& held, const Color_Gradient& gradient) {
+struct Swatch_Grid {
+    std::vector<Held_Swatch> held;  // by swatch index
+};
+
+bool same_keys(const Held_Swatch& held, const Color_Gradient& gradient) {
     return held.color_space == gradient.color_space && held.keys.size() == gradient.keys.size() &&
            std::memcmp(held.keys.data(), gradient.keys.data(), gradient.keys.size() * sizeof(Key)) == 0;
-}
-
-// The gradient's hash, taken again only when its keys or colour space changed since the
-// gradient at this address was last seen: a frame full of swatches hashes almost nothing.
-uint64_t cached_hash(Texture_Cache* cache, const Color_Gradient& gradient, int64_t frame) {
-    if (cache->hashes.size() >= MAX_HASHED_GRADIENTS && !cache->hashes.contains(&gradient))
-        std::erase_if(cache->hashes, [&](const auto& entry) { return entry.second.last_use < frame; });
-    Hashed_Gradient& held = cache->hashes[&gradient];
-    if (held.last_use == 0 || !same_keys(held, gradient)) {
-        held.keys = gradient.keys;
-        held.color_space = gradient.color_space;
-        held.hash = gradient_hash(gradient);
-    }
-    held.last_use = frame;
-    return held.hash;
 }
 
 }  // namespace
@@ -91,11 +87,13 @@ Texture_Cache* texture_cache(tessel::Context* ctx) {
 
 namespace {
 
-// The row that holds the gradient in the context's cache, sampled and uploaded on a miss.
-int32_t update_row(tessel::Context* ctx, Texture_Cache* cache, const Color_Gradient& gradient) {
-    // Counted from 1, so a row used in the context's first frame is newer than an unused one.
-    const int64_t frame = ctx->current_frame + 1;
-    const uint64_t h = cached_hash(cache, gradient, frame);
+// Counted from 1, so a row used in the context's first frame is newer than an unused one.
+int64_t use_frame(const tessel::Context* ctx) { return ctx->current_frame + 1; }
+
+// The row that holds the gradient of hash `h` in the context's cache, sampled and uploaded
+// on a miss.
+int32_t update_row(tessel::Context* ctx, Texture_Cache* cache, const Color_Gradient& gradient, uint64_t h) {
+    const int64_t frame = use_frame(ctx);
     if (const auto held = cache->rows.find(h); held != cache->rows.end()) {
         cache->slots[size_t(held->second)].last_use = frame;
         return held->second;
@@ -110,6 +108,28 @@ int32_t update_row(tessel::Context* ctx, Texture_Cache* cache, const Color_Gradi
     if (cache->texture != nullptr)
         ctx->renderer.backend->texture_update(ctx->renderer.ctx, cache->texture, cache->pixels);
     return oldest;
+}
+
+int32_t update_row(tessel::Context* ctx, Texture_Cache* cache, const Color_Gradient& gradient) {
+    return update_row(ctx, cache, gradient, gradient_hash(gradient));
+}
+
+// The swatch's row: the one it held while its keys are unchanged and the row still holds
+// them, else the cache's.
+int32_t swatch_row(tessel::Context* ctx, Texture_Cache* cache, Held_Swatch* held, const Color_Gradient& gradient) {
+    if (held->row >= 0 && same_keys(*held, gradient)) {
+        Texture_Slot& slot = cache->slots[size_t(held->row)];
+        if (slot.last_use != 0 && slot.hash == held->hash) {
+            slot.last_use = use_frame(ctx);
+            return held->row;
+        }
+    } else {
+        held->keys = gradient.keys;
+        held->color_space = gradient.color_space;
+        held->hash = gradient_hash(gradient);
+    }
+    held->row = update_row(ctx, cache, gradient, held->hash);
+    return held->row;
 }
 
 }  // namespace
@@ -127,14 +147,25 @@ void draw_gradient(tessel::Context* ctx, tessel::Rect rect, const Color_Gradient
         tessel::draw_gradient_preview(ctx, rect, cache->texture, row, cache->slots[size_t(row)].opaque);
 }
 
-uint32_t gradient_preview(tessel::Context* ctx, const Color_Gradient& gradient) {
-    tessel::push_id_ptr(ctx, &gradient);
-    const uint64_t id = tessel::get_id(ctx, "#gradient_preview");
-    const tessel::Rect cell = tessel::layout_next(ctx);
-    const uint32_t result = tessel::update_control(ctx, id, cell, tessel::Hand_Cursor);
-    draw_gradient(ctx, cell, gradient);
-    tessel::pop_id(ctx);
-    return result;
+std::optional<size_t> gradient_swatches(tessel::Context* ctx, std::string_view label,
+                                        std::span<const Color_Gradient> gradients) {
+    Texture_Cache* cache = texture_cache(ctx);
+    const uint64_t grid_id = tessel::get_id(ctx, label);
+    Swatch_Grid* grid = tessel::get_state_object_by_id<Swatch_Grid>(ctx, grid_id);
+    grid->held.resize(gradients.size());
+    const tessel_renderer::Renderer& renderer = ctx->renderer;
+    tessel_renderer::Texture_Id_Result texture{};
+    if (cache->texture != nullptr) texture = renderer.backend->texture_reference(renderer.ctx, cache->texture);
+    std::optional<size_t> pressed;
+    for (size_t i = 0; i < gradients.size(); ++i) {
+        const tessel::Rect cell = tessel::layout_next(ctx);
+        const uint32_t result = tessel::update_control(ctx, tessel::hash_u64(grid_id, i), cell, tessel::Hand_Cursor);
+        if (result & tessel::Pressed) pressed = i;
+        const int32_t row = swatch_row(ctx, cache, &grid->held[i], gradients[i]);
+        if (cache->texture != nullptr)
+            tessel::draw_gradient_row(ctx, cell, texture, row, cache->slots[size_t(row)].opaque);
+    }
+    return pressed;
 }
 
 }  // namespace tessel_color_gradient

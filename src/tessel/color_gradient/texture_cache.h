@@ -10,6 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,21 +30,11 @@ struct Texture_Slot {
     bool opaque = false;    // every pixel of the row has alpha 255
 };
 
-// The hash of the gradient at one address, with the keys and colour space it was taken
-// from: comparing them costs a fraction of hashing them again.
-struct Hashed_Gradient {
-    std::vector<color_gradient::Key> keys;
-    color_gradient::Color_Space color_space{};
-    uint64_t hash = 0;
-    int64_t last_use = 0;  // as Texture_Slot's
-};
-
 struct Texture_Cache {
     tessel_renderer::Texture* texture = nullptr;  // null until made, or when the back end made none
     tessel_renderer::Image pixels;                // row r at byte 4 * 512 * r
     std::array<Texture_Slot, TEXTURE_SIZE> slots{};
     std::unordered_map<uint64_t, int32_t> rows;  // the slot of each hash held, so a hit needs no scan
-    std::unordered_map<const color_gradient::Color_Gradient*, Hashed_Gradient> hashes;
 };
 
 // FNV-1a-64 of one zero byte, XOR the colour space, then every byte of the key array as it
@@ -60,8 +53,10 @@ int32_t update_texture(tessel::Context* ctx, const color_gradient::Color_Gradien
 // The gradient stretched over the rectangle, over a checkerboard.
 void draw_gradient(tessel::Context* ctx, tessel::Rect rect, const color_gradient::Color_Gradient& gradient);
 
-// The gradient as a clickable swatch in the next layout cell, with a hand cursor; its id
-// comes from the gradient's address. Returns the interaction bits.
-uint32_t gradient_preview(tessel::Context* ctx, const color_gradient::Color_Gradient& gradient);
+// The gradients as clickable swatches in the next layout cells, with a hand cursor; the
+// swatches' ids come from `label` in the current scope and their index. Returns the index
+// of the swatch pressed in this frame, if any (which buttons: the frame's input).
+std::optional<size_t> gradient_swatches(tessel::Context* ctx, std::string_view label,
+                                        std::span<const color_gradient::Color_Gradient> gradients);
 
 }  // namespace tessel_color_gradient

@@ -71,7 +71,14 @@ bool init_font_library(Renderer* renderer) {
     return true;
 }
 
-void set_face_size(Font* font) { FT_Set_Pixel_Sizes(font->ft_face, 0, FT_UInt(font->character_height)); }
+void set_face_size(Font* font) {
+    // Fonts of one face at other sizes share it, so the size is set whenever it differs; text
+    // is measured far more often than the size changes, and setting it costs a scaler setup.
+    const FT_UInt pixels = FT_UInt(font->character_height);
+    const FT_Size size = font->ft_face->size;
+    if (size != nullptr && size->metrics.x_ppem == pixels && size->metrics.y_ppem == pixels) return;
+    FT_Set_Pixel_Sizes(font->ft_face, 0, pixels);
+}
 
 Font_Load_Result internal_load_font(Renderer* renderer, std::string_view path, std::string_view name, int size,
                                     std::span<const uint8_t> file_memory) {

@@ -36,8 +36,7 @@ start_program "$project"
 find_canvas
 wait_for_still
 zoom_out
-show_shape
-read -r shape_x0 shape_x1 emitter_x0 row_y0 _ <<< "$pair"
+show_shape_and_emitter
 
 # The icon is the square at the box's top-left corner.
 drag $((shape_x0 + 5)) $((row_y0 + 5)) 100 50

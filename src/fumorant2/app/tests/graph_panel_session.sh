@@ -125,3 +125,10 @@ saved() { "$print_graph" "$project"; }
 node_count() { saved | grep -c '^node' || true; }
 link_count() { saved | grep -c '^link' || true; }
 save() { save_project "$project" || fail "Ctrl+S did not save ($1)"; }
+
+# show_shape, then sets shape_x0, shape_x1, emitter_x0 and row_y0: Shape's box and the left
+# edge of the volume Emitter's on their row.
+show_shape_and_emitter() {
+  show_shape
+  read -r shape_x0 shape_x1 emitter_x0 row_y0 _ <<< "$pair"
+}

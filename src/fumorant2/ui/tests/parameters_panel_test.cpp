@@ -202,7 +202,7 @@ TEST_F(Parameters_Panel, AutoKeyFollowsPlayAndRecording) {
     }
 }
 
-TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindow) {
+TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindowWhichTakesShortcutsOnAPress) {
     // What the graph editor's "edit-parameters" leaves for the main window to open.
     const std::string title =
         std::string(tessel_graph_graph::node_display_label(emitter)) + "###parameters:" + std::to_string(emitter->id);
@@ -212,15 +212,31 @@ TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindow) {
     window->open = true;
     window->rect = {};
     h.end_frame();
-    h.ctx()->lookup.active = true;
-    h.begin_frame({});
-    h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
-    ui_node_parameter_windows(h.ctx(), &ui);
     bool drawn = false;
-    for (const tessel::Lookup_Item& item : h.ctx()->lookup.items) drawn |= item.str == "reset";
-    h.end_frame();
+    const auto windows_frame = [&](const tessel_harness::Frame_Input& input) {
+        h.ctx()->lookup.active = true;
+        h.begin_frame(input);
+        // The platform's frame step: the window that offered to take the hover last frame has it.
+        if (h.ctx()->pending_hover_window != nullptr) h.ctx()->hover_window = h.ctx()->pending_hover_window;
+        h.ctx()->pending_hover_window = nullptr;
+        h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        ui_node_parameter_windows(h.ctx(), &ui);
+        drawn = false;
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items) drawn |= item.str == "reset";
+        h.end_frame();
+    };
+    windows_frame({});
     EXPECT_TRUE(drawn);
-    EXPECT_GT(window->rect.w, 0);
+    ASSERT_GT(window->rect.w, 0);
+
+    // A press beside the window leaves the shortcuts where they were; one inside gives them
+    // to the window's panel.
+    const tessel::Rect r = window->rect;
+    h.ctx()->io.shortcuts.active_panel = nullptr;
+    left_click(windows_frame, {r.x + r.w + 20, r.y + r.h + 20});
+    EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, nullptr);
+    left_click(windows_frame, {r.x + r.w / 2, r.y + r.h - 4});
+    EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, &window->panel);
 }
 
 }  // namespace

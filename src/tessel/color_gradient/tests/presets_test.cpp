@@ -4,6 +4,7 @@
 
 #include "tessel/color_gradient/factory_presets.h"
 #include "tessel/color_gradient/tests/editor_frames.h"
+#include "tessel/color_gradient/texture_cache.h"
 #include "tessel/draw.h"
 #include "tessel/style_stack.h"
 
@@ -116,6 +117,17 @@ TEST_F(Presets, UserPresetsReplaceTheGradientAndADeletionKeepsTheOrder) {
     click(middle(*find("add_button")));
     ASSERT_EQ(presets.size(), 4u);
     EXPECT_EQ(presets[3].keys[0].position, 0.9) << "a copy of the edited gradient";
+}
+
+TEST_F(Presets, APresetEditedInPlaceIsDrawnFromItsNewKeys) {
+    presets.assign(2, Color_Gradient{Color_Space::sRGB, {{{1, 0, 0, 1}, 0}, {{0, 0, 1, 1}, 1}}});
+    frame();
+    const Texture_Cache* cache = texture_cache(ctx());
+    presets[1].keys[1].color = {0, 1, 0, 1};
+    EXPECT_FALSE(cache->rows.contains(gradient_hash(presets[1])));
+    frame();
+    EXPECT_TRUE(cache->rows.contains(gradient_hash(presets[1])));
+    EXPECT_TRUE(cache->rows.contains(gradient_hash(presets[0])));
 }
 
 TEST_F(Presets, FourHundredPresetsHideTheAddButtonAndItsTooltip) {

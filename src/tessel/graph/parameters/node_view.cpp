@@ -42,6 +42,11 @@ Color mix(Color a, Color b, double wa) {
     return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
+bool in_sight(Rect row, Rect visible) {
+    const Rect seen = tessel::rect_intersect(row, visible);
+    return seen.w > 0 && seen.h > 0;
+}
+
 void fill_rows(tessel::Context* ctx) {
     const Unit fill[] = {Unit::fill()};
     const Unit height[] = {Unit::of(Size_Id::Height)};
@@ -220,6 +225,10 @@ std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* 
     const int32_t body_y = body.body_y;
     const int32_t spacing_y = ctx->style.size(Size_Id::Spacing_Y);
     fill_rows(ctx);
+    // With no widget held, released or taking the keyboard focus, a parameter row out of
+    // sight has nothing to do but take its place: its widgets are left out. Otherwise every
+    // row runs, so that the held widget keeps its input and the focus order counts them all.
+    const bool idle = ctx->active_id == 0 && ctx->last_active_id == 0 && panel->pending_focus == 0;
 
     const bool named = !tabs.empty();
     if (!named) tabs.emplace_back();
@@ -264,6 +273,7 @@ std::vector<std::string> parameters_node(tessel::Context* ctx, Parameters_Host* 
                 if (id && *id == request.parameter_index)
                     focus_row(ctx, request, scroll_requested, row, body_y, &scroll_target);
                 if (entry.starts_with("#")) tag_row(ctx, host, node, entry);
+                else if (idle && !in_sight(row, visible)) tessel::layout_next(ctx);
                 else param_row(ctx, host, node, *id, {}, 0);
                 ++drawn;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "param_fixture.h"
+#include "tessel/layout.h"
 #include "../../../tests/glyph_text.h"
 
 namespace tessel_graph_parameters {
@@ -122,6 +123,26 @@ TEST_F(Node_View, AFocusRequestOpensScrollsAndFlashes) {
     EXPECT_FALSE(request.scroll);
     view({});
     EXPECT_EQ(view({}), LOOKS);
+}
+
+TEST_F(Node_View, RowsOutOfSightRunOnlyWhileAWidgetIsHeld) {
+    // The widgets the view runs, in a band `height` pixels high.
+    const auto widgets = [&](int32_t height, uint64_t held) {
+        int64_t count = 0;
+        frame({.mouse_pos = {790, 590}}, [&](tessel::Context* ctx) {
+            ctx->active_id = held;
+            tessel::push_layout(ctx, {0, 0, 800, height}, {0, 0});
+            const int64_t before = ctx->widget_counter;
+            parameters_node(ctx, &host, g.node);
+            count = ctx->widget_counter - before;
+            tessel::pop_layout(ctx);
+            ctx->active_id = 0;
+        });
+        return count;
+    };
+    const int64_t all = widgets(600, 0);
+    EXPECT_LT(widgets(150, 0), all / 2) << "most rows lie below the band and run no widget";
+    EXPECT_GE(widgets(150, 0x1234), all) << "a held widget may lie in any row: every row runs";
 }
 
 TEST(Node_Params, TagEntriesNameTheirParameter) {

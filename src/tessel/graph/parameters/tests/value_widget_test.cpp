@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -175,6 +176,37 @@ TEST_F(Value_Widget, NamingAddsAPresetForTheSize) {
     // The size now has a name: no add button any more.
     draw(P_Size);
     EXPECT_FALSE(icon("add_button").has_value());
+}
+
+TEST_F(Value_Widget, DeletingAPresetFromTheListKeepsTheOrder) {
+    std::vector<Image_Dimension_Preset> presets = {{"A", 1, 1}, {"B", 2, 2}, {"C", 3, 3}};
+    host.dimension_presets = &presets;
+    tessel::Window* hover = nullptr;
+    const auto widget = [&](tessel::Context* ctx) {
+        // The frame end's window rule: the window under the mouse in one frame has the hover in the next.
+        ctx->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        if (hover != nullptr) ctx->hover_window = hover;
+        ctx->pending_hover_window = nullptr;
+        param_widget(ctx, &host, g.node, P_Size, 0);
+        hover = ctx->pending_hover_window;
+    };
+    frame({.mouse_pos = mouse}, widget);
+    const std::optional<Rect> arrow = icon("scroll_down");
+    ASSERT_TRUE(arrow.has_value()) << "the preset list's button";
+    click(centre(*arrow), widget);
+    frame({.mouse_pos = mouse}, widget);
+    std::vector<Rect> deletes;
+    for (const auto& [name, rect] : icons)
+        if (name == "delete") deletes.push_back(rect);
+    ASSERT_EQ(deletes.size(), 3u) << "one delete button per preset";
+    std::sort(deletes.begin(), deletes.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
+    click(centre(deletes[1]), widget);
+    EXPECT_EQ(presets, (std::vector<Image_Dimension_Preset>{{"A", 1, 1}, {"C", 3, 3}}));
+    const auto* size = static_cast<const graph::Image_Dimensions*>(
+        graph::parameter_value(*graph::resolve_parameter(g.node, P_Size)));
+    EXPECT_EQ(size->width, 1920) << "deleting picks no preset";
+    frame({.mouse_pos = mouse}, widget);
+    EXPECT_FALSE(icon("delete").has_value()) << "the list closes";
 }
 
 TEST_F(Value_Widget, FlagTogglesFlipButReportNothing) {
