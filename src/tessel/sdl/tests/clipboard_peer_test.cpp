@@ -2,10 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
 #include <optional>
 #include <cstdlib>
-#include <thread>
 
 #include "tessel/clipboard.h"
 #include "tessel/color_picker.h"
@@ -13,11 +11,14 @@
 #include "tessel/popup.h"
 #include "tessel/sdl/events.h"
 #include "tessel/tests/window_frames.h"
+#include "tessel/sdl/tests/pumped_command.h"
 #include "testsupport/command.h"
 #include "testsupport/eventually.h"
 
 namespace tessel_sdl {
 namespace {
+
+using tessel_sdl_test::run_while_pumping;
 
 // The X server's clipboard, read and written by xclip while SDL owns or asks for it.
 struct Clipboard_Peer : ::testing::Test {
@@ -36,21 +37,6 @@ struct Clipboard_Peer : ::testing::Test {
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-    // Runs the command while this thread answers the X server's clipboard requests.
-    testsupport::Command_Result run_while_pumping(const std::string& command) {
-        testsupport::Command_Result result;
-        std::atomic<bool> done = false;
-        std::thread peer([&] {
-            result = testsupport::run_command(command);
-            done = true;
-        });
-        for (int i = 0; i < 10000 && !done; ++i) {
-            SDL_PumpEvents();
-            SDL_Delay(1);
-        }
-        peer.join();
-        return result;
-    }
 };
 
 TEST_F(Clipboard_Peer, OtherProgramsReadOurTextAndWeReadTheirs) {

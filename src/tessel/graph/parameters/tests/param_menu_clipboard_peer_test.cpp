@@ -2,14 +2,13 @@
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 
 #include "param_fixture.h"
 #include "tessel/clipboard.h"
 #include "tessel/graph/parameters/param_row.h"
 #include "tessel/sdl/events.h"
+#include "tessel/sdl/tests/pumped_command.h"
 #include "testsupport/command.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temp_dir.h"
@@ -17,6 +16,8 @@
 
 namespace tessel_graph_parameters {
 namespace {
+
+using tessel_sdl_test::run_while_pumping;
 
 using namespace param_test;
 
@@ -62,21 +63,6 @@ protected:
         }
         click({int32_t(run->x) + 3, int32_t(run->y) + 3}, row);
         return true;
-    }
-    // Runs the command while this thread answers the X server's clipboard requests.
-    testsupport::Command_Result run_while_pumping(const std::string& command) {
-        testsupport::Command_Result result;
-        std::atomic<bool> done = false;
-        std::thread peer([&] {
-            result = testsupport::run_command(command);
-            done = true;
-        });
-        for (int i = 0; i < 10000 && !done; ++i) {
-            SDL_PumpEvents();
-            SDL_Delay(1);
-        }
-        peer.join();
-        return result;
     }
 
     tessel_sdl::Platform_State state;
