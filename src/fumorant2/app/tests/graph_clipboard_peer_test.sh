@@ -74,10 +74,15 @@ save "after the paste"
 ids=$(saved | awk -F '\t' '$1 == "node" { print $3 }' | sort -u | grep -c .)
 [ "$ids" -eq $((2 * nodes)) ] || fail "after the paste $ids distinct ids among $((2 * nodes)) nodes"
 
-printf 'plain words' | xclip -selection clipboard -i
+# xclip serves the text until another program takes the clipboard. Left to itself it
+# becomes a daemon that keeps the test's output open, and ctest waits for that output to
+# close: it runs here in the foreground, apart from the output, and ends after the paste.
+printf 'plain words' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+xclip_pid=$!
 sleep 0.5
 press ctrl+v
 save "after pasting plain text"
+kill "$xclip_pid" 2>/dev/null || true
 [ "$(node_count)" -eq $((2 * nodes)) ] || fail "plain text pasted: $(node_count) nodes"
 quit_program "after the clipboard commands"
 
