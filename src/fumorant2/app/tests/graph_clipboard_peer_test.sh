@@ -25,13 +25,6 @@ source "$here/graph_panel_session.sh"
 project="$work/default.fumo"
 mean_position() { saved | awk -F '\t' '$1 == "node" { x += $4; y += $5; n++ } END { printf "%.4f %.4f", x / n, y / n }'; }
 node_x() { saved | awk -F '\t' -v l="$1" '$1 == "node" && $2 == l { print $4 }'; }
-spell=1
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep "$spell"
-  xdotool click 1
-  sleep 0.3
-}
 
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 "$make_project" "$project"

@@ -34,11 +34,6 @@ near_pixels() {
     exit !(v[1] >= ex - d && v[1] <= ex + d && v[2] >= ey - d && v[2] <= ey + d) }'
 }
 
-click_at() {
-  rest_at "$1" "$2"
-  xdotool click "${3:-1}"
-  sleep 0.5
-}
 type_text() {
   xdotool windowfocus --sync "$wid" type --delay 60 "$1"
   sleep 0.5

@@ -85,6 +85,12 @@ rest_at() {
   xdotool mousemove "$1" "$2"
   sleep "$spell"
 }
+# A click after the rest, with the left button unless another is given.
+click_at() {
+  rest_at "$1" "$2"
+  xdotool click "${3:-1}"
+  sleep 0.5
+}
 drag() {
   local x=$1 y=$2 dx=$3 dy=$4 steps=5 i
   rest_at "$x" "$y"
