@@ -227,7 +227,7 @@ tessel::Rect time_bar(const tessel::Context* ctx, const Timeline_State* state, t
 void loop_overlay(tessel::Context* ctx, const Timeline_State* state, tessel::Rect area) {
     const Timeline_Host& host = *state->host;
     if (host.is_looping == nullptr || !host.is_looping(host.user_data) || host.loop_region == nullptr) return;
-    const tessel::Color color = ctx->style.color(flag(host.loop) ? Color_Id::Accent : Color_Id::Node_Simulation);
+    const tessel::Color color = ctx->style.color(loop_color(host));
     const tessel::Rect a = time_bar(ctx, state, area, (*host.loop_region)[0]);
     const tessel::Rect b = time_bar(ctx, state, area, (*host.loop_region)[1]);
     tessel::draw_rect(ctx, a, scaled_alpha(color, 0.3));

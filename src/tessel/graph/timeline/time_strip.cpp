@@ -131,9 +131,7 @@ void loop_band(tessel::Context* ctx, Timeline_State* state, tessel::Rect ruler) 
     tessel::Io& io = ctx->io;
     const double scale = ctx->style.scale;
     const double pps = pixels_per_second(ctx, state);
-    const bool project_loop = host.loop != nullptr && *host.loop;
-    tessel::push_color(ctx, Color_Id::Accent,
-                       ctx->style.color(project_loop ? Color_Id::Accent : Color_Id::Node_Simulation));
+    tessel::push_color(ctx, Color_Id::Accent, ctx->style.color(loop_color(host)));
     const tessel::Color color = ctx->style.color(Color_Id::Accent);
 
     const double t_left = state->scroll_x / pps;

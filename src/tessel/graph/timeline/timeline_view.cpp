@@ -29,4 +29,8 @@ double snapped_mouse_time(const tessel::Context* ctx, const Timeline_State* stat
     return snap_time_to_frame(t, frame_length(*state->host));
 }
 
+tessel::Color_Id loop_color(const Timeline_Host& host) {
+    return host.loop != nullptr && *host.loop ? tessel::Color_Id::Accent : tessel::Color_Id::Node_Simulation;
+}
+
 }  // namespace tessel_graph_timeline

@@ -25,6 +25,10 @@ bool snapping(const tessel::Context* ctx, const Timeline_Host& host);
 // The time under the mouse, at least 0, snapped to frames whatever the setting.
 double snapped_mouse_time(const tessel::Context* ctx, const Timeline_State* state, tessel::Rect area);
 
+// The loop region's colour: the accent while the project loops, the simulation's colour
+// while only the simulation does.
+tessel::Color_Id loop_color(const Timeline_Host& host);
+
 inline tessel::Color scaled_alpha(tessel::Color c, double factor) {
     c.a = uint8_t(double(c.a) * factor);
     return c;
