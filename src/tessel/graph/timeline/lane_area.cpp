@@ -75,15 +75,8 @@ void status_hints(tessel::Context* ctx, const Timeline_State* state) {
     if (state->curve_editor_mode) status_bar::add_item(items, "Ctrl+Shift+MouseWheel", "Zoom Vertically");
 }
 
-std::vector<curve::Key*> selected_keys(const Timeline_State* state) {
-    std::vector<curve::Key*> keys;
-    keys.reserve(state->selection.selected.size());
-    for (const auto& [key, on] : state->selection.selected) keys.push_back(key);
-    return keys;
-}
-
 void move_keys(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
-    const std::vector<curve::Key*> keys = selected_keys(state);
+    const std::vector<curve::Key*> keys = selected_keys(state->selection);
     double delta = snapping(ctx, *state->host) ? snapped_mouse_time(ctx, state, area) - state->last_drag_time
                                                : ctx->io.mouse_delta[0] / pixels_per_second(ctx, state);
     for (const curve::Key* k : keys)
@@ -95,7 +88,7 @@ void move_keys(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
 // from it or towards it, never closer than 60 pixels so that scaling near it stays gentle.
 void scale_keys(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
     ctx->io.mouse_cursor = tessel::Mouse_Cursor::Horizontal_Resize;
-    const std::vector<curve::Key*> keys = selected_keys(state);
+    const std::vector<curve::Key*> keys = selected_keys(state->selection);
     if (keys.empty()) return;
     double pivot = keys.front()->position;
     for (const curve::Key* k : keys) pivot = std::min(pivot, k->position);
@@ -204,7 +197,7 @@ void view_commands(tessel::Context* ctx, Timeline_State* state, tessel::Rect are
             for (const auto& [parameter, automation] : node->parameter_automation) graph::get_all(node, parameter, &keys);
         fit(ctx, state, area, keys);
     }
-    if (performed("fit-timeline-view-to-selected")) fit(ctx, state, area, selected_keys(state));
+    if (performed("fit-timeline-view-to-selected")) fit(ctx, state, area, selected_keys(state->selection));
     if (performed("toggle-curve-editor")) state->curve_editor_mode = !state->curve_editor_mode;
     if (performed("toggle-timeline-frame-units") && host.use_frame_units != nullptr)
         *host.use_frame_units = !*host.use_frame_units;
