@@ -12,18 +12,9 @@
 # Arguments: the program, the tool that writes the project, the tool that prints its keys.
 set -euo pipefail
 exe=$(realpath "$1")
-make_project=$(realpath "$2")
-print_keys=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-source "$here/peer_session.sh"
-project="$work/p.fumo"
 source "$here/timeline_session.sh"
-
-printf '[General]\nplay_on_load = false\n[Timeline]\nsnap_keys_to_frame = true\n' > "$work/config.ini"
-"$make_project" "$project" timeline-pair
-[ "$(key_times)" = "1.000000000 1.500000000 " ] || fail "the tool's keys: $(key_times)"
-start_program "$project"
-find_timeline
+open_keyed_project "$2" "$3" timeline-pair "1.000000000 1.500000000 "
 
 # Keys stand one pixel right of their time; the lane area's mouse time is 3 s exactly one
 # pixel right of the row's x of 3 s.

@@ -9,19 +9,9 @@
 # Arguments: the program, the tool that writes the project, the tool that prints its keys.
 set -euo pipefail
 exe=$(realpath "$1")
-make_project=$(realpath "$2")
-print_keys=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-source "$here/peer_session.sh"
-project="$work/p.fumo"
 source "$here/timeline_session.sh"
-
-printf '[General]\nplay_on_load = false\n[Timeline]\nsnap_keys_to_frame = true\n' > "$work/config.ini"
-"$make_project" "$project" timeline-keys
-[ "$(key_times)" = "0.000000000 1.000000000 " ] || fail "the tool's keys: $(key_times)"
-start_program "$project"
-
-find_timeline
+open_keyed_project "$2" "$3" timeline-keys "0.000000000 1.000000000 "
 
 xdotool mousemove "$(lane_x 200)" "$row_y"
 sleep 1

@@ -1,8 +1,26 @@
-# Shared by the timeline panel's peers, sourced after peer_session.sh with `project` and
-# `print_keys` set: the saved keys, and once the program runs the lanes' place in the default layout. The timeline is the bottom-left panel; a
-# row's time 0 stands 330 + 8 pixels right of its left edge at 140 pixels per second, and
-# the first parameter row lies under the toolbar and the node's header.
-# find_timeline leaves the header band's left edge in x0 and its bottom in y1.
+# Shared by the timeline panel's peers, sourced with `exe` and `here` set: a project with
+# keys opened in the program, the saved keys, and the lanes' place in the default layout.
+# The timeline is the bottom-left panel; a row's time 0 stands 330 + 8 pixels right of its
+# left edge at 140 pixels per second, and the first parameter row lies under the toolbar
+# and the node's header.
+source "$here/peer_session.sh"
+project="$work/p.fumo"
+
+# Arguments: the tool that writes the project, the tool that prints its keys, the kind of
+# project the tool writes and the key times it must hold. Opens the project with
+# "snap_keys_to_frame" on and finds the timeline.
+open_keyed_project() {
+  local make_project
+  make_project=$(realpath "$1")
+  print_keys=$(realpath "$2")
+  printf '[General]\nplay_on_load = false\n[Timeline]\nsnap_keys_to_frame = true\n' > "$work/config.ini"
+  "$make_project" "$project" "$3"
+  [ "$(key_times)" = "$4" ] || fail "the tool's keys: $(key_times)"
+  start_program "$project"
+  find_timeline
+}
+
+# Leaves the header band's left edge in x0 and its bottom in y1.
 find_timeline() {
   local band=
   for _ in $(seq 120); do
