@@ -245,6 +245,8 @@ void animation_region_rows(tessel::Context* ctx, Timeline_State* state, Animatio
     }
     const std::array<double, 3> after = {*region->first_frame, *region->frame_count, *region->stride};
     region->changed = after != before;
+    const Unit normal_height[] = {Unit::of(Size_Id::Height)};
+    tessel::layout_row(ctx, fill, normal_height, true);
 }
 
 }  // namespace tessel_graph_timeline

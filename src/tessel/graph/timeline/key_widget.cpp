@@ -210,6 +210,12 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
     state->zoom_y = 1 / (vmax - vmin);
 }
 
+void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key) {
+    state->drawn_keys.push_back(key);
+    state->selection.touched[key] = true;
+    if (selection::is_selected(state->selection, key)) state->selected_lanes[{node, parameter, component}] = true;
+}
+
 void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
                curve::Key* key, tessel::Rect fit) {
     tessel::push_id_ptr(ctx, key);

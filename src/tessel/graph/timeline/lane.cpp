@@ -166,6 +166,11 @@ void visibility_toggle(tessel::Context* ctx, Timeline_State* state, graph::Lane*
     tessel::tooltip(ctx, "Toggles whether this component is visible on the curve editor", "", false, false);
 }
 
+bool overlaps(tessel::Rect a, tessel::Rect b) {
+    const tessel::Rect common = tessel::rect_intersect(a, b);
+    return common.w > 0 && common.h > 0;
+}
+
 bool pointer_in(const tessel::Context* ctx, tessel::Rect area) {
     const tessel::Io& io = ctx->io;
     if (io.mouse_down.empty()) return tessel::mouse_over_rect(ctx, area);
@@ -193,8 +198,16 @@ void dope_sheet(tessel::Context* ctx, Timeline_State* state, graph::Node* node, 
         tessel::draw_rect(ctx, {x0, line_y, std::max(x1 - x0, 0), thickness}, divided_alpha(accent, 8));
     }
     const int32_t nudge = tessel::resolve_unit(ctx, Unit::px(1));
+    // Most keys of a long timeline lie outside the view: they keep their place in the
+    // frame's lists and the selection without the cost of a widget.
+    const tessel::Rect visible = ctx->clip_stack.back();
     for (const auto& key : lane->keys) {
-        tessel::queue_rect(ctx, {x_of(key->position) - row.h / 2 + nudge, row.y, row.h, row.h});
+        const tessel::Rect rect{x_of(key->position) - row.h / 2 + nudge, row.y, row.h, row.h};
+        if (!overlaps(rect, visible)) {
+            key_out_of_view(state, node, parameter, component, key.get());
+            continue;
+        }
+        tessel::queue_rect(ctx, rect);
         key_extra(ctx, state, node, parameter, component, key.get(), {});
     }
 

@@ -317,7 +317,7 @@ void lane_area(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
         if (io.mouse_down != tessel::set_of(Mouse_Button::Middle)) state->panning = false;
     }
     if (flag(host.follow_playhead) && flag(host.playing) && host.time != nullptr)
-        state->scroll_x = std::trunc(*host.time * pixels_per_second(ctx, state)) - area.w / 2;
+        state->scroll_x = *host.time * pixels_per_second(ctx, state) - area.w / 2;
     state->scroll_x = std::max(state->scroll_x, -double(ctx->style.size(Size_Id::Padding_X)));
     state->zoom_x = std::max(state->zoom_x, 1.0);
 

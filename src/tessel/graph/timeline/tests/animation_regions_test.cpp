@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "graph/automation.h"
 #include "timeline_frames.h"
 
 namespace tessel_graph_timeline {
@@ -111,6 +112,21 @@ TEST_F(Region_Rows, SetLoopRegionHereTurnsLoopingOn) {
     EXPECT_TRUE(t_.loop);
     EXPECT_DOUBLE_EQ(t_.loop_region[0], 0.5);
     EXPECT_DOUBLE_EQ(t_.loop_region[1], 0.5 + 19.0 / 60);
+}
+
+TEST_F(Region_Rows, TheDetailViewShowsTheFramesAndTheRowsBelowKeepTheirHeight) {
+    ASSERT_TRUE(graph::add_parameter_automation(t_.g.node, keyed::P_Density));
+    t_.frame({});
+    const std::optional<tessel::Rect> toggle = t_.icon("animation_curve_mode");
+    ASSERT_TRUE(toggle);
+    t_.click(Timeline_Frames::centre(*toggle));
+    t_.settle({0, 0});
+    for (std::string_view label : {"Frames:", "Stride:", "First Frame:"}) EXPECT_TRUE(t_.text(label)) << label;
+    const std::optional<tessel::Rect> density = t_.text("Density");
+    ASSERT_TRUE(density);
+    EXPECT_EQ(density->h, 22);
+    EXPECT_EQ(count_, 10);
+    EXPECT_FALSE(regions_.at(t_.g.node).changed);
 }
 
 TEST_F(Region_Rows, AbsentInCurveEditorMode) {

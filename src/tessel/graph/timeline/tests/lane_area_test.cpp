@@ -209,11 +209,15 @@ TEST_F(Lane_Area, ViewLimitsAndFollowingThePlayhead) {
 }
 
 TEST_F(Lane_Area, KeysNotDrawnLeaveTheSelection) {
-    keys_at({1.0, 2.0});
+    keys_at({1.0, 2.0, 20.0});  // the last one right of the view: drawn, only not seen
     focus();
     perform("select-all");
-    EXPECT_EQ(t_.state->selection.selected.size(), 2u);
-    t_.state->curve_editor_mode = true;  // no lanes without the curve editor
+    t_.frame({});
+    EXPECT_EQ(t_.state->selection.selected.size(), 3u);
+    t_.time = 2.0;
+    perform("go-to-next-key");
+    EXPECT_EQ(t_.time, 20.0);
+    t_.state->curve_editor_mode = true;  // no lanes, and no curve editor drawing keys yet
     t_.frame({});
     EXPECT_TRUE(t_.state->selection.selected.empty());
 }
