@@ -12,6 +12,7 @@
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/project_save.h"
 #include "fumorant2/project/recent_projects.h"
+#include "fumorant2/undo/undo.h"
 #include "runtime/log.h"
 #include "tessel/shortcuts.h"
 #include "tessel/text_utils.h"
@@ -153,6 +154,10 @@ bool save_project_internal(App& app, std::string_view path, bool update_state) {
                          .detail_origin = tessel::Text_Origin::Outside});
         return false;
     }
+    // An edit the frame loop has not yet taken into the history (it waits for the input to
+    // settle) is in the file: taken now, so that its later commit does not mark the saved
+    // project edited again.
+    undo::commit(current_project->undo, current_project->graph);
     current_project->saved_undo_counter = current_project->undo.commit_counter;
     update_recent_projects(&app.services.vfsys, app.settings.recent_projects, path);
     current_project->path = path;

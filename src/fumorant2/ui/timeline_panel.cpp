@@ -56,7 +56,7 @@ tessel_graph_timeline::Timeline_Host timeline_host(Main_Ui* ui, tessel_graph_tim
     host.simulation_time = p->simulation_time;
     host.loop = &p->loop;
     host.loop_region = &p->loop_region;
-    if (const nodes::Node_Simulation* sim = simulation_node(ui);
+    if (nodes::Node_Simulation* sim = simulation_node(ui);
         sim != nullptr && sim->looping_mode == fumorant_simulator::Simulation_Looping_Mode::Repeat_Simulation)
         host.repeat_frame = &sim->repeat_frames;
     host.autokey = &settings->general.timeline_autokey;

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "fumorant2/app/frame_update.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/app/tests/app_fixture.h"
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/project/project_load.h"
 #include "fumorant2/project/recent_projects.h"
 #include "fumorant2/serialize/checksum.h"
@@ -183,6 +185,22 @@ TEST_F(Project_Commands, SavingUpdatesTheProjectOnlyWhenAsked) {
     EXPECT_EQ(current_project->path, path);
     EXPECT_EQ(app.settings.recent_projects, Buttons{path});
     EXPECT_EQ(app.settings.last_directories[size_t(Last_Directory_Type::Project)], dir.path());
+}
+
+// An edit saved before the frame loop took it into the undo history (a key stroke right
+// after it) is saved: the loop's later commit must not mark the project edited again, or
+// quitting would ask to save what is already in the file.
+TEST_F(Project_Commands, AnEditSavedBeforeItsUndoCommitStaysSaved) {
+    const std::string path = dir.file("saved.fumo");
+    graph::add_node_without_selecting(current_project->graph,
+                                      graph::new_node(&app.node_registry, graph::type_id_of<nodes::Node_Emitter>));
+    ASSERT_TRUE(save_project_internal(app, path, true));
+    EXPECT_FALSE(has_unsaved_changes(current_project));
+    tessel::Context* ctx = h.ctx();
+    ctx->io.last_input_time = current_project->undo.last_commit_time + 1;
+    ctx->current_time = ctx->io.last_input_time + 1;
+    handle_project_undo_redo(app);
+    EXPECT_FALSE(has_unsaved_changes(current_project));
 }
 
 TEST_F(Project_Commands, AFailedSaveChangesNothingAndSaysWhere) {

@@ -11,4 +11,11 @@ void select_automation_keys(Key_Selection* selection, graph::Node* node, int64_t
     }
 }
 
+std::vector<curve::Key*> selected_keys(const Key_Selection& selection) {
+    std::vector<curve::Key*> keys;
+    keys.reserve(selection.selected.size());
+    for (const auto& [key, on] : selection.selected) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace tessel_graph_timeline

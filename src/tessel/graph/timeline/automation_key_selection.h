@@ -2,6 +2,7 @@
 // The timeline's selection of keys: keys are selected by their address.
 
 #include <cstdint>
+#include <vector>
 
 #include "curve/curve.h"
 #include "graph/node.h"
@@ -15,5 +16,8 @@ using Key_Selection = selection::Selection<curve::Key*>;
 // lanes when `lane` is negative. A parameter without automation selects nothing; the
 // click flag is left alone.
 void select_automation_keys(Key_Selection* selection, graph::Node* node, int64_t parameter, int64_t lane);
+
+// The selected keys, in no set order.
+std::vector<curve::Key*> selected_keys(const Key_Selection& selection);
 
 }  // namespace tessel_graph_timeline

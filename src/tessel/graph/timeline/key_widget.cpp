@@ -13,6 +13,7 @@
 #include "tessel/graph/graph/item_rects.h"
 #include "tessel/graph/timeline/keying.h"
 #include "tessel/graph/timeline/time_field.h"
+#include "tessel/graph/timeline/timeline_view.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -51,15 +52,6 @@ using tessel::Unit;
 namespace {
 
 constexpr uint64_t MENU_FLAGS = 0x8200;
-
-tessel::Color with_alpha(tessel::Color c, double factor) {
-    c.a = uint8_t(double(c.a) * factor);
-    return c;
-}
-
-double frame_length(const Timeline_Host& host) {
-    return host.frames_to_seconds != nullptr ? host.frames_to_seconds(1.0, host.user_data) : 0;
-}
 
 // Keys above or below the curve area stay in sight as small markers on its edge.
 void edge_markers(tessel::Context* ctx, tessel::Rect k) {
@@ -105,13 +97,6 @@ void key_tooltip(tessel::Context* ctx, Timeline_State* state, graph::Node* node,
     tessel::end_tooltip(ctx, shown);
 }
 
-std::vector<curve::Key*> selected_keys(const Timeline_State* state) {
-    std::vector<curve::Key*> keys;
-    keys.reserve(state->selection.selected.size());
-    for (const auto& [key, on] : state->selection.selected) keys.push_back(key);
-    return keys;
-}
-
 void align_menu(tessel::Context* ctx, Timeline_State* state) {
     if (!tessel::begin_submenu(ctx, "Align", "")) return;
     struct Entry {
@@ -128,7 +113,7 @@ void align_menu(tessel::Context* ctx, Timeline_State* state) {
     for (const Entry& e : entries) {
         if (e.curve_only && !state->curve_editor_mode) continue;
         if (tessel::menu_item(ctx, e.label, "", e.icon, MENU_FLAGS) & tessel::Submitted)
-            align_keys(selected_keys(state), e.side);
+            align_keys(selected_keys(state->selection), e.side);
     }
     tessel::end_popup(ctx);
 }
@@ -136,12 +121,12 @@ void align_menu(tessel::Context* ctx, Timeline_State* state) {
 void fit_menu(tessel::Context* ctx, Timeline_State* state, tessel::Rect fit) {
     if (!tessel::begin_submenu(ctx, "Fit View", "")) return;
     if (tessel::menu_item(ctx, "Horizontally", "", "fitview_horizontally", MENU_FLAGS) & tessel::Submitted)
-        fit_keys_horizontally(ctx->style, state, selected_keys(state), fit.w);
+        fit_keys_horizontally(ctx->style, state, selected_keys(state->selection), fit.w);
     if (tessel::menu_item(ctx, "Vertically", "", "fitview_vertically", MENU_FLAGS) & tessel::Submitted)
-        fit_keys_vertically(state, selected_keys(state));
+        fit_keys_vertically(state, selected_keys(state->selection));
     if (tessel::menu_item(ctx, "Both", "", "fitview_both", MENU_FLAGS) & tessel::Submitted) {
-        if (state->curve_editor_mode) fit_keys_vertically(state, selected_keys(state));
-        fit_keys_horizontally(ctx->style, state, selected_keys(state), fit.w);
+        if (state->curve_editor_mode) fit_keys_vertically(state, selected_keys(state->selection));
+        fit_keys_horizontally(ctx->style, state, selected_keys(state->selection), fit.w);
     }
     tessel::end_popup(ctx);
 }
@@ -161,7 +146,7 @@ void key_menu(tessel::Context* ctx, Timeline_State* state, graph::Node* node, in
     const Unit column[] = {Unit::px(148)};
     const Unit row[] = {Unit::of(Size_Id::Menu_Item_Height)};
     tessel::layout_row(ctx, column, row, true);
-    const std::vector<curve::Key*> selected = selected_keys(state);
+    const std::vector<curve::Key*> selected = selected_keys(state->selection);
     if (selected.size() == 1) {
         key_value_editor(ctx, node, parameter, component, key, 0x200);
         time_field(ctx, state, "#key_time", &key->position, false, 0x200);
@@ -169,7 +154,7 @@ void key_menu(tessel::Context* ctx, Timeline_State* state, graph::Node* node, in
     tessel::curve_key_menu(ctx, key, selected, 3.0);
     if (tessel::menu_item(ctx, "Snap To Frames", "", "", MENU_FLAGS) & tessel::Submitted) {
         const double length = frame_length(*state->host);
-        for (curve::Key* k : selected_keys(state)) k->position = snap_time_to_frame(k->position, length);
+        for (curve::Key* k : selected_keys(state->selection)) k->position = snap_time_to_frame(k->position, length);
     }
     if (selected.size() >= 2) align_menu(ctx, state);
     if (fit != tessel::Rect{}) fit_menu(ctx, state, fit);
@@ -225,6 +210,12 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
     state->zoom_y = 1 / (vmax - vmin);
 }
 
+void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key) {
+    state->drawn_keys.push_back(key);
+    state->selection.touched[key] = true;
+    if (selection::is_selected(state->selection, key)) state->selected_lanes[{node, parameter, component}] = true;
+}
+
 void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
                curve::Key* key, tessel::Rect fit) {
     tessel::push_id_ptr(ctx, key);
@@ -240,7 +231,7 @@ void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, i
     if (selection::is_selected(state->selection, key)) {
         const tessel::Color accent = ctx->style.color(Color_Id::Accent);
         const int32_t radius = ctx->style.size(Size_Id::Corner_Radius);
-        tessel::draw_rect_rounded(ctx, k, with_alpha(accent, 0.2), radius, tessel_renderer::ALL_CORNERS);
+        tessel::draw_rect_rounded(ctx, k, scaled_alpha(accent, 0.2), radius, tessel_renderer::ALL_CORNERS);
         tessel::draw_rect_rounded_outline(ctx, k, accent, radius, tessel_renderer::ALL_CORNERS);
         state->selected_lanes[{node, parameter, component}] = true;
     }

@@ -45,4 +45,8 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
 void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
                curve::Key* key, tessel::Rect fit);
 
+// A key outside the visible lanes: in this frame's drawn keys and its selection as if
+// drawn, with no widget.
+void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key);
+
 }  // namespace tessel_graph_timeline

@@ -16,6 +16,7 @@
 #include "tessel/graph/timeline/automation_key_selection.h"
 #include "tessel/graph/timeline/key_widget.h"
 #include "tessel/graph/timeline/keying.h"
+#include "tessel/graph/timeline/timeline_view.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -46,11 +47,6 @@ constexpr std::array<Loop_Mode_Entry, 3> loop_modes = {{
     {curve::Key_Loop_Mode::Loop, "Loop", "loop_mode_loop"},
     {curve::Key_Loop_Mode::Ping_Pong, "Ping Pong", "loop_mode_ping_pong"},
 }};
-
-tessel::Color scaled_alpha(tessel::Color c, double factor) {
-    c.a = uint8_t(double(c.a) * factor);
-    return c;
-}
 
 tessel::Color divided_alpha(tessel::Color c, int divisor) {
     c.a = uint8_t(c.a / divisor);
@@ -170,6 +166,11 @@ void visibility_toggle(tessel::Context* ctx, Timeline_State* state, graph::Lane*
     tessel::tooltip(ctx, "Toggles whether this component is visible on the curve editor", "", false, false);
 }
 
+bool overlaps(tessel::Rect a, tessel::Rect b) {
+    const tessel::Rect common = tessel::rect_intersect(a, b);
+    return common.w > 0 && common.h > 0;
+}
+
 bool pointer_in(const tessel::Context* ctx, tessel::Rect area) {
     const tessel::Io& io = ctx->io;
     if (io.mouse_down.empty()) return tessel::mouse_over_rect(ctx, area);
@@ -181,12 +182,11 @@ void dope_sheet(tessel::Context* ctx, Timeline_State* state, graph::Node* node, 
                 graph::Lane* lane, tessel::Rect row) {
     const Timeline_Host& host = *state->host;
     const tessel::Style& style = ctx->style;
-    const double s = style.scale;
     const tessel::Rect v = ctx->clip_stack.back();
     const int32_t list_width = tessel::resolve_unit(ctx, Unit::px(330));
     const tessel::Rect k{v.x + list_width, row.y, v.w - list_width, row.h};
     tessel::push_clip_rect(ctx, k, true, 0x200);
-    const auto x_of = [&](double t) { return k.x + int32_t(std::trunc(t * state->zoom_x * s - state->scroll_x)); };
+    const auto x_of = [&](double t) { return time_to_x(ctx, state, k.x, t); };
     const int32_t thickness = tessel::resolve_unit(ctx, Unit::px(2));
     const int32_t line_y = row.y + (row.h - thickness) / 2;
     const tessel::Color accent = style.color(Color_Id::Dynamic_Accent);
@@ -198,15 +198,23 @@ void dope_sheet(tessel::Context* ctx, Timeline_State* state, graph::Node* node, 
         tessel::draw_rect(ctx, {x0, line_y, std::max(x1 - x0, 0), thickness}, divided_alpha(accent, 8));
     }
     const int32_t nudge = tessel::resolve_unit(ctx, Unit::px(1));
+    // Most keys of a long timeline lie outside the view: they keep their place in the
+    // frame's lists and the selection without the cost of a widget.
+    const tessel::Rect visible = ctx->clip_stack.back();
     for (const auto& key : lane->keys) {
-        tessel::queue_rect(ctx, {x_of(key->position) - row.h / 2 + nudge, row.y, row.h, row.h});
+        const tessel::Rect rect{x_of(key->position) - row.h / 2 + nudge, row.y, row.h, row.h};
+        if (!overlaps(rect, visible)) {
+            key_out_of_view(state, node, parameter, component, key.get());
+            continue;
+        }
+        tessel::queue_rect(ctx, rect);
         key_extra(ctx, state, node, parameter, component, key.get(), {});
     }
 
     const tessel::Io& io = ctx->io;
-    const double mouse_time = std::max(0.0, (io.mouse_pos[0] - k.x + state->scroll_x) / state->zoom_x / s);
+    const double mouse_time = std::max(0.0, x_to_time(ctx, state, k.x, io.mouse_pos[0]));
     const bool snap = host.snap_keys_to_frame != nullptr && *host.snap_keys_to_frame;
-    const double frame = host.frames_to_seconds != nullptr ? host.frames_to_seconds(1.0, host.user_data) : 0;
+    const double frame = frame_length(host);
     const bool shift_only = io.modifiers == tessel::set_of(tessel::Modifier_Key::Shift);
     const bool over = tessel::mouse_over_rect(ctx, k);
     if (shift_only && io.mouse_down.empty() && over) {

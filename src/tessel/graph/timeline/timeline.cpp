@@ -4,6 +4,7 @@
 
 #include "graph/graph.h"
 #include "spanprof/spanprof.h"
+#include "tessel/graph/timeline/time_strip.h"
 #include "tessel/graph/timeline/timeline_main.h"
 #include "tessel/graph/timeline/toolbar.h"
 #include "tessel/ids.h"
@@ -48,7 +49,7 @@ void timeline(tessel::Context* ctx, Timeline_Host* host) {
     tessel::splitter(ctx, "split1", 68, false, nullptr, true);
     tessel::splitter(ctx, "split2", 330, false, nullptr, false);
     timeline_toolbar(ctx, state);
-    tessel::layout_next(ctx);  // the time strip comes with the lane area's navigation
+    time_strip(ctx, state);
     timeline_main(ctx, state);
     sort_keys(host->graph);
     tessel::pop_layout(ctx);

@@ -77,7 +77,7 @@ struct Timeline_Host {
     double simulation_time = 0;
     bool* loop = nullptr;
     std::array<double, 2>* loop_region = nullptr;  // start and end, seconds
-    const double* repeat_frame = nullptr;  // may be nil
+    double* repeat_frame = nullptr;        // may be nil
     bool* autokey = nullptr;               // "timeline_autokey"
     Show_Parameter_Request show_parameter_request;
     std::vector<status_bar::Status_Item>* status_bar = nullptr;

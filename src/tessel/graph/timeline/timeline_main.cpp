@@ -18,9 +18,11 @@
 #include "tessel/draw_helpers.h"
 #include "tessel/graph/graph/graph_editor.h"
 #include "tessel/graph/graph/item_rects.h"
+#include "tessel/graph/timeline/animation_regions.h"
 #include "tessel/graph/timeline/automation_key_selection.h"
 #include "tessel/graph/timeline/keying.h"
 #include "tessel/graph/timeline/lane.h"
+#include "tessel/graph/timeline/lane_area.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -332,6 +334,8 @@ tessel::Rect node_block(tessel::Context* ctx, Timeline_State* state, graph::Node
     const tessel::Rect header = ctx->last_rect;
     node_toggles(ctx, state, node, header);
     if (open) {
+        if (listing.has_region && !state->curve_editor_mode)
+            animation_region_rows(ctx, state, &host.animation_regions->at(node), color);
         if (listing.has_modulator_rows && !state->curve_editor_mode) modulator_rows(ctx, state, node, color);
         for (const Listed_Parameter& listed : listing.parameters) {
             if (!node->parameter_automation.contains(listed.parameter)) continue;
@@ -407,15 +411,16 @@ void timeline_main(tessel::Context* ctx, Timeline_State* state) {
 
     std::swap(state->selected_lanes, state->previous_selected_lanes);
     state->selected_lanes.clear();
-    tessel::draw_rect(ctx, {r.x + list_width, r.y, ctx->style.size(Size_Id::Divider), r.h},
-                      ctx->style.color(Color_Id::Divider));
-    // Keys no longer drawn (deleted, or in a closed header) leave the selection; what is
-    // left is the next frame's "selected before".
-    selection::purge_untouched_items(&state->selection);
-    state->previous_selection.clear();
-    for (const auto& [key, on] : state->selection.selected) state->previous_selection.insert(key);
+    const int32_t divider = ctx->style.size(Size_Id::Divider);
+    tessel::draw_rect(ctx, {r.x + list_width, r.y, divider, r.h}, ctx->style.color(Color_Id::Divider));
+    tessel::Rect area{r.x + list_width + divider, r.y, 0, r.h};
+    area.w = r.x + r.w - area.x;
+    const tessel::Panel* panel = ctx->panel_stack.back();
+    if (panel->content_size[1] > panel->last_body_size[1]) area.w -= ctx->style.size(Size_Id::Scrollbar_Size);
+    lane_area(ctx, state, area);
     tessel::pop_size(ctx);
     tessel::end_panel(ctx, 0);
+    lane_area_overlays(ctx, state, area);
 }
 
 }  // namespace tessel_graph_timeline

@@ -12,6 +12,7 @@
 //                    "$(projectdir)/vols", and a randomization range of 0.2 to 0.8 (of the
 //                    slider) on the emitter's smoke rate
 //   timeline-keys    the emitter's smoke rate on the timeline with keys at 0 s and 1 s
+//   timeline-pair    the same with keys at 1 s and 1.5 s
 // Each kind but "all" is meant for the export mode of its own node type.
 
 #include <cstdio>
@@ -112,13 +113,14 @@ bool key_emitter_rates(graph::Context* ctx, double timestep) {
     return true;
 }
 
-bool key_smoke_rate_at_two_times(graph::Context* ctx) {
+bool key_smoke_rate_at(graph::Context* ctx, double first, double second) {
     auto* emitter = graph::find_unique_node_of_type<nodes::Node_Emitter>(ctx);
     if (emitter == nullptr) return false;
     const int64_t id = emitter->info->parameter_name_map.at("simple_smoke_rate");
     if (!graph::add_parameter_automation(emitter, id)) return false;
     auto& keys = emitter->parameter_automation.at(id).lanes[0].keys;
-    for (auto [time, value] : {std::pair{0.0, 0.25}, std::pair{1.0, 0.75}}) curve::add_key_to_array(keys, time, value, false);
+    for (auto [time, value] : {std::pair{first, 0.25}, std::pair{second, 0.75}})
+        curve::add_key_to_array(keys, time, value, false);
     return true;
 }
 
@@ -141,7 +143,8 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
     if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
     if (kind == "image-preview") return shrink_render(ctx, 400);
     if (kind == "variations") return prepare_variations(ctx);
-    if (kind == "timeline-keys") return key_smoke_rate_at_two_times(ctx);
+    if (kind == "timeline-keys") return key_smoke_rate_at(ctx, 0.0, 1.0);
+    if (kind == "timeline-pair") return key_smoke_rate_at(ctx, 1.0, 1.5);
     if (kind == "particle-archive") {
         nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
@@ -155,7 +158,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys]\n");
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair]\n");
         return 2;
     }
     nodes::init_node_type_globals();

@@ -49,6 +49,15 @@ public:
         tessel::Context* ctx = h.ctx();
         ctx->lookup.active = true;
         h.begin_frame(input);
+        // What the platform's mouse rules do: a press protects against a drag until the
+        // mouse has moved far enough, and the wheel is this frame's.
+        tessel::Io& io = ctx->io;
+        if (!input.pressed.empty()) io.mouse_drag_protection = true;
+        if (std::abs(io.mouse_pos[0] - io.mouse_pressed_pos[0]) >= io.drag_protection_delta ||
+            std::abs(io.mouse_pos[1] - io.mouse_pressed_pos[1]) >= io.drag_protection_delta)
+            io.mouse_drag_protection = false;
+        io.scroll_delta = wheel;
+        wheel = {};
         ctx->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
         // The harness's window is always the hover window; the window that offered itself
         // under the mouse last frame (a menu) takes it, as the window system does.
@@ -107,6 +116,19 @@ public:
         return std::nullopt;
     }
     static std::array<int32_t, 2> centre(tessel::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+    // The left edge of the lane area: one divider right of the divider after the list.
+    int32_t area_x() {
+        const int32_t divider = h.ctx()->style.size(tessel::Size_Id::Divider);
+        for (const Item& item : items)
+            if (item.type == tessel::Lookup_Item_Type::Rect && item.rect.w == divider && item.rect.h > 200 &&
+                item.rect.x >= 300)
+                return item.rect.x + divider;
+        return 0;
+    }
+    // Where the lane area shows a time.
+    int32_t x_of(double seconds) {
+        return area_x() + int32_t(std::trunc(seconds * state->zoom_x * h.ctx()->style.scale - state->scroll_x));
+    }
 
     struct Item {
         tessel::Lookup_Item_Type type;
@@ -121,6 +143,7 @@ public:
     tessel_graph_timeline::Timeline_State* state = nullptr;
     std::vector<Item> items;
     tessel::Window* next_hover = nullptr;
+    std::array<int32_t, 2> wheel{};  // pixels, for the next frame only
     int64_t click_count = 1;
     double fps = 60;
     bool playing = false, recording = false, loop = false, autokey = false, sync = false, follow = false;

@@ -19,18 +19,19 @@ TEST(Timeline_Toolbar, ButtonsPerformTheirCommands) {
         std::string_view icon;
         std::vector<Modifier_Key> modifiers;
         bool locked;
-        std::string_view performed;  // empty: nothing
+        std::string_view performed;  // empty: nothing, or carried out by the panel itself
+        double time_after = 1.0;     // the playhead, from 1 s between keys at 0.5 s and 1.5 s
     };
     const Case cases[] = {
         {"reset_timeline", {}, false, "reset"},
         {"reset_timeline", {Modifier_Key::Shift}, false, "hard-reset"},
         {"reset_timeline", {Modifier_Key::Ctrl, Modifier_Key::Shift}, false, "reset"},
         {"reset_timeline", {Modifier_Key::Alt, Modifier_Key::Shift}, false, "reset"},
-        {"move_back", {}, false, "step-back-once"},
-        {"timeline_prev_key", {}, false, "go-to-previous-key"},
+        {"move_back", {}, false, "", 1.0 - 1.0 / 60},
+        {"timeline_prev_key", {}, false, "", 0.5},
         {"play_timeline", {}, false, "pause"},
         {"play_timeline", {}, true, ""},
-        {"timeline_next_key", {}, false, "go-to-next-key"},
+        {"timeline_next_key", {}, false, "", 1.5},
         {"move_forward", {}, false, "step-once"},
     };
     constexpr std::string_view commands[] = {"reset",     "hard-reset",     "step-back-once", "go-to-previous-key",
@@ -38,6 +39,9 @@ TEST(Timeline_Toolbar, ButtonsPerformTheirCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.icon) + (c.locked ? " locked" : ""));
         Timeline_Frames t;
+        ASSERT_TRUE(graph::add_parameter_automation(t.g.node, keyed::P_Density));
+        for (double at : {0.5, 1.5}) curve::add_key_to_array(t.g.lane(keyed::P_Density, 0), at, 0.5, false);
+        t.time = 1.0;
         t.host.playback_locked = c.locked;
         t.frame({});
         const std::optional<tessel::Rect> button = t.icon(c.icon);
@@ -45,6 +49,7 @@ TEST(Timeline_Toolbar, ButtonsPerformTheirCommands) {
         t.click(Timeline_Frames::centre(*button), c.modifiers);
         for (std::string_view command : commands)
             EXPECT_EQ(tessel::shortcut_performed(t.h.ctx(), command), command == c.performed) << command;
+        EXPECT_DOUBLE_EQ(t.time, c.time_after);
     }
 }
 
