@@ -136,11 +136,18 @@ int64_t filtered_parameters(tessel::Context* ctx, tgp::Parameters_Host* host, gr
     return drawn;
 }
 
+void filtered_node_view(tessel::Context* ctx, Main_Ui* ui, tgp::Parameters_Host* host, graph::Node* node);
+
 // The search results and the timeline-only view of the active node.
 void filtered_node_details(tessel::Context* ctx, Main_Ui* ui, tgp::Parameters_Host* host) {
     graph::Context* root = host->graph;
-    if (tgp::no_node_selected(ctx, root)) return;
-    graph::Node* node = graph::find_node_by_id(root, root->active_node_id);
+    tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
+    graph::Node* node = tgp::no_node_selected(ctx, root) ? nullptr : graph::find_node_by_id(root, root->active_node_id);
+    if (node != nullptr) filtered_node_view(ctx, ui, host, node);
+    tessel::pop_layout(ctx);
+}
+
+void filtered_node_view(tessel::Context* ctx, Main_Ui* ui, tgp::Parameters_Host* host, graph::Node* node) {
     const std::string_view search = ui->parameter_search_text;
     const bool automated_only = ui->parameters_timeline_only;
     const bool tabs = !graph::get_node_tabs(node, false).empty();
