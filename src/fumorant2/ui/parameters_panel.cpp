@@ -141,6 +141,8 @@ void filtered_node_view(tessel::Context* ctx, Main_Ui* ui, tgp::Parameters_Host*
 // The search results and the timeline-only view of the active node.
 void filtered_node_details(tessel::Context* ctx, Main_Ui* ui, tgp::Parameters_Host* host) {
     graph::Context* root = host->graph;
+    const Unit fill[] = {Unit::fill()};
+    tessel::layout_row(ctx, fill, fill, true);  // the view takes the rest of the panel
     tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     graph::Node* node = tgp::no_node_selected(ctx, root) ? nullptr : graph::find_node_by_id(root, root->active_node_id);
     if (node != nullptr) filtered_node_view(ctx, ui, host, node);
@@ -294,8 +296,6 @@ void ui_parameters_section(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree:
         press_header_button(ctx, ui, buttons[size_t(click.index)]);
 
     tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
-    const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, fill, fill, true);
     std::vector<std::string> tab_names;
     if (root != nullptr) {
         tgp::Parameters_Host host = parameters_host(ui);

@@ -6,6 +6,7 @@
 
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/ui/quick_lists.h"
 #include "graph/automation.h"
 #include "runtime/context.h"
 #include "fumorant2/setup/emitter_uniforms.h"
@@ -403,6 +404,82 @@ TEST_F(Parameters_Panel, ResetTabResetsOnlyTheTabInView) {
     choose_more("Reset Tab");
     EXPECT_EQ(emitter->burst_duration, 0.5);
     EXPECT_FALSE(graph::is_parameter_default(emitter, rate));
+}
+
+TEST_F(Parameters_Panel, RandomizedListsAComponentRowPerComponent) {
+    const auto show_randomized = [&] {
+        frame({.mouse_pos = {-10, -10}});
+        const tessel_harness::Glyph_Run* tab = reader->find("Randomized");
+        ASSERT_NE(tab, nullptr);
+        click({int32_t(tab->x) + 3, int32_t(tab->y) + 3});
+        frame({.mouse_pos = {-10, -10}});
+        ASSERT_EQ(ui.parameters_tab, 3);
+    };
+    show_randomized();
+    EXPECT_TRUE(drew("empty_random"));
+    EXPECT_FALSE(drew("param_update")) << "no \"Randomize All\" without randomized parameters";
+
+    const int64_t color = emitter->info->parameter_name_map.at("emitter_albedo");
+    const int64_t scalar = emitter->info->parameter_name_map.at("burst_duration");
+    emitter->parameter_randomization[color] = graph::full_windows;
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(icons_named("param_update").size(), 3u) << "R, G and B";
+    for (std::string_view component : {"R", "G", "B"}) EXPECT_NE(reader->find(component), nullptr) << component;
+    EXPECT_EQ(icons_named("param_random").size(), 1u) << "one cycler";
+    const tessel_harness::Glyph_Run* all = reader->find("Randomi...");  // "Randomize All", cut to its place
+    ASSERT_NE(all, nullptr);
+    const std::array<int32_t, 2> randomize_all{int32_t(all->x) + 3, int32_t(all->y) + 3};
+
+    emitter->parameter_randomization.erase(color);
+    emitter->parameter_randomization[scalar] = graph::full_windows;
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(icons_named("param_update").size(), 1u);
+    EXPECT_EQ(reader->find("R"), nullptr);
+
+    bool asked = false;
+    left_click([&](const tessel_harness::Frame_Input& input) {
+        frame(input, [&] { asked |= tessel::shortcut_performed(h.ctx(), "randomize-parameters"); });
+    }, randomize_all);
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(Parameters_Panel, TimelineClearAllAlsoClearsRowsTheSearchHides) {
+    auto* other = graph.add<nodes::Node_Emitter>();
+    for (graph::Node* node : {static_cast<graph::Node*>(emitter), static_cast<graph::Node*>(other)})
+        for (std::string_view name : {"burst_duration", "burst_interval"})
+            graph::cycle_parameter_override(node, node->info->parameter_name_map.at(name), false);
+    frame({.mouse_pos = {-10, -10}});
+    const tessel_harness::Glyph_Run* tab = reader->find("Timeline");
+    ASSERT_NE(tab, nullptr);
+    click({int32_t(tab->x) + 3, int32_t(tab->y) + 3});
+    type_search("duration");
+    frame({.mouse_pos = {-10, -10}});
+    ASSERT_EQ(ui.parameters_tab, 2);
+    EXPECT_EQ(icons_named("reset").size(), 2u) << "one row of each node";
+    const tessel_harness::Glyph_Run* clear = reader->find("Cl...");  // cut to the button
+    ASSERT_NE(clear, nullptr);
+    click({int32_t(clear->x) + 3, int32_t(clear->y) + 3});
+    EXPECT_TRUE(emitter->parameter_automation.empty());
+    EXPECT_TRUE(other->parameter_automation.empty());
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(reader->find("Cl..."), nullptr);
+}
+
+TEST_F(Parameters_Panel, QuickListsGatherOnlyTheRootGraphsNodes) {
+    graph::Context* inner = graph::new_context(&graph.registry);
+    auto* nested = static_cast<nodes::Node_Emitter*>(graph::new_node(&graph.registry, graph::type_id_of<nodes::Node_Emitter>));
+    graph::add_node_without_selecting(inner, nested);
+    nested->parameter_favorites[1] = true;
+    auto* plain = graph.add<nodes::Node_Emitter>();
+    auto* starred = graph.add<nodes::Node_Emitter>();
+    emitter->parameter_favorites[2] = true;
+    starred->parameter_favorites[1] = true;
+    const std::vector<tessel_graph_parameters::Parameters_List_Entry> entries = favorite_entries(graph.ctx);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].node, emitter);
+    EXPECT_EQ(entries[1].node, starred);
+    EXPECT_NE(plain, nullptr);
+    graph::delete_context(inner, true);
 }
 
 }  // namespace
