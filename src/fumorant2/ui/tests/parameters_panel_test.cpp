@@ -276,6 +276,15 @@ TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindowWhichTakesShortcutsOnA
     EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, nullptr);
     left_click(windows_frame, {r.x + r.w / 2, r.y + r.h - 4});
     EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, &window->panel);
+
+    // The title's part after "###" names the window: a new label keeps it where it is.
+    window->rect.x += 30;
+    const tessel::Rect moved = window->rect;
+    emitter->label = "Renamed emitter";
+    windows_frame({});
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(window->rect.x, moved.x);
+    EXPECT_EQ(window->rect.y, moved.y);
 }
 
 TEST_F(Parameters_Panel, ANewActiveNodeBringsNodeDetailsAndNoneKeepsTheTab) {
