@@ -289,7 +289,11 @@ void ui_parameters_section(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree:
     for (Header_Button b : buttons) shown.push_back(section_button(ui, b));
     const tessel::Section_Click click =
         tessel::begin_section(ctx, "#parameters", &ui->parameter_search_text, shown);
+    // In a narrow panel the tabs run past its edge, where the clip cuts them: the panel's
+    // content must not grow sideways for them.
+    const int32_t widest = ctx->layout_stack.back().max[0];
     const tessel::Tab_Group tabs = tessel::section_tab_group(ctx, "#parameters", TAB_NAMES, forced);
+    ctx->layout_stack.back().max[0] = widest;
     ui->parameters_tab = tabs.selected;
     if (click.clicked && click.index == -1 && handle != 0) tree->dragged = handle;
     if (click.clicked && click.index >= 0 && size_t(click.index) < buttons.size())
