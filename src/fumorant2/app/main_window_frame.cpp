@@ -3,6 +3,7 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_project.h"
+#include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
@@ -37,6 +38,8 @@ bool main_window_frame(App& app) {
     ui.platform = app.platform_state;
     ui.node_registry = &app.ui_node_registry;
     ui.update_available = app.update_available;
+    if (ui.palette_commands.empty())
+        for (const Default_Shortcut& binding : default_shortcuts) ui.palette_commands.push_back(binding.command);
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
     ui.hooks.run_updater = [](Main_Ui* u) { return vfsys::start_update_install(&app_of(u).services.vfsys); };

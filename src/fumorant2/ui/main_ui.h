@@ -146,6 +146,12 @@ struct Main_Ui {
     Main_Ui_Hooks hooks;
     std::vector<uint64_t> selected_node_ids;  // the graph editor's selection, refilled each frame
     std::string parameter_search_text;        // the parameters panel's search
+    // The parameters panel's memory between frames.
+    uint64_t parameters_last_active_node = 0;
+    bool parameters_timeline_only = false;  // "Show timeline controlled parameters only"
+    int64_t parameters_tab = 0;             // 0 Node Details, 1 Favorites, 2 Timeline, 3 Randomized
+    // The command palette's commands: those of the program's default bindings, in order.
+    std::vector<std::string_view> palette_commands;
 };
 
 // The quit flag of the platform, when there is one.

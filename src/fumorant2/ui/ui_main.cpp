@@ -9,6 +9,7 @@
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
 #include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/palettes.h"
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/status_bar_row.h"
@@ -140,6 +141,7 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     floating_viewport(ctx, ui);
     open_pending_window(ctx, ui);
     ui_node_parameter_windows(ctx, ui);
+    ui_palettes(ctx, ui);
 
     const bool playing = ui_main_commands(ctx, ui);
     ui_frame_end_checks(ctx, ui);

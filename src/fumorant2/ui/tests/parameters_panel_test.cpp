@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/ui/quick_lists.h"
+#include "graph/automation.h"
+#include "runtime/context.h"
 #include "fumorant2/setup/emitter_uniforms.h"
 #include "fumorant2/ui/tests/left_click.h"
 #include "fumorant2/ui/tests/main_ui_fixture.h"
@@ -18,6 +22,7 @@
 #include "tessel/window.h"
 #include "tessel/tests/glyph_text.h"
 #include "graph/parameter.h"
+#include "tessel/graph/parameters/param_row.h"
 
 namespace fumorant2 {
 namespace {
@@ -34,6 +39,12 @@ struct Parameters_Panel : Main_Ui_Fixture {
     void frame(const tessel_harness::Frame_Input& input, const std::function<void()>& during = {}) {
         h.ctx()->lookup.active = true;
         h.begin_frame(input);
+        // The platform's frame step: the window that offered to take the hover last frame has it.
+        if (h.ctx()->pending_hover_window != nullptr) h.ctx()->hover_window = h.ctx()->pending_hover_window;
+        h.ctx()->pending_hover_window = nullptr;
+        h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        for (const std::string& command : commands) tessel::perform_shortcut(h.ctx(), command);
+        commands.clear();
         tessel::queue_rect(h.ctx(), {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT});
         ui_parameters_section(h.ctx(), &ui, nullptr);
         icons.clear();
@@ -51,8 +62,36 @@ struct Parameters_Panel : Main_Ui_Fixture {
     }
     static std::array<int32_t, 2> centre(tessel::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
+    bool drew(std::string_view icon) const { return !icons_named(icon).empty(); }
+    void click(std::array<int32_t, 2> at) {
+        left_click([&](const tessel_harness::Frame_Input& input) { frame(input); }, at);
+    }
+    // Opens "more" and chooses the item.
+    void choose_more(std::string_view item) {
+        frame({.mouse_pos = {-10, -10}});
+        ASSERT_TRUE(drew("more"));
+        const std::array<int32_t, 2> more = centre(icons_named("more").front());
+        click(more);
+        frame({.mouse_pos = more});  // the menu takes its size from the frame before
+        frame({.mouse_pos = more});
+        // The menu sits at the window's right edge, where longer labels are cut: the
+        // items are placed by the first and third.
+        const tessel_harness::Glyph_Run* first = reader->find("Reset Node");
+        ASSERT_NE(first, nullptr);
+        const int32_t y0 = int32_t(first->y);
+        const tessel_harness::Glyph_Run* third = reader->find("Reset Tab");
+        ASSERT_NE(third, nullptr);
+        const int32_t pitch = (int32_t(third->y) - y0) / 2;
+        const std::array<std::string_view, 4> items = {"Reset Node", "Randomize Node", "Reset Tab", "Randomize Tab"};
+        const int32_t index = int32_t(std::find(items.begin(), items.end(), item) - items.begin());
+        click({int32_t(first->x) + 3, y0 + index * pitch + 3});
+    }
+    void type_search(std::string text) { ui.parameter_search_text = std::move(text); }
+
     nodes::Node_Emitter* emitter = nullptr;
     std::vector<std::pair<std::string, tessel::Rect>> icons;
+    std::vector<std::string> commands;  // performed at the start of the next frame
+    std::unique_ptr<tessel_harness::Glyph_Reader> reader = std::make_unique<tessel_harness::Glyph_Reader>(h);
 };
 
 TEST_F(Parameters_Panel, EditsReachTheEmitterUniformsInTheSameFrame) {
@@ -237,6 +276,219 @@ TEST_F(Parameters_Panel, EditParametersOpensTheNodesWindowWhichTakesShortcutsOnA
     EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, nullptr);
     left_click(windows_frame, {r.x + r.w / 2, r.y + r.h - 4});
     EXPECT_EQ(h.ctx()->io.shortcuts.active_panel, &window->panel);
+
+    // The title's part after "###" names the window: a new label keeps it where it is.
+    window->rect.x += 30;
+    const tessel::Rect moved = window->rect;
+    emitter->label = "Renamed emitter";
+    windows_frame({});
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(window->rect.x, moved.x);
+    EXPECT_EQ(window->rect.y, moved.y);
+}
+
+TEST_F(Parameters_Panel, ANewActiveNodeBringsNodeDetailsAndNoneKeepsTheTab) {
+    auto* other = graph.add<nodes::Node_Emitter>();
+    frame({.mouse_pos = {-10, -10}});
+    commands = {"switch-tab-to-favorites"};
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(ui.parameters_tab, 1);
+    graph::select_node(graph.ctx, nullptr);
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(ui.parameters_tab, 1) << "no active node keeps the tab";
+    graph::select_node(graph.ctx, other);
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(ui.parameters_tab, 0);
+    commands = {"switch-tab-to-favorites"};
+    frame({.mouse_pos = {-10, -10}});
+    ASSERT_EQ(ui.parameters_tab, 1);
+    commands = {"switch-tab-to-parameters"};
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(ui.parameters_tab, 0);
+}
+
+TEST_F(Parameters_Panel, HeaderButtonsFollowTheTabAndTheActiveNode) {
+    struct Case {
+        int64_t tab;
+        bool active;
+        std::vector<std::string_view> icons;  // left to right
+    };
+    const Case cases[] = {
+        {0, true, {"keyframe_outline", "more", "enter_fullscreen"}},
+        {0, false, {"keyframe_outline", "enter_fullscreen"}},
+        {1, true, {"enter_fullscreen"}},
+        {1, false, {"enter_fullscreen"}},
+    };
+    const std::array<std::string_view, 5> header_icons = {"keyframe_outline", "keyframe_solid", "more",
+                                                          "enter_fullscreen", "exit_fullscreen"};
+    for (const Case& c : cases) {
+        graph::select_node(graph.ctx, c.active ? emitter : nullptr);
+        frame({.mouse_pos = {-10, -10}});  // takes the new active node's Node Details
+        if (c.tab == 1) commands = {"switch-tab-to-favorites"};
+        frame({.mouse_pos = {-10, -10}});
+        frame({.mouse_pos = {-10, -10}});  // the buttons follow the tab of the frame before
+        std::vector<std::pair<int32_t, std::string_view>> shown;
+        for (std::string_view name : header_icons)
+            for (const tessel::Rect& r : icons_named(name))
+                if (r.y < 40) shown.push_back({r.x, name});
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string_view> names;
+        for (const auto& [x, name] : shown) names.push_back(name);
+        EXPECT_EQ(names, c.icons) << c.tab << c.active;
+        // Each case's last button toggles fullscreen.
+        ASSERT_FALSE(shown.empty());
+        ui.fullscreen_panel = 0;
+        click({shown.back().first + 4, icons_named(shown.back().second).front().y + 4});
+        EXPECT_EQ(ui.fullscreen_panel, 2) << c.tab << c.active;
+        ui.fullscreen_panel = 0;
+    }
+}
+
+TEST_F(Parameters_Panel, SearchDrawsOnlyTheHeadersOfTabsWithMatches) {
+    type_search("velocity transfer");
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_NE(reader->find("Forces"), nullptr);
+    for (std::string_view tab : {"Activity", "Transform", "Emission", "Pressure", "Visuals"})
+        EXPECT_EQ(reader->find(tab), nullptr) << tab;
+    EXPECT_EQ(icons_named("reset").size(), 1u);
+
+    type_search("no such words");
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_TRUE(drew("no_search_results"));
+}
+
+TEST_F(Parameters_Panel, TimelineOnlyFilterShowsTheAutomatedParametersOrItsNotice) {
+    ui.parameters_timeline_only = true;
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_TRUE(drew("empty_keyframes"));
+    EXPECT_TRUE(drew("keyframe_solid"));
+    type_search("duration");
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_FALSE(drew("empty_keyframes"));
+    EXPECT_TRUE(drew("no_search_results"));
+
+    const int64_t id = emitter->info->parameter_name_map.at("burst_duration");
+    graph::cycle_parameter_override(emitter, id, false);
+    ASSERT_TRUE(emitter->parameter_automation.contains(id));
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_NE(reader->find("Activity"), nullptr);
+    EXPECT_EQ(icons_named("reset").size(), 1u);
+}
+
+TEST_F(Parameters_Panel, MoreMenuResetsAndRandomizesTheActiveNode) {
+    auto* simulation = graph.add<nodes::Node_Simulation>();
+    graph::select_node(graph.ctx, simulation);
+    runtime::context().random.seed(83);
+    choose_more("Randomize Node");
+    int64_t changed = 0, ranges = 0;
+    for (int64_t id = 0; id < int64_t(simulation->info->parameters.size()); ++id) {
+        changed += !graph::is_parameter_default(simulation, id);
+        const graph::Parameter_Ref ref = *graph::resolve_parameter(simulation, id);
+        if (ref.info->type != &graph::kind_min_max_float && ref.info->type != &graph::kind_min_max_int) continue;
+        const double* pair = static_cast<const double*>(graph::parameter_value(ref));
+        EXPECT_LE(pair[0], pair[1]) << ref.info->name;
+        ++ranges;
+    }
+    EXPECT_GT(changed, int64_t(simulation->info->parameters.size()) / 2);
+    EXPECT_GE(ranges, 2);
+
+    // With a search the multi-node editor does not run: the tab's items have no entries.
+    type_search("range");
+    choose_more("Reset Tab");
+    EXPECT_GT(std::count_if(simulation->info->parameters.begin(), simulation->info->parameters.end(),
+                            [&, id = int64_t(0)](const auto&) mutable {
+                                return !graph::is_parameter_default(simulation, id++);
+                            }),
+              0);
+    choose_more("Reset Node");
+    for (int64_t id = 0; id < int64_t(simulation->info->parameters.size()); ++id)
+        EXPECT_TRUE(graph::is_parameter_default(simulation, id)) << simulation->info->parameters[size_t(id)].name;
+}
+
+TEST_F(Parameters_Panel, ResetTabResetsOnlyTheTabInView) {
+    emitter->burst_duration = 3;  // Activity, the tab in view
+    const int64_t rate = emitter->info->parameter_name_map.at("divergence_rate");
+    tessel_graph_parameters::randomize_parameter_value(emitter, rate);
+    ASSERT_FALSE(graph::is_parameter_default(emitter, rate));
+    choose_more("Reset Tab");
+    EXPECT_EQ(emitter->burst_duration, 0.5);
+    EXPECT_FALSE(graph::is_parameter_default(emitter, rate));
+}
+
+TEST_F(Parameters_Panel, RandomizedListsAComponentRowPerComponent) {
+    const auto show_randomized = [&] {
+        frame({.mouse_pos = {-10, -10}});
+        const tessel_harness::Glyph_Run* tab = reader->find("Randomized");
+        ASSERT_NE(tab, nullptr);
+        click({int32_t(tab->x) + 3, int32_t(tab->y) + 3});
+        frame({.mouse_pos = {-10, -10}});
+        ASSERT_EQ(ui.parameters_tab, 3);
+    };
+    show_randomized();
+    EXPECT_TRUE(drew("empty_random"));
+    EXPECT_FALSE(drew("param_update")) << "no \"Randomize All\" without randomized parameters";
+
+    const int64_t color = emitter->info->parameter_name_map.at("emitter_albedo");
+    const int64_t scalar = emitter->info->parameter_name_map.at("burst_duration");
+    emitter->parameter_randomization[color] = graph::full_windows;
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(icons_named("param_update").size(), 3u) << "R, G and B";
+    for (std::string_view component : {"R", "G", "B"}) EXPECT_NE(reader->find(component), nullptr) << component;
+    EXPECT_EQ(icons_named("param_random").size(), 1u) << "one cycler";
+    const tessel_harness::Glyph_Run* all = reader->find("Randomi...");  // "Randomize All", cut to its place
+    ASSERT_NE(all, nullptr);
+    const std::array<int32_t, 2> randomize_all{int32_t(all->x) + 3, int32_t(all->y) + 3};
+
+    emitter->parameter_randomization.erase(color);
+    emitter->parameter_randomization[scalar] = graph::full_windows;
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(icons_named("param_update").size(), 1u);
+    EXPECT_EQ(reader->find("R"), nullptr);
+
+    bool asked = false;
+    left_click([&](const tessel_harness::Frame_Input& input) {
+        frame(input, [&] { asked |= tessel::shortcut_performed(h.ctx(), "randomize-parameters"); });
+    }, randomize_all);
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(Parameters_Panel, TimelineClearAllAlsoClearsRowsTheSearchHides) {
+    auto* other = graph.add<nodes::Node_Emitter>();
+    for (graph::Node* node : {static_cast<graph::Node*>(emitter), static_cast<graph::Node*>(other)})
+        for (std::string_view name : {"burst_duration", "burst_interval"})
+            graph::cycle_parameter_override(node, node->info->parameter_name_map.at(name), false);
+    frame({.mouse_pos = {-10, -10}});
+    const tessel_harness::Glyph_Run* tab = reader->find("Timeline");
+    ASSERT_NE(tab, nullptr);
+    click({int32_t(tab->x) + 3, int32_t(tab->y) + 3});
+    type_search("duration");
+    frame({.mouse_pos = {-10, -10}});
+    ASSERT_EQ(ui.parameters_tab, 2);
+    EXPECT_EQ(icons_named("reset").size(), 2u) << "one row of each node";
+    const tessel_harness::Glyph_Run* clear = reader->find("Cl...");  // cut to the button
+    ASSERT_NE(clear, nullptr);
+    click({int32_t(clear->x) + 3, int32_t(clear->y) + 3});
+    EXPECT_TRUE(emitter->parameter_automation.empty());
+    EXPECT_TRUE(other->parameter_automation.empty());
+    frame({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(reader->find("Cl..."), nullptr);
+}
+
+TEST_F(Parameters_Panel, QuickListsGatherOnlyTheRootGraphsNodes) {
+    graph::Context* inner = graph::new_context(&graph.registry);
+    auto* nested = static_cast<nodes::Node_Emitter*>(graph::new_node(&graph.registry, graph::type_id_of<nodes::Node_Emitter>));
+    graph::add_node_without_selecting(inner, nested);
+    nested->parameter_favorites[1] = true;
+    auto* plain = graph.add<nodes::Node_Emitter>();
+    auto* starred = graph.add<nodes::Node_Emitter>();
+    emitter->parameter_favorites[2] = true;
+    starred->parameter_favorites[1] = true;
+    const std::vector<tessel_graph_parameters::Parameters_List_Entry> entries = favorite_entries(graph.ctx);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].node, emitter);
+    EXPECT_EQ(entries[1].node, starred);
+    EXPECT_NE(plain, nullptr);
+    graph::delete_context(inner, true);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "fumorant2/ui/param_tag.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "fumorant2/ui/param_rows.h"
+#include "tessel/control_text.h"
+#include "tessel/graph/parameters/param_row.h"
+#include "tessel/layout.h"
+
+namespace fumorant2 {
+
+using tessel::Unit;
+
+namespace {
+
+void one_fill_column(tessel::Context* ctx) {
+    const Unit fill[] = {Unit::fill()};
+    tessel::layout_row(ctx, fill, {}, true);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool curve_data_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
+                    std::string_view tag, const Tag_Rows& rows) {
+    if (tag.size() < 11 || !tag.starts_with("#curve_data")) return false;
+    for (size_t k = 0; k < node->curve_datas.size(); ++k) {
+        if (tag != fmt::format("#curve_data{}", k)) continue;
+        if (rows.curve_data != nullptr) rows.curve_data(ctx, host, node, int64_t(k));
+        return true;
+    }
+    return false;
+}
+
+void space_row(tessel::Context* ctx) {
+    const Unit fill[] = {Unit::fill()};
+    const Unit space[] = {Unit::px(8)};
+    tessel::layout_row(ctx, fill, space, true);
+    tessel::layout_next(ctx);
+    const Unit height[] = {Unit::of(tessel::Size_Id::Height)};
+    tessel::layout_row(ctx, fill, height, true);
+}
+
+void text_row(tessel::Context* ctx, std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    param_row_label(ctx, text.substr(0, colon));
+    tessel::draw_control_text(ctx, tessel::layout_next(ctx), trimmed(text.substr(colon + 1)),
+                              ctx->style.color(tessel::Color_Id::Text_Dim), tessel::Font_Id::Font, 0);
+}
+
+void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
+                std::string_view tag) {
+    constexpr std::string_view prefix = "#locked ";
+    const std::string_view rest = tag.substr(prefix.size());
+    if (rest.find(' ') != std::string_view::npos) {
+        param_row_with_icon(ctx, host, node, tag, prefix, "info_small", 8);
+        return;
+    }
+    if (const std::optional<int64_t> id = tagged_parameter(node, rest))
+        tessel_graph_parameters::param_row(ctx, host, node, *id, {}, 8);
+}
+
+}  // namespace
+
+const Tag_Rows& param_tag_rows() {
+    static const Tag_Rows rows;
+    return rows;
+}
+
+Tag_Rule param_tag_dispatch(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
+                            std::string_view tag, const Tag_Rows& rows) {
+    if (tag_prefix_label(ctx, "#warning ", tag, tessel::Color_Id::Attention)) return Tag_Rule::Warning;
+    if (tag_prefix_label(ctx, "#label ", tag, tessel::Color_Id::Text)) return Tag_Rule::Label;
+    if (curve_data_row(ctx, host, node, tag, rows)) return Tag_Rule::Curve_Data;
+    if (tag == "#subgraph_parameters") {
+        if (rows.subgraph_parameters != nullptr) rows.subgraph_parameters(ctx, host, node);
+        return Tag_Rule::Subgraph_Parameters;
+    }
+    if (tag == "#modulator_output") {
+        if (rows.modulator_output != nullptr) rows.modulator_output(ctx, host, node);
+        return Tag_Rule::Modulator_Output;
+    }
+    if (tag == "#space") {
+        space_row(ctx);
+        return Tag_Rule::Space;
+    }
+    if (tag.starts_with("#locked ")) {
+        locked_row(ctx, host, node, tag);
+        return Tag_Rule::Locked;
+    }
+    if (tag.starts_with("#text ")) {
+        text_row(ctx, tag.substr(6));
+        one_fill_column(ctx);
+        return Tag_Rule::Text;
+    }
+    if (param_row_with_icon(ctx, host, node, tag, "#attention ", "attention_color", 0).found)
+        return Tag_Rule::Attention;
+    if (param_row_with_icon(ctx, host, node, tag, "#info ", "info_small", 0).found) return Tag_Rule::Info;
+    for (const Node_Tag_Row& entry : rows.node_rows) {
+        if (entry.type != node->info->type || entry.tag != tag) continue;
+        if (entry.row != nullptr) entry.row(ctx, host, node);
+        if (!entry.own_layout) one_fill_column(ctx);
+        return Tag_Rule::Node_Row;
+    }
+    one_fill_column(ctx);
+    return Tag_Rule::None;
+}
+
+void ui_parameters_param_tag(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
+                             std::string_view entry) {
+    param_tag_dispatch(ctx, host, node, entry, param_tag_rows());
+}
+
+}  // namespace fumorant2
