@@ -54,8 +54,14 @@ void input_key_down(Context* ctx, Key key, bool repeat) {
     io.last_key_press_time = ctx->current_time;
     if (auto modifier = key_modifier(key)) {
         io.modifiers.add(*modifier);
+        io.modifiers_released.remove(*modifier);  // pressed again: still held at the frame's end
     } else {
-        io.pressed_key_stroke = Key_Stroke{io.modifiers, key};
+        // A modifier let go earlier in this frame stays in `modifiers` until the reset, but
+        // it was no longer held when this key went down.
+        Modifiers held = io.modifiers;
+        held.bits &= ~io.modifiers_released.bits;
+        io.pressed_key_stroke = Key_Stroke{held, key};
+        io.key_strokes.push_back(io.pressed_key_stroke);
     }
     input_cheat_code_key(ctx, key);
 }
@@ -104,6 +110,7 @@ void reset_input(Context* ctx, bool full) {
     io.scroll_delta = {};
     io.text.clear();
     io.pressed_key_stroke = {};
+    io.key_strokes.clear();
     io.last_mouse_pos = io.mouse_pos;
     io.dropped_files.clear();
 

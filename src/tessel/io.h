@@ -143,6 +143,9 @@ struct Io {
     std::array<int32_t, 2> scroll_steps{}, scroll_delta{};
     std::vector<char32_t> text;
     Key_Stroke pressed_key_stroke;
+    // Every key pressed this frame with the modifiers held as it went down: a fast typist
+    // presses and lets go of several keys and modifiers between two frames.
+    std::vector<Key_Stroke> key_strokes;
     int64_t click_count = 0;
     Mouse_Button last_mouse_button = Mouse_Button::Left;
     double last_mouse_press_time = 0, last_mouse_move_time = 0, last_key_press_time = 0, last_input_time = 0;

@@ -125,8 +125,10 @@ void init_shortcuts(Context* ctx) {
         return entry.second <= ctx->current_frame - PERFORMED_LIFETIME_FRAMES;
     });
     if (ctx->active_id != 0 || !io.key_repeat.empty()) return;
+    // Each stroke with the modifiers held as its key went down, not those held at the frame's
+    // end: a Ctrl let go (or pressed) in the same frame must not change which command fires.
     for (const Shortcut_Item& item : io.shortcuts.registered) {
-        if (io.modifiers == item.key_stroke.modifiers && io.key_pressed.has(item.key_stroke.key))
+        if (std::find(io.key_strokes.begin(), io.key_strokes.end(), item.key_stroke) != io.key_strokes.end())
             perform_shortcut(ctx, item.command);
     }
 }

@@ -6,12 +6,14 @@
 
 #include "fumorant2/ui/frame_end_checks.h"
 #include "fumorant2/ui/graph_panel.h"
+#include "fumorant2/ui/input_overlays.h"
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/palettes.h"
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/placeholder_panel.h"
+#include "fumorant2/ui/profiler_window.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/timeline_panel.h"
 #include "fumorant2/ui/title_bar_row.h"
@@ -136,11 +138,13 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     root->rect = {0, 0, ctx->io.window_size[0], ctx->io.window_size[1]};
     if (tessel::begin_window(ctx, "#root_window", root->rect, ROOT_WINDOW_FLAGS)) {
         root_window_contents(ctx, ui, root);
+        ui_input_overlays(ctx, ui, root, &input_shake_state());
         tessel::end_window(ctx);
     }
     floating_viewport(ctx, ui);
     open_pending_window(ctx, ui);
     ui_node_parameter_windows(ctx, ui);
+    profiler_window(ctx, ui, &profiler_window_state());
     ui_palettes(ctx, ui);
 
     const bool playing = ui_main_commands(ctx, ui);

@@ -43,11 +43,7 @@ Zone_Stats zone_stats(const Zone_History* history, bool gpu) {
     return {mean, int64_t(std::sqrt(squares / double(count)))};
 }
 
-namespace {
-
 double milliseconds(int64_t ns) { return (double(ns / 1'000'000'000) + double(ns % 1'000'000'000) / 1e9) * 1000.0; }
-
-}  // namespace
 
 std::string format_ms(int64_t ns) { return fmt::format("{:.3f} ms", milliseconds(ns)); }
 

@@ -69,6 +69,8 @@ struct Zone_Stats {
 // nanoseconds; 0 and 0 without a history or samples.
 Zone_Stats zone_stats(const Zone_History* history, bool gpu);
 
+// Nanoseconds in milliseconds, whole seconds apart so that long spans keep their digits.
+double milliseconds(int64_t ns);
 // "1.500 ms"
 std::string format_ms(int64_t ns);
 // "2.000 ± 0.816 ms"

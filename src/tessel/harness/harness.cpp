@@ -1,6 +1,7 @@
 #include "tessel/harness/harness.h"
 
 #include "tessel/ids.h"
+#include "tessel/input.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
 #include "tessel/options.h"
@@ -70,8 +71,9 @@ void Harness::begin_frame(const Frame_Input& input) {
         io.mouse_released.add(b);
         io.mouse_down.remove(b);
     }
-    for (Key k : input.keys_pressed) io.key_pressed.add(k);
+    // The modifiers go down first, so each key's stroke carries them, as the platform's would.
     for (Modifier_Key m : input.modifiers) io.modifiers.add(m);
+    for (Key k : input.keys_pressed) input_key_down(c, k, false);
 
     // The one window: it is always the window under the mouse.
     window_ = get_window_by_id(c, get_id(c, "#harness_window"), 0);
@@ -118,7 +120,11 @@ void Harness::end_frame() {
     io.last_mouse_pos = io.mouse_pos;
     io.mouse_pressed.clear();
     io.mouse_released.clear();
+    // A listed key is a tap: it is let go at the frame's end.
+    for (const Key_Stroke& stroke : io.key_strokes) io.key_down.remove(stroke.key);
     io.key_pressed.clear();
+    io.key_strokes.clear();
+    io.pressed_key_stroke = {};
     io.modifiers.clear();
 }
 

@@ -20,7 +20,8 @@
 namespace tessel_harness {
 
 // The input of one frame. Buttons listed in `pressed` are also down this frame unless
-// listed in `released` too; `down` lists buttons held from earlier frames.
+// listed in `released` too; `down` lists buttons held from earlier frames. The modifiers are
+// held through the frame and go down before the keys, which are tapped in order.
 struct Frame_Input {
     std::array<int32_t, 2> mouse_pos{};
     std::vector<tessel::Mouse_Button> down{};

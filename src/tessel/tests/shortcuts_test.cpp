@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tessel/context.h"
+#include "tessel/input.h"
 #include "tessel/shortcuts.h"
 
 namespace tessel {
@@ -45,15 +46,19 @@ TEST(Shortcuts, RebindingAKeyStrokeReplacesItsCommand) {
     EXPECT_EQ(shortcuts.registered[0].command, "project-save-as");
 }
 
+// The left key of a modifier: keys 1 to 4 are the left Ctrl, Shift, Alt and Super.
+Key left_key(Modifier_Key m) { return Key(uint16_t(m) + 1); }
+
 struct Frame_Fixture : ::testing::Test {
     Context ctx;
+    // Holds the modifiers and taps the key, as the platform's events do; the frame reset lets go.
     void press(std::initializer_list<Modifier_Key> modifiers, Key key) {
-        for (Modifier_Key m : modifiers) ctx.io.modifiers.add(m);
-        ctx.io.key_pressed.add(key);
+        for (Modifier_Key m : modifiers) input_key_down(&ctx, left_key(m), false);
+        input_key_down(&ctx, key, false);
+        input_key_up(&ctx, key);
     }
     void next_frame() {
-        ctx.io.key_pressed.clear();
-        ctx.io.modifiers.clear();
+        reset_input(&ctx, true);
         ++ctx.current_frame;
         init_shortcuts(&ctx);
     }
@@ -77,6 +82,47 @@ TEST_F(Frame_Fixture, KeyStrokesFireOnExactModifiers) {
     ctx.io.key_repeat.add(Key::S);
     init_shortcuts(&ctx);
     EXPECT_FALSE(shortcut_performed(&ctx, "project-save"));
+}
+
+// Several strokes in one frame each fire by the modifiers held as their key went down.
+TEST_F(Frame_Fixture, StrokesInOneFrameKeepTheirOwnModifiers) {
+    add_shortcut(&ctx, "ctrl+r", "reload");
+    add_shortcut(&ctx, "r", "fullscreen");
+    struct Event {
+        bool down;
+        Key key;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        bool ctrl_r, r;
+    };
+    const Case cases[] = {
+        {"Ctrl+R with Ctrl let go in the frame",
+         {{true, Key::Left_Ctrl}, {true, Key::R}, {false, Key::Left_Ctrl}, {false, Key::R}}, true, false},
+        {"R, then Ctrl", {{true, Key::R}, {false, Key::R}, {true, Key::Left_Ctrl}}, false, true},
+        {"a Ctrl tap, then R", {{true, Key::Left_Ctrl}, {false, Key::Left_Ctrl}, {true, Key::R}}, false, true},
+        {"a Ctrl tap, then Ctrl+R",
+         {{true, Key::Left_Ctrl}, {false, Key::Left_Ctrl}, {true, Key::Right_Ctrl}, {true, Key::R}}, true, false},
+        {"R, then Ctrl+R", {{true, Key::R}, {false, Key::R}, {true, Key::Left_Ctrl}, {true, Key::R}}, true, true},
+    };
+    for (const Case& c : cases) {
+        next_frame();
+        for (const Event& e : c.events) e.down ? input_key_down(&ctx, e.key, false) : input_key_up(&ctx, e.key);
+        init_shortcuts(&ctx);
+        EXPECT_EQ(shortcut_performed(&ctx, "reload"), c.ctrl_r) << c.what;
+        EXPECT_EQ(shortcut_performed(&ctx, "fullscreen"), c.r) << c.what;
+    }
+    // A Ctrl let go and pressed again in one frame is still held in the next.
+    next_frame();
+    input_key_down(&ctx, Key::Left_Ctrl, false);
+    reset_input(&ctx, false);
+    input_key_up(&ctx, Key::Left_Ctrl);
+    input_key_down(&ctx, Key::Left_Ctrl, false);
+    reset_input(&ctx, false);
+    input_key_down(&ctx, Key::R, false);
+    init_shortcuts(&ctx);
+    EXPECT_TRUE(shortcut_performed(&ctx, "reload"));
 }
 
 TEST_F(Frame_Fixture, UnreadCommandsExpireAfterTwoFrameBegins) {

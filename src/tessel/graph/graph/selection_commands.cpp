@@ -28,6 +28,20 @@ std::array<double, 2> mouse_in_graph_units(const tessel::Context* ctx, const Gra
     return {(ctx->io.mouse_pos[0] - body.x) / state->scale, (ctx->io.mouse_pos[1] - body.y) / state->scale};
 }
 
+// The band starts only while the button is still down at the frame's end, so a press and its
+// release within one frame never start it: such a click on empty canvas empties the selection
+// here, as the band of a slower click does. A press on an item leaves its widget active; the
+// modifiers that keep a band from starting (Shift, Alt) or from clearing (Ctrl) keep it too.
+void quick_click_on_empty_canvas(const tessel::Context* ctx, Entity_Selection* s) {
+    const tessel::Io& io = ctx->io;
+    constexpr tessel::Mouse_Button left = tessel::Mouse_Button::Left;
+    const bool quick = io.mouse_pressed == tessel::set_of(left) && io.mouse_released.has(left) && !io.mouse_down.has(left);
+    if (!quick || ctx->active_id != 0 || !tessel::mouse_over_rect(ctx, ctx->clip_stack.back())) return;
+    const tessel::Modifiers m = io.modifiers;
+    if (m.has(tessel::Modifier_Key::Shift) || m.has(tessel::Modifier_Key::Alt) || selection::ctrl_only(m)) return;
+    s->selected.clear();
+}
+
 void select_only(Graph_Editor_State* state, graph::Node* node) {
     state->selection.selected.clear();
     if (node != nullptr) selection::select(&state->selection, graph::Entity_Ptr(node));
@@ -140,6 +154,7 @@ void begin_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
 }
 
 void end_selection_pass(tessel::Context* ctx, Graph_Editor_State* state) {
+    quick_click_on_empty_canvas(ctx, &state->selection);
     tessel::selection(ctx, &state->selection.rect, &state->selection.rect_active);
     selection::purge_untouched_items(&state->selection);
 }

@@ -38,6 +38,13 @@ struct Selecting : Editor {
         frame({.mouse_pos = to, .down = {Mouse_Button::Left}, .modifiers = mods});
         frame({.mouse_pos = to, .released = {Mouse_Button::Left}, .modifiers = mods});
     }
+    // Press and release reach the program in one frame.
+    void quick_click(Point at, Mods mods = {}) {
+        frame({.mouse_pos = at, .modifiers = mods});
+        frame({.mouse_pos = at, .modifiers = mods});
+        frame({.mouse_pos = at, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}, .modifiers = mods});
+        frame({.mouse_pos = at, .modifiers = mods});
+    }
     void drag(Point from, Point by) {
         const Point to{from[0] + by[0], from[1] + by[1]};
         frame_at(from);
@@ -91,6 +98,12 @@ TEST_F(Selecting, ClicksAndBands) {
          [&](Selecting& t) { t.band({right, below}, {a_b + 10, above}, {Modifier_Key::Ctrl}); }, {a, c}},
         {"a click on empty canvas clears", [&](Selecting& t) { t.click(t.header_of(a)); },
          [&](Selecting& t) { t.click({left, below}); }, {}},
+        {"a quick click on empty canvas clears", [&](Selecting& t) { t.click(t.header_of(a)); },
+         [&](Selecting& t) { t.quick_click({left, below}); }, {}},
+        {"a quick Ctrl-click on empty canvas keeps", [&](Selecting& t) { t.click(t.header_of(a)); },
+         [&](Selecting& t) { t.quick_click({left, below}, {Modifier_Key::Ctrl}); }, {a}},
+        {"a quick click on a box selects it alone", [&](Selecting& t) { t.click(t.header_of(b)); },
+         [&](Selecting& t) { t.quick_click(t.header_of(a)); }, {a}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
