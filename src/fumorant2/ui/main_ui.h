@@ -27,6 +27,13 @@ struct Context;
 struct Node;
 }
 
+namespace http {
+struct Context;
+}
+namespace tessel_thumbnail {
+struct Context;
+}
+
 namespace fumorant2 {
 
 struct Main_Ui;
@@ -87,6 +94,8 @@ struct Main_Ui_Hooks {
     tessel::Color_Id (*node_color)(Main_Ui* ui, graph::Type_Id type) = [](Main_Ui*, graph::Type_Id) {
         return tessel::Color_Id::Text;
     };
+    // Opens a template's content as a new, untitled project (asking about unsaved changes).
+    void (*open_template)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
@@ -146,6 +155,9 @@ struct Main_Ui {
     Main_Ui_Hooks hooks;
     std::vector<uint64_t> selected_node_ids;  // the graph editor's selection, refilled each frame
     std::string parameter_search_text;        // the parameters panel's search
+    // The home screen's thumbnails and feeds; null until the program has them.
+    tessel_thumbnail::Context* thumbnails = nullptr;
+    http::Context* http = nullptr;
 };
 
 // The quit flag of the platform, when there is one.
