@@ -43,11 +43,16 @@ bool main_window_frame(App& app) {
     ui.platform = app.platform_state;
     ui.node_registry = &app.ui_node_registry;
     ui.update_available = app.update_available;
-    ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
+    // Opens wait for the end of the frame: the rest of the frame still draws the project it
+    // began with.
+    ui.hooks.open_project = [](Main_Ui* u, std::string_view path) {
+        app_of(u).main.pending_open_path = path;
+        app_of(u).main.deferred_action = [](App& a) { open_project(a, std::string(a.main.pending_open_path)); };
+    };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
     ui.hooks.open_template = [](Main_Ui* u, std::string_view path) {
         app_of(u).main.pending_open_path = path;
-        ask_to_save_then(app_of(u), open_pending_template);
+        app_of(u).main.deferred_action = [](App& a) { ask_to_save_then(a, open_pending_template); };
     };
     ui.thumbnails = app.thumbnail_ctx.ui != nullptr ? &app.thumbnail_ctx : nullptr;
     ui.http = app.services.made >= 5 ? &app.services.http : nullptr;  // all five services exist
