@@ -114,14 +114,6 @@ Action learn_section(tessel::Context* ui, Context* home) {
     return changed ? Action{Action_Kind::Section_Changed, {}} : grid;
 }
 
-void chip_clicked(tessel::Context* ui, Context* home, size_t j) {
-    const uint32_t bit = 1u << j;
-    if (ui->io.modifiers == tessel::set_of(tessel::Modifier_Key::Ctrl))
-        home->tag_filter ^= bit;
-    else
-        home->tag_filter = (home->tag_filter & bit) ? 0 : bit;
-}
-
 Action presets_section(tessel::Context* ui, Context* home) {
     section_title(ui, "Presets");
     row(ui, {Unit::fill(), Unit::px(362)}, 32);
@@ -145,7 +137,7 @@ Action presets_section(tessel::Context* ui, Context* home) {
     };
     if (chip("All", "home_screen_all", home->tag_filter == 0)) home->tag_filter = 0;
     for (size_t j = 0; j < std::size(preset_tags); ++j)
-        if (chip(preset_tags[j].label, preset_tags[j].icon, (home->tag_filter >> j) & 1)) chip_clicked(ui, home, j);
+        if (chip(preset_tags[j].label, preset_tags[j].icon, (home->tag_filter >> j) & 1)) home->tag_filter = chip_click(home->tag_filter, j, ui->io.modifiers == tessel::set_of(tessel::Modifier_Key::Ctrl));
     tessel::pop_size(ui);
     tessel::pop_layout(ui);
     search_box(ui, home);
@@ -161,8 +153,7 @@ void sort_controls(tessel::Context* ui, Context* home) {
     int64_t selected = int64_t(home->sort_field);
     if ((tessel::dropdown(ui, "#field", &selected, fields, Unit::px(250), HAND) & tessel::Changed) && selected >= 0 &&
         selected < 3) {
-        home->sort_field = Item_Sort_Field(selected);
-        home->sort_descending = home->sort_field != Item_Sort_Field::Name;
+        choose_sort_field(home, Item_Sort_Field(selected));
     }
     const std::string_view arrow = home->sort_descending ? "sort_arrow_big_descending" : "sort_arrow_big_ascending";
     if (pressed_or_clicked(tessel::button(ui, "###descending", arrow, 0x8055)))
@@ -275,6 +266,17 @@ Action sidebar(tessel::Context* ui, Context* home, Rect pane) {
 }
 
 }  // namespace
+
+uint32_t chip_click(uint32_t filter, size_t j, bool ctrl_only) {
+    const uint32_t bit = 1u << j;
+    if (ctrl_only) return filter ^ bit;
+    return (filter & bit) ? 0 : bit;
+}
+
+void choose_sort_field(Context* home, Item_Sort_Field field) {
+    home->sort_field = field;
+    home->sort_descending = field != Item_Sort_Field::Name;
+}
 
 Action home_screen(tessel::Context* ui, Context* home) {
     take_feed_answers(home);

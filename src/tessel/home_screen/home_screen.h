@@ -162,4 +162,10 @@ namespace tessel_home_screen {
 // current section, and returns what the user asked for. A Section_Changed frame has
 // emptied the items, the tag filter and the search.
 Action home_screen(tessel::Context* ui, Context* home);
+
+// The tag filter after a click on chip j: with Ctrl alone it toggles; otherwise a selected
+// chip clears every tag and another one becomes the only one.
+uint32_t chip_click(uint32_t filter, size_t j, bool ctrl_only);
+// Names sort ascending, dates newest first.
+void choose_sort_field(Context* home, Item_Sort_Field field);
 }  // namespace tessel_home_screen
