@@ -250,6 +250,16 @@ Action sidebar(tessel::Context* ui, Context* home, Rect pane) {
     link_button(ui, " Forum", "nav_tab_forums", home->links.forum);
     tessel::pop_layout(ui);
 
+    // The social buttons and the version sit at the bottom.
+    const int32_t spacing = ui->style.size(tessel::Size_Id::Spacing_Y);
+    const int32_t below = ui->last_rect.y + ui->last_rect.h + px(ui, 8) + spacing;
+    const int32_t bottom_rows = px(ui, 32 + 16 + 16) + 3 * spacing;
+    const int32_t gap = pane.y + pane.h - pad_y - below - bottom_rows;
+    if (gap > 0) {
+        const Unit filler[] = {Unit::px(-gap)};
+        tessel::layout_row(ui, std::span<const Unit>(), filler, true);
+        tessel::layout_next(ui);
+    }
     row(ui, {Unit::px(36), Unit::px(36), Unit::px(36), Unit::px(36)}, 32);
     const std::pair<std::string_view, const std::string*> socials[] = {{"socials_facebook", &home->links.facebook},
                                                                         {"socials_youtube", &home->links.youtube},
