@@ -151,7 +151,7 @@ void sort_controls(tessel::Context* ui, Context* home) {
     row(ui, {Unit::fill(), Unit::px(32)}, 32);
     static constexpr std::string_view fields[] = {"Name", "Modified Date", "Creation Date"};
     int64_t selected = int64_t(home->sort_field);
-    if ((tessel::dropdown(ui, "#field", &selected, fields, Unit::px(250), HAND) & tessel::Changed) && selected >= 0 &&
+    if ((tessel::dropdown(ui, "#field", &selected, fields, Unit::px(250), HAND) & tessel::Submitted) && selected >= 0 &&
         selected < 3) {
         choose_sort_field(home, Item_Sort_Field(selected));
     }

@@ -185,7 +185,9 @@ Action item_grid(tessel::Context* ui, Context* home, const std::vector<Item>& it
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         tessel::push_id_int(ui, int64_t(i));
-        const tessel::Search_Result match = tessel::search_match(item.name, home->search);
+        tessel::Search_Result match;
+        match.matched = true;
+        if (!home->search.empty()) match = tessel::search_match(item.name, home->search);
         const bool file_kind =
             item.kind == Item_Kind::Project || item.kind == Item_Kind::Preset || item.kind == Item_Kind::Template;
         static const std::vector<std::string> no_tags;

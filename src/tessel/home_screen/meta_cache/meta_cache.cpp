@@ -22,9 +22,8 @@ std::optional<std::string> read_file_tags(Cache* cache, const std::string& path)
 
 const std::vector<std::string>& get_item(Cache* cache, std::string_view path) {
     static const std::vector<std::string> none;
-    const std::string key(path);
-    if (auto found = cache->items.find(key); found != cache->items.end()) return found->second;
-    cache->waiting.insert(key);
+    if (auto found = cache->items.find(path); found != cache->items.end()) return found->second;
+    if (!cache->waiting.contains(path)) cache->waiting.emplace(path);
     return none;
 }
 

@@ -25,11 +25,17 @@ namespace meta_cache {
 // belongs to the program, which installs this.
 using Read_Tags_Proc = std::optional<std::string> (*)(vfsys::Stream_Private* stream);
 
+// Paths are looked up by view: a grid asks for every card's tags every frame.
+struct Path_Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+
 struct Cache {
     vfsys::Context* vfsys = nullptr;
     Read_Tags_Proc read_tags = nullptr;
-    std::unordered_map<std::string, std::vector<std::string>> items;
-    std::unordered_set<std::string> waiting;  // a path is in at most one of the two
+    std::unordered_map<std::string, std::vector<std::string>, Path_Hash, std::equal_to<>> items;
+    std::unordered_set<std::string, Path_Hash, std::equal_to<>> waiting;  // a path is in at most one of the two
 };
 
 // The tags of the path once read; until then an empty list, and the path waits.
