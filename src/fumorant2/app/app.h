@@ -22,6 +22,7 @@
 #include "fumorant2/ui/main_ui.h"
 #include "graph/registry.h"
 #include "tessel/sdl/platform.h"
+#include "tessel/thumbnail/thumbnail.h"
 
 namespace fumorant2 {
 
@@ -43,6 +44,7 @@ struct App {
     Main_State main;        // the frame loop's and the project commands' own state
     Frame_Render_State frame_render;
     Export_Context exports;
+    tessel_thumbnail::Context thumbnail_ctx;  // previews of the home screen's cards
 };
 
 // Start-up, the main loop until quit, shutdown. The process's exit code: 0 after a

@@ -27,6 +27,12 @@ void step_to_requested_time(App& app) {
     current_project->playing = false;
 }
 
+// A template's content becomes a new, untitled project: saving asks for a path.
+void open_pending_template(App& app) {
+    if (open_project_internal(app, std::string(app.main.pending_open_path)) && current_project != nullptr)
+        current_project->path.clear();
+}
+
 }  // namespace
 
 bool main_window_frame(App& app) {
@@ -40,8 +46,19 @@ bool main_window_frame(App& app) {
     ui.update_available = app.update_available;
     if (ui.palette_commands.empty())
         for (const Default_Shortcut& binding : default_shortcuts) ui.palette_commands.push_back(binding.command);
-    ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };
+    // Opens wait for the end of the frame: the rest of the frame still draws the project it
+    // began with.
+    ui.hooks.open_project = [](Main_Ui* u, std::string_view path) {
+        app_of(u).main.pending_open_path = path;
+        app_of(u).main.deferred_action = [](App& a) { open_project(a, std::string(a.main.pending_open_path)); };
+    };
     ui.hooks.save_project = [](Main_Ui* u) { return save_for_prompt(app_of(u)); };
+    ui.hooks.open_template = [](Main_Ui* u, std::string_view path) {
+        app_of(u).main.pending_open_path = path;
+        app_of(u).main.deferred_action = [](App& a) { ask_to_save_then(a, open_pending_template); };
+    };
+    ui.thumbnails = app.thumbnail_ctx.ui != nullptr ? &app.thumbnail_ctx : nullptr;
+    ui.http = app.services.made >= 5 ? &app.services.http : nullptr;  // all five services exist
     ui.hooks.run_updater = [](Main_Ui* u) { return vfsys::start_update_install(&app_of(u).services.vfsys); };
     ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;

@@ -190,6 +190,7 @@ void set_last_directory(App& app, Last_Directory_Type kind, std::string_view pat
 void project_activated(App& app) {
     app.main.last_autosave_time = app.main.clock.now();
     app.main.simulation_suspended = false;
+    app.main_ui.home_screen_open = false;  // the home screen gives way to the project
     if (current_project != nullptr && current_project->settings.show_notes_on_open)
         app.main_ui.pending_window_name = "Project Notes";
     if (app.platform_state == nullptr) return;

@@ -106,10 +106,16 @@ struct Thumbnail_Pixels {
 // Makes the pixels the current project's thumbnail, in place of an automatic one.
 void store_project_thumbnail(App& app, const Thumbnail_Pixels& pixels);
 
+// The program's one thumbnail context (`App::thumbnail_ctx`) on the UI context; its
+// per-frame update; its release, before the UI context goes.
+void init_thumbnail_cache(App& app);
+void fini_thumbnail_cache(App& app);
+void step_thumbnail_cache(App& app);
+
 struct Thumbnail_Cache_Seam {
-    void (*init)(App& app) = [](App&) {};
-    void (*fini)(App& app) = [](App&) {};
-    void (*step)(App& app) = [](App&) {};  // each frame: finished reads become images
+    void (*init)(App& app) = init_thumbnail_cache;
+    void (*fini)(App& app) = fini_thumbnail_cache;
+    void (*step)(App& app) = step_thumbnail_cache;  // each frame: finished reads become textures
     // Starts loading an image file as a thumbnail; nullptr when it cannot be started.
     std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) =
         [](App&, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };

@@ -68,6 +68,13 @@ struct General_Settings {
     // The file dialogs' provider by name ("posix" runs zenity); a name that is not
     // registered changes nothing.
     std::string dialog_provider = "posix";
+    // The home screen's web addresses, written only when set; without one nothing is
+    // fetched and its button opens nothing. The feeds' site (over https), the host of the
+    // video preview pictures, the community links and the social pages.
+    std::string content_server;
+    std::string video_picture_host;
+    std::string community_url, forum_url;
+    std::string facebook_url, youtube_url, linkedin_url, x_url;
 
     bool operator==(const General_Settings&) const = default;
 };

@@ -124,6 +124,14 @@ void visit_general(Visitor& v, Settings& s) {
     v.value_when_set("last_update_available_version", s.last_update_available_version);
     v.value_when_set("use_long_caption_filepath", s.use_long_caption_filepath);
     v.value("dialog_provider", s.dialog_provider);
+    v.value_when_set("content_server", s.content_server);
+    v.value_when_set("video_picture_host", s.video_picture_host);
+    v.value_when_set("community_url", s.community_url);
+    v.value_when_set("forum_url", s.forum_url);
+    v.value_when_set("facebook_url", s.facebook_url);
+    v.value_when_set("youtube_url", s.youtube_url);
+    v.value_when_set("linkedin_url", s.linkedin_url);
+    v.value_when_set("x_url", s.x_url);
 }
 
 template <typename Visitor, typename Settings>

@@ -68,3 +68,21 @@ void thumbnail_preview_read_from_file(void* data, int64_t) {
 }
 
 }  // namespace fumorant2
+
+namespace fumorant2 {
+
+std::optional<std::string> read_tags_from_file(vfsys::Stream stream) {
+    const std::optional<uint64_t> file_size = vfsys::stream_size(stream);
+    serialize::Header header;
+    if (!file_size || !read_record_at(stream, 0, *file_size, &header)) return std::nullopt;
+    const serialize::String tags = header.tags;
+    // Checked before the allocation: the length is the file's word, not a fact.
+    if (header.magic != serialize::container_magic || tags.length == 0 || tags.length > max_tags_bytes ||
+        uint64_t(tags.offset) + tags.length > *file_size)
+        return std::nullopt;
+    std::string text(tags.length, '\0');
+    if (vfsys::stream_read_at(stream, text.data(), tags.length, tags.offset) != tags.length) return std::nullopt;
+    return text;
+}
+
+}  // namespace fumorant2

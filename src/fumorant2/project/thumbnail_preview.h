@@ -10,6 +10,7 @@
 //   request.mutex.unlock();      // request.image holds the JPEG file, or nothing
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace vfsys {
 struct Context;
+struct Stream_Private;
 }
 
 namespace fumorant2 {
@@ -42,5 +44,11 @@ struct Thumbnail_Preview_Request {
 
 // The job procedure: fills the request, clears `busy` and wakes the waiter.
 void thumbnail_preview_read_from_file(void* request, int64_t tid);
+
+// The tag text of an open project file (tags separated by spaces); nothing when the file
+// is no project container, has no tags or claims more than `max_tags_bytes` or more than
+// it holds.
+inline constexpr uint32_t max_tags_bytes = 64u << 10;
+std::optional<std::string> read_tags_from_file(vfsys::Stream_Private* stream);
 
 }  // namespace fumorant2

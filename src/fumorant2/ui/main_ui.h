@@ -27,6 +27,13 @@ struct Context;
 struct Node;
 }
 
+namespace http {
+struct Context;
+}
+namespace tessel_thumbnail {
+struct Context;
+}
+
 namespace fumorant2 {
 
 struct Main_Ui;
@@ -87,6 +94,8 @@ struct Main_Ui_Hooks {
     tessel::Color_Id (*node_color)(Main_Ui* ui, graph::Type_Id type) = [](Main_Ui*, graph::Type_Id) {
         return tessel::Color_Id::Text;
     };
+    // Opens a template's content as a new, untitled project (asking about unsaved changes).
+    void (*open_template)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
@@ -152,6 +161,9 @@ struct Main_Ui {
     int64_t parameters_tab = 0;             // 0 Node Details, 1 Favorites, 2 Timeline, 3 Randomized
     // The command palette's commands: those of the program's default bindings, in order.
     std::vector<std::string_view> palette_commands;
+    // The home screen's thumbnails and feeds; null until the program has them.
+    tessel_thumbnail::Context* thumbnails = nullptr;
+    http::Context* http = nullptr;
 };
 
 // The quit flag of the platform, when there is one.

@@ -6,6 +6,7 @@
 
 #include "fumorant2/ui/frame_end_checks.h"
 #include "fumorant2/ui/graph_panel.h"
+#include "fumorant2/ui/home_screen_host.h"
 #include "fumorant2/ui/input_overlays.h"
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
@@ -77,7 +78,7 @@ void root_window_contents(tessel::Context* ctx, Main_Ui* ui, const tessel::Windo
 
     if (ui->debug_window_open) tessel::splitter(ctx, "#debug_split", 0.8, false, nullptr, false);
     if (ui->home_screen_open) {
-        tessel::layout_next(ctx);  // the home screen comes later
+        ui_home_screen(ctx, ui);
     } else {
         tessel::splitter(ctx, "#status_bar", STATUS_BAR_HEIGHT, true, nullptr, true);
         tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
@@ -128,6 +129,7 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     spanprof::Profiler& profiler = spanprof::global();
     spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "UI: Main");
     open_dropped_projects(ctx, ui);
+    ui_home_screen_frame_start(ctx, ui);
     ui->viewport_view_id = 0;
     const tessel::Style& style = ctx->style;
     tessel::push_color(ctx, Color_Id::Background,

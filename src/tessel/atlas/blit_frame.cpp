@@ -33,6 +33,8 @@ bool create_target(Atlas* atlas) {
 std::optional<Placed_Frame> blit_frame(Atlas* atlas, const Thumbnail& thumbnail, int32_t frame,
                                        std::array<int32_t, 2> size) {
     if (thumbnail.texture == nullptr || thumbnail.columns < 1 || thumbnail.rows < 1) return std::nullopt;
+    // Only GL textures can be copied; a back end without them (the null one) draws nothing.
+    if (gl_name(atlas->render, thumbnail.texture) == 0) return std::nullopt;
     if (atlas->texture == nullptr && !create_target(atlas)) return std::nullopt;
     Node* node = node_allocate(atlas, &atlas->root, size);
     if (node == nullptr) return std::nullopt;

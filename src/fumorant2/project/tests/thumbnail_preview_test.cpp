@@ -10,6 +10,7 @@
 #include "fumorant2/project/thumbnail_record.h"
 #include "fumorant2/serialize/record_codec.h"
 #include "taskpool/taskpool.h"
+#include "vfsys/stream.h"
 
 namespace fumorant2::testing {
 namespace {
@@ -105,6 +106,46 @@ TEST_F(Thumbnail_Preview_Test, FilesWithoutAReadableThumbnailGiveNothing) {
         preview(c.bytes, request);
         EXPECT_TRUE(request.image.empty()) << c.what;
         EXPECT_EQ(request.frame_count, 0u) << c.what;
+    }
+}
+
+// A head pointing at the tag text, and the text.
+std::string container_with_tags(std::string_view text, uint32_t claimed_length) {
+    std::string bytes(record_at + text.size(), '\0');
+    serialize::Header header;
+    header.magic = serialize::container_magic;
+    header.version = serialize::container_version;
+    header.header_size = serialize::header_bytes;
+    header.total_size = uint32_t(bytes.size());
+    header.tags = {record_at, claimed_length};
+    serialize::encode_record(reinterpret_cast<uint8_t*>(bytes.data()), header);
+    std::memcpy(bytes.data() + record_at, text.data(), text.size());
+    return bytes;
+}
+
+TEST_F(Thumbnail_Preview_Test, TagsAreReadOnlyWhenTheFileHoldsThem) {
+    const std::string big(64 << 10, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<std::string> tags;
+    } cases[] = {
+        {"two tags", container_with_tags("fire smoke", 10), "fire smoke"},
+        {"the largest text", container_with_tags(big, uint32_t(big.size())), big},
+        {"no tags", container_with_tags("", 0), std::nullopt},
+        {"4 GiB claimed", container_with_tags("fire", 0xffffffffu), std::nullopt},
+        {"past the end", container_with_tags("fire", 5), std::nullopt},
+        {"over 64 KiB", container_with_tags(big + "y", uint32_t(big.size() + 1)), std::nullopt},
+        {"no magic", "X" + container_with_tags("fire", 4).substr(1), std::nullopt},
+        {"ten bytes", container_with_tags("fire", 4).substr(0, 10), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file("tags.fumo");
+        ASSERT_TRUE(testsupport::write_file(path, c.bytes));
+        vfsys::Stream stream = vfsys::stream_open_file(&vfs, path, vfsys::Stream_Flags{vfsys::Stream_Flag::READ}, {});
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(read_tags_from_file(stream), c.tags) << c.what;
+        vfsys::stream_close(stream);
     }
 }
 
