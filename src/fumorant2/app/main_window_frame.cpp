@@ -35,6 +35,7 @@ bool main_window_frame(App& app) {
     ui.project = &app.ui_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
+    ui.simulator = app.simulator_ctx.get();
     ui.node_registry = &app.ui_node_registry;
     ui.update_available = app.update_available;
     ui.hooks.open_project = [](Main_Ui* u, std::string_view path) { open_project(app_of(u), path); };

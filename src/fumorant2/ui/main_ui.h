@@ -27,6 +27,10 @@ struct Context;
 struct Node;
 }
 
+namespace fumorant_simulator {
+struct Context;
+}
+
 namespace fumorant2 {
 
 struct Main_Ui;
@@ -65,6 +69,7 @@ struct Ui_Project {
     bool show_simulation = true;
     bool show_masking = false;
     Camera_Transition camera_transition;
+    int64_t viewport_tab = 0;  // the viewport area's tab: 0 Scene, 1 Render, 2 Export, 3 Debug
 };
 
 int64_t system_utc_seconds();
@@ -146,6 +151,10 @@ struct Main_Ui {
     Main_Ui_Hooks hooks;
     std::vector<uint64_t> selected_node_ids;  // the graph editor's selection, refilled each frame
     std::string parameter_search_text;        // the parameters panel's search
+    fumorant_simulator::Context* simulator = nullptr;  // may be null (tests)
+    int64_t saved_manip_mode = 0;  // the manipulator mode before "toggle-viewport-manipulators" hid them
+    // The viewport's body size while `sharex_mode` holds it fixed, for screen recordings.
+    int32_t fixed_preview_width = 512, fixed_preview_height = 512;
 };
 
 // The quit flag of the platform, when there is one.
