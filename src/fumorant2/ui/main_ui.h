@@ -152,7 +152,9 @@ struct Main_Ui {
     std::vector<uint64_t> selected_node_ids;  // the graph editor's selection, refilled each frame
     std::string parameter_search_text;        // the parameters panel's search
     fumorant_simulator::Context* simulator = nullptr;  // may be null (tests)
-    int64_t saved_manip_mode = 0;  // the manipulator mode before "toggle-viewport-manipulators" hid them
+    int64_t saved_manip_mode = 0;
+    // Video memory in use and in total, bytes, while the GPU monitor reads them.
+    std::optional<std::array<uint64_t, 2>> video_memory;  // the manipulator mode before "toggle-viewport-manipulators" hid them
     // The viewport's body size while `sharex_mode` holds it fixed, for screen recordings.
     int32_t fixed_preview_width = 512, fixed_preview_height = 512;
 };

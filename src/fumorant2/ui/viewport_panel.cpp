@@ -176,6 +176,7 @@ Viewport_Stats_Source stats_source(const Main_Ui& ui) {
         s.output_size = ui.simulator->sim_ctx.output_size;
         s.particle_count = ui.simulator->gpu_particles_ctx.compact_particle_count;
     }
+    s.vram = ui.video_memory;
     const spanprof::Profiler& profiler = spanprof::global();
     s.step_ms = double(spanprof::average_delayed_gpu_query(profiler, "Simulator: Step")) / 1e6;
     s.render_ms = double(spanprof::average_delayed_gpu_query(profiler, "Simulator: Render")) / 1e6;

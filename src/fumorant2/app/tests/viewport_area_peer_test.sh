@@ -90,7 +90,13 @@ sleep "$spell"
 quit_program "after clicking Unlit"
 grep -q '^unlit = true$' "$work/config.ini" || fail "config.ini does not hold unlit = true: $(grep unlit "$work/config.ini")"
 
-start_program --empty
+# "--empty" counts only as the first argument, ahead of the session's "--nosplash".
+printf '#!/bin/sh\nexec %q --empty "$@"\n' "$exe" > "$work/empty.sh"
+chmod +x "$work/empty.sh"
+program=$exe
+exe="$work/empty.sh"
+start_program
+exe=$program
 find_view
 read -r x0 y0 x1 y1 <<< "$view"
 # The notice box is 490 by 130 in the middle of the view's cell; nothing else is drawn there.

@@ -268,6 +268,8 @@ TEST(Viewport_Stats, RowsReadTheSimulatorsFigures) {
     }
     s.step_ms = 0;
     EXPECT_EQ(viewport_stats_rows(s, 60)[3].value, "---- Mvox/s");
+    s.vram = std::array<uint64_t, 2>{uint64_t(3) << 29, uint64_t(8) << 30};
+    EXPECT_EQ(viewport_stats_rows(s, 60)[7].value, "1.5 / 8.0 GiB");
     const struct {
         int64_t count;
         std::string_view text;
