@@ -99,7 +99,8 @@ start_program
 exe=$program
 find_view
 read -r x0 y0 x1 y1 <<< "$view"
-# The notice box is 490 by 130 in the middle of the view's cell; nothing else is drawn there.
+# The notice box is 490 by 130 in the middle of the view's cell, nothing else is drawn there;
+# the list of what an empty graph lacks runs on below the box.
 box=none
 for _ in $(seq 60); do
   dump_screen "$work/empty.png"
@@ -112,7 +113,7 @@ read -r bx0 by0 bx1 by1 <<< "$box"
 cx=$(((x0 + x1) / 2))
 cy=$(((y0 + y1) / 2))
 [ "$bx0" -ge $((cx - 249)) ] && [ "$bx1" -le $((cx + 249)) ] && [ "$by0" -ge $((cy - 69)) ] &&
-  [ "$by1" -le $((cy + 69)) ] && [ $((bx1 - bx0)) -gt 200 ] ||
+  [ "$by0" -le $((cy + 20)) ] && [ $((bx1 - bx0)) -gt 200 ] ||
   fail "what the view shows ($box) is not a notice box centred in $view"
 quit_program "the empty project"
 echo "ok"
