@@ -40,6 +40,7 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
     ui->show_backplates = project->settings.show_backplates;
     ui->show_simulation = project->settings.show_simulation;
     ui->show_masking = project->settings.show_masking;
+    ui->viewport_tab = int64_t(project->viewport_tab);
 }
 
 void apply_ui_project(const Ui_Project& ui, Project* project) {
@@ -56,6 +57,7 @@ void apply_ui_project(const Ui_Project& ui, Project* project) {
     project->settings.show_backplates = ui.show_backplates;
     project->settings.show_simulation = ui.show_simulation;
     project->settings.show_masking = ui.show_masking;
+    project->viewport_tab = Viewport_Tab(ui.viewport_tab);
 }
 
 }  // namespace fumorant2

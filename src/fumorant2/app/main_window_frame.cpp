@@ -1,3 +1,4 @@
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,9 @@ bool main_window_frame(App& app) {
     ui.project = &app.ui_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
+    ui.simulator = app.simulator_ctx.get();
+    const Gpu_Memory& memory = app.main.gpu_memory;
+    ui.video_memory = memory.available ? std::optional(std::array{memory.used, memory.capacity}) : std::nullopt;
     ui.node_registry = &app.ui_node_registry;
     ui.update_available = app.update_available;
     if (ui.palette_commands.empty())

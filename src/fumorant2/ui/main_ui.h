@@ -33,6 +33,9 @@ struct Context;
 namespace tessel_thumbnail {
 struct Context;
 }
+namespace fumorant_simulator {
+struct Context;
+}
 
 namespace fumorant2 {
 
@@ -72,6 +75,7 @@ struct Ui_Project {
     bool show_simulation = true;
     bool show_masking = false;
     Camera_Transition camera_transition;
+    int64_t viewport_tab = 0;  // the viewport area's tab: 0 Scene, 1 Render, 2 Export, 3 Debug
 };
 
 int64_t system_utc_seconds();
@@ -164,6 +168,12 @@ struct Main_Ui {
     // The home screen's thumbnails and feeds; null until the program has them.
     tessel_thumbnail::Context* thumbnails = nullptr;
     http::Context* http = nullptr;
+    fumorant_simulator::Context* simulator = nullptr;  // may be null (tests)
+    int64_t saved_manip_mode = 0;  // the manipulator mode before "toggle-viewport-manipulators" hid them
+    // Video memory in use and in total, bytes, while the GPU monitor reads them.
+    std::optional<std::array<uint64_t, 2>> video_memory;
+    // The viewport's body size while `sharex_mode` holds it fixed, for screen recordings.
+    int32_t fixed_preview_width = 512, fixed_preview_height = 512;
 };
 
 // The quit flag of the platform, when there is one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/viewport_menu_bar.h"
@@ -25,7 +26,7 @@ int64_t fullscreen_number(std::string_view name) {
 }  // namespace
 
 bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name,
-                        std::string* search) {
+                        std::string* search, Docked_Header* header) {
     const tessel_panel_tree::Handle handle = tessel_panel_tree::queue_panel_rect(ctx, tree, name);
     if (tree != nullptr && handle == 0) {
         tessel::layout_next(ctx, false);  // the empty rectangle of a hidden panel
@@ -38,12 +39,18 @@ bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tr
     tessel::push_clip_rect(ctx, rect, true, tessel::Square_Corners);
     tessel::push_layout(ctx, rect, {0, 0});
     const bool fullscreen = number != 0 && ui->fullscreen_panel == number;
-    const tessel::Section_Button buttons[] = {
-        {fullscreen ? "exit_fullscreen" : "enter_fullscreen", "Toggle panel fullscreen"}};
+    std::vector<tessel::Section_Button> buttons;
+    if (header != nullptr) buttons.assign(header->buttons.begin(), header->buttons.end());
+    const auto own = int64_t(buttons.size());
+    buttons.push_back({fullscreen ? "exit_fullscreen" : "enter_fullscreen", "Toggle panel fullscreen"});
     const tessel::Section_Click click = tessel::begin_section(ctx, "#section", search, buttons);
     if (click.clicked && click.index == -1 && handle != 0) tree->dragged = handle;
-    if (click.clicked && click.index == 0 && number != 0) ui->fullscreen_panel = fullscreen ? 0 : number;
-    tessel::layout_next(ctx);  // the header's middle: the panels' own tabs and tools come later
+    if (click.clicked && click.index == own && number != 0) ui->fullscreen_panel = fullscreen ? 0 : number;
+    const tessel::Rect middle = tessel::layout_next(ctx);
+    if (header != nullptr) {
+        header->middle = middle;
+        header->pressed = click.clicked && click.index >= 0 && click.index < own ? click.index : -1;
+    }
     tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
     return true;
 }
@@ -70,12 +77,6 @@ void viewport_contents(tessel::Context* ctx, Main_Ui* ui) {
     tessel::layout_row(ctx, fill, fill, true);
     ui_viewport_scene(ctx, ui, "viewport");
     tessel::pop_size(ctx);
-}
-
-void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree) {
-    if (!begin_docked_panel(ctx, ui, tree, "viewport")) return;
-    viewport_contents(ctx, ui);
-    end_docked_panel(ctx);
 }
 
 }  // namespace fumorant2

@@ -3,28 +3,37 @@
 // whose button toggles the panel fullscreen, over the body. Panels still to come show the
 // frame over an empty body.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "fumorant2/ui/main_ui.h"
 #include "tessel/context.h"
 #include "tessel/panel_tree.h"
+#include "tessel/section.h"
 
 namespace fumorant2 {
+
+// What a panel puts into its header beside the fullscreen button, and what came of it.
+struct Docked_Header {
+    std::span<const tessel::Section_Button> buttons;  // left of the fullscreen button
+    int64_t pressed = -1;                             // out: the index of the one pressed, else -1
+    tessel::Rect middle;                              // out: the header's free middle part
+};
 
 // Takes the panel's leaf rectangle from `tree`, or the next cell when `tree` is null (the
 // panel fills the window alone), and lets the application's fullscreen switch see it
 // (the toolkit hook `panel_fullscreen_toggle`). False when the panel is hidden; otherwise
 // the body's layout is open below the header until end_docked_panel.
-// With `search` the header has a search box over that text.
+// With `search` the header has a search box over that text; with `header` its buttons
+// and its middle part (for tabs and tools) are the panel's.
 bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name,
-                        std::string* search = nullptr);
+                        std::string* search = nullptr, Docked_Header* header = nullptr);
 void end_docked_panel(tessel::Context* ctx);
 
 void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
 
-// The viewport: its menu bar in a 24 pixel row over the scene.
-void viewport_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree);
 // The menu bar and scene alone, in the current layout (the floating viewport's body).
 void viewport_contents(tessel::Context* ctx, Main_Ui* ui);
 

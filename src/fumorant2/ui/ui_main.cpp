@@ -18,6 +18,7 @@
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/timeline_panel.h"
 #include "fumorant2/ui/title_bar_row.h"
+#include "fumorant2/ui/viewport_area.h"
 #include "spanprof/spanprof.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
@@ -44,7 +45,7 @@ void open_dropped_projects(tessel::Context* ctx, Main_Ui* ui) {
 
 void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
     if (ui->fullscreen_panel == 3) {
-        viewport_panel(ctx, ui, nullptr);
+        ui_viewport_area(ctx, ui, nullptr);
         return;
     }
     if (ui->fullscreen_panel == 1) {
@@ -61,7 +62,7 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
     }
     layout_panel_tree(ctx, &ui->panel_tree);
     for (std::string_view name : panel_names) {
-        if (name == "viewport") viewport_panel(ctx, ui, &ui->panel_tree);
+        if (name == "viewport") ui_viewport_area(ctx, ui, &ui->panel_tree);
         else if (name == "graph") ui_graph_panel(ctx, ui, &ui->panel_tree);
         else if (name == "parameters") ui_parameters_section(ctx, ui, &ui->panel_tree);
         else if (name == "timeline") ui_timeline(ctx, ui, &ui->panel_tree);

@@ -10,6 +10,7 @@
 #include "fumorant2/ui/camera_mouse_control.h"
 #include "fumorant2/ui/viewport_auto_key.h"
 #include "fumorant2/ui/viewport_camera.h"
+#include "fumorant2/ui/viewport_icons.h"
 #include "runtime/log.h"
 #include "tessel/control_text.h"
 #include "tessel/draw.h"
@@ -105,6 +106,7 @@ void ui_viewport_scene(tessel::Context* ctx, Main_Ui* ui, std::string_view id_te
 
     draw_scene_image(ctx, ui->viewport_image, rect);
     if (graph_camera) draw_letterbox(ctx, *camera, rect);
+    ui_viewport_primitive_icons(ctx, ui, camera, rect);
     const tessel::Color_Id camera_color = ui->hooks.node_color(ui, graph::type_id_of<nodes::Node_Camera>);
     draw_active_camera_frame(ctx, *project, camera, rect, ctx->style.color(camera_color));
     camera_gizmo(ctx, ui, camera, rect);

@@ -16,11 +16,16 @@ import sys
 from PIL import Image
 
 BAND = (32, 34, 35)
+BACKGROUND = (37, 40, 41)  # the panels' body, which a selected tab flows into
 BAND_HEIGHT = 24
 
 
 def is_band(pixel):
     return all(abs(a - b) <= 3 for a, b in zip(pixel[:3], BAND))
+
+
+def is_background(pixel):
+    return all(abs(a - b) <= 3 for a, b in zip(pixel[:3], BACKGROUND))
 
 
 def differs(pixel):
@@ -46,10 +51,11 @@ def bands(png, x, y, w, h):
     for top, columns in sorted(tops.items()):
         rows = range(top, top + BAND_HEIGHT)
 
-        # An icon cuts a few columns out of a band but leaves some of the band's colour in
-        # each of them; the line between two panels leaves none.
+        # An icon or a text cuts columns out of a band but leaves some of the band's colour
+        # in each of them, and a selected tab fills its columns with the panel's background;
+        # the line between two panels leaves neither.
         def bridged(a, b):
-            return b - a <= 24 and all(any(is_band(px[c, r]) for r in rows) for c in range(a + 1, b))
+            return all(any(is_band(px[c, r]) for r in rows) or is_background(px[c, top]) for c in range(a + 1, b))
 
         start = previous = columns[0]
         for cx in columns[1:] + [None]:

@@ -109,9 +109,9 @@ TEST_F(Main_Fixture, FloatingViewportShowsOnlyBesideAnotherFullscreenPanel) {
     }
 }
 
-TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderAndMenuRowWhereverTheViewportShows) {
+TEST_F(Main_Fixture, TheViewportSceneSitsBelowTheHeaderWhereverTheViewportShows) {
     settings.general.show_floating_viewport = true;
-    const int32_t below = 24 + 24;  // the section header's band and the menu row
+    const int32_t below = 24;  // the section header's band, which holds the tabs and the menu bar
     for (int64_t fullscreen : {0, 3, 2}) {
         ui.fullscreen_panel = fullscreen;
         frame();
