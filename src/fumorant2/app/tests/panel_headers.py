@@ -46,10 +46,10 @@ def bands(png, x, y, w, h):
     for top, columns in sorted(tops.items()):
         rows = range(top, top + BAND_HEIGHT)
 
-        # An icon cuts a few columns out of a band but leaves some of the band's colour in
-        # each of them; the line between two panels leaves none.
+        # An icon, or a tab of the panel's tab bar, cuts columns out of a band but leaves
+        # some of the band's colour in each of them; the line between two panels leaves none.
         def bridged(a, b):
-            return b - a <= 24 and all(any(is_band(px[c, r]) for r in rows) for c in range(a + 1, b))
+            return all(any(is_band(px[c, r]) for r in rows) for c in range(a + 1, b))
 
         start = previous = columns[0]
         for cx in columns[1:] + [None]:
