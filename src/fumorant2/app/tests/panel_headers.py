@@ -51,7 +51,7 @@ def bands(png, x, y, w, h):
     for top, columns in sorted(tops.items()):
         rows = range(top, top + BAND_HEIGHT)
 
-        # An icon or a text cuts columns out of a band but leaves some of the band's colour
+        # An icon, a text or a tab cuts columns out of a band but leaves some of the band's colour
         # in each of them, and a selected tab fills its columns with the panel's background;
         # the line between two panels leaves neither.
         def bridged(a, b):
