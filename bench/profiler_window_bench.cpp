@@ -77,3 +77,5 @@ void BM_ProfilerWindow(benchmark::State& state) {
 BENCHMARK(BM_ProfilerWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

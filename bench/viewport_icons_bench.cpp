@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_simulation.h"
