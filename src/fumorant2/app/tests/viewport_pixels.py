@@ -24,7 +24,7 @@ viewport_pixels.py preview PNG X Y WIDTH HEIGHT
 """
 import sys
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageFilter
 
 
 def load(png):
@@ -74,6 +74,9 @@ def sky_picture(window):
     # Light blue: bright, and bluer than red by a margin no grey or fire colour has.
     sky = ImageChops.multiply(b.point(lambda v: 255 if v >= 150 else 0),
                               ImageChops.subtract(b, r).point(lambda v: 255 if v >= 20 else 0))
+    # The timeline's playhead is a thin line of the same blue: an opening keeps the sky and
+    # drops every line narrower than a few pixels.
+    sky = sky.filter(ImageFilter.MinFilter(5)).filter(ImageFilter.MaxFilter(5))
     box = sky.getbbox()
     if box is None:
         return None
