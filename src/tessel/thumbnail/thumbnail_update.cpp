@@ -15,33 +15,10 @@ namespace tessel_thumbnail {
 
 namespace {
 
-using tessel_renderer::Channel_Kind;
-
-Channel_Kind channel_kind(assetry::Image_Format format) {
-    using F = assetry::Image_Format;
-    switch (format) {
-        case F::SRGBA: return Channel_Kind::RGBA;
-        case F::R_UNORM8: return Channel_Kind::R;
-        case F::RG_UNORM8: return Channel_Kind::RG;
-        case F::RGBA_UNORM8: return Channel_Kind::RGBA;
-        case F::R_F16: return Channel_Kind::RF16;
-        case F::RG_F16: return Channel_Kind::RGF16;
-        case F::RGBA_F16: return Channel_Kind::RGBAF16;
-        default: return Channel_Kind::NONE;
-    }
-}
-
 // The first layer as the renderer takes it; an empty image for formats it has no kind for.
 tessel_renderer::Image renderer_image(const assetry::Image* image) {
-    tessel_renderer::Image out;
-    if (image == nullptr || image->layers.empty()) return out;
-    const assetry::Image_Layer& layer = *image->layers.front();
-    out.channels = channel_kind(layer.format);
-    if (out.channels == Channel_Kind::NONE) return out;
-    out.width = int32_t(layer.width);
-    out.height = int32_t(layer.height);
-    out.data.assign(layer.pixels.begin(), layer.pixels.end());
-    return out;
+    if (image == nullptr || image->layers.empty()) return {};
+    return tessel_renderer::create_image_from_assetry_image_layer(*image->layers.front());
 }
 
 // A finished preview read becomes an image read of its bytes (none: FAILED at the next
