@@ -6,12 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/node_type_lists.h"
-#include "fumorant2/nodes/registry.h"
-#include "graph/graph.h"
 #include "graph/parameter.h"
 #include "tessel/graph/parameters/node_view.h"
 #include "tessel/slider.h"
+#include "node_types_graph.h"
 #include "tessel_bench_ui.h"
 
 namespace {
@@ -21,25 +19,8 @@ using tessel_bench::Ui;
 
 double anchor = 0;
 
-struct Simulation_Graph {
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
-    graph::Node* node = nullptr;
-    Simulation_Graph() {
-        static const bool described = [] {
-            nodes::init_node_type_globals();
-            return true;
-        }();
-        (void)described;
-        nodes::register_all_node_types(registry);
-        ctx = graph::new_context(&registry);
-        node = graph::new_node(&registry, graph::type_id_of<nodes::Node_Simulation>);
-        graph::add_node_without_selecting(ctx, node);
-    }
-    ~Simulation_Graph() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
-    }
+struct Simulation_Graph : Node_Types_Graph {
+    graph::Node* node = add<nodes::Node_Simulation>();
     // The parameter rows of every tab.
     int64_t rows() const {
         int64_t n = 0;

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "fumorant2/nodes/node_emitter.h"
-#include "fumorant2/nodes/registry.h"
 #include "graph/automation.h"
-#include "graph/graph.h"
 #include "graph/parameter.h"
 #include "tessel/graph/timeline/timeline.h"
+#include "node_types_graph.h"
 #include "tessel_bench_ui.h"
 
 namespace {
@@ -22,9 +21,7 @@ using tessel_bench::Ui;
 
 double anchor = 0;
 
-struct Timeline_Graph {
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
+struct Timeline_Graph : Node_Types_Graph {
     bool time_playing = false;
     double time = 0;
     bool flag = false;
@@ -32,16 +29,8 @@ struct Timeline_Graph {
     tessel_graph_timeline::Timeline_Host host;
 
     explicit Timeline_Graph(int64_t keys_per_lane) {
-        static const bool described = [] {
-            nodes::init_node_type_globals();
-            return true;
-        }();
-        (void)described;
-        nodes::register_all_node_types(registry);
-        ctx = graph::new_context(&registry);
         for (int n = 0; n < 100; ++n) {
-            graph::Node* node = graph::new_node(&registry, graph::type_id_of<nodes::Node_Emitter>);
-            graph::add_node_without_selecting(ctx, node);
+            graph::Node* node = add<nodes::Node_Emitter>();
             int64_t automated = 0;
             for (int64_t id = 0; id < node->info->parameter_count && automated < 5; ++id) {
                 const std::optional<graph::Parameter_Ref> ref = graph::resolve_parameter(node, id);
@@ -59,10 +48,6 @@ struct Timeline_Graph {
         host.loop_region = &region;
         host.frames_to_seconds = [](double frames, void*) { return frames / 60; };
         host.seconds_to_frames = [](double seconds, void*) { return seconds * 60; };
-    }
-    ~Timeline_Graph() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
     }
 };
 

@@ -9,7 +9,7 @@
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/nodes/registry.h"
+#include "node_types_graph.h"
 #include "fumorant2/ui/main_ui.h"
 #include "fumorant2/ui/viewport_scene.h"
 #include "graph/graph.h"
@@ -23,29 +23,13 @@ using tessel_bench::Ui;
 
 double anchor = 0;
 
-struct Icon_Scene {
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
+struct Icon_Scene : Node_Types_Graph {
     nodes::Node_Camera* camera = nullptr;
     fumorant2::App_Settings settings;
     fumorant2::Ui_Project project;
     fumorant2::Main_Ui ui;
 
-    template <typename T>
-    T* add() {
-        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
-        graph::add_node_without_selecting(ctx, node);
-        return node;
-    }
-
     explicit Icon_Scene(bool icons) {
-        static const bool described = [] {
-            nodes::init_node_type_globals();
-            return true;
-        }();
-        (void)described;
-        nodes::register_all_node_types(registry);
-        ctx = graph::new_context(&registry);
         camera = static_cast<nodes::Node_Camera*>(graph::new_node(&registry, graph::type_id_of<nodes::Node_Camera>));
         camera->exposed.position = {0, -40, 0};
         camera->exposed.field_of_view = 60;
@@ -65,11 +49,7 @@ struct Icon_Scene {
         ui.project = &project;
         ui.settings = &settings;
     }
-    ~Icon_Scene() {
-        graph::delete_node(camera);
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
-    }
+    ~Icon_Scene() { graph::delete_node(camera); }
 };
 
 void run(benchmark::State& state, bool icons) {

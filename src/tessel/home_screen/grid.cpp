@@ -184,20 +184,27 @@ Action item_grid(tessel::Context* ui, Context* home, const std::vector<Item>& it
     int64_t budget = limit * columns;
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        tessel::push_id_int(ui, int64_t(i));
         tessel::Search_Result match;
         match.matched = true;
         if (!home->search.empty()) match = tessel::search_match(item.name, home->search);
         const bool file_kind =
             item.kind == Item_Kind::Project || item.kind == Item_Kind::Preset || item.kind == Item_Kind::Template;
+        // Only a chip filter needs every card's tags; otherwise a card's tags are looked up
+        // (and its file queued for reading) once it comes into view, for its badge.
         static const std::vector<std::string> no_tags;
-        const std::vector<std::string>& tags = file_kind ? meta_cache::get_item(&home->meta_cache, item.target) : no_tags;
+        auto tags = [&]() -> const std::vector<std::string>& {
+            return file_kind ? meta_cache::get_item(&home->meta_cache, item.target) : no_tags;
+        };
         bool shown = match.matched;
-        for (size_t j = 0; j < std::size(preset_tags) && shown; ++j)
-            if (home->tag_filter & (1u << j)) shown = tags_contain(tags, preset_tags[j].tag);
+        if (home->tag_filter != 0 && shown) {
+            const std::vector<std::string>& filtered = tags();
+            for (size_t j = 0; j < std::size(preset_tags) && shown; ++j)
+                if (home->tag_filter & (1u << j)) shown = tags_contain(filtered, preset_tags[j].tag);
+        }
         if (shown && tessel::next_cell_visible(ui, Unit::px(0), Unit::px(320))) {
+            tessel::push_id_int(ui, int64_t(i));
             if (file_kind) {
-                if (project_card(ui, home, item, match, tags_contain(tags, "24-gb"), now))
+                if (project_card(ui, home, item, match, tags_contain(tags(), "24-gb"), now))
                     result = {Action_Kind::Open_Item, item};
             } else if (item.kind == Item_Kind::Video) {
                 const std::string picture =
@@ -209,8 +216,8 @@ Action item_grid(tessel::Context* ui, Context* home, const std::vector<Item>& it
             } else if (media_card(ui, home, "tutorial", item.target, item.name, item.description, match) & 1) {
                 result = {Action_Kind::Open_Item, item};
             }
+            tessel::pop_id(ui);
         }
-        tessel::pop_id(ui);
         if (budget == 1) break;
         --budget;
     }
