@@ -166,11 +166,6 @@ void visibility_toggle(tessel::Context* ctx, Timeline_State* state, graph::Lane*
     tessel::tooltip(ctx, "Toggles whether this component is visible on the curve editor", "", false, false);
 }
 
-bool overlaps(tessel::Rect a, tessel::Rect b) {
-    const tessel::Rect common = tessel::rect_intersect(a, b);
-    return common.w > 0 && common.h > 0;
-}
-
 bool pointer_in(const tessel::Context* ctx, tessel::Rect area) {
     const tessel::Io& io = ctx->io;
     if (io.mouse_down.empty()) return tessel::mouse_over_rect(ctx, area);

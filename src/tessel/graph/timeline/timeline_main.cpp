@@ -23,6 +23,7 @@
 #include "tessel/graph/timeline/keying.h"
 #include "tessel/graph/timeline/lane.h"
 #include "tessel/graph/timeline/lane_area.h"
+#include "tessel/graph/timeline/timeline_curve_editor.h"
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/layout.h"
@@ -89,12 +90,6 @@ bool all_lanes_visible(graph::Node* node, int64_t parameter) {
 void set_lanes_visible(graph::Node* node, int64_t parameter, bool visible) {
     graph::Automation& automation = node->parameter_automation[parameter];
     for (int64_t c = 0; c < component_count(node, parameter); ++c) automation.lanes[size_t(c)].visible = visible;
-}
-
-tessel::Color_Id node_color(const Timeline_Host& host, const graph::Node* node) {
-    if (host.node_registry == nullptr) return Color_Id::Text;
-    const auto it = host.node_registry->types.find(node->info->type);
-    return it == host.node_registry->types.end() ? Color_Id::Text : it->second.color;
 }
 
 std::string node_icon(const Timeline_Host& host, const graph::Node* node) {
@@ -376,6 +371,12 @@ void node_list(tessel::Context* ctx, Timeline_State* state, graph::Context* g) {
 
 }  // namespace
 
+tessel::Color_Id node_color(const Timeline_Host& host, const graph::Node* node) {
+    if (host.node_registry == nullptr) return Color_Id::Text;
+    const auto it = host.node_registry->types.find(node->info->type);
+    return it == host.node_registry->types.end() ? Color_Id::Text : it->second.color;
+}
+
 tessel::Rect draw_row_background(tessel::Context* ctx, tessel::Color_Id color, bool curve_editor_mode) {
     const tessel::Rect cell = tessel::layout_next(ctx);
     tessel::queue_rect(ctx, cell);
@@ -417,6 +418,7 @@ void timeline_main(tessel::Context* ctx, Timeline_State* state) {
     area.w = r.x + r.w - area.x;
     const tessel::Panel* panel = ctx->panel_stack.back();
     if (panel->content_size[1] > panel->last_body_size[1]) area.w -= ctx->style.size(Size_Id::Scrollbar_Size);
+    if (state->curve_editor_mode) timeline_curve_editor(ctx, state, area);
     lane_area(ctx, state, area);
     tessel::pop_size(ctx);
     tessel::end_panel(ctx, 0);

@@ -15,6 +15,9 @@ namespace tessel_graph_timeline {
 // runs under the list and the lane; the cell is queued again for the row's content.
 tessel::Rect draw_row_background(tessel::Context* ctx, tessel::Color_Id color, bool curve_editor_mode);
 
+// The colour of the node's type in the registry (Text without one).
+tessel::Color_Id node_color(const Timeline_Host& host, const graph::Node* node);
+
 // Whether every automated parameter of the node shows all its component lanes.
 bool all_node_lanes_visible(graph::Node* node);
 

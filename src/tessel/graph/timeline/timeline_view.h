@@ -29,6 +29,12 @@ double snapped_mouse_time(const tessel::Context* ctx, const Timeline_State* stat
 // while only the simulation does.
 tessel::Color_Id loop_color(const Timeline_Host& host);
 
+// Whether the rectangles share at least one pixel.
+inline bool overlaps(tessel::Rect a, tessel::Rect b) {
+    const tessel::Rect common = tessel::rect_intersect(a, b);
+    return common.w > 0 && common.h > 0;
+}
+
 inline tessel::Color scaled_alpha(tessel::Color c, double factor) {
     c.a = uint8_t(double(c.a) * factor);
     return c;

@@ -13,6 +13,7 @@
 //                    slider) on the emitter's smoke rate
 //   timeline-keys    the emitter's smoke rate on the timeline with keys at 0 s and 1 s
 //   timeline-pair    the same with keys at 1 s and 1.5 s
+//   timeline-linear  the same with Linear keys (0 s, 0.2) and (2 s, 0.8)
 // Each kind but "all" is meant for the export mode of its own node type.
 
 #include <cstdio>
@@ -124,6 +125,20 @@ bool key_smoke_rate_at(graph::Context* ctx, double first, double second) {
     return true;
 }
 
+// Keys (0 s, 0.2) and (2 s, 0.8) joined by a straight line: 0.5 at 1 s.
+bool linear_smoke_rate(graph::Context* ctx) {
+    auto* emitter = graph::find_unique_node_of_type<nodes::Node_Emitter>(ctx);
+    if (emitter == nullptr) return false;
+    const int64_t id = emitter->info->parameter_name_map.at("simple_smoke_rate");
+    if (!graph::add_parameter_automation(emitter, id)) return false;
+    auto& keys = emitter->parameter_automation.at(id).lanes[0].keys;
+    for (auto [time, value] : {std::pair{0.0, 0.2}, std::pair{2.0, 0.8}}) {
+        curve::Key* key = curve::add_key_to_array(keys, time, value, false);
+        key->tangents[0].mode = key->tangents[1].mode = curve::Tangent_Mode::Linear;
+    }
+    return true;
+}
+
 // What a variation run changes and where its volumes go.
 bool prepare_variations(graph::Context* ctx) {
     if (!set_vdb_export(ctx, 1)) return false;
@@ -145,6 +160,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
     if (kind == "variations") return prepare_variations(ctx);
     if (kind == "timeline-keys") return key_smoke_rate_at(ctx, 0.0, 1.0);
     if (kind == "timeline-pair") return key_smoke_rate_at(ctx, 1.0, 1.5);
+    if (kind == "timeline-linear") return linear_smoke_rate(ctx);
     if (kind == "particle-archive") {
         nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
@@ -158,7 +174,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair]\n");
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear]\n");
         return 2;
     }
     nodes::init_node_type_globals();
