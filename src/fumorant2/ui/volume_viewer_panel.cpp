@@ -172,10 +172,12 @@ tessel::Rect image(tessel::Context* ctx, renderer::Volume_Viewer* viewer, tessel
 void chain_rows(tessel::Context* ctx, renderer::Volume_Viewer* viewer, const fs::Texture_Swap_Chain& chain) {
     const auto& s = chain.size;
     viewer_info_row(ctx, "Sim Resolution", fmt::format("{} x {} x {}", s[0], s[1], s[2]), Color_Id::Text);
-    viewer_info_row(ctx, "Texture Format", binser::enum_name(chain.internal), Color_Id::Text);
+    // A chain never made has no format: nothing of it can be read back.
+    const uint32_t components = viewer_readback_rows(chain.format);
+    viewer_info_row(ctx, "Texture Format", components == 0 ? "unknown" : binser::enum_name(chain.internal),
+                    Color_Id::Text);
     viewer_info_row(ctx, "Memory Size", viewer_memory_text(chain.data_size, chain_texture_count(chain)),
                     Color_Id::Text);
-    const uint32_t components = viewer_readback_rows(chain.format);
     for (uint32_t c = 0; c < components; ++c)
         viewer_info_row(ctx, READBACK_LABELS[c], viewer_readback_text(chain.internal, viewer->readback[c]),
                         Color_Id::Text);
