@@ -38,7 +38,6 @@ using tessel::Size_Id;
 using tessel::Unit;
 
 constexpr uint64_t DEBUG_PANEL_FLAGS = 512;
-constexpr uint8_t PAUSED_FLAG = 4, EVENT_RECORDING_FLAG = 2;
 
 void write_section_flags(tessel::Context* ctx, void* object) {
     auto* state = static_cast<Debug_Panel_State*>(object);
@@ -89,12 +88,12 @@ void profiler_section(tessel::Context* ctx) {
     spanprof::Profiler& profiler = spanprof::global();
     rows(ctx, debug_profiler_rows(profiler));
     const uint8_t flags = profiler.state_flags.load();
-    bool paused = (flags & PAUSED_FLAG) != 0, recording = (flags & EVENT_RECORDING_FLAG) != 0;
+    bool paused = (flags & spanprof::PAUSED) != 0, recording = (flags & spanprof::RECORDING) != 0;
     dp::checkbox(ctx, "Paused", &paused);
     dp::checkbox(ctx, "Event Recording", &recording);
     // Every profiler zone on every thread tests the byte, so it changes in one step.
-    const uint8_t changed = uint8_t((paused ? PAUSED_FLAG : 0) | (recording ? EVENT_RECORDING_FLAG : 0)) ^
-                            uint8_t(flags & (PAUSED_FLAG | EVENT_RECORDING_FLAG));
+    const uint8_t changed = uint8_t((paused ? spanprof::PAUSED : 0) | (recording ? spanprof::RECORDING : 0)) ^
+                            uint8_t(flags & (spanprof::PAUSED | spanprof::RECORDING));
     if (changed != 0) profiler.state_flags.exchange(uint8_t(flags ^ changed));
 }
 

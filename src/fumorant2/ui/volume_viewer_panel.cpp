@@ -357,11 +357,12 @@ double viewer_colour_scale(double decade) { return std::pow(10.0, decade); }
 
 void ui_debug_volume_viewer(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar_rect) {
     spanprof::Profiler& profiler = spanprof::global();
-    const bool recording = (profiler.state_flags.load() & 2) != 0;
-    if (recording) spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "UI: Debug Volume Viewer");
+    spanprof::push_event(profiler, spanprof::Event_Kind::Begin_Block, "UI: Debug Volume Viewer");
     renderer::Volume_Viewer* viewer = ui->volume_viewer;
-    if (ui_graph_error_notice(ctx, ui->project->graph) || viewer == nullptr) {
-        if (viewer == nullptr) tessel::layout_next(ctx);
+    if (ui_graph_error_notice(ctx, ui->project->graph)) {
+        // The notice stands in for the image.
+    } else if (viewer == nullptr) {
+        tessel::layout_next(ctx);  // no renderer: nothing to show
     } else {
         toolbar(ctx, viewer, toolbar_rect);
         tessel::push_id_raw(ctx, "#debug_volume_viewer");
@@ -370,8 +371,7 @@ void ui_debug_volume_viewer(tessel::Context* ctx, Main_Ui* ui, tessel::Rect tool
         if (viewer->floating) controls_window(ctx, ui, viewer, view);
         tessel::pop_id(ctx);
     }
-    if (recording && (profiler.state_flags.load() & 2) != 0)
-        spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "UI: Debug Volume Viewer");
+    spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "UI: Debug Volume Viewer");
 }
 
 }  // namespace fumorant2
