@@ -109,8 +109,6 @@ public:
     // Runs the destructors (last made first) and frees every block.
     void release();
     size_t block_count() const { return blocks_.size(); }
-    // Bytes handed out, counting the earlier blocks as full.
-    size_t used_bytes() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * BLOCK_SIZE + offset_; }
 
 private:
     struct Destructor {

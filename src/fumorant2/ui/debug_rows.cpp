@@ -53,7 +53,8 @@ int64_t clean_state_index(const Project& project) {
 
 std::vector<Debug_Row> debug_ui_rows(const tessel::Context& ctx, double last_time) {
     const double dt = ctx.current_time - last_time;
-    const double used = double(ctx.arena.used_bytes());
+    // The arena hands out whole blocks and tells only how many it holds.
+    const double used = double(ctx.arena.block_count() * tessel::State_Arena::BLOCK_SIZE);
     return {
         {"FPS", fmt::format("{:.1f} fps ({:.1f} ms)", 1.0 / dt, dt * 1000.0)},
         {"Current Frame", fmt::format("{}", ctx.current_frame)},
