@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include "fumorant2/nodes/node_simulation.h"
@@ -141,6 +142,8 @@ std::optional<std::array<std::byte, volume_stats_bytes>> read_volume_statistics(
     std::array<std::byte, volume_stats_bytes> bytes{};
     const uint32_t handle = simulator.sim_ctx.ssbo_stats;
     if (handle == 0) return std::nullopt;
+    // The reduction wrote through storage: the copy back must wait for those writes.
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
     fs::bind_ssbo_raw(STATS_BINDING, handle);
     if (!fs::get_ssbo_data(handle, 0, bytes)) return std::nullopt;
     return bytes;
@@ -150,6 +153,7 @@ std::optional<std::array<std::byte, volume_bounds_bytes>> read_volume_bounds(fs:
     std::array<std::byte, volume_bounds_bytes> bytes{};
     const uint32_t handle = simulator.sim_ctx.ssbo_bounds_reduction;
     if (handle == 0) return std::nullopt;
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
     fs::bind_ssbo_raw(BOUNDS_BINDING, handle);
     if (!fs::get_ssbo_data(handle, 0, bytes)) return std::nullopt;
     return bytes;
