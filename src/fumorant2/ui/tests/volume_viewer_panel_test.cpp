@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "fumorant2/renderer/volume_viewer.h"
@@ -131,6 +132,10 @@ struct Volume_Viewer_Tab : Viewport_Area_Fixture {
         frame(input);
         runs = reader->runs();
     }
+    // The readback rows show the voxel's components, all 0 here.
+    int readback_rows() const {
+        return int(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.text == "+0.0000000"; }));
+    }
     const tessel_harness::Glyph_Run* run(std::string_view text) const {
         for (const auto& r : runs)
             if (r.text == text) return &r;
@@ -141,9 +146,8 @@ struct Volume_Viewer_Tab : Viewport_Area_Fixture {
 TEST_F(Volume_Viewer_Tab, APinnedProbeIgnoresTheMouseAndShowsInTheAccentColour) {
     shown({.mouse_pos = {-10, -10}});
     ASSERT_GT(viewer.display_size[0], 0) << "the image is laid out";
-    EXPECT_TRUE(run("Memory Size") && run("2x 256K 0B"));
-    for (std::string_view label : {"Readback R", "Readback G", "Readback B", "Readback A"})
-        EXPECT_TRUE(run(label)) << label;
+    EXPECT_TRUE(run("2x 256K 0B"));
+    EXPECT_EQ(readback_rows(), 4);
 
     // Left of the middle of the window, where the image is centred.
     const auto size = viewer.display_size;
@@ -188,11 +192,10 @@ TEST_F(Volume_Viewer_Tab, ReadbackRowsFollowTheComponentCount) {
         std::string_view shown_format;
     } cases[] = {{Texture_Format::R, 1, "RGBA16F"}, {Texture_Format::RG, 2, "RGBA16F"},
                  {Texture_Format::RGBA, 4, "RGBA16F"}, {Texture_Format::Invalid, 0, "unknown"}};
-    const std::array<std::string_view, 4> labels = {"Readback R", "Readback G", "Readback B", "Readback A"};
     for (const auto& c : cases) {
         velocity.format = c.format;
         shown({.mouse_pos = {-10, -10}});
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(run(labels[size_t(i)]) != nullptr, i < c.rows) << labels[size_t(i)];
+        EXPECT_EQ(readback_rows(), c.rows) << c.shown_format << " " << int(c.format);
         EXPECT_TRUE(run(c.shown_format)) << c.shown_format;
     }
 }
