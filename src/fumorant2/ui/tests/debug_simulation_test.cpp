@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "fumorant2/nodes/tests/node_project.h"
@@ -83,7 +84,6 @@ TEST_F(Simulation_Section, AnEmitterBehindARelayIsListed) {
     ASSERT_TRUE(shapes.found);
     EXPECT_EQ(shapes.emitters, std::vector<graph::Node*>{emitter});
     frame();
-    EXPECT_TRUE(drew("Stack Depth Emitter 0"));
     EXPECT_TRUE(drew("Emitter 0"));
 }
 
@@ -123,7 +123,8 @@ TEST_F(Simulation_Section, EmitterSectionsStopAtTheUniformSlots) {
     EXPECT_TRUE(drew("Emitter 7"));
     EXPECT_FALSE(drew("Emitter 8"));
     EXPECT_TRUE(drew("and 2 more"));
-    EXPECT_TRUE(drew("Stack Depth Emitter 9")) << "every linked emitter has its depth row";
+    // Every linked emitter has its depth row: depth 0 (no shapes), list depth 0.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "0 (0)"), 10);
 }
 
 TEST_F(Simulation_Section, PrintWritesEachOperationOfTheOpenSectionsOnce) {
