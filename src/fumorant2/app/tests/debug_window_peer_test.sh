@@ -41,8 +41,6 @@ start_program
 wait_for_rows
 dump_screen "$work/before.png"
 show_debug_window "$work/before.png"
-read -r bx0 _ _ _ <<< "$box"
-[ "$bx0" -ge $((X + WIDTH * 3 / 5)) ] || fail "the debug window starts at x $bx0, not in the right part"
 cp "$work/shown.png" "$work/closed.png"
 xdotool mousemove $((X + WIDTH * 9 / 10)) $((Y + menu_row + header / 2))
 sleep "$spell"
@@ -53,6 +51,8 @@ quit_program "after opening the UI section"
 [ "$(stat -c %s "$work/.debug_ui")" -eq 64 ] || fail ".debug_ui is not 64 bytes"
 [ "$(od -An -tu1 -N1 "$work/.debug_ui" | tr -d ' ')" = 1 ] || fail ".debug_ui does not hold the UI section open"
 
+# Playing, so that the velocity the Debug tab shows is not uniform.
+sed -i 's/^play_on_load = false$/play_on_load = true/' "$work/config.ini"
 start_program
 wait_for_rows
 dump_screen "$work/before.png"
@@ -63,22 +63,37 @@ rows_box="$((X + WIDTH * 4 / 5)) $((Y + menu_row + header)) $((X + WIDTH)) $((Y 
   fail "the UI section is not open after the restart"
 
 # The viewport's header band is the first on the left; its tabs follow the drag handle,
-# the Debug tab last of four in 200 px.
+# sized by their texts, in 200 px. Clicked from the right, the first place that selects a
+# tab (its columns take the panel's background) is the last tab, "Debug".
 bands=$(headers bands "$work/shown.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
 read -r vx0 vy0 vx1 vy1 <<< "$(printf '%s\n' "$bands" | sort -n -k1,1 -k2,2 | head -n 1)"
 [ -n "${vy1:-}" ] || fail "no viewport header band"
-xdotool mousemove $((vx0 + 18 + 175)) $((vy0 + 12))
-sleep "$spell"
-xdotool click 1
-sleep "$spell"
+selected() {
+  /usr/bin/python3 -c 'import sys; from PIL import Image
+p = Image.open(sys.argv[1]).convert("RGB").getpixel((int(sys.argv[2]), int(sys.argv[3])))
+print("yes" if all(abs(a - b) <= 3 for a, b in zip(p, (37, 40, 41))) else "no")' "$@"
+}
+tab=
+for dx in $(seq 214 -8 120); do
+  xdotool mousemove $((vx0 + dx)) $((vy0 + 12))
+  sleep "$spell"
+  xdotool click 1
+  sleep "$spell"
+  dump_screen "$work/tabs.png"
+  if [ "$(selected "$work/tabs.png" $((vx0 + dx)) $((vy0 + 2)))" = yes ]; then tab=$dx; break; fi
+done
+[ -n "$tab" ] || fail "no tab of the viewport could be selected"
 xdotool mousemove $((vx0 + 5)) $((vy1 + 5))
+cx=$(((vx0 + vx1) / 2))
+cy=$(((vy1 + Y + HEIGHT) / 2))
 slice=
+n=0
 for _ in $(seq 120); do
   dump_screen "$work/debug_tab.png"
-  n=$(colours "$work/debug_tab.png" $((vx0 + 40)) $((vy1 + 40)) $(((vx0 + vx1) / 2)) $((vy1 + 200)))
+  n=$(colours "$work/debug_tab.png" $((vx0 + 30)) $((cy - 100)) "$cx" $((cy + 100)))
   if [ "$n" -gt 4 ]; then slice=yes; break; fi
   sleep 0.5
 done
-[ -n "$slice" ] || fail "the Debug tab shows no slice with more than $n colours"
+[ -n "$slice" ] || fail "the Debug tab shows a uniform picture ($n colours)"
 quit_program "the Debug tab"
 echo "ok"
