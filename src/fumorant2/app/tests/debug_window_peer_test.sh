@@ -85,7 +85,9 @@ done
 [ -n "$tab" ] || fail "no tab of the viewport could be selected"
 xdotool mousemove $((vx0 + 5)) $((vy1 + 5))
 cx=$(((vx0 + vx1) / 2))
-cy=$(((vy1 + Y + HEIGHT) / 2))
+# The view runs down to the next band of the same left edge, the timeline's.
+read -r _ ty0 _ _ <<< "$(printf '%s\n' "$bands" | awk -v l="$vx0" '$1 == l' | sort -n -k2,2 | tail -n 1)"
+cy=$(((vy1 + ty0) / 2))
 slice=
 n=0
 for _ in $(seq 120); do
