@@ -9,6 +9,7 @@
 #include "fumorant2/ui/tests/left_click.h"
 #include "tessel/harness/harness.h"
 #include "tessel/layout.h"
+#include "tessel/style_stack.h"
 
 namespace fumorant2 {
 namespace {
@@ -36,10 +37,16 @@ struct Simulation_Section : ::testing::Test {
 
     void frame(const tessel_harness::Frame_Input& input = {.mouse_pos = {-10, -10}}) {
         h.begin_frame(input);
+        // A column taller than the harness window, so that every row is seen.
+        const tessel::Rect column{0, 0, tessel_harness::Harness::WIDTH, 4000};
+        tessel::push_clip_rect(h.ctx(), column, false, 0);
+        tessel::push_layout(h.ctx(), column, {0, 0});
         const Unit fill[] = {Unit::fill()};
         tessel::layout_row(h.ctx(), fill, {}, true);
         sections.index = 0;
         ui_debug_simulation(h.ctx(), &sections, graph.ctx, simulator.get());
+        tessel::pop_layout(h.ctx());
+        tessel::pop_clip_rect(h.ctx());
         texts.clear();
         icons.clear();
         for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)

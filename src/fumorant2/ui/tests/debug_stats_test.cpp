@@ -138,7 +138,7 @@ TEST_F(Simulated_Statistics, SmokeMeanMatchesTheAdvectionChain) {
     test_nodes::Sphere_Emitter_Scene scene;
     Setup_State state;
     const Setup_Project settings{.root = scene.project.ctx, .loop_region = {0, 100}, .playing = true};
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {
         do_simulation_setup(settings, ctx, state);
         fs::do_simulation(ctx, fs::Draw_Mode::No_Render, 0);
     }

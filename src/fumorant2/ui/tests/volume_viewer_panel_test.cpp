@@ -145,6 +145,8 @@ struct Volume_Viewer_Tab : Viewport_Area_Fixture {
 
 TEST_F(Volume_Viewer_Tab, APinnedProbeIgnoresTheMouseAndShowsInTheAccentColour) {
     shown({.mouse_pos = {-10, -10}});
+    EXPECT_EQ(viewer.display_size[0], 0) << "the slice's size is known from the controls, after the image";
+    shown({.mouse_pos = {-10, -10}});
     ASSERT_GT(viewer.display_size[0], 0) << "the image is laid out";
     EXPECT_TRUE(run("2x 256K 0B"));
     EXPECT_EQ(readback_rows(), 4);
