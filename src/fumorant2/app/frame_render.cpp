@@ -11,23 +11,18 @@ namespace {
 namespace fs = fumorant_simulator;
 using fs::Draw_Mode;
 
-uint64_t hash_range(uint64_t h, const Volume_Viewer_Range& r) {
-    h = hash_value(h, r.min_range);
-    h = hash_value(h, r.max_range);
-    h = hash_value(h, r.scale);
-    return hash_value(h, r.swizzles);
-}
-
-// The read-back value is the drawing's result, not its input.
-uint64_t hash_volume_viewer(uint64_t h, const Volume_Viewer& v) {
-    h = hash_value(h, v.slice_size);
+// The read-back value is the drawing's result, not its input; the mouse counts only
+// through the probe it moves.
+uint64_t hash_volume_viewer(uint64_t h, const renderer::Volume_Viewer& v) {
+    h = hash_value(h, v.display_size);
     h = hash_value(h, v.slice_direction);
-    h = hash_value(h, v.slice);
+    h = hash_value(h, v.slice_position);
     h = hash_value(h, v.active_texture);
-    for (const Volume_Viewer_Range& r : v.ranges) h = hash_range(h, r);
+    for (const auto* values : {&v.range_min, &v.range_max, &v.colour_scale}) h = hash_value(h, *values);
+    for (const auto& channel : v.swizzle) h = hash_value(h, channel);
     for (const bool flag : {v.show_clipped, v.show_nan, v.show_inf, v.log_colors}) h = hash_value(h, flag);
-    for (const auto& color : {v.clipped_color, v.nan_color, v.inf_color}) h = hash_value(h, color);
-    return hash_value(h, v.hovered_texel);
+    for (const auto& color : {v.clipped_colour, v.nan_colour, v.inf_colour}) h = hash_value(h, color);
+    return hash_value(h, v.probe_voxel);
 }
 
 void render_simulation(App& app, Project& project) {
@@ -71,7 +66,8 @@ uint64_t viewport_view_key(const App& app) {
     if (frame.renderer != nullptr && frame.renderer->viewport_texture != nullptr)
         h = hash_value(h, std::array{frame.renderer->viewport_texture->width, frame.renderer->viewport_texture->height});
     h = hash_value(h, reinterpret_cast<uintptr_t>(frame.overlay));
-    return tab == Viewport_Tab::Debug ? hash_volume_viewer(h, frame.volume_viewer) : h;
+    if (tab != Viewport_Tab::Debug || frame.renderer == nullptr) return h;
+    return hash_volume_viewer(h, frame.renderer->volume_viewer);
 }
 
 Draw_Mode setup_draw_mode(Viewport_Tab tab, bool export_running) {

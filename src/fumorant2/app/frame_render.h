@@ -17,7 +17,6 @@
 #include <optional>
 
 #include "fumorant2/app/frame_limiter.h"
-#include "fumorant2/app/volume_viewer.h"
 #include "fumorant2/project/project.h"
 #include "fumorant2/renderer/overlay_passes.h"
 #include "fumorant2/setup/model_upload.h"
@@ -53,7 +52,6 @@ struct Frame_Render_State {
     Frame_Limiter limiter;
     Setup_State setup;
     Node_Assets node_assets;
-    Volume_Viewer volume_viewer;
     std::unique_ptr<renderer::Renderer_State> renderer;  // made with the render state
     // The overlay code's drawing; none until it exists.
     const renderer::Overlay_Drawing* overlay = nullptr;

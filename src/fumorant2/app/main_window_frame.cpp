@@ -8,6 +8,7 @@
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
+#include "fumorant2/renderer/renderer_state.h"
 #include "fumorant2/ui/ui_main.h"
 #include "vfsys/process_provider.h"
 
@@ -44,6 +45,7 @@ bool main_window_frame(App& app) {
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.simulator = app.simulator_ctx.get();
+    ui.volume_viewer = app.frame_render.renderer != nullptr ? &app.frame_render.renderer->volume_viewer : nullptr;
     const Gpu_Memory& memory = app.main.gpu_memory;
     ui.video_memory = memory.available ? std::optional(std::array{memory.used, memory.capacity}) : std::nullopt;
     ui.node_registry = &app.ui_node_registry;

@@ -66,11 +66,12 @@ bool is_unsigned_format(fs::Internal_Texture_Format format) {
     return format == F::R8UI || format == F::R16UI || format == F::R32UI;
 }
 
-void render_volume_viewer(Volume_Viewer& viewer, renderer::Renderer_State& state, const fs::Texture_Swap_Chain& chain) {
+void render_volume_viewer(renderer::Volume_Viewer& viewer, renderer::Renderer_State& state,
+                          const fs::Texture_Swap_Chain& chain) {
     fs::Profile_Block block("UI: Render Volume Viewer");
     Render_Program& program = *state.present_program;
     const bool as_uint = is_unsigned_format(chain.internal);
-    const Volume_Viewer_Range& range = viewer.ranges[size_t(viewer.active_texture)];
+    const size_t t = size_t(viewer.active_texture);
     glUseProgram(program.handle);
     glBindTextureUnit(3, chain.current_handle);
     glBindTextureUnit(2, chain.current_handle);
@@ -81,35 +82,44 @@ void render_volume_viewer(Volume_Viewer& viewer, renderer::Renderer_State& state
     glTextureParameteri(chain.current_handle, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTextureParameteri(chain.current_handle, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     shader::set_uniform_bool(program, "render_viewport", false);
-    shader::set_uniform_f32x1(program, "slice", float(viewer.slice));
-    shader::set_uniform_i32x1(program, "slice_direction", viewer.slice_direction);
-    shader::set_uniform_f32x1(program, "min_range", float(range.min_range));
-    shader::set_uniform_f32x1(program, "max_range", float(range.max_range));
-    shader::set_uniform_f32x1(program, "scale", float(range.scale));
-    shader::set_uniform_i32x3(program, "swizzles", range.swizzles);
+    shader::set_uniform_f32x1(program, "slice", float(viewer.slice_position));
+    shader::set_uniform_i32x1(program, "slice_direction", int32_t(viewer.slice_direction));
+    shader::set_uniform_f32x1(program, "min_range", float(viewer.range_min[t]));
+    shader::set_uniform_f32x1(program, "max_range", float(viewer.range_max[t]));
+    shader::set_uniform_f32x1(program, "scale", float(viewer.colour_scale[t]));
+    shader::set_uniform_i32x3(program, "swizzles",
+                              {int32_t(viewer.swizzle[0][t]), int32_t(viewer.swizzle[1][t]), int32_t(viewer.swizzle[2][t])});
     shader::set_uniform_bool(program, "as_uint", as_uint);
     shader::set_uniform_bool(program, "show_clipped", viewer.show_clipped);
     shader::set_uniform_bool(program, "show_nan", viewer.show_nan);
     shader::set_uniform_bool(program, "show_inf", viewer.show_inf);
     shader::set_uniform_bool(program, "log_colors", viewer.log_colors);
-    shader::set_uniform_f32x3(program, "clipped_color", f32x3(viewer.clipped_color));
-    shader::set_uniform_f32x3(program, "nan_color", f32x3(viewer.nan_color));
-    shader::set_uniform_f32x3(program, "inf_color", f32x3(viewer.inf_color));
+    shader::set_uniform_f32x3(program, "clipped_color", f32x3(viewer.clipped_colour));
+    shader::set_uniform_f32x3(program, "nan_color", f32x3(viewer.nan_colour));
+    shader::set_uniform_f32x3(program, "inf_color", f32x3(viewer.inf_colour));
     fs::draw_triangles_without_attributes(0, 3, 1);
     glTextureParameteri(chain.current_handle, GL_TEXTURE_MIN_FILTER, min_filter);
     glTextureParameteri(chain.current_handle, GL_TEXTURE_MAG_FILTER, mag_filter);
 
-    // The hovered texel, read from its layer through the same framebuffer.
-    const auto& [x, y, layer] = viewer.hovered_texel;
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, chain.current_handle, 0, layer);
+    // The probed voxel, read from its layer through the same framebuffer.
+    std::array<int32_t, 3> voxel{};
+    if (!renderer::clamp_probe_voxel(viewer.probe_voxel, chain.size, &voxel)) return;
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, chain.current_handle, 0, voxel[2]);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (as_uint) {
         std::array<uint32_t, 4> value{};
-        glReadPixels(x, y, 1, 1, GL_RGBA_INTEGER, GL_UNSIGNED_INT, value.data());
-        for (size_t i = 0; i < 4; ++i) viewer.read_back[i] = float(value[i]);
+        glReadPixels(voxel[0], voxel[1], 1, 1, GL_RGBA_INTEGER, GL_UNSIGNED_INT, value.data());
+        for (size_t i = 0; i < 4; ++i) viewer.readback[i] = float(value[i]);
     } else {
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, viewer.read_back.data());
+        glReadPixels(voxel[0], voxel[1], 1, 1, GL_RGBA, GL_FLOAT, viewer.readback.data());
     }
+}
+
+// The shown image's aspect; before the window has shown one, the slice's own.
+std::array<int32_t, 2> viewer_aspect(const renderer::Volume_Viewer& viewer) {
+    if (viewer.display_size[0] > 0 && viewer.display_size[1] > 0) return viewer.display_size;
+    const size_t t = size_t(viewer.active_texture);
+    return {int32_t(std::max<int64_t>(viewer.slice_width[t], 1)), int32_t(std::max<int64_t>(viewer.slice_height[t], 1))};
 }
 
 }  // namespace
@@ -129,10 +139,10 @@ void render_viewport_textures(App& app) {
 
 void render_volume_viewer_textures(App& app) {
     renderer::Renderer_State& state = *app.frame_render.renderer;
-    Volume_Viewer& viewer = app.frame_render.volume_viewer;
+    renderer::Volume_Viewer& viewer = state.volume_viewer;
     shader::render_program_update(*state.present_program);
-    const std::array<int32_t, 2> size =
-        fit_slice_aspect(viewer.slice_size, {state.viewport_texture->width, state.viewport_texture->height});
+    const std::array<int32_t, 2> size = renderer::fit_slice_aspect(
+        viewer_aspect(viewer), {state.viewport_texture->width, state.viewport_texture->height});
     begin_viewport_texture(state, size);
     const fs::Texture_Swap_Chain& chain = fs::chain(*app.simulator_ctx, viewer.active_texture);
     if (chain.current_handle != 0 && chain.size[2] > 0) render_volume_viewer(viewer, state, chain);

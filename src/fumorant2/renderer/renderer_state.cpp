@@ -21,6 +21,9 @@ std::unique_ptr<Renderer_State> renderer_state_create(int32_t width, int32_t hei
     state->accum_texture = texture_create(width, height, GL_RGBA8, true);
     state->depth_texture = texture_create(width, height, GL_DEPTH_COMPONENT, true);
     state->viewport_texture = texture_create(width, height, GL_RGBA8, true);
+    if (state->viewport_texture != nullptr)
+        state->volume_viewer.output_texture = {state->viewport_texture->handle, state->viewport_texture->width,
+                                               state->viewport_texture->height};
     // Both programs draw the same full-screen triangle.
     const std::string_view fullscreen_vs = builtin_shader_text("shaders/Viewport/placeholder_vs.glsl");
     state->present_program = shader::render_program_create(

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fumorant2/renderer/gl_objects.h"
+#include "fumorant2/renderer/volume_viewer.h"
 #include "fumorant2/shader/render_program.h"
 
 namespace renderer {
@@ -18,6 +19,9 @@ struct Renderer_State {
     std::unique_ptr<Texture> viewport_texture;  // RGBA8: what the viewport panels show
     std::unique_ptr<shader::Render_Program> present_program;
     std::unique_ptr<shader::Render_Program> accum_program;
+    // Draws its slice into the viewport texture, which the Debug tab shows in place of
+    // the scene.
+    Volume_Viewer volume_viewer = volume_viewer_defaults();
 };
 
 // The built-in GLSL text of that name ("shaders/Viewport/placeholder_fs.glsl"); empty

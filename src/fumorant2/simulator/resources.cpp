@@ -67,6 +67,9 @@ void delete_buffers(Simulation_Context& b) {
     }
     if (b.ssbo_model != 0) delete_ssbo(b.ssbo_model);
     b.ssbo_model = 0;
+    // Made by the debug window's statistics on first use.
+    if (b.ssbo_stats != 0) delete_ssbo(b.ssbo_stats);
+    b.ssbo_stats = 0;
     b.ssbo_model_size = 0;
     b.model_arena = {};
     b.ssbo_transformed_vertices_size = 0;

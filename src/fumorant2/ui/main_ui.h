@@ -36,6 +36,9 @@ struct Context;
 namespace fumorant_simulator {
 struct Context;
 }
+namespace renderer {
+struct Volume_Viewer;
+}
 
 namespace fumorant2 {
 
@@ -174,6 +177,9 @@ struct Main_Ui {
     std::optional<std::array<uint64_t, 2>> video_memory;
     // The viewport's body size while `sharex_mode` holds it fixed, for screen recordings.
     int32_t fixed_preview_width = 512, fixed_preview_height = 512;
+    // The debug volume viewer's settings, shared with the renderer; null without one.
+    renderer::Volume_Viewer* volume_viewer = nullptr;
+    int64_t volume_viewer_texture_index = 0;  // in the viewer's "Active Texture" list
 };
 
 // The quit flag of the platform, when there is one.

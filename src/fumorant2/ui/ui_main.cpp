@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "fumorant2/ui/debug_window.h"
 #include "fumorant2/ui/frame_end_checks.h"
 #include "fumorant2/ui/graph_panel.h"
 #include "fumorant2/ui/home_screen_host.h"
@@ -89,7 +90,7 @@ void root_window_contents(tessel::Context* ctx, Main_Ui* ui, const tessel::Windo
         tessel::pop_layout(ctx);
         ui_status_bar(ctx, &ui->status_items);
     }
-    if (ui->debug_window_open) tessel::layout_next(ctx);  // the debug window comes later
+    if (ui->debug_window_open) ui_debug(ctx, ui);  // the splitter's right pane
 }
 
 void floating_viewport(tessel::Context* ctx, Main_Ui* ui) {

@@ -12,6 +12,7 @@
 #include "fumorant2/ui/placeholder_panel.h"
 #include "fumorant2/ui/viewport_panel.h"
 #include "fumorant2/ui/viewport_tab_previews.h"
+#include "fumorant2/ui/volume_viewer_panel.h"
 #include "graph/walks.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/labels.h"

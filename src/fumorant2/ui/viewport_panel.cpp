@@ -54,13 +54,6 @@ const std::array<nodes::Projection_Controls, 4>& projection_presets() {
     return presets;
 }
 
-// A floating window at `rect`, wherever the user or an earlier frame left it.
-bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::Rect rect) {
-    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, name), FLOATING_FLAGS);
-    w->rect = rect;
-    return tessel::begin_window(ctx, name, rect, FLOATING_FLAGS);
-}
-
 void manipulator_switcher(tessel::Context* ctx, tessel::Rect column) {
     const int32_t s = ctx->style.size(Size_Id::Tool_Button_Size);
     if (!begin_floating_window(ctx, "##floating-left", {column.x, column.y, s, 3 * s})) return;
@@ -110,6 +103,12 @@ void view_mode_buttons(tessel::Context* ctx, bool* unlit) {
 }
 
 }  // namespace
+
+bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::Rect rect) {
+    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, name), FLOATING_FLAGS);
+    w->rect = rect;
+    return tessel::begin_window(ctx, name, rect, FLOATING_FLAGS);
+}
 
 void ui_viewport_settings(tessel::Context* ctx, Main_Ui* ui) {
     const tessel::Color_Id text = Color_Id::Text;

@@ -26,4 +26,7 @@ void ui_viewport_settings(tessel::Context* ctx, Main_Ui* ui);
 // view fills the next layout cell.
 void ui_viewport(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar);
 
+// A floating window over a view at `rect`, placed there every frame; end_window after true.
+bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::Rect rect);
+
 }  // namespace fumorant2

@@ -18,6 +18,4 @@ void ui_capture_preview(tessel::Context* ctx, Main_Ui*, tessel::Rect) { empty_vi
 
 void ui_export_preview(tessel::Context* ctx, Main_Ui*, tessel::Rect, Export_Preview_State*) { empty_view(ctx); }
 
-void ui_debug_volume_viewer(tessel::Context* ctx, Main_Ui*, tessel::Rect) { empty_view(ctx); }
-
 }  // namespace fumorant2

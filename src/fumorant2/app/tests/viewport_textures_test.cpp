@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fumorant2/app/app.h"
-#include "fumorant2/app/volume_viewer.h"
+#include "fumorant2/renderer/volume_viewer.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 #include "fumorant2/simulator/texture_access.h"
 
@@ -30,7 +30,7 @@ TEST(VolumeViewer, TheSliceKeepsItsAspectInsideTheTexture) {
         {{16, 9}, {1920, 1080}, {1920, 1080}},
         {{100, 1}, {1920, 1080}, {1920, 19}},
     };
-    for (const auto& c : cases) EXPECT_EQ(fit_slice_aspect(c.slice, c.texture), c.fitted) << c.slice[0] << "x" << c.slice[1];
+    for (const auto& c : cases) EXPECT_EQ(renderer::fit_slice_aspect(c.slice, c.texture), c.fitted) << c.slice[0] << "x" << c.slice[1];
 }
 
 class Viewport_Texture : public fs::Simulator_Gl_Test {
