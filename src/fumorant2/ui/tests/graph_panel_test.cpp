@@ -27,6 +27,8 @@ struct Graph_Panel : Main_Ui_Fixture {
 
     void frame(const tessel_harness::Frame_Input& input) {
         h.begin_frame(input);
+        for (const std::string& command : commands) tessel::perform_shortcut(h.ctx(), command);
+        commands.clear();
         tessel::queue_rect(h.ctx(), {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT});
         ui_graph_panel(h.ctx(), &ui, nullptr);
         h.end_frame();
@@ -63,6 +65,7 @@ struct Graph_Panel : Main_Ui_Fixture {
         const int32_t header = style.size(tessel::Size_Id::Spacing_Y) + style.size(tessel::Size_Id::Height);
         return {r.x + r.w - header / 2, r.y + header / 2};
     }
+    std::vector<std::string> commands;  // performed in the next frame
 };
 
 TEST_F(Graph_Panel, CurrentNodesAreTheViewCameraAndTheChosenOrLastRender) {
@@ -325,7 +328,7 @@ TEST_F(Graph_Header, FullscreenButtonFlipsBetweenTheGraphAndNone) {
 TEST_F(Graph_Header, SearchCommandOpensTheHeadersSearchBox) {
     frame({.mouse_pos = {-10, -10}});
     EXPECT_TRUE(icon("search"));
-    tessel::perform_shortcut(h.ctx(), "search-node-graph");
+    commands = {"search-node-graph"};
     frame({.mouse_pos = {-10, -10}});
     frame({.mouse_pos = {-10, -10}});
     EXPECT_FALSE(icon("search"));  // the box took the button's place
