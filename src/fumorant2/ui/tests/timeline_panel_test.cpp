@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/nodes/import.h"
+#include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/output_names.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/simulator/model_records.h"
@@ -176,9 +178,29 @@ struct Timeline_Panel : Main_Ui_Fixture {
                                          "reset-timeline-zoom"})
             if (tessel::shortcut_performed(h.ctx(), command)) performed.emplace_back(command);
         icons.clear();
-        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+        texts.clear();
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items) {
             if (item.type == tessel::Lookup_Item_Type::Icon) icons.emplace_back(std::string(item.str), item.rect);
+            if (item.type == tessel::Lookup_Item_Type::Text) texts.emplace_back(std::string(item.str), item.rect);
+        }
         h.end_frame();
+    }
+    // The place of the `nth` icon or text of that name drawn last frame, top to bottom.
+    static std::optional<tessel::Rect> find(const std::vector<std::pair<std::string, tessel::Rect>>& items,
+                                            std::string_view name, size_t nth = 0) {
+        std::vector<tessel::Rect> found;
+        for (const auto& [n, rect] : items)
+            if (n == name) found.push_back(rect);
+        std::sort(found.begin(), found.end(), [](tessel::Rect a, tessel::Rect b) { return a.y < b.y; });
+        return nth < found.size() ? std::optional(found[nth]) : std::nullopt;
+    }
+    // Rests the pointer, then clicks the middle of the icon or text.
+    void click_on(const std::vector<std::pair<std::string, tessel::Rect>>& items, std::string_view name,
+                  size_t nth = 0) {
+        const std::optional<tessel::Rect> r = find(items, name, nth);
+        ASSERT_TRUE(r) << name;
+        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); },
+                   {r->x + r->w / 2, r->y + r->h / 2});
     }
     std::optional<tessel::Rect> icon(std::string_view name) const {
         for (const auto& [n, rect] : icons)
@@ -186,7 +208,7 @@ struct Timeline_Panel : Main_Ui_Fixture {
         return std::nullopt;
     }
     std::vector<std::string> performed;
-    std::vector<std::pair<std::string, tessel::Rect>> icons;
+    std::vector<std::pair<std::string, tessel::Rect>> icons, texts;
 };
 
 TEST_F(Timeline_Panel, HeaderButtonsPerformTheirCommands) {
@@ -221,6 +243,29 @@ TEST_F(Timeline_Panel, HeaderButtonsPerformTheirCommands) {
     settings.timeline.snap_keys_to_frame = true;
     frame({.mouse_pos = {-10, -10}});
     EXPECT_TRUE(icon("snap_on"));
+}
+
+// The loop menu beside the loop toggle: the project's loop, the Simulation node's own
+// looping modes (a second pick turns a mode off) and the way to its time controls.
+TEST_F(Timeline_Panel, LoopMenuSwitchesTheProjectAndSimulationLooping) {
+    auto* sim = graph.add<nodes::Node_Simulation>();
+    using Mode = fumorant_simulator::Simulation_Looping_Mode;
+    const auto pick = [&](std::string_view entry, size_t nth = 0) {
+        frame({.mouse_pos = {-10, -10}});
+        click_on(icons, "scroll_down");
+        click_on(texts, entry, nth);
+    };
+    pick("Loop");
+    EXPECT_TRUE(project.loop);
+    pick("Repeat");
+    EXPECT_EQ(sim->looping_mode, Mode::Repeat_Simulation);
+    pick("Loop", 1);  // the Simulation's entry, under the Timeline's
+    EXPECT_EQ(sim->looping_mode, Mode::Loop_Simulation);
+    pick("Loop", 1);
+    EXPECT_EQ(sim->looping_mode, Mode::No_Looping);
+    pick("Time Controls");
+    EXPECT_EQ(graph.ctx->active_node_id, sim->id);
+    EXPECT_EQ(ui.parameter_focus_request.tab, "Time Control");
 }
 
 }  // namespace
