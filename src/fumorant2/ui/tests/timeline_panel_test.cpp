@@ -253,6 +253,7 @@ TEST_F(Timeline_Panel, LoopMenuSwitchesTheProjectAndSimulationLooping) {
     const auto pick = [&](std::string_view entry, size_t nth = 0) {
         frame({.mouse_pos = {-10, -10}});
         click_on(icons, "scroll_down");
+        frame({.mouse_pos = {-10, -10}});  // the menu shows
         click_on(texts, entry, nth);
     };
     pick("Loop");
