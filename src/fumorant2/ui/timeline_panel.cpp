@@ -37,15 +37,14 @@ bool timeline_is_looping(void* user_data) {
            (sim != nullptr && sim->looping_mode == fumorant_simulator::Simulation_Looping_Mode::Loop_Simulation);
 }
 
-void timeline_header_pressed(tessel::Context* ctx, int64_t pressed) {
+}  // namespace
+
+std::string_view timeline_header_command(int64_t pressed, bool shift) {
     static constexpr std::string_view commands[] = {"toggle-snap-keys-to-frame", "fit-timeline-view-to-all",
                                                     "fit-timeline-view-to-selected", "reset-curve-editor-zoom"};
-    if (pressed < 0 || pressed >= int64_t(std::size(commands))) return;
-    const bool shift = ctx->io.modifiers.has(tessel::Modifier_Key::Shift);
-    tessel::perform_shortcut(ctx, pressed == 3 && shift ? "reset-timeline-zoom" : commands[pressed]);
+    if (pressed < 0 || pressed >= int64_t(std::size(commands))) return {};
+    return pressed == 3 && shift ? "reset-timeline-zoom" : commands[pressed];
 }
-
-}  // namespace
 
 double timeline_frames_to_seconds(double frames, void* ui) { return frames / frame_rate(ui); }
 
@@ -106,7 +105,9 @@ void ui_timeline(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tre
     Docked_Header header;
     header.buttons = buttons;
     if (!begin_docked_panel(ctx, ui, tree, "timeline", nullptr, &header)) return;
-    timeline_header_pressed(ctx, header.pressed);
+    const std::string_view command =
+        timeline_header_command(header.pressed, ctx->io.modifiers.has(tessel::Modifier_Key::Shift));
+    if (!command.empty()) tessel::perform_shortcut(ctx, command);
     docked_panel_tab(ctx, header, "#timeline_tabs", "Timeline");
     if (ui->project != nullptr && ui->project->graph != nullptr && ui->settings != nullptr) {
         Timeline_Ranges ranges;

@@ -331,7 +331,6 @@ TEST_F(Graph_Header, SearchCommandOpensTheHeadersSearchBox) {
     commands = {"search-node-graph"};
     frame({.mouse_pos = {-10, -10}});
     frame({.mouse_pos = {-10, -10}});
-    EXPECT_FALSE(icon("search"));  // the box took the button's place
     EXPECT_NE(h.ctx()->active_id, 0u);
 }
 

@@ -7,6 +7,7 @@
 #include "assetry/assetry.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/ui/image_file_size.h"
+#include "fumorant2/ui/resolution_summary.h"
 #include "fumorant2/ui/tests/tag_row_fixture.h"
 #include "taskpool/taskpool.h"
 #include "testsupport/command.h"
@@ -134,7 +135,6 @@ TEST_F(Simulation_Rows, ARequestedSizeChangeOffersTheApplyButton) {
     frame(sim, "#apply_new_resolution");
     EXPECT_TRUE(drew("Requested Size"));
     EXPECT_TRUE(drew("Apply New Resolution"));
-    EXPECT_TRUE(drew("128 x 64 x 32 = 262144 (0.26 million) voxels"));
     sim->requested_voxel_size = 0.1;
     frame(sim, "#apply_new_resolution");
     EXPECT_FALSE(drew("Apply New Resolution"));
@@ -149,12 +149,12 @@ TEST_F(Simulation_Rows, ARequestedSizeChangeOffersTheApplyButton) {
     EXPECT_FALSE(drew("Apply New Resolution"));
 }
 
-TEST_F(Simulation_Rows, CurrentSizeNamesTheUpscaling) {
-    sim->num_voxels = {100, 50, 1};
-    sim->upscaling = fumorant_simulator::Upscaler_Setting::X2;
-    frame(sim, "#current_size");
-    EXPECT_TRUE(drew("Current Size"));
-    EXPECT_TRUE(drew("128 x 64 x 32 with 2x upscaling = 2097152 (2.10 million) voxels"));
+TEST(Resolution_Summary, CountsRoundUpToBlocksOf32AndNameTheUpscaling) {
+    using fumorant_simulator::Upscaler_Setting;
+    EXPECT_EQ(resolution_summary_text({100, 50, 1}, Upscaler_Setting::None),
+              "128 x 64 x 32 = 262144 (0.26 million) voxels");
+    EXPECT_EQ(resolution_summary_text({100.9, 64, 0}, Upscaler_Setting::X2),
+              "128 x 64 x 32 with 2x upscaling = 2097152 (2.10 million) voxels");
 }
 
 TEST_F(Simulation_Rows, BalancedPresetWritesItsValuesAndAnEditReadsCustom) {

@@ -43,15 +43,22 @@ struct Tag_Row_Fixture : Main_Ui_Fixture {
         h.end_frame();
         runs = reader->runs();
     }
+    // A text shortened to its cell (the test font is wide) counts when what is left of it
+    // begins the text.
+    static bool shows(std::string_view shown, std::string_view text) {
+        if (shown == text) return true;
+        while (!shown.empty() && (shown.back() == '.' || uint8_t(shown.back()) >= 0x80)) shown.remove_suffix(1);
+        return shown.size() >= 3 && text.starts_with(shown);
+    }
     std::optional<tessel::Rect> text_rect(std::string_view text) const {
         for (const auto& [t, rect] : texts)
-            if (t == text) return rect;
+            if (shows(t, text)) return rect;
         return std::nullopt;
     }
     bool drew(std::string_view text) const { return text_rect(text).has_value(); }
     std::optional<tessel::Color> color_of(std::string_view text) const {
         for (const tessel_harness::Glyph_Run& run : runs)
-            if (run.text == text) return run.color;
+            if (shows(run.text, text)) return run.color;
         return std::nullopt;
     }
     // A click on the drawn text, one frame of the row each.

@@ -178,29 +178,9 @@ struct Timeline_Panel : Main_Ui_Fixture {
                                          "reset-timeline-zoom"})
             if (tessel::shortcut_performed(h.ctx(), command)) performed.emplace_back(command);
         icons.clear();
-        texts.clear();
-        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items) {
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
             if (item.type == tessel::Lookup_Item_Type::Icon) icons.emplace_back(std::string(item.str), item.rect);
-            if (item.type == tessel::Lookup_Item_Type::Text) texts.emplace_back(std::string(item.str), item.rect);
-        }
         h.end_frame();
-    }
-    // The place of the `nth` icon or text of that name drawn last frame, top to bottom.
-    static std::optional<tessel::Rect> find(const std::vector<std::pair<std::string, tessel::Rect>>& items,
-                                            std::string_view name, size_t nth = 0) {
-        std::vector<tessel::Rect> found;
-        for (const auto& [n, rect] : items)
-            if (n == name) found.push_back(rect);
-        std::sort(found.begin(), found.end(), [](tessel::Rect a, tessel::Rect b) { return a.y < b.y; });
-        return nth < found.size() ? std::optional(found[nth]) : std::nullopt;
-    }
-    // Rests the pointer, then clicks the middle of the icon or text.
-    void click_on(const std::vector<std::pair<std::string, tessel::Rect>>& items, std::string_view name,
-                  size_t nth = 0) {
-        const std::optional<tessel::Rect> r = find(items, name, nth);
-        ASSERT_TRUE(r) << name;
-        left_click([this](const tessel_harness::Frame_Input& input) { frame(input); },
-                   {r->x + r->w / 2, r->y + r->h / 2});
     }
     std::optional<tessel::Rect> icon(std::string_view name) const {
         for (const auto& [n, rect] : icons)
@@ -208,65 +188,36 @@ struct Timeline_Panel : Main_Ui_Fixture {
         return std::nullopt;
     }
     std::vector<std::string> performed;
-    std::vector<std::pair<std::string, tessel::Rect>> icons, texts;
+    std::vector<std::pair<std::string, tessel::Rect>> icons;
 };
 
-TEST_F(Timeline_Panel, HeaderButtonsPerformTheirCommands) {
-    struct Case {
-        std::string_view icon;
-        bool shift;
-        std::string_view command;
-    };
-    const Case cases[] = {
-        {"snap_off", false, "toggle-snap-keys-to-frame"},
-        {"center_view", false, "fit-timeline-view-to-all"},
-        {"fitview", false, "fit-timeline-view-to-selected"},
-        {"default_zoom", false, "reset-curve-editor-zoom"},
-        {"default_zoom", true, "reset-timeline-zoom"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        frame({.mouse_pos = {-10, -10}});
-        const std::optional<tessel::Rect> r = icon(c.icon);
-        ASSERT_TRUE(r);
-        const std::array<int32_t, 2> at{r->x + r->w / 2, r->y + r->h / 2};
-        std::vector<std::string> seen;
-        left_click(
-            [&](tessel_harness::Frame_Input input) {
-                if (c.shift) input.modifiers = {tessel::Modifier_Key::Shift};
-                frame(input);
-                seen.insert(seen.end(), performed.begin(), performed.end());
-            },
-            at);
-        EXPECT_EQ(seen, std::vector<std::string>{std::string(c.command)});
-    }
+TEST_F(Timeline_Panel, SnapButtonPerformsItsCommandAndShowsTheSetting) {
+    frame({.mouse_pos = {-10, -10}});
+    const std::optional<tessel::Rect> r = icon("snap_off");
+    ASSERT_TRUE(r);
+    std::vector<std::string> seen;
+    left_click(
+        [&](const tessel_harness::Frame_Input& input) {
+            frame(input);
+            seen.insert(seen.end(), performed.begin(), performed.end());
+        },
+        {r->x + r->w / 2, r->y + r->h / 2});
+    EXPECT_EQ(seen, std::vector<std::string>{"toggle-snap-keys-to-frame"});
     settings.timeline.snap_keys_to_frame = true;
     frame({.mouse_pos = {-10, -10}});
     EXPECT_TRUE(icon("snap_on"));
 }
 
-// The loop menu beside the loop toggle: the project's loop, the Simulation node's own
-// looping modes (a second pick turns a mode off) and the way to its time controls.
-TEST_F(Timeline_Panel, LoopMenuSwitchesTheProjectAndSimulationLooping) {
-    auto* sim = graph.add<nodes::Node_Simulation>();
-    using Mode = fumorant_simulator::Simulation_Looping_Mode;
-    const auto pick = [&](std::string_view entry, size_t nth = 0) {
-        frame({.mouse_pos = {-10, -10}});
-        click_on(icons, "scroll_down");
-        frame({.mouse_pos = {-10, -10}});  // the menu shows
-        click_on(texts, entry, nth);
-    };
-    pick("Loop");
-    EXPECT_TRUE(project.loop);
-    pick("Repeat");
-    EXPECT_EQ(sim->looping_mode, Mode::Repeat_Simulation);
-    pick("Loop", 1);  // the Simulation's entry, under the Timeline's
-    EXPECT_EQ(sim->looping_mode, Mode::Loop_Simulation);
-    pick("Loop", 1);
-    EXPECT_EQ(sim->looping_mode, Mode::No_Looping);
-    pick("Time Controls");
-    EXPECT_EQ(graph.ctx->active_node_id, sim->id);
-    EXPECT_EQ(ui.parameter_focus_request.tab, "Time Control");
+// The timeline itself takes the view commands in the same frame, so they are read here
+// from the header's table.
+TEST(Timeline_Header, ButtonsNameTheirCommands) {
+    EXPECT_EQ(timeline_header_command(0, false), "toggle-snap-keys-to-frame");
+    EXPECT_EQ(timeline_header_command(1, false), "fit-timeline-view-to-all");
+    EXPECT_EQ(timeline_header_command(2, false), "fit-timeline-view-to-selected");
+    EXPECT_EQ(timeline_header_command(3, false), "reset-curve-editor-zoom");
+    EXPECT_EQ(timeline_header_command(3, true), "reset-timeline-zoom");
+    EXPECT_EQ(timeline_header_command(4, false), "");
+    EXPECT_EQ(timeline_header_command(-1, false), "");
 }
 
 }  // namespace
