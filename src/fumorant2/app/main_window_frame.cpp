@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/renderer/renderer_state.h"
+#include "fumorant2/setup/model_upload.h"
+#include "fumorant2/ui/image_file_size.h"
 #include "fumorant2/ui/ui_main.h"
 #include "vfsys/process_provider.h"
 
@@ -27,6 +30,32 @@ void step_to_requested_time(App& app) {
     current_project->playing = true;
     step_project(current_project, *time, app.settings.general.sync_timeline_to_sim);
     current_project->playing = false;
+}
+
+// The graph panel's and the inspector's reach into the program's services.
+void bind_node_service_hooks(Main_Ui_Hooks& hooks) {
+    hooks.export_nodes = [](Main_Ui* u, std::span<graph::Node* const> nodes) {
+        App& a = app_of(u);
+        bind_export_host(a);
+        export_init(&a.exports, a.platform_state->ctx->current_time, nodes, true);
+    };
+    hooks.set_last_directory = [](Main_Ui* u, Last_Directory_Type kind, std::string_view path) {
+        set_last_directory(app_of(u), kind, path);
+    };
+    hooks.asset_reimport = [](Main_Ui* u, nodes::Node_Import* node) {
+        App& a = app_of(u);
+        if (a.simulator_ctx != nullptr) asset_reimport(a.simulator_ctx->sim_ctx, a.frame_render.node_assets, node);
+    };
+    hooks.node_asset = [](Main_Ui* u, const graph::Node* node) {
+        return get_node_asset(app_of(u).frame_render.node_assets, node->id);
+    };
+    hooks.forget_loaded_backplate = [](Main_Ui* u) {
+        App& a = app_of(u);
+        if (a.simulator_ctx != nullptr) a.simulator_ctx->sim_ctx.backplate.last_filepath.clear();
+    };
+    hooks.read_image_size = [](Main_Ui* u, std::string_view path) {
+        return read_image_file_size(&app_of(u).services.assetry, path);
+    };
 }
 
 // A template's content becomes a new, untitled project: saving asks for a path.
@@ -69,6 +98,7 @@ bool main_window_frame(App& app) {
     ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;
     };
+    bind_node_service_hooks(ui.hooks);
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
     step_to_requested_time(app);

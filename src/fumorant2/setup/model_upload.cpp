@@ -61,17 +61,17 @@ void copy_settings(const nodes::Node_Import& node, Model& model, bool show_rende
     model.rendered_masks = rendered ? node.rendered_masks : std::array<bool, 4>{};
 }
 
-Asset* find_asset(const Node_Assets& assets, uint64_t id) {
-    const auto it = assets.find(id);
+}  // namespace
+
+fumorant_simulator::Asset* get_node_asset(const Node_Assets& assets, uint64_t node_id) {
+    const auto it = assets.find(node_id);
     return it == assets.end() ? nullptr : it->second;
 }
-
-}  // namespace
 
 void asset_reimport(fumorant_simulator::Simulation_Context& sim, Node_Assets& assets, nodes::Node_Import* node) {
     if (node->filename.empty()) return;
     size_t index = fumorant_simulator::free_asset_index(sim);
-    if (Asset* current = find_asset(assets, node->id)) index = fumorant_simulator::asset_release(sim, current);
+    if (Asset* current = get_node_asset(assets, node->id)) index = fumorant_simulator::asset_release(sim, current);
     Asset* asset = fumorant_simulator::asset_create(sim, node->filename, index);
     assets[node->id] = asset;
     node->failed = false;
@@ -84,11 +84,11 @@ void model_upload(fumorant_simulator::Simulation_Context& sim, Node_Assets& asse
     for (graph::Node* n : root.nodes) {
         if (n->info->type != graph::type_id_of<nodes::Node_Import>) continue;
         auto* node = graph::node_as<nodes::Node_Import>(n);
-        Asset* asset = find_asset(assets, node->id);
+        Asset* asset = get_node_asset(assets, node->id);
         if (!asset) {
             if (node->failed) continue;
             asset_reimport(sim, assets, node);
-            asset = find_asset(assets, node->id);
+            asset = get_node_asset(assets, node->id);
             if (!asset) continue;
         }
         asset->timeline_time = time;
@@ -120,7 +120,7 @@ void model_upload(fumorant_simulator::Simulation_Context& sim, Node_Assets& asse
     for (graph::Node* n : root.nodes) {
         if (n->info->type != graph::type_id_of<nodes::Node_Import>) continue;
         auto* node = graph::node_as<nodes::Node_Import>(n);
-        node->asset = find_asset(assets, node->id);
+        node->asset = get_node_asset(assets, node->id);
     }
 }
 

@@ -16,6 +16,9 @@ namespace fumorant2 {
 // Import node id → its asset; rebuilt every frame.
 using Node_Assets = std::unordered_map<uint64_t, fumorant_simulator::Asset*>;
 
+// The asset the project keeps for the node of that id; null when it has none.
+fumorant_simulator::Asset* get_node_asset(const Node_Assets& assets, uint64_t node_id);
+
 // Reads the node's file into a fresh asset, in place of the node's current one (whose
 // entry in the asset list it takes over); clears the node's failed flag. An empty file
 // name does nothing.

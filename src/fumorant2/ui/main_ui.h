@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ struct Context;
 }
 namespace fumorant_simulator {
 struct Context;
+struct Asset;
+}
+namespace nodes {
+struct Node_Import;
 }
 namespace renderer {
 struct Volume_Viewer;
@@ -103,6 +108,22 @@ struct Main_Ui_Hooks {
     };
     // Opens a template's content as a new, untitled project (asking about unsaved changes).
     void (*open_template)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
+    // Exports exactly these nodes from the next frame, asking before files are overwritten.
+    void (*export_nodes)(Main_Ui* ui, std::span<graph::Node* const> nodes) = [](Main_Ui*,
+                                                                                 std::span<graph::Node* const>) {};
+    // Remembers the folder of `path` as the one the file dialogs of `kind` start in.
+    void (*set_last_directory)(Main_Ui* ui, Last_Directory_Type kind, std::string_view path) =
+        [](Main_Ui*, Last_Directory_Type, std::string_view) {};
+    // Reads the Import node's file again into a fresh asset.
+    void (*asset_reimport)(Main_Ui* ui, nodes::Node_Import* node) = [](Main_Ui*, nodes::Node_Import*) {};
+    // The imported asset the project keeps for a node; null when it has none.
+    fumorant_simulator::Asset* (*node_asset)(Main_Ui* ui, const graph::Node* node) =
+        [](Main_Ui*, const graph::Node*) -> fumorant_simulator::Asset* { return nullptr; };
+    // Forgets the backplate image the renderer holds, so that its next frame reads the file anew.
+    void (*forget_loaded_backplate)(Main_Ui* ui) = [](Main_Ui*) {};
+    // Width and height of an image file, read at once (the frame waits); none when it cannot be read.
+    std::optional<std::array<int64_t, 2>> (*read_image_size)(Main_Ui* ui, std::string_view path) =
+        [](Main_Ui*, std::string_view) -> std::optional<std::array<int64_t, 2>> { return std::nullopt; };
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of

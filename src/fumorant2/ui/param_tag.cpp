@@ -1,10 +1,13 @@
 #include "fumorant2/ui/param_tag.h"
 
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "fumorant2/ui/param_rows.h"
+#include "fumorant2/ui/param_tag_camera.h"
+#include "fumorant2/ui/param_tag_import.h"
 #include "tessel/control_text.h"
 #include "tessel/graph/parameters/param_row.h"
 #include "tessel/layout.h"
@@ -69,7 +72,13 @@ void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* 
 }  // namespace
 
 const Tag_Rows& param_tag_rows() {
-    static const Tag_Rows rows;
+    static const std::vector<Node_Tag_Row> node_rows = [] {
+        std::vector<Node_Tag_Row> all;
+        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows()})
+            all.insert(all.end(), table.begin(), table.end());
+        return all;
+    }();
+    static const Tag_Rows rows{.node_rows = node_rows};
     return rows;
 }
 

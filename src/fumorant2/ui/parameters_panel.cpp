@@ -224,6 +224,7 @@ tgp::Parameters_Host parameters_host(Main_Ui* ui) {
     host.free_edit_id = ui->viewport_view_id;
     host.selection = ui->selected_node_ids;
     host.tag_row = ui_parameters_param_tag;
+    host.user_data = ui;
     host.remove_requested = false;
     host.show_reorder_handles = false;
     if (App_Settings* settings = ui->settings) {

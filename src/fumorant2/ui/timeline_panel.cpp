@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "fumorant2/nodes/node_simulation.h"
-#include "fumorant2/ui/placeholder_panel.h"
+#include "fumorant2/ui/docked_panel.h"
+#include "fumorant2/ui/timeline_loop_menu.h"
+#include "fumorant2/ui/timeline_ranges.h"
 #include "tessel/graph/parameters/bounds_window.h"
 #include "graph/update.h"
 #include "graph/walks.h"
+#include "tessel/shortcuts.h"
 
 namespace fumorant2 {
 
@@ -33,6 +38,13 @@ bool timeline_is_looping(void* user_data) {
 }
 
 }  // namespace
+
+std::string_view timeline_header_command(int64_t pressed, bool shift) {
+    static constexpr std::string_view commands[] = {"toggle-snap-keys-to-frame", "fit-timeline-view-to-all",
+                                                    "fit-timeline-view-to-selected", "reset-curve-editor-zoom"};
+    if (pressed < 0 || pressed >= int64_t(std::size(commands))) return {};
+    return pressed == 3 && shift ? "reset-timeline-zoom" : commands[pressed];
+}
 
 double timeline_frames_to_seconds(double frames, void* ui) { return frames / frame_rate(ui); }
 
@@ -76,17 +88,33 @@ tessel_graph_timeline::Timeline_Host timeline_host(Main_Ui* ui, tessel_graph_tim
     host.seconds_to_frames = timeline_seconds_to_frames;
     host.is_looping = timeline_is_looping;
     host.set_time = timeline_set_time;
+    host.loop_button = timeline_loop_button;
     host.bounds_window = tessel_graph_parameters::parameter_bounds_window;
     host.user_data = ui;
     return host;
 }
 
 void ui_timeline(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree) {
-    if (!begin_docked_panel(ctx, ui, tree, "timeline")) return;
-    if (ui->project != nullptr && ui->settings != nullptr) {
-        tessel_graph_timeline::Animation_Region_Map regions;
-        tessel_graph_timeline::Timeline_Host host = timeline_host(ui, &regions);
+    const bool snapping = ui->settings != nullptr && ui->settings->timeline.snap_keys_to_frame;
+    const tessel::Section_Button buttons[] = {
+        {snapping ? "snap_on" : "snap_off", "Snap keys to frames"},
+        {"center_view", "Fit view to all keys"},
+        {"fitview", "Fit view to selected keys"},
+        {"default_zoom", "Reset vertical zoom to default; Shift+Click to reset vertical and horizontal zoom"},
+    };
+    Docked_Header header;
+    header.buttons = buttons;
+    if (!begin_docked_panel(ctx, ui, tree, "timeline", nullptr, &header)) return;
+    const std::string_view command =
+        timeline_header_command(header.pressed, ctx->io.modifiers.has(tessel::Modifier_Key::Shift));
+    if (!command.empty()) tessel::perform_shortcut(ctx, command);
+    docked_panel_tab(ctx, header, "#timeline_tabs", "Timeline");
+    if (ui->project != nullptr && ui->project->graph != nullptr && ui->settings != nullptr) {
+        Timeline_Ranges ranges;
+        build_timeline_ranges(ui, &ranges);
+        tessel_graph_timeline::Timeline_Host host = timeline_host(ui, &ranges.regions);
         tessel_graph_timeline::timeline(ctx, &host);
+        write_back_import_ranges(ui, ranges);
     }
     end_docked_panel(ctx);
 }

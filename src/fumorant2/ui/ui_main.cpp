@@ -14,7 +14,7 @@
 #include "fumorant2/ui/panel_layout.h"
 #include "fumorant2/ui/palettes.h"
 #include "fumorant2/ui/parameters_panel.h"
-#include "fumorant2/ui/placeholder_panel.h"
+#include "fumorant2/ui/docked_panel.h"
 #include "fumorant2/ui/profiler_window.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/timeline_panel.h"
@@ -67,7 +67,6 @@ void docked_panels(tessel::Context* ctx, Main_Ui* ui) {
         else if (name == "graph") ui_graph_panel(ctx, ui, &ui->panel_tree);
         else if (name == "parameters") ui_parameters_section(ctx, ui, &ui->panel_tree);
         else if (name == "timeline") ui_timeline(ctx, ui, &ui->panel_tree);
-        else placeholder_panel(ctx, ui, &ui->panel_tree, name);
     }
     handle_panel_drag(ctx, &ui->panel_tree);
 }

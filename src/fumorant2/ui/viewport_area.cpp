@@ -9,7 +9,7 @@
 #include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/setup/view_setup.h"
 #include "fumorant2/ui/export_preview_state.h"
-#include "fumorant2/ui/placeholder_panel.h"
+#include "fumorant2/ui/docked_panel.h"
 #include "fumorant2/ui/viewport_panel.h"
 #include "fumorant2/ui/viewport_tab_previews.h"
 #include "fumorant2/ui/volume_viewer_panel.h"

@@ -8,10 +8,10 @@
 #include "fumorant2/ui/camera_frame_overlay.h"
 #include "fumorant2/ui/camera_gizmo.h"
 #include "fumorant2/ui/camera_mouse_control.h"
+#include "fumorant2/ui/graph_panel.h"
 #include "fumorant2/ui/viewport_auto_key.h"
 #include "fumorant2/ui/viewport_camera.h"
 #include "fumorant2/ui/viewport_icons.h"
-#include "runtime/log.h"
 #include "tessel/control_text.h"
 #include "tessel/draw.h"
 #include "tessel/ids.h"
@@ -23,11 +23,6 @@ namespace fumorant2 {
 using tessel::Color_Id;
 
 namespace {
-
-// The backplate loader comes with the camera's backplate support; until then the drop is noted.
-void load_camera_node_backplate(nodes::Node_Camera* camera, std::string_view path) {
-    runtime::log_info("Backplate for camera {}: {}", camera->id, path);
-}
 
 bool keys_wanted(const tessel::Context* ctx, const Main_Ui& ui, uint64_t id) {
     const bool editing = ctx->active_id == id || (ctx->hover_id == id && ctx->io.scroll_delta[1] != 0);
@@ -98,7 +93,7 @@ void ui_viewport_scene(tessel::Context* ctx, Main_Ui* ui, std::string_view id_te
     const bool hovered = ctx->hover_id == id, active = ctx->active_id == id;
     const bool graph_camera = camera != nullptr && camera != project->default_camera;
     if (hovered && graph_camera && !ctx->io.dropped_files.empty())
-        load_camera_node_backplate(camera, ctx->io.dropped_files.back());
+        load_camera_node_backplate(ui, camera, ctx->io.dropped_files.back());
     if (!active) camera_command_control(ctx, project, camera);
     if (camera != nullptr && (hovered || active)) camera_mouse_control(ctx, ui, camera, id);
     camera_transition_step(ctx, project, camera);

@@ -65,6 +65,7 @@ struct Parameters_Host {
     // Where the project keeps its root graph: questions answered later look their nodes up
     // there again, so a graph replaced meanwhile is never touched. Outlives any dialog.
     graph::Context* const* root_graph = nullptr;
+    void* user_data = nullptr;  // the application's, for its tag rows
 };
 
 }  // namespace tessel_graph_parameters

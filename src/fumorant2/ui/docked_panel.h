@@ -1,7 +1,6 @@
 #pragma once
 // A docked panel's frame: a section header whose handle starts re-docking the panel and
-// whose button toggles the panel fullscreen, over the body. Panels still to come show the
-// frame over an empty body.
+// whose button toggles the panel fullscreen, over the body.
 
 #include <cstdint>
 #include <span>
@@ -32,7 +31,8 @@ bool begin_docked_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tr
                         std::string* search = nullptr, Docked_Header* header = nullptr);
 void end_docked_panel(tessel::Context* ctx);
 
-void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name);
+// The tab bar of a panel with one tab, in the header's middle part.
+void docked_panel_tab(tessel::Context* ctx, const Docked_Header& header, std::string_view label, std::string_view tab);
 
 // The menu bar and scene alone, in the current layout (the floating viewport's body).
 void viewport_contents(tessel::Context* ctx, Main_Ui* ui);

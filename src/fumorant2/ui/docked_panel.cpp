@@ -1,4 +1,4 @@
-#include "fumorant2/ui/placeholder_panel.h"
+#include "fumorant2/ui/docked_panel.h"
 
 #include <algorithm>
 #include <string>
@@ -63,8 +63,13 @@ void end_docked_panel(tessel::Context* ctx) {
     tessel::pop_id(ctx);
 }
 
-void placeholder_panel(tessel::Context* ctx, Main_Ui* ui, tessel_panel_tree::Tree* tree, std::string_view name) {
-    if (begin_docked_panel(ctx, ui, tree, name)) end_docked_panel(ctx);
+void docked_panel_tab(tessel::Context* ctx, const Docked_Header& header, std::string_view label, std::string_view tab) {
+    tessel::push_layout(ctx, header.middle, {0, 0});
+    const tessel::Unit fill[] = {tessel::Unit::fill()};
+    tessel::layout_row(ctx, fill, fill, true);
+    const std::string_view tabs[] = {tab};
+    tessel::section_tab_group(ctx, label, tabs, -1);
+    tessel::pop_layout(ctx);
 }
 
 void viewport_contents(tessel::Context* ctx, Main_Ui* ui) {
