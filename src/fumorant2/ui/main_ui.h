@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fumorant2/project/app_settings.h"
+#include "fumorant2/ui/preferences.h"
 #include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/graph/graph/graph_editor.h"
@@ -100,6 +102,14 @@ struct Main_Ui_Hooks {
     };
     // Opens a template's content as a new, untitled project (asking about unsaved changes).
     void (*open_template)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {};
+    // Empties the registered key bindings and binds the program's defaults again.
+    void (*reset_shortcuts)(Main_Ui* ui) = [](Main_Ui*) {};
+};
+
+// One of the program's default key bindings.
+struct Default_Shortcut {
+    std::string_view chord;  // a key stroke's text form
+    std::string_view command;
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
@@ -174,6 +184,12 @@ struct Main_Ui {
     std::optional<std::array<uint64_t, 2>> video_memory;
     // The viewport's body size while `sharex_mode` holds it fixed, for screen recordings.
     int32_t fixed_preview_width = 512, fixed_preview_height = 512;
+    Preferences_State preferences;
+    // The program's default bindings in table order; a command with several is listed
+    // once per key stroke, in consecutive entries.
+    std::span<const Default_Shortcut> default_shortcuts;
+    // The names of the MIDI input ports, in the order the MIDI port setting counts them.
+    std::vector<std::string> midi_input_ports;
 };
 
 // The quit flag of the platform, when there is one.
