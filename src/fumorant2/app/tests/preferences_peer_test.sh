@@ -20,7 +20,7 @@ source "$here/peer_session.sh"
 
 flipped='BAAAAAAACAmgOQLHafr8AwcGADgCCgUAOAEODQA4Ak3mDkYDfy09/AMDAno4AWydUIwDDxAAOAIAAAAAAAAAAAAAbJ1QjAPHafr8A38tPfwDTeYORgM='
 project="$work/p.fumo"
-printf '[General]\nplay_on_load = false\nshow_floating_viewport = false\n' > "$work/config.ini"
+printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 "$make_project" "$project"
 cd "$work"
 start_program "$project"
