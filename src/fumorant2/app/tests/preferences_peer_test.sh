@@ -69,23 +69,34 @@ for v in "$((bx0 - px))" "$((by0 - py))" "$((px + 700 - bx1))" "$((py + 500 - by
   [ "${v#-}" -le 24 ] || fail "the window is not centred: changed $bx0 $by0 $bx1 $by1, expected $px $py 700x500"
 done
 
-# The title bar's search box, right of the middle; the page's first row below it.
-search_box() { click_at $((px + 700 - 32 - 85)) $((py + 16)); xdotool key ctrl+a; type_text "$1"; }
-section() { click_at $((px + 80)) $((py + ROW0_Y + $1 * 27)); }
-first_row_y=$((py + ROW1_Y))
+# At UI scale 1: a 32-pixel title bar, the window's content inset by 24, the sections in a
+# 160-pixel column (27-pixel entries inset by 8), the page's rows (22 high, 8 apart) in a
+# panel inset by 8; the Shortcuts page's rows (26 high) run from the panel's top, their
+# "add" button the first of three 22-pixel buttons at the right. The search box sits in
+# the title bar, 32 pixels from the window's right edge.
+search_box() {
+  click_at $((px + 700 - 32 - 85)) $((py + 16))
+  xdotool key ctrl+a BackSpace
+  type_text "$1"
+}
+section() { click_at $((px + 100)) $((py + 56 + 8 + $2 * 27 + 13)); }
+first_row_y=$((py + 56 + 8 + 11))
+widget_x=$((px + 24 + 160 + 8 + 220 + 60))
 
 search_box "ui layout"
-click_at $((px + 160 + 8 + 220 + 60)) "$first_row_y"
-click_at $((px + 160 + 8 + 220 + 60)) $((first_row_y + 2 * 26 + 13))   # the popup's third item, Flipped
+click_at "$widget_x" "$first_row_y"
+dump_screen "$work/layout_popup.png"
+click_at "$widget_x" $((first_row_y + 11 + 2 * 26 + 13))   # the popup's third item, Flipped
 search_box "fps"
-click_at $((px + 160 + 8 + 220 + 60)) "$first_row_y"
+click_at "$widget_x" "$first_row_y"
 xdotool key ctrl+a
 type_text 5
 xdotool key Return
 sleep 0.5
-section 2
+section Shortcuts 2
 search_box "viewport stats"
-click_at $((px + 700 - 8 - 22 * 3 + 11)) $((py + SHORTCUT_ROW_Y))   # "add"
+dump_screen "$work/shortcuts.png"
+click_at $((px + 700 - 24 - 8 - 66 + 11)) $((py + 56 + 13))   # "add"
 press F7
 sleep 0.5
 dump_screen "$work/edited.png"
