@@ -16,6 +16,7 @@ struct Preferences_State {
     Settings_Window_State window;
     // Set by a change of the undo history size, which applies only after a restart.
     bool restart_notice = false;
+    bool ui_scale_changed = false;  // the style follows when the window has ended
     // The command whose "add" button was pressed last: the key capture binds to it.
     std::string shortcut_to_map;
 };

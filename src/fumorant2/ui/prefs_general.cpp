@@ -13,7 +13,6 @@
 #include "tessel/choice.h"
 #include "tessel/draw_helpers.h"
 #include "tessel/dropdown.h"
-#include "tessel/input.h"
 #include "tessel/interaction.h"
 #include "tessel/labels.h"
 #include "tessel/layout.h"
@@ -42,12 +41,13 @@ uint32_t unit_field(tessel::Context* ctx, std::string_view id, double* value, do
     return tessel::number_field(ctx, id, value, min, max, string_conversion::runtime_format_converter("%.0f", shown), 0);
 }
 
-void ui_scale_row(tessel::Context* ctx, App_Settings* settings) {
+// The window restyles once it has ended: a size it pushed would otherwise come back
+// unscaled when popped.
+void ui_scale_row(tessel::Context* ctx, Main_Ui* ui) {
     double percent = ctx->style.scale * 100;
     if (!(tessel::scale_stepper(ctx, "#ui_scale", &percent, 50, 250) & tessel::Changed)) return;
-    // Absolute: from the default style, so that steps never compound.
-    settings->general.ui_scale = percent / 100;
-    tessel::apply_content_scale(&ctx->style, ctx->default_style, percent / 100);
+    ui->settings->general.ui_scale = percent / 100;
+    ui->preferences.ui_scale_changed = true;
 }
 
 void smooth_ui_row(tessel::Context* ctx, bool* enabled) {
@@ -104,7 +104,7 @@ void preferences_general(tessel::Context* ctx, Main_Ui* ui, std::string_view sea
     const Unit widths[] = {Unit::px(220), Unit::fill()}, height[] = {Unit::of(tessel::Size_Id::Height)};
     tessel::layout_row(ctx, widths, height, true);
 
-    if (row("UI Scale")) ui_scale_row(ctx, &s);
+    if (row("UI Scale")) ui_scale_row(ctx, ui);
     if (row("Vsync") && checkbox(ctx, "Enable##vsync", &g.vsync)) ctx->vsync = g.vsync;
     if (row("Unlit")) checkbox(ctx, "Enable##unlit", &g.unlit);
     if (row("Smooth UI")) smooth_ui_row(ctx, &g.enable_smooth_ui);

@@ -4,6 +4,8 @@
 
 #include "fumorant2/ui/prefs_shortcuts.h"
 
+#include <algorithm>
+
 #include "fumorant2/app/default_shortcuts.h"
 #include "fumorant2/ui/tests/preferences_fixture.h"
 #include "tessel/shortcuts.h"
@@ -23,7 +25,7 @@ struct Shortcuts_Page : Preferences_Frames {
             register_default_shortcuts(&current->io.shortcuts);
         };
         Preferences_Frames::SetUp();
-        click("Shortcuts");
+        select(2);
     }
     std::vector<std::string> strokes_of(std::string_view command) {
         std::vector<std::string> out;
@@ -49,9 +51,9 @@ struct Shortcuts_Page : Preferences_Frames {
 TEST_F(Shortcuts_Page, RowsListEachDefaultCommandOnceWithItsStrokes) {
     const std::vector<Shortcut_Row> rows = shortcut_rows(h.ctx(), default_shortcuts, "");
     EXPECT_EQ(rows.size(), 104u);
-    for (const Shortcut_Row& row : rows) {
-        if (row.command == "zoom-in") EXPECT_EQ(row.strokes, "Ctrl+=     Ctrl+Keypad_Add");
-    }
+    const auto zoom_in = std::ranges::find(rows, std::string_view("zoom-in"), &Shortcut_Row::command);
+    ASSERT_NE(zoom_in, rows.end());
+    EXPECT_EQ(zoom_in->strokes, "Ctrl+=     Ctrl+Keypad_Add");
     std::vector<std::string_view> graph_center;
     for (const Shortcut_Row& row : shortcut_rows(h.ctx(), default_shortcuts, "graph center"))
         graph_center.push_back(row.command);

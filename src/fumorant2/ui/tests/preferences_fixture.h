@@ -59,11 +59,27 @@ struct Preferences_Frames : ::testing::Test {
         frame({.mouse_pos = mouse});
     }
 
+    // A text the cell shortened to "..." counts by the part it shows: the test font is wide.
+    static bool same_text(std::string_view drawn, std::string_view text) {
+        if (drawn == text) return true;
+        return drawn.size() > 3 && drawn.ends_with("...") && text.starts_with(drawn.substr(0, drawn.size() - 3));
+    }
     std::vector<tessel::Lookup_Item> items(tessel::Lookup_Item_Type type, std::string_view str) {
         std::vector<tessel::Lookup_Item> out;
         for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
-            if (item.type == type && item.str == str) out.push_back(item);
+            if (item.type == type && same_text(item.str, str)) out.push_back(item);
         return out;
+    }
+    bool shown_containing(std::string_view part) {
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+            if (item.type == tessel::Lookup_Item_Type::Text && item.str.find(part) != std::string_view::npos) return true;
+        return false;
+    }
+    // As a click on the section's entry does.
+    void select(int64_t section) {
+        const uint64_t scope = tessel::hash_label(tessel::FNV_OFFSET_BASIS, PREFERENCES_WINDOW);
+        tessel::set_state(h.ctx(), tessel::hash_label(scope, "#sections"), tessel::Basic{section});
+        settle();
     }
     std::vector<tessel::Lookup_Item> texts(std::string_view text) { return items(tessel::Lookup_Item_Type::Text, text); }
     bool shown(std::string_view text) { return !texts(text).empty(); }

@@ -29,7 +29,7 @@ bool inside(tessel::Rect r, std::array<int32_t, 2> p) {
 }
 
 TEST_F(Pages, QualityPresetMarksOnlyTheEqualPreset) {
-    click("Viewport Quality");
+    select(1);
     click("High");
     EXPECT_EQ(settings.viewport_render_quality, render_quality_presets[2]);
     const std::vector<tessel::Rect> accented = filled_in(h, tessel::Color_Id::Accent_Background);
@@ -41,7 +41,7 @@ TEST_F(Pages, QualityPresetMarksOnlyTheEqualPreset) {
 }
 
 TEST_F(Pages, QualitySearchHidesRowsButNotPresetsOrDropdowns) {
-    click("Viewport Quality");
+    select(1);
     search("tricubic");
     for (std::string_view row : {"Tricubic for flames", "Tricubic for smoke", "Tricubic for shadows",
                                  "Tricubic intensity", "Tricubic ambient", "Low", "Medium", "High",
@@ -52,14 +52,14 @@ TEST_F(Pages, QualitySearchHidesRowsButNotPresetsOrDropdowns) {
 }
 
 TEST_F(Pages, LightingQualityIsHeldToItsRange) {
-    click("Viewport Quality");
+    select(1);
     const tessel::Lookup_Item label = texts("Lighting quality").at(0);
     type_into({tessel_harness::Harness::WIDTH - 150, label.rect.y + label.rect.h / 2}, U"7");
     EXPECT_EQ(settings.viewport_render_quality.lighting_quality, 3);
 }
 
 TEST_F(Pages, CameraPanRowOnlyWithTheDefaultMappingAndResetRestoresAll) {
-    click("Camera");
+    select(3);
     EXPECT_TRUE(shown("First Person Pan Sensitivity"));
     click(icon_of("scroll_right"));
     EXPECT_EQ(settings.camera.control_kind, Camera_Control_Kind::Blender);
@@ -72,7 +72,7 @@ TEST_F(Pages, CameraPanRowOnlyWithTheDefaultMappingAndResetRestoresAll) {
 }
 
 TEST_F(Pages, OrbitSensitivityDragStopsAtItsMinimum) {
-    click("Camera");
+    select(3);
     settings.camera.orbit_sensitivity_degrees = 0.1;
     settle();
     const tessel::Lookup_Item label = texts("Orbit/Rotation Sensitivity").at(0);
@@ -111,7 +111,7 @@ TEST_F(Pages, LayoutRowAppliesTheChosenPreset) {
 }
 
 TEST_F(Pages, UserVariablesAddOrderAndDelete) {
-    click("User Variables");
+    select(4);
     click("Add Variable");
     click("Add Variable");
     ASSERT_EQ(settings.user_variables.size(), 2u);

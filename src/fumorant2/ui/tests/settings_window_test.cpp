@@ -14,22 +14,22 @@ constexpr std::string_view sections[] = {"General", "Viewport Quality", "Shortcu
 
 TEST_F(Settings_Frame, SearchBoxOnlyOnTheFirstThreePagesAndClearedByASectionChange) {
     for (size_t i = 0; i < std::size(sections); ++i) {
-        click(sections[i]);
+        click(centre_of(sections[i]));
         EXPECT_EQ(settings_selected_section(h.ctx(), PREFERENCES_WINDOW), int64_t(i));
         EXPECT_EQ(shown("Search"), i < 3) << sections[i];
     }
-    click("General");
+    select(0);
     search("undo");
     EXPECT_TRUE(shown("Max Undo History"));
     EXPECT_FALSE(shown("Vsync"));
-    click("Shortcuts");
+    select(2);
     EXPECT_EQ(ui.preferences.window.search, "");
-    click("General");
+    select(0);
     EXPECT_TRUE(shown("Vsync"));
 }
 
 TEST_F(Settings_Frame, AClosedWindowDrawsNothingAndKeepsItsSection) {
-    click("Camera");
+    select(3);
     ASSERT_TRUE(shown("Control Mapping"));
     window()->open = false;
     settle();
