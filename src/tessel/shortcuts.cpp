@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessel/context.h"
+#include "tessel/dropdown.h"
 
 namespace tessel {
 
@@ -102,19 +103,7 @@ bool shortcut_performed(Context* ctx, std::string_view command) {
 std::string get_command_label(const Context* ctx, std::string_view command) {
     const auto& labels = ctx->io.shortcuts.labels;
     if (auto it = labels.find(std::string(command)); it != labels.end()) return it->second;
-    std::string label;
-    bool word_start = true;
-    for (char c : command) {
-        if (c == '-' || c == '_') {
-            if (!label.empty()) label += ' ';
-            word_start = true;
-            continue;
-        }
-        if (word_start && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        word_start = false;
-        label += c;
-    }
-    return label;
+    return enum_display_name(command);
 }
 
 void init_shortcuts(Context* ctx) {

@@ -135,4 +135,12 @@ void register_default_shortcuts(tessel::Shortcuts* shortcuts) {
     }
 }
 
+std::vector<Shortcut_Binding> registered_shortcut_bindings(const tessel::Shortcuts& shortcuts) {
+    std::vector<Shortcut_Binding> bindings;
+    bindings.reserve(shortcuts.registered.size());
+    for (const tessel::Shortcut_Item& item : shortcuts.registered)
+        bindings.push_back({tessel::key_stroke_to_string(item.key_stroke), item.command});
+    return bindings;
+}
+
 }  // namespace fumorant2

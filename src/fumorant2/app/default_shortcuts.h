@@ -6,14 +6,10 @@
 #include <string_view>
 
 #include "fumorant2/project/app_settings.h"
+#include "fumorant2/ui/main_ui.h"
 #include "tessel/io.h"
 
 namespace fumorant2 {
-
-struct Default_Shortcut {
-    std::string_view chord;  // a key stroke's text form
-    std::string_view command;
-};
 
 extern const std::array<Default_Shortcut, 112> default_shortcuts;
 
@@ -22,5 +18,9 @@ void register_configured_shortcuts(tessel::Shortcuts* shortcuts, const std::vect
 
 // Adds every default whose key stroke nobody has bound yet, in table order.
 void register_default_shortcuts(tessel::Shortcuts* shortcuts);
+
+// The registered bindings as the configuration keeps them, in registration order: the
+// defaults included: after a save the file holds the complete table.
+std::vector<Shortcut_Binding> registered_shortcut_bindings(const tessel::Shortcuts& shortcuts);
 
 }  // namespace fumorant2

@@ -95,6 +95,12 @@ bool main_window_frame(App& app) {
     ui.thumbnails = app.thumbnail_ctx.ui != nullptr ? &app.thumbnail_ctx : nullptr;
     ui.http = app.services.made >= 5 ? &app.services.http : nullptr;  // all five services exist
     ui.hooks.run_updater = [](Main_Ui* u) { return vfsys::start_update_install(&app_of(u).services.vfsys); };
+    ui.default_shortcuts = default_shortcuts;
+    ui.hooks.reset_shortcuts = [](Main_Ui* u) {
+        tessel::Shortcuts* shortcuts = &u->platform->ctx->io.shortcuts;
+        shortcuts->registered.clear();
+        register_default_shortcuts(shortcuts);
+    };
     ui.hooks.node_color = [](Main_Ui* u, graph::Type_Id type) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;
     };

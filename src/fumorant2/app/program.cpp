@@ -216,6 +216,7 @@ void fini_frame_state(App& app) {
     // into it before the slots are written.
     ui_switch_layout(&app.settings.ui, &app.main_ui.panel_tree, app.settings.ui.layout_index);
     store_ui_settings(*app.platform_state->ctx, &app.settings.general);
+    app.settings.shortcuts = registered_shortcut_bindings(app.platform_state->ctx->io.shortcuts);
     save_config(config_host(app), app.settings);
     app.seams.overlay_state.fini(app);
     app.seams.viewport_render_state.fini(app);

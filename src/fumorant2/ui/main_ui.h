@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fumorant2/project/app_settings.h"
+#include "fumorant2/ui/preferences.h"
 #include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/graph/graph/graph_editor.h"
@@ -124,6 +125,14 @@ struct Main_Ui_Hooks {
     // Width and height of an image file, read at once (the frame waits); none when it cannot be read.
     std::optional<std::array<int64_t, 2>> (*read_image_size)(Main_Ui* ui, std::string_view path) =
         [](Main_Ui*, std::string_view) -> std::optional<std::array<int64_t, 2>> { return std::nullopt; };
+    // Empties the registered key bindings and binds the program's defaults again.
+    void (*reset_shortcuts)(Main_Ui* ui) = [](Main_Ui*) {};
+};
+
+// One of the program's default key bindings.
+struct Default_Shortcut {
+    std::string_view chord;  // a key stroke's text form
+    std::string_view command;
 };
 
 // The renderer's picture of the viewport camera for this frame: a native texture of
@@ -201,6 +210,12 @@ struct Main_Ui {
     // The debug volume viewer's settings, shared with the renderer; null without one.
     renderer::Volume_Viewer* volume_viewer = nullptr;
     int64_t volume_viewer_texture_index = 0;  // in the viewer's "Active Texture" list
+    Preferences_State preferences;
+    // The program's default bindings in table order; a command with several is listed
+    // once per key stroke, in consecutive entries.
+    std::span<const Default_Shortcut> default_shortcuts;
+    // The names of the MIDI input ports, in the order the MIDI port setting counts them.
+    std::vector<std::string> midi_input_ports;
 };
 
 // The quit flag of the platform, when there is one.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tessel/context.h"
+#include "tessel/dropdown.h"
 #include "tessel/input.h"
 #include "tessel/shortcuts.h"
 
@@ -147,6 +148,13 @@ TEST(Shortcuts, LabelsComeFromTheApplicationOrTheCommand) {
     EXPECT_EQ(get_command_label(&ctx, "quit"), "Exit Program");
     EXPECT_EQ(get_command_label(&ctx, "center-graph-on-selection"), "Center Graph On Selection");
     EXPECT_EQ(get_command_label(&ctx, "-toggle_viewport-stats"), "Toggle Viewport Stats");
+    // The same rule as the display names of enumeration members: one implementation.
+    for (const auto& [name, shown] : {std::pair{"Industry_Compatible", "Industry Compatible"},
+                                      std::pair{"project-save", "Project Save"}, std::pair{"_x-y", "X Y"},
+                                      std::pair{"a b", "A B"}}) {
+        EXPECT_EQ(get_command_label(&ctx, name), shown);
+        EXPECT_EQ(enum_display_name(name), shown);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/crash_reporter.h"
+#include "fumorant2/app/midi_input_seam.h"
 #include "fumorant2/app/startup_seams.h"
 #include "fumorant2/app/variation_runs.h"
 #include "fumorant2/startup/startup.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     fumorant2::install_gpu_check(app);
     fumorant2::install_crash_reporter(app);
     fumorant2::install_variation_exporter(app);
+    fumorant2::install_midi_input(app);
     return fumorant2::run_program(app);
 }

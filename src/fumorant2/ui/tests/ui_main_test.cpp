@@ -86,8 +86,8 @@ TEST_F(Main_Fixture, APendingWindowOpensCentredOnTop) {
         tessel::Window* w = tessel::get_window_by_id(h.ctx(), id, tessel::No_Create);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->open);
-        EXPECT_TRUE(w->pending_position);
-        EXPECT_EQ(w->pending_anchor, tessel::Anchor::Center);
+        // The Preferences window is drawn in the same frame, which places it.
+        EXPECT_FALSE(w->pending_position);
         EXPECT_GT(w->z_index, top);
         EXPECT_TRUE(ui.pending_window_name.empty());
     }
