@@ -45,7 +45,9 @@ TEST(Ray_Geometry, PlaneHandlesHitOnlyInsideTheirTriangles) {
         EXPECT_EQ(pick.any, c.hit) << c.x << ", " << c.y;
         EXPECT_EQ(pick.hit[0], c.hit) << "XY " << c.x;
         EXPECT_FALSE(pick.hit[1] || pick.hit[2]) << "the other planes stand edge-on";
-        if (c.hit) EXPECT_NEAR(pick.nearest, 10, 1e-12);
+        if (c.hit) {
+            EXPECT_NEAR(pick.nearest, 10, 1e-12);
+        }
     }
     // Turned 90 degrees about z with the gizmo: the far corner comes to (-0.49, 0.49).
     const double h = std::sqrt(0.5);
