@@ -65,7 +65,9 @@ for _ in $(seq 60); do
 done
 [ "$dot" != none ] || fail "no gizmo dot after selecting the Emitter"
 read -r dx dy dw dh <<< "$dot"
-[ "$dw" -le 45 ] && [ "$dh" -le 45 ] || fail "the viewport changed beyond one spot: $dot"
+changes=$(/usr/bin/python3 "$here/gizmo_dot.py" "$without" "$work/selected.png" $rect any)
+read -r _ _ cw ch <<< "$changes"
+[ "$cw" -le 45 ] && [ "$ch" -le 45 ] || fail "the viewport changed beyond the dot at $dot: $changes"
 
 xdotool mousemove "$dx" "$dy"
 sleep 1
