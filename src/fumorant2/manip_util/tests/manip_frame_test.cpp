@@ -124,11 +124,12 @@ TEST_F(Manip_Frame, EachInstanceGetsAGizmoAndTheViewingCameraNone) {
     EXPECT_TRUE(o.manips.empty());
 
     auto* spot = p.add<nodes::Node_Light_Spot>();
-    spot->active_part = 1;
     activate(spot);
-    mode = 0;
+    frame(mouse);
+    spot->active_part = 1;  // the target dot, as a press on it leaves it
     frame(mouse);
     ASSERT_EQ(o.manips.size(), 1u);
+    EXPECT_EQ(o.manips[0].part, 1);
     mode = 1;
     frame(mouse);
     EXPECT_TRUE(o.manips.empty()) << "a spot light's target dot has no rotate gizmo";
@@ -162,7 +163,6 @@ TEST_F(Manip_Frame, MovePickingFindsArrowsPlanesTheDotAndTheAxisLines) {
         EXPECT_EQ((Flags{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot}), c.flags) << c.what;
         EXPECT_EQ(o.hovered, c.flags != Flags{}) << c.what;
     }
-    emitter->info->vtable.update(emitter);
     camera.moved_by_input = true;
     frame(pixel({0.6 * s, 0, 0}));
     EXPECT_FALSE(o.manips[0].hovered || o.hovered) << "a moving camera hovers nothing";
@@ -175,8 +175,8 @@ TEST_F(Manip_Frame, HoverLatchesWhileTheButtonIsHeld) {
     frame({100, 100}, false, true);
     EXPECT_TRUE(o.hovered) << "dragged off the gizmo";
     release();
-    frame({100, 100});
-    EXPECT_FALSE(o.hovered);
+    frame({700, 500});
+    EXPECT_FALSE(o.hovered) << "released, away from the gizmo that followed the drag";
 }
 
 TEST_F(Manip_Frame, AnAxisDragFollowsTheMouseTravelAFrameLate) {
