@@ -54,10 +54,9 @@ TEST_F(Viewport_Manipulators, DraggingTheEmittersDotMovesTheEmitterAndKeysItsPos
     app.settings.general.timeline_autokey = true;
     const int64_t position = emitter->info->parameter_name_map.at("position");
     ASSERT_TRUE(graph::add_parameter_automation(emitter, position));
+    frame({.mouse_pos = {5, 5}});
     nodes::Node_Camera* camera = get_current_camera(app.ui_project);
     ASSERT_NE(camera, nullptr);
-
-    frame({.mouse_pos = {5, 5}});
     ASSERT_EQ(overlay.manips.size(), 1u);
     EXPECT_FALSE(app.main_ui.manipulator_engaged);
     const std::array<int32_t, 2> at = dot();
