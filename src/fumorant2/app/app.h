@@ -16,6 +16,7 @@
 #include "fumorant2/app/services.h"
 #include "fumorant2/app/ui_node_registry.h"
 #include "fumorant2/export/export.h"
+#include "fumorant2/overlay/overlay_context.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/project/config.h"
 #include "fumorant2/simulator/context.h"
@@ -43,6 +44,8 @@ struct App {
     Ui_Project ui_project;  // what the main window sees of the project
     Main_State main;        // the frame loop's and the project commands' own state
     Frame_Render_State frame_render;
+    std::unique_ptr<overlay::Context> overlay;  // the viewport's gizmos; made with the GPU state
+    renderer::Overlay_Drawing overlay_drawing;  // the overlay passes' table over `overlay`
     Export_Context exports;
     tessel_thumbnail::Context thumbnail_ctx;  // previews of the home screen's cards
 };

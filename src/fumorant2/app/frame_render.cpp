@@ -66,6 +66,8 @@ uint64_t viewport_view_key(const App& app) {
     if (frame.renderer != nullptr && frame.renderer->viewport_texture != nullptr)
         h = hash_value(h, std::array{frame.renderer->viewport_texture->width, frame.renderer->viewport_texture->height});
     h = hash_value(h, reinterpret_cast<uintptr_t>(frame.overlay));
+    if (frame.overlay != nullptr && frame.overlay->view_key != nullptr)
+        h = hash_value(h, frame.overlay->view_key(frame.overlay->state));
     if (tab != Viewport_Tab::Debug || frame.renderer == nullptr) return h;
     return hash_volume_viewer(h, frame.renderer->volume_viewer);
 }

@@ -89,6 +89,8 @@ struct Main_Window_Seam {
 void init_viewport_renderer(App& app, Display_Size render_size);
 void fini_viewport_renderer(App& app);
 void frame_render(App& app);
+void init_overlay_state(App& app, Display_Size render_size);
+void fini_overlay_state(App& app);
 
 // GPU state made at the render size (the viewport's targets, the overlay's programs).
 struct Render_State_Seam {
@@ -142,7 +144,7 @@ struct Seams {
     Gpu_Check_Seam gpu_check;
     Variation_Exporter_Seam variation_exporter;
     Render_State_Seam viewport_render_state{init_viewport_renderer, fini_viewport_renderer};
-    Render_State_Seam overlay_state;
+    Render_State_Seam overlay_state{init_overlay_state, fini_overlay_state};
     Thumbnail_Cache_Seam thumbnail_cache;
     Ui_Main_Seam ui_main;
     Frame_Seam frame;

@@ -2,6 +2,7 @@
 
 #include "fumorant2/app/app.h"
 #include "fumorant2/app/project_commands.h"
+#include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/ui/panel_fullscreen.h"
 #include "tessel/panel_tree.h"
 
@@ -23,6 +24,11 @@ tessel::Hooks toolkit_hooks(App& app) {
         return tessel_panel_tree::queue_panel_rect(ctx, &app_of(a).main_ui.panel_tree, panel_name);
     };
     hooks.save_project_incremental = [](void* a) { save_project_incremental(app_of(a)); };
+    hooks.manipulator_tool = [](void* a) -> int64_t {
+        const Main_Ui& ui = app_of(a).main_ui;
+        graph::Context* graph = ui.project != nullptr ? ui.project->graph : nullptr;
+        return graph != nullptr && get_manipulated_node(graph) != nullptr ? ui.manipulator_mode : -1;
+    };
     return hooks;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
@@ -30,16 +31,6 @@ namespace fs = fumorant_simulator;
 using N = fs::Texture_Name;
 using P = fs::Program_Type;
 
-// The shown force types with their grid type; Simulation (2) and Vector Field (0) show
-// their own grids, the others the force of the node's id.
-template <typename T>
-bool force_shown(const T& node) {
-    if constexpr (std::is_same_v<T, nodes::Node_Force_Vorticles>)
-        return node.visual_enable && node.vorticles_active && graph::node_enabled(node);
-    else
-        return node.visual_enable && node.force_active && graph::node_enabled(node);
-}
-
 // Calls visit(node as its type, grid type, whether the grid is the node's own force).
 template <typename Visit>
 void visit_grid_node(graph::Node* node, Visit&& visit) {
@@ -51,14 +42,6 @@ void visit_grid_node(graph::Node* node, Visit&& visit) {
     if (auto* n = typed_node<nodes::Node_Force_Line>(node)) return visit(*n, 4, true);
     if (auto* n = typed_node<nodes::Node_Force_Toroidal>(node)) return visit(*n, 5, true);
     if (auto* n = typed_node<nodes::Node_Force_Vorticles>(node)) return visit(*n, 6, true);
-}
-
-bool is_shown_force(graph::Node* node) {
-    bool shown = false;
-    visit_grid_node(node, [&](const auto& n, int64_t, bool) {
-        if constexpr (!std::is_same_v<std::decay_t<decltype(n)>, nodes::Node_Simulation>) shown = force_shown(n);
-    });
-    return shown;
 }
 
 void update_max_magnitude(fs::Simulation_Context& sim, nodes::Node_Force_Vector_Field& field) {
@@ -117,13 +100,6 @@ void max_vector_grid(fs::Context& ctx) {
         memory_barrier();
         sim.vector_grid_max_index = pass.write_offset;
     }
-}
-
-graph::Node* get_vector_grid_source_node(graph::Context* root) {
-    graph::Node* active = graph::find_node_by_id(root, root->active_node_id);
-    auto* sim = graph::find_unique_node_of_type<nodes::Node_Simulation>(root);
-    if (sim == nullptr || !sim->visual_enable || !sim->persistent_gizmo) return active;
-    return active != nullptr && is_shown_force(active) ? active : sim;
 }
 
 float limited_vector_grid_density(float density, float voxel_size, const std::array<int64_t, 3>& num_voxels,
@@ -196,7 +172,7 @@ void update_vector_grid(fs::Context& ctx, graph::Context& root) {
         sim.vector_grid_render_handle = render.current_handle;
         fs::rotate_texture_chain(render);
     }
-    visit_grid_node(get_vector_grid_source_node(&root), [&](auto& node, int64_t type, bool own_id) {
+    visit_grid_node(get_manipulated_node(&root), [&](auto& node, int64_t type, bool own_id) {
         sim.vector_grid_type = type;
         if (own_id) sim.vector_grid_id = int64_t(node.id);
         sim.vector_grid_do = graph::node_enabled(node);

@@ -1,5 +1,5 @@
 #pragma once
-// The arrow grid that shows a force field in the viewport: which node supplies it, how
+// The arrow grid that shows a force field of the manipulated node in the viewport: how
 // dense it is (a limited grid is thinned to 250,000 arrows, never clipped), its fill on
 // the GPU and the reduction that finds the longest arrow for the colour scale.
 
@@ -14,10 +14,6 @@
 namespace fumorant2 {
 
 inline constexpr double vector_grid_arrow_limit = 250'000;
-
-// The active node, or with a Simulation node that keeps its gizmo shown that node
-// (unless the active node is a shown, active force of its own).
-graph::Node* get_vector_grid_source_node(graph::Context* root);
 
 // The density after the arrow limit (only when `limit` is set); `mode` 1 is a plane
 // across `axis`.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_camera.h"
@@ -24,6 +25,8 @@
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/nodes/node_shape_transform.h"
 #include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/nodes/transform_control.h"
+#include "graph/walks.h"
 #include "graph/pin.h"
 
 namespace fumorant2 {
@@ -40,62 +43,89 @@ bool is_one_of(Type_Id type) {
     return ((type == type_id_of<T>) || ...);
 }
 
-template <typename T>
-const T* as(const graph::Node* node) {
-    return node->info->type == type_id_of<T> ? static_cast<const T*>(node) : nullptr;
+// The node as its type, keeping its constness; none for another type.
+template <typename T, typename N>
+auto* as(N* node) {
+    using Typed = std::conditional_t<std::is_const_v<N>, const T, T>;
+    return node->info->type == type_id_of<T> ? static_cast<Typed*>(node) : nullptr;
 }
 
-// The types whose world place is the position of their `transform`.
-template <typename F>
-bool with_transform(const graph::Node* node, F&& f) {
-    const auto try_type = [&]<typename T>(const T*) {
-        if (const T* typed = as<T>(node)) {
-            f(typed->transform);
-            return true;
-        }
-        return false;
+// Calls f(node as its type) for the types placed by their `transform`, whose position an
+// Import node can control; false for any other type. Keeps the node's constness.
+template <typename N, typename F>
+bool with_transform_node(N* node, F&& f) {
+    const auto try_type = [&]<typename T>(T*) {
+        if (node->info->type != type_id_of<T>) return false;
+        using Typed = std::conditional_t<std::is_const_v<N>, const T, T>;
+        f(static_cast<Typed*>(node));
+        return true;
     };
-    return try_type((nodes::Node_Force_Point*)nullptr) || try_type((nodes::Node_Force_Line*)nullptr) ||
-           try_type((nodes::Node_Force_Toroidal*)nullptr) || try_type((nodes::Node_Force_Noise*)nullptr) ||
-           try_type((nodes::Node_Force_Vector_Field*)nullptr) || try_type((nodes::Node_Force_Vorticles*)nullptr) ||
-           try_type((nodes::Node_Emitter*)nullptr) || try_type((nodes::Node_Particles_Emitter*)nullptr) ||
-           try_type((nodes::Node_Shape_Particles*)nullptr) || try_type((nodes::Node_Shape_Primitive*)nullptr) ||
-           try_type((nodes::Node_Shape_Burst*)nullptr) || try_type((nodes::Node_Shape_Transform*)nullptr) ||
-           try_type((nodes::Node_Collider*)nullptr) || try_type((nodes::Node_Simulation*)nullptr);
+    using namespace nodes;
+    return try_type((Node_Force_Point*)nullptr) || try_type((Node_Force_Line*)nullptr) ||
+           try_type((Node_Force_Toroidal*)nullptr) || try_type((Node_Force_Noise*)nullptr) ||
+           try_type((Node_Force_Vector_Field*)nullptr) || try_type((Node_Force_Vorticles*)nullptr) ||
+           try_type((Node_Emitter*)nullptr) || try_type((Node_Particles_Emitter*)nullptr) ||
+           try_type((Node_Shape_Particles*)nullptr) || try_type((Node_Shape_Primitive*)nullptr) ||
+           try_type((Node_Shape_Burst*)nullptr) || try_type((Node_Shape_Transform*)nullptr) ||
+           try_type((Node_Collider*)nullptr) || try_type((Node_Simulation*)nullptr);
 }
 
-std::optional<Vec3d> node_position(const graph::Node* node) {
-    if (const auto* n = as<nodes::Node_Light_Point>(node)) return n->light_position;
-    if (const auto* n = as<nodes::Node_Light_Ambient>(node)) return n->ambient_position;
-    if (const auto* n = as<nodes::Node_Light_Directional>(node)) return n->light_source_position;
-    if (const auto* n = as<nodes::Node_Light_Spot>(node)) return n->light_position;
-    if (const auto* n = as<nodes::Node_Camera>(node)) return n->position;
-    if (const auto* n = as<nodes::Node_Import>(node)) return n->curr_xform.position;
-    std::optional<Vec3d> position;
-    with_transform(node, [&](const nodes::Node_Transform& t) { position = t.position; });
-    return position;
+// The inverse of a 3 × 3 matrix (column by column) from its cofactors, in single precision;
+// none when it is singular.
+std::optional<nodes::Mat3f> inverse(const nodes::Mat3f& m) {
+    const auto at = [&](int row, int column) { return m[size_t(3 * column + row)]; };
+    const float c00 = at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1);
+    const float c01 = at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2);
+    const float c02 = at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0);
+    const float det = at(0, 0) * c00 + at(0, 1) * c01 + at(0, 2) * c02;
+    if (!(std::abs(det) >= 1e-12f)) return std::nullopt;
+    const float k = 1.0f / det;
+    nodes::Mat3f r{};
+    const auto set = [&](int row, int column, float v) { r[size_t(3 * column + row)] = v * k; };
+    set(0, 0, c00);
+    set(1, 0, c01);
+    set(2, 0, c02);
+    set(0, 1, at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2));
+    set(1, 1, at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0));
+    set(2, 1, at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1));
+    set(0, 2, at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1));
+    set(1, 2, at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2));
+    set(2, 2, at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0));
+    return r;
 }
 
-std::optional<Vec3d> node_rotation(const graph::Node* node) {
-    if (const auto* n = as<nodes::Node_Camera>(node)) return Vec3d{n->pitch, n->roll, n->yaw};
-    if (const auto* n = as<nodes::Node_Import>(node)) return n->curr_xform.rotation;
-    // The lights, the point force, vorticles and the simulation do not turn.
-    if (is_one_of<nodes::Node_Force_Point, nodes::Node_Force_Vorticles, nodes::Node_Simulation>(node->info->type))
-        return std::nullopt;
-    std::optional<Vec3d> rotation;
-    with_transform(node, [&](const nodes::Node_Transform& t) { rotation = t.rotation; });
-    return rotation;
+bool finite(const Vec3d& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// A position relative to the controlling Import node, or the plain position.
+template <typename T>
+void set_controlled_position(T* node, const Vec3d& world) {
+    const auto control = nodes::get_control_transform(node);
+    if (!control) {
+        node->position = world;
+        return;
+    }
+    const auto inv = inverse(control->basis);
+    if (!inv) return;
+    const nodes::Mat3f& a = *inv;
+    const float d[3] = {float(world[0]) - control->translation[0], float(world[1]) - control->translation[1],
+                        float(world[2]) - control->translation[2]};
+    Vec3d offset{};
+    for (size_t row = 0; row < 3; ++row) offset[row] = double(a[row] * d[0] + a[3 + row] * d[1] + a[6 + row] * d[2]);
+    if (finite(offset)) node->position_offset = offset;
 }
 
-struct Walk_Transform {
-    Vec3d position{};
-    Quat_d rotation{};
-};
-
-Walk_Transform node_transform(const graph::Node* node) {
-    const std::optional<Vec3d> rotation = node_rotation(node);
-    return {node_position(node).value_or(Vec3d{}),
-            rotation ? euler_degrees_to_quaternion(*rotation) : Quat_d{}};
+bool is_shown_force(const graph::Node* node) {
+    using namespace nodes;
+    if (!graph::node_enabled(*node)) return false;
+    if (const auto* n = as<Node_Force_Vorticles>(node)) return n->visual_enable && n->vorticles_active;
+    bool shown = false;
+    const auto check = [&](const auto* n) { shown = n->visual_enable && n->force_active; };
+    if (const auto* n = as<Node_Force_Point>(node)) check(n);
+    if (const auto* n = as<Node_Force_Line>(node)) check(n);
+    if (const auto* n = as<Node_Force_Toroidal>(node)) check(n);
+    if (const auto* n = as<Node_Force_Noise>(node)) check(n);
+    if (const auto* n = as<Node_Force_Vector_Field>(node)) check(n);
+    return shown;
 }
 
 Vec3d add(const Vec3d& a, const Vec3d& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
@@ -131,13 +161,13 @@ struct Walk {
     std::vector<const graph::Node*> path;  // the nodes between the start and here
 };
 
-void recurse(Walk& walk, graph::Node* node, const Walk_Transform& t) {
+void recurse(Walk& walk, graph::Node* node, const Node_World_Transform& t) {
     if (!node->on) return;
     if (std::find(walk.path.begin(), walk.path.end(), node) != walk.path.end()) return;
     const Type_Id type = node->info->type;
     if (is_consumer(type)) {
         if (walk.filter != nullptr && node != walk.filter) return;
-        const Walk_Transform n = node_transform(node);
+        const Node_World_Transform n = get_node_transform(node);
         const Vec3d euler = quaternion_to_euler(quaternion_multiply(n.rotation, t.rotation));
         walk.out->positions.push_back(add(t.position, quaternion_rotate(t.rotation, n.position)));
         walk.out->rotations.push_back(
@@ -151,9 +181,9 @@ void recurse(Walk& walk, graph::Node* node, const Walk_Transform& t) {
     }
     const std::vector<graph::Pin*> targets = first_output_targets(node);
     if (targets.empty()) return;
-    const Walk_Transform n = node_transform(node);
+    const Node_World_Transform n = get_node_transform(node);
     // The parent's position is carried into this node's frame; its rotation applies last.
-    const Walk_Transform next{add(n.position, quaternion_rotate(n.rotation, t.position)),
+    const Node_World_Transform next{add(n.position, quaternion_rotate(n.rotation, t.position)),
                               quaternion_multiply(t.rotation, n.rotation)};
     walk.path.push_back(node);
     for (graph::Pin* pin : targets)
@@ -223,7 +253,85 @@ bool node_has_manip(Type_Id type, int64_t mode) {
 void collect_instances(graph::Node* node, Node_Instances* out, const graph::Node* filter,
                        bool particle_emitters_only) {
     Walk walk{out, filter, particle_emitters_only, {node}};
-    for (graph::Pin* pin : first_output_targets(node)) recurse(walk, pin->parent, Walk_Transform{});
+    for (graph::Pin* pin : first_output_targets(node)) recurse(walk, pin->parent, Node_World_Transform{});
+}
+
+std::optional<Vec3d> get_node_position(const graph::Node* node, int64_t which) {
+    using namespace nodes;
+    if (const auto* n = as<Node_Light_Point>(node)) return n->light_position;
+    if (const auto* n = as<Node_Light_Ambient>(node)) return n->ambient_position;
+    if (const auto* n = as<Node_Light_Directional>(node))
+        return which == 1 ? n->light_target_position : n->light_source_position;
+    if (const auto* n = as<Node_Light_Spot>(node)) return which == 1 ? n->light_target_position : n->light_position;
+    if (const auto* n = as<Node_Camera>(node)) return n->position;
+    if (const auto* n = as<Node_Import>(node)) return n->curr_xform.position;
+    std::optional<Vec3d> position;
+    with_transform_node(node, [&](const auto* n) { position = n->transform.position; });
+    return position;
+}
+
+std::optional<Vec3d> get_node_rotation(const graph::Node* node) {
+    using namespace nodes;
+    if (const auto* n = as<Node_Camera>(node)) return Vec3d{n->pitch, n->roll, n->yaw};
+    if (const auto* n = as<Node_Import>(node)) return n->curr_xform.rotation;
+    // The lights, the point force, vorticles and the simulation do not turn.
+    if (is_one_of<Node_Force_Point, Node_Force_Vorticles, Node_Simulation>(node->info->type)) return std::nullopt;
+    std::optional<Vec3d> rotation;
+    with_transform_node(node, [&](const auto* n) { rotation = n->transform.rotation; });
+    return rotation;
+}
+
+Node_World_Transform get_node_transform(const graph::Node* node) {
+    const std::optional<Vec3d> rotation = get_node_rotation(node);
+    return {get_node_position(node, 0).value_or(Vec3d{}),
+            rotation ? euler_degrees_to_quaternion(*rotation) : Quat_d{}};
+}
+
+Vec3d get_manip_size(const graph::Node* node) {
+    using namespace nodes;
+    using T = fumorant_simulator::Primitive_Emit_Type;
+    const auto same = [](double v) { return Vec3d{v, v, v}; };
+    if (const auto* n = as<Node_Force_Vector_Field>(node)) return same(n->scale);
+    if (const auto* n = as<Node_Force_Noise>(node)) return same(n->scale);
+    if (const auto* n = as<Node_Import>(node)) return same(n->curr_xform.scale);
+    const auto* p = as<Node_Shape_Primitive>(node);
+    if (p == nullptr) return same(1);
+    switch (p->type) {
+        case T::Sphere: return same(p->sphere_radius);
+        case T::Box: return p->box_size;
+        case T::Rounded_Box: return p->rounded_box_size;
+        case T::Torus: return same(p->torus_outer_radius);
+        case T::Cylinder: return {p->cylinder_radius, p->cylinder_radius, p->cylinder_height};
+        case T::Rounded_Cylinder:
+            return {p->rounded_cylinder_radius, p->rounded_cylinder_radius, p->rounded_cylinder_height};
+        case T::Tube: return {p->tube_radius, p->tube_radius, p->tube_height};
+        case T::Cone: return same(p->cone_height);
+        case T::Rounded_Cone: return same(p->rounded_cone_height);
+        case T::Hemisphere: return same(p->hemisphere_radius);
+        case T::Spiral: return same(p->spiral_radius);
+        default: return same(1);
+    }
+}
+
+void set_node_position(graph::Node* node, const Vec3d& world, int64_t which) {
+    using namespace nodes;
+    if (!finite(world)) return;
+    if (auto* n = as<Node_Light_Point>(node)) n->light_position = world;
+    else if (auto* n = as<Node_Light_Ambient>(node)) n->ambient_position = world;
+    else if (auto* n = as<Node_Camera>(node)) n->exposed.position = world;
+    else if (auto* n = as<Node_Import>(node)) n->curr_xform.position = world;
+    else if (auto* n = as<Node_Light_Directional>(node))
+        (which == 1 ? n->light_target_position : n->light_source_position) = world;
+    else if (auto* n = as<Node_Light_Spot>(node))
+        (which == 1 ? n->light_target_position : n->light_position) = world;
+    else with_transform_node(node, [&](auto* n) { set_controlled_position(n, world); });
+}
+
+graph::Node* get_manipulated_node(graph::Context* root) {
+    graph::Node* active = graph::find_node_by_id(root, root->active_node_id);
+    auto* sim = graph::find_unique_node_of_type<nodes::Node_Simulation>(root);
+    if (sim == nullptr || !sim->visual_enable || !sim->persistent_gizmo) return active;
+    return active != nullptr && is_shown_force(active) ? active : sim;
 }
 
 }  // namespace fumorant2

@@ -7,6 +7,7 @@
 // (x, y, z, w) and a · b applies b first.
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,31 @@ inline constexpr int64_t MANIP_MOVE = 0, MANIP_ROTATE = 1, MANIP_SCALE = 2, MANI
 
 // Whether nodes of the type offer the gizmo of the mode; never for MANIP_HIDDEN.
 bool node_has_manip(graph::Type_Id type, int64_t mode);
+
+// Where the node is (`which` 1: a light's target), how it is turned (Euler degrees) and
+// both as one transform; none for a type that has no such value (the transform then
+// holds the origin and no turn).
+std::optional<Vec3d> get_node_position(const graph::Node* node, int64_t which);
+std::optional<Vec3d> get_node_rotation(const graph::Node* node);
+struct Node_World_Transform {
+    Vec3d position{};
+    Quat_d rotation{};
+};
+Node_World_Transform get_node_transform(const graph::Node* node);
+
+// The base size of the node's transform gizmo; (1, 1, 1) for types without one.
+Vec3d get_manip_size(const graph::Node* node);
+
+// Moves the node so that it stands at `world` (`which` 1: a light's target). Under an
+// Import node's control the offset from it is written instead of the position; nothing
+// is written when that control cannot be undone (a singular matrix) or a value is not
+// finite.
+void set_node_position(graph::Node* node, const Vec3d& world, int64_t which);
+
+// The node whose gizmos the viewport shows: the active node, unless the Simulation node
+// keeps its shown field's gizmo (then that node, except over an active force that shows
+// its own field).
+graph::Node* get_manipulated_node(graph::Context* root);
 
 // Entry i of both lists is instance i: a world position and a world rotation (Euler degrees).
 struct Node_Instances {

@@ -33,6 +33,8 @@ struct Overlay_Drawing {
     // Drawn over everything else: the depth buffer is cleared before. Nothing when no
     // gizmo is shown.
     void (*draw_gizmos)(void* state, const Viewport_Rect& rect, int32_t pass) = nullptr;
+    // What the drawing shows, so that a change draws the viewport again; none: fixed.
+    uint64_t (*view_key)(const void* state) = nullptr;
 };
 
 // Draws one pass into `overlay_texture`, clipped to the target size. Without an overlay

@@ -35,6 +35,9 @@ struct Context;
 namespace tessel_thumbnail {
 struct Context;
 }
+namespace overlay {
+struct Context;
+}
 namespace fumorant_simulator {
 struct Context;
 struct Asset;
@@ -176,9 +179,12 @@ struct Main_Ui {
     uint64_t previous_active_node_id = 0;
     bool export_tab_shown = false;  // the render preview shows its Export tab
     // The viewport's manipulators: mode 0 position, 1 rotation, 2 size, 3 none; `engaged`
-    // while one is under the pointer or dragged.
-    int64_t manipulator_mode = 3;
+    // while one is under the pointer or dragged. The overlay record holds their gizmos;
+    // null until the program has made it (tests).
+    int64_t manipulator_mode = 0;
     bool manipulator_engaged = false;
+    overlay::Context* overlay = nullptr;
+    int64_t manipulators_frame = -1;  // the UI frame whose manipulators ran
     // Pointer travel, in pixels, since the press of the drag on the camera gizmo.
     double camera_gizmo_drag_distance = 0;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fumorant2/manip_util/node_transform.h"
+#include "fumorant2/overlay/overlay_context.h"
 #include "fumorant2/simulator/context.h"
 #include "fumorant2/ui/viewport_camera.h"
 #include "fumorant2/ui/viewport_menu_bar.h"
@@ -54,7 +55,7 @@ const std::array<nodes::Projection_Controls, 4>& projection_presets() {
     return presets;
 }
 
-void manipulator_switcher(tessel::Context* ctx, tessel::Rect column) {
+void manipulator_switcher(tessel::Context* ctx, const Main_Ui& ui, tessel::Rect column) {
     const int32_t s = ctx->style.size(Size_Id::Tool_Button_Size);
     if (!begin_floating_window(ctx, "##floating-left", {column.x, column.y, s, 3 * s})) return;
     const struct {
@@ -62,12 +63,15 @@ void manipulator_switcher(tessel::Context* ctx, tessel::Rect column) {
     } buttons[] = {{"##move", "viewport_move", "switch-to-manipulator-move"},
                    {"##rotate", "viewport_rotate", "switch-to-manipulator-rotate"},
                    {"##scale", "viewport_scale", "switch-to-manipulator-scale"}};
-    // No button shows the current mode yet: that needs the manipulators' items of the active node.
+    const bool has_gizmo = ui.overlay != nullptr && !ui.overlay->manips.empty();
     for (size_t i = 0; i < 3; ++i) {
+        const bool current = has_gizmo && ui.manipulator_mode == int64_t(i);
+        if (current) tessel::push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Accent_Background));
         tessel::queue_rect(ctx, {column.x, column.y + int32_t(i) * s, s, s});
         if (tessel::button(ctx, buttons[i].id, buttons[i].icon, tessel::Hand_Cursor | tessel::TEXT_CENTER) &
             tessel::Submitted)
             tessel::perform_shortcut(ctx, buttons[i].command);
+        if (current) tessel::pop_color(ctx);
     }
     tessel::end_window(ctx);
 }
@@ -212,25 +216,38 @@ void floating_windows(tessel::Context* ctx, Main_Ui* ui, tessel::Rect view) {
 
     tessel::push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Viewport_Widget));
     const Viewport_Settings& flags = ui->settings->viewport;
-    if (flags.show_viewport_manipulator_switcher) manipulator_switcher(ctx, left);
+    if (flags.show_viewport_manipulator_switcher) manipulator_switcher(ctx, *ui, left);
     if (flags.show_viewport_settings) settings_window(ctx, ui, right);
     if (flags.show_viewport_stats) stats_window(ctx, ui, right);
     tessel::pop_color(ctx);
     tessel::pop_clip_rect(ctx);
 }
 
-// At most one command a frame, in this order. Refused commands change nothing.
+// A light's target dot has no rotate gizmo.
+bool target_dot_active(const overlay::Context* o) {
+    if (o == nullptr || o->manips.empty()) return false;
+    const overlay::Manip& first = o->manips[0];
+    return (first.kind == overlay::Manip_Kind::Dir_Light || first.kind == overlay::Manip_Kind::Spot_Light) &&
+           first.part == 1;
+}
+
+// At most one command a frame, in this order. Refused commands change nothing; a new mode
+// starts with no handle hovered or held.
 void manipulator_commands(tessel::Context* ctx, Main_Ui* ui) {
     graph::Context* graph = ui->project->graph;
     const graph::Node* active = graph == nullptr ? nullptr : graph::find_node_by_id(graph, graph->active_node_id);
     const auto offers = [active](int64_t mode) { return active != nullptr && node_has_manip(active->info->type, mode); };
     int64_t& mode = ui->manipulator_mode;
+    const auto switch_to = [ui, &mode](int64_t next) {
+        mode = next;
+        if (ui->overlay != nullptr) overlay::reset_manip_interaction(*ui->overlay);
+    };
     if (tessel::shortcut_performed(ctx, "switch-to-manipulator-move")) {
-        if (offers(MANIP_MOVE)) mode = MANIP_MOVE;
+        if (offers(MANIP_MOVE)) switch_to(MANIP_MOVE);
     } else if (tessel::shortcut_performed(ctx, "switch-to-manipulator-rotate")) {
-        if (offers(MANIP_ROTATE)) mode = MANIP_ROTATE;
+        if (offers(MANIP_ROTATE) && !target_dot_active(ui->overlay)) switch_to(MANIP_ROTATE);
     } else if (tessel::shortcut_performed(ctx, "switch-to-manipulator-scale")) {
-        if (offers(MANIP_SCALE)) mode = MANIP_SCALE;
+        if (offers(MANIP_SCALE)) switch_to(MANIP_SCALE);
     } else if (tessel::shortcut_performed(ctx, "toggle-viewport-manipulators")) {
         if (mode == MANIP_HIDDEN) {
             mode = ui->saved_manip_mode;

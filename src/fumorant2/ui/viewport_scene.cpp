@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "fumorant2/manip_util/generate_manip.h"
+#include "fumorant2/simulator/context.h"
 #include "fumorant2/ui/camera_commands.h"
 #include "fumorant2/ui/camera_frame_overlay.h"
 #include "fumorant2/ui/camera_gizmo.h"
@@ -28,6 +30,24 @@ bool keys_wanted(const tessel::Context* ctx, const Main_Ui& ui, uint64_t id) {
     const bool editing = ctx->active_id == id || (ctx->hover_id == id && ctx->io.scroll_delta[1] != 0);
     const Ui_Project& p = *ui.project;
     return editing && ((!p.playing && ui.settings->general.timeline_autokey) || p.recording);
+}
+
+// The active node's gizmos, once a frame whichever view shows them. The camera steering
+// of the next frame leaves the camera alone while a gizmo is engaged.
+void viewport_manipulators(tessel::Context* ctx, Main_Ui* ui, nodes::Node_Camera* camera, uint64_t id,
+                           tessel::Rect rect) {
+    if (ui->overlay == nullptr || camera == nullptr || ui->manipulators_frame == ctx->current_frame) return;
+    ui->manipulators_frame = ctx->current_frame;
+    Ui_Project* project = ui->project;
+    const Manip_Viewport viewport{.id = id,
+                                  .rect = rect,
+                                  .camera = camera,
+                                  .built_in_camera = camera == project->default_camera,
+                                  .manip_scale = ui->settings->viewport.manip_scale,
+                                  .mode = ui->manipulator_mode};
+    generate_manip(*ui->overlay, ui->simulator != nullptr ? &ui->simulator->sim_ctx : nullptr, project->graph,
+                   viewport, overlay::manip_input(*ctx));
+    ui->manipulator_engaged = (ctx->hover_id == id || ctx->active_id == id) && ui->overlay->hovered;
 }
 
 void draw_scene_image(tessel::Context* ctx, const Viewport_Image& image, tessel::Rect rect) {
@@ -97,6 +117,7 @@ void ui_viewport_scene(tessel::Context* ctx, Main_Ui* ui, std::string_view id_te
     if (!active) camera_command_control(ctx, project, camera);
     if (camera != nullptr && (hovered || active)) camera_mouse_control(ctx, ui, camera, id);
     camera_transition_step(ctx, project, camera);
+    viewport_manipulators(ctx, ui, camera, id, rect);
     if (keys_wanted(ctx, *ui, id)) record_viewport_keys(ui, camera);
 
     draw_scene_image(ctx, ui->viewport_image, rect);

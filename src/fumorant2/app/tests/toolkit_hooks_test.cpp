@@ -59,5 +59,18 @@ TEST_F(Toolkit_Hooks, APanelRectangleIsQueuedByName) {
     h.end_frame();
 }
 
+TEST_F(Toolkit_Hooks, TheManipulatorToolIsTheModeWhileANodeHasGizmos) {
+    window_frame({5, 5});
+    const tessel::Hooks& hooks = h.ctx()->hooks;
+    app.main_ui.manipulator_mode = 2;
+    current_project->graph->active_node_id = 0;
+    EXPECT_EQ(hooks.manipulator_tool(hooks.app), -1);
+    auto* light = static_cast<graph::Node*>(
+        graph::new_node(&app.node_registry, graph::type_id_of<nodes::Node_Light_Point>));
+    graph::add_node_without_selecting(current_project->graph, light);
+    current_project->graph->active_node_id = light->id;
+    EXPECT_EQ(hooks.manipulator_tool(hooks.app), 2);
+}
+
 }  // namespace
 }  // namespace fumorant2::testing

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/tests/project_frames.h"
@@ -108,13 +109,13 @@ TEST(VectorGrid, TheSourceAndSettingsComeFromTheShownNode) {
 
     // Without a persistent gizmo the active node is the source, whatever its type.
     project.ctx->active_node_id = line->id;
-    EXPECT_EQ(get_vector_grid_source_node(project.ctx), line);
+    EXPECT_EQ(get_manipulated_node(project.ctx), line);
     sim->visual_enable = sim->persistent_gizmo = true;
-    EXPECT_EQ(get_vector_grid_source_node(project.ctx), sim) << "a force that is not shown";
+    EXPECT_EQ(get_manipulated_node(project.ctx), sim) << "a force that is not shown";
     line->visual_enable = line->force_active = true;
-    EXPECT_EQ(get_vector_grid_source_node(project.ctx), line);
+    EXPECT_EQ(get_manipulated_node(project.ctx), line);
     project.ctx->active_node_id = 0;
-    EXPECT_EQ(get_vector_grid_source_node(project.ctx), sim);
+    EXPECT_EQ(get_manipulated_node(project.ctx), sim);
 
     line->visual_density = 4;
     line->visual_mode = fs::Vector_Grid_Vis_Mode::_2D_Grid;

@@ -5,6 +5,7 @@
 
 #include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/nodes/tests/node_project.h"
 
@@ -104,6 +105,66 @@ TEST_F(Instances, ALinkedLoopEndsTheWalk) {
     link(b, 0, graph::find_input_pin_by_label(emitter, "Shapes"));
     EXPECT_EQ(collect(a).positions.size(), 1u);
     EXPECT_EQ(collect(b).positions.size(), 1u);
+}
+
+TEST(Manip_Size, FollowsTheSizeParameterOfTheType) {
+    test_nodes::Project p;
+    using T = fumorant_simulator::Primitive_Emit_Type;
+    auto* shape = p.add<nodes::Node_Shape_Primitive>();
+    shape->box_size = {1, 2, 3};
+    shape->sphere_radius = 4;
+    shape->cylinder_radius = 5;
+    shape->cylinder_height = 6;
+    const struct {
+        T type;
+        Vec3d size;
+    } cases[] = {{T::Box, {1, 2, 3}}, {T::Sphere, {4, 4, 4}}, {T::Cylinder, {5, 5, 6}}, {T::Capsule, {1, 1, 1}}};
+    for (const auto& c : cases) {
+        shape->type = c.type;
+        expect_near3(get_manip_size(shape), c.size, "primitive");
+    }
+    auto* import = p.add<nodes::Node_Import>();
+    import->curr_xform.scale = 150;
+    expect_near3(get_manip_size(import), {150, 150, 150}, "import");
+    expect_near3(get_manip_size(p.add<nodes::Node_Emitter>()), {1, 1, 1}, "a type without a size");
+}
+
+TEST(Set_Node_Position, WritesTheOffsetUnderAnImportControlAndNothingWhenItCannotBeUndone) {
+    const struct {
+        const char* what;
+        bool controlled;
+        double import_scale;
+        Vec3d position, offset;
+    } cases[] = {
+        {"plain", false, 100, {11, 20, 30}, {0, 0, 0}},
+        {"under the control", true, 200, {1, 2, 3}, {0.5, 0, 0}},
+        {"a singular control", true, 0, {1, 2, 3}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        test_nodes::Project p;
+        auto* line = p.add<nodes::Node_Force_Line>();
+        line->position = {1, 2, 3};
+        line->position_offset = {};
+        line->position_inherit = line->rotation_inherit = line->scale_inherit = {true, true, true};
+        if (c.controlled) {
+            line->parent_control = true;
+            line->info->vtable.update(line);
+            auto* import = p.add<nodes::Node_Import>();
+            import->curr_xform = {.position = {10, 20, 30}, .rotation = {0, 0, 0}, .scale = c.import_scale};
+            link(import, 0, line->control_pin);
+        }
+        set_node_position(line, {11, 20, 30}, 0);
+        expect_near3(line->position, c.position, c.what);
+        expect_near3(line->position_offset, c.offset, c.what);
+    }
+    test_nodes::Project p;
+    auto* light = p.add<nodes::Node_Light_Spot>();
+    light->light_position = {1, 1, 1};
+    set_node_position(light, {std::nan(""), 0, 0}, 0);
+    expect_near3(light->light_position, {1, 1, 1}, "not finite");
+    set_node_position(light, {4, 5, 6}, 1);
+    expect_near3(light->light_target_position, {4, 5, 6}, "the target");
+    expect_near3(light->light_position, {1, 1, 1}, "the source stays");
 }
 
 }  // namespace

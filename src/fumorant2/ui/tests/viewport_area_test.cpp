@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "fumorant2/manip_util/node_transform.h"
+#include "fumorant2/overlay/overlay_context.h"
 #include "fumorant2/ui/export_preview_state.h"
 #include "fumorant2/ui/tests/viewport_area_fixture.h"
 #include "fumorant2/ui/viewport_notice.h"
@@ -212,6 +213,25 @@ TEST_F(Viewport_Area, ManipulatorCommandsFollowWhatTheActiveNodeOffers) {
         frame({}, "toggle-viewport-manipulators");
         EXPECT_EQ(ui.manipulator_mode, mode);
     }
+}
+
+TEST_F(Viewport_Area, ALightsTargetDotRefusesRotateAndANewModeDropsTheHeldHandle) {
+    overlay::Context gizmos;
+    ui.overlay = &gizmos;
+    auto* sun = find<nodes::Node_Light_Directional>();
+    project.graph->active_node_id = sun->id;
+    ui.manipulator_mode = MANIP_MOVE;
+    frame();
+    ASSERT_EQ(gizmos.manips.size(), 1u);
+    sun->active_part = 1;
+    frame({}, "switch-to-manipulator-rotate");
+    EXPECT_EQ(ui.manipulator_mode, MANIP_MOVE) << "the target dot has no rotate gizmo";
+    sun->active_part = 0;
+    frame();
+    gizmos.manips[0].dragging = gizmos.manips[0].center_hot = true;
+    frame({}, "switch-to-manipulator-rotate");
+    EXPECT_EQ(ui.manipulator_mode, MANIP_ROTATE);
+    EXPECT_FALSE(gizmos.manips[0].dragging || gizmos.manips[0].center_hot);
 }
 
 TEST_F(Viewport_Area, TheSwitcherPerformsTheCommandsTheShortcutsDo) {

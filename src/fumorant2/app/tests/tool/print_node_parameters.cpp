@@ -1,9 +1,11 @@
-// Prints the check boxes and single numbers of every node of a saved project's root graph,
+// Prints the check boxes, single numbers and vectors of three of every node of a saved project's root graph,
 // read back through the program's own project loader: a line
 // "param<TAB>node label<TAB>parameter name<TAB>value" each, the value "true" or "false" for
-// a check box and "%g" for a number. A node without a label of its own goes by its type's.
+// a check box, "%g" for a number and "%g %g %g" for a vector of three. A node without a
+// label of its own goes by its type's.
 // Exit code 1 when the file cannot be read or is not a project.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,10 @@ int main(int argc, char** argv) {
                 if (ref->info->type == &graph::kind_bool) text = *static_cast<const bool*>(value) ? "true" : "false";
                 else if (ref->info->type == &graph::kind_f64 || ref->info->type == &graph::kind_integer)
                     text = fmt::format("{:g}", *static_cast<const double*>(value));
-                else continue;
+                else if (ref->info->type == &graph::kind_f64x3) {
+                    const auto& v = *static_cast<const std::array<double, 3>*>(value);
+                    text = fmt::format("{:g} {:g} {:g}", v[0], v[1], v[2]);
+                } else continue;
                 std::printf("param\t%.*s\t%.*s\t%s\n", int(name.size()), name.data(), int(ref->info->name.size()),
                             ref->info->name.data(), text.c_str());
             }
