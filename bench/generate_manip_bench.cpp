@@ -11,7 +11,7 @@
 #include "fumorant2/manip_util/generate_manip.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
-#include "fumorant2/nodes/registry.h"
+#include "node_types_graph.h"
 #include "graph/graph.h"
 #include "graph/pin.h"
 
@@ -19,27 +19,11 @@ namespace {
 
 double anchor = 0;
 
-struct Shape_Scene {
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
+struct Shape_Scene : Node_Types_Graph {
     nodes::Node_Camera camera;
     overlay::Context overlay;
 
-    template <typename T>
-    T* add() {
-        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
-        graph::add_node_without_selecting(ctx, node);
-        return node;
-    }
-
     explicit Shape_Scene(int64_t emitters) {
-        static const bool described = [] {
-            nodes::init_node_type_globals();
-            return true;
-        }();
-        (void)described;
-        nodes::register_all_node_types(registry);
-        ctx = graph::new_context(&registry);
         auto* shape = add<nodes::Node_Shape_Primitive>();
         for (int64_t i = 0; i < emitters; ++i) {
             auto* emitter = add<nodes::Node_Particles_Emitter>();
@@ -52,10 +36,6 @@ struct Shape_Scene {
         camera.right = {1, 0, 0};
         camera.up = {0, 1, 0};
         camera.field_of_view = 60;
-    }
-    ~Shape_Scene() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_emitter.h"
-#include "fumorant2/nodes/registry.h"
+#include "node_types_graph.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/simulator/model_records.h"
 #include "fumorant2/ui/main_ui.h"
@@ -29,28 +29,12 @@ fumorant_simulator::Asset animation_asset() {
 }
 fumorant_simulator::Asset asset = animation_asset();
 
-struct Timeline_Scene {
-    graph::Registry registry;
-    graph::Context* ctx = nullptr;
+struct Timeline_Scene : Node_Types_Graph {
     fumorant2::App_Settings settings;
     fumorant2::Ui_Project project;
     fumorant2::Main_Ui ui;
 
-    template <typename T>
-    T* add() {
-        auto* node = static_cast<T*>(graph::new_node(&registry, graph::type_id_of<T>));
-        graph::add_node_without_selecting(ctx, node);
-        return node;
-    }
-
     explicit Timeline_Scene(bool ranged) {
-        static const bool described = [] {
-            nodes::init_node_type_globals();
-            return true;
-        }();
-        (void)described;
-        nodes::register_all_node_types(registry);
-        ctx = graph::new_context(&registry);
         for (int i = 0; i < 250; ++i) add<nodes::Node_Emitter>();
         for (int i = 0; i < 25; ++i) {
             if (ranged) {
@@ -66,10 +50,6 @@ struct Timeline_Scene {
         ui.project = &project;
         ui.settings = &settings;
         ui.hooks.node_asset = [](fumorant2::Main_Ui*, const graph::Node*) { return &asset; };
-    }
-    ~Timeline_Scene() {
-        graph::delete_context(ctx, true);
-        graph::registry_fini(registry);
     }
 };
 

@@ -77,6 +77,8 @@ void ui_settings_window(tessel::Context* ctx, Main_Ui* ui, const Settings_Window
     spanprof::Zone zone(window.profile_zone);
     const auto scaled = [&](int32_t n) { return tessel::resolve_unit(ctx, Unit::px(n)); };
     const tessel::Rect initial{0, 0, scaled(window.width), scaled(500)};
+    // Only its command makes the window: a first begin would make it open at start-up.
+    if (tessel::get_window_by_id(ctx, tessel::get_id(ctx, window.name), tessel::No_Create) == nullptr) return;
     if (!tessel::begin_window(ctx, window.name, initial, 0)) return;
 
     tessel::splitter(ctx, "#split", 160, false, nullptr, false);
