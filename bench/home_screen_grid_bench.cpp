@@ -1,7 +1,7 @@
 // The home screen's Presets grid of 300 cards in a 1280 x 720 window, where about ten can
 // be seen, against a grid of ten ("ratio" is the time of a frame over the ten cards'
-// frame). Cards far outside the view cost only their filtering (the search and the look-up
-// of their tags, which queues unread files). Target: within 2 times.
+// frame). Cards below the view only take their place in the grid, unless a search or a
+// tag chip has to filter them. Target: within 2 times.
 // On the "null" renderer back end with the built-in font, the placeholder on every card.
 
 #include <benchmark/benchmark.h>

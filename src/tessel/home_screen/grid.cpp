@@ -182,7 +182,17 @@ Action item_grid(tessel::Context* ui, Context* home, const std::vector<Item>& it
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     int64_t budget = limit * columns;
+    // Cells only go down the grid: once one lies below the view, so do all after it, and
+    // unless a search or chip hides some, each of them only takes its place.
+    const bool all_shown = home->search.empty() && home->tag_filter == 0;
+    bool below_view = false;
     for (size_t i = 0; i < items.size(); ++i) {
+        if (below_view && all_shown) {
+            tessel::layout_next(ui, true);
+            if (budget == 1) break;
+            --budget;
+            continue;
+        }
         const Item& item = items[i];
         tessel::Search_Result match;
         match.matched = true;
@@ -201,7 +211,12 @@ Action item_grid(tessel::Context* ui, Context* home, const std::vector<Item>& it
             for (size_t j = 0; j < std::size(preset_tags) && shown; ++j)
                 if (home->tag_filter & (1u << j)) shown = tags_contain(filtered, preset_tags[j].tag);
         }
-        if (shown && tessel::next_cell_visible(ui, Unit::px(0), Unit::px(320))) {
+        const bool visible = shown && tessel::next_cell_visible(ui, Unit::px(0), Unit::px(320));
+        if (shown && !visible && !ui->clip_stack.empty()) {
+            const Rect clip = ui->clip_stack.back();
+            below_view = ui->last_rect.y >= clip.y + clip.h + px(ui, 320);
+        }
+        if (visible) {
             tessel::push_id_int(ui, int64_t(i));
             if (file_kind) {
                 if (project_card(ui, home, item, match, tags_contain(tags(), "24-gb"), now))
