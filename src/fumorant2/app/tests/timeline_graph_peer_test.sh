@@ -3,7 +3,7 @@
 # when started without one, read from the X server's pixels:
 # - while the project plays, the timeline panel's pixels differ between two reads 2 s
 #   apart (the playhead moves); after Space (pause) two reads 2 s apart are equal;
-# - with the pointer over the graph panel, Ctrl+F, "Simulation" and Return select the
+# - after a click in the graph panel, Ctrl+F, "Simulation" and Return select the
 #   Simulation node, and the parameters panel's pixels change to its view.
 # Argument: the program.
 set -euo pipefail
@@ -72,10 +72,12 @@ changes_within 2 120 "${timeline[@]}" || fail "the timeline does not change whil
 press space
 still_within 2 120 "${timeline[@]}" || fail "the timeline keeps changing after Space paused it"
 
+# The editor takes the keyboard's commands once a click made its panel the active one.
+xdotool mousemove $(((gx0 + gx1) / 2)) $((gy1 + 150))
+sleep 1
+xdotool click 1
 still_within 3 120 "${parameters[@]}" || fail "the parameters panel does not hold still"
 before=$(digest "${parameters[@]}")
-xdotool mousemove $(((gx0 + gx1) / 2)) $((gy1 + 150))
-sleep 3
 press ctrl+f
 sleep 3
 xdotool type --delay 200 Simulation
