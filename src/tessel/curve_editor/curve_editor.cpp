@@ -249,21 +249,6 @@ void drag_selection(Context* ctx, Curve_Editor_State* s, Rect v) {
     }
 }
 
-void rubber_band(Context* ctx, Curve_Editor_State* s, Rect e) {
-    selection::Selection<curve::Key*>& sel = s->selection;
-    // Only a press inside the editor starts a band.
-    tessel::push_clip_rect(ctx, e, true, 0);
-    tessel::selection(ctx, &sel.rect, &sel.rect_active);
-    tessel::pop_clip_rect(ctx);
-    selection::purge_untouched_items(&sel);
-    const tessel::Io& io = ctx->io;
-    if (sel.pressed_on_item && !io.mouse_drag_protection) sel.dragging = true;
-    if (io.mouse_down != tessel::set_of(Mouse_Button::Left)) {
-        sel.pressed_on_item = false;
-        sel.dragging = false;
-    }
-}
-
 void keyboard(Context* ctx, Curve_Editor_State* s, curve::Key_Array& keys, std::unordered_set<curve::Key*>* doomed) {
     if (!s->focused) return;
     const tessel::Io& io = ctx->io;
@@ -338,7 +323,7 @@ void curve_editor(Context* ctx, std::string_view label, curve::Key_Array& keys, 
     selection::begin_items(io, &s->selection);
     keys_pass(ctx, s, v, shown, color, preview, handle_clip, &doomed);
     if (!preview) drag_selection(ctx, s, v);
-    rubber_band(ctx, s, e);
+    selection::end_items(ctx, &s->selection, e);
     keyboard(ctx, s, keys, &doomed);
     delete_keys(s, keys, doomed);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tessel/context.h"
+#include "tessel/style_stack.h"
 
 namespace selection {
 
@@ -130,3 +131,24 @@ void selection(Context* ctx, Rect* rect, bool* active);
 inline constexpr double SELECTION_FADE_SECONDS = 0.2;
 
 }  // namespace tessel
+
+namespace selection {
+
+// The end of a frame of items in `area`: the rubber band (only a press inside the area
+// starts one), the untouched items dropped, and the drag of the pressed items started once
+// the mouse leaves its protection, or ended with the left button.
+template <typename Key, typename Hash>
+void end_items(tessel::Context* ctx, Selection<Key, Hash>* s, tessel::Rect area) {
+    tessel::push_clip_rect(ctx, area, true, 0);
+    tessel::selection(ctx, &s->rect, &s->rect_active);
+    tessel::pop_clip_rect(ctx);
+    purge_untouched_items(s);
+    const tessel::Io& io = ctx->io;
+    if (s->pressed_on_item && !io.mouse_drag_protection) s->dragging = true;
+    if (io.mouse_down != tessel::set_of(tessel::Mouse_Button::Left)) {
+        s->pressed_on_item = false;
+        s->dragging = false;
+    }
+}
+
+}  // namespace selection

@@ -115,20 +115,6 @@ void drag_keys(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
         move_keys(ctx, state, area);
 }
 
-void rubber_band(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
-    Key_Selection& sel = state->selection;
-    tessel::push_clip_rect(ctx, area, true, 0);
-    tessel::selection(ctx, &sel.rect, &sel.rect_active);
-    tessel::pop_clip_rect(ctx);
-    selection::purge_untouched_items(&sel);
-    const tessel::Io& io = ctx->io;
-    if (sel.pressed_on_item && !io.mouse_drag_protection) sel.dragging = true;
-    if (io.mouse_down != tessel::set_of(Mouse_Button::Left)) {
-        sel.pressed_on_item = false;
-        sel.dragging = false;
-    }
-}
-
 void empty_space_menu(tessel::Context* ctx, bool in_area) {
     if (in_area && ctx->io.mouse_released == tessel::set_of(Mouse_Button::Right) && ctx->active_id == 0 &&
         ctx->hover_id == 0)
@@ -322,7 +308,7 @@ void lane_area(tessel::Context* ctx, Timeline_State* state, tessel::Rect area) {
     state->zoom_x = std::max(state->zoom_x, 1.0);
 
     drag_keys(ctx, state, area);
-    rubber_band(ctx, state, area);
+    selection::end_items(ctx, &state->selection, area);
     empty_space_menu(ctx, in_area);
 
     tessel::Panel* panel = ctx->panel_stack.back();
