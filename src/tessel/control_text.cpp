@@ -97,11 +97,14 @@ void text(Context* ctx, std::string_view text, Font_Id font_id) {
     int32_t y = block.y + int32_t(font->character_height * 0.8 * ctx->style.line_height);
     tessel_renderer::Renderer* renderer = layer(ctx);
     const Color color = ctx->style.color(Color_Id::Text);
+    int32_t top = block.y;
     for (std::string_view line : lines) {
         const size_t end = line.find_last_not_of(" \t\r\n\v\f");
-        tessel_renderer::add_text(renderer, font, line.substr(0, end == std::string_view::npos ? 0 : end + 1),
-                                  pen(block.x, y), color);
+        const std::string_view shown = line.substr(0, end == std::string_view::npos ? 0 : end + 1);
+        tessel_renderer::add_text(renderer, font, shown, pen(block.x, y), color);
+        lookup_push_item(ctx, {Lookup_Item_Type::Text, {block.x, top, block.w, line_height}, 0, shown});
         y += line_height;
+        top += line_height;
     }
 }
 

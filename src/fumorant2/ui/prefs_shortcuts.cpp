@@ -93,10 +93,12 @@ void open_capture_window(tessel::Context* ctx) {
 }
 
 // While open it holds every input, so the stroke reaches no other widget or command.
+// Only the add button creates it: a window made on first sight would open with no
+// command and swallow the page's clicks until a key bound itself to nothing.
 void capture_window(tessel::Context* ctx, Main_Ui* ui) {
     tessel::push_size(ctx, Size_Id::Content_Padding_X, Unit::px(16));
     tessel::push_size(ctx, Size_Id::Content_Padding_Y, Unit::px(16));
-    if (tessel::begin_window(ctx, CAPTURE_WINDOW, {}, tessel::No_Title_Bar | tessel::Auto_Size)) {
+    if (tessel::begin_window(ctx, CAPTURE_WINDOW, {}, tessel::No_Title_Bar | tessel::Auto_Size | tessel::No_Create)) {
         ctx->active_id = 1;
         ctx->updated_active = true;
         const Unit width[] = {Unit::px(200)};

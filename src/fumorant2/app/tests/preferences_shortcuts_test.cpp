@@ -63,34 +63,29 @@ TEST_F(Shortcuts_Page, RowsListEachDefaultCommandOnceWithItsStrokes) {
     EXPECT_TRUE(shown("Ctrl+=     Ctrl+Keypad_add"));
 }
 
-// Disabled: a click on a row's icon buttons changes nothing on the harness yet, while the
-// bar's "Reset To Defaults" below the rows' panel takes its click.
-TEST_F(Shortcuts_Page, DISABLED_APressedStrokeIsBoundAndMovesFromItsOldCommand) {
+TEST_F(Shortcuts_Page, APressedStrokeIsBoundAndMovesFromItsOldCommand) {
     bind("toggle viewport stats", tessel::Key::F7);
     EXPECT_EQ(command_of("f7"), "toggle-viewport-stats");
-    EXPECT_FALSE(shown("Press shortcut to map to \"Toggle Viewport Stats\"..."));
+    EXPECT_FALSE(shown_containing("Press shortcut to"));
     bind("toggle viewport stats", tessel::Key::Q, {tessel::Modifier_Key::Ctrl});
     EXPECT_EQ(command_of("ctrl+q"), "toggle-viewport-stats");
     EXPECT_TRUE(strokes_of("quit").empty());
 }
 
-// Disabled: a click on a row's icon buttons changes nothing on the harness yet, while the
-// bar's "Reset To Defaults" below the rows' panel takes its click.
-TEST_F(Shortcuts_Page, DISABLED_EscapeClosesTheCaptureAndBindsNothing) {
+TEST_F(Shortcuts_Page, EscapeClosesTheCaptureAndBindsNothing) {
     const auto before = h.ctx()->io.shortcuts.registered.size();
     search("toggle viewport stats");
     click(icon_of("add_button"));
-    EXPECT_TRUE(shown("Press shortcut to map to \"Toggle Viewport Stats\"..."));
+    settle();  // an auto-sized window takes its size in the frames after it opens
+    EXPECT_TRUE(shown_containing("Press shortcut to"));
     frame({.mouse_pos = mouse, .keys_pressed = {tessel::Key::Escape}});
     settle();
-    EXPECT_FALSE(shown("Press shortcut to map to \"Toggle Viewport Stats\"..."));
+    EXPECT_FALSE(shown_containing("Press shortcut to"));
     EXPECT_EQ(h.ctx()->io.shortcuts.registered.size(), before);
     EXPECT_EQ(command_of("escape"), "");
 }
 
-// Disabled: a click on a row's icon buttons changes nothing on the harness yet, while the
-// bar's "Reset To Defaults" below the rows' panel takes its click.
-TEST_F(Shortcuts_Page, DISABLED_ResettingOneCommandRestoresBothDefaults) {
+TEST_F(Shortcuts_Page, ResettingOneCommandRestoresBothDefaults) {
     search("zoom-in");
     click(icon_of("delete"));
     EXPECT_TRUE(strokes_of("zoom-in").empty());
