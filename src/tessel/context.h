@@ -247,6 +247,7 @@ struct Context {
     Rect window_bounds;
     Panel* drag_scroll_target = nullptr;
     int32_t top_z_index = 0;
+    int32_t frame_start_top_z_index = 0;  // top_z_index when the frame began
     bool modal_window_active = false;
     State_Arena arena;  // windows, panels and state objects
     // An address in the frame of the program's outermost procedure: pointer ids refuse

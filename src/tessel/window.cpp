@@ -258,7 +258,8 @@ bool begin_window(Context* ctx, std::string_view name, Rect rect, uint64_t flags
     if (!(flags & No_Title_Bar)) {
         const uint64_t title_id = hash_label(id, "#window-title");
         update_control(ctx, title_id, {w->rect.x, w->rect.y, w->rect.w, th}, 0);
-        if (!(flags & No_Move) && ctx->active_id == title_id) {
+        // The delta of the press frame is travel made before the press.
+        if (!(flags & No_Move) && ctx->active_id == title_id && ctx->io.mouse_pressed.empty()) {
             w->rect.x += ctx->io.mouse_delta[0];
             w->rect.y += ctx->io.mouse_delta[1];
         }

@@ -16,6 +16,7 @@ void begin_frame(Platform_State* state) {
     ctx->scroll_target = nullptr;
     ctx->window_bounds = {0, 0, io.window_size[0], io.window_size[1]};
     ctx->widget_counter = -1;
+    ctx->frame_start_top_z_index = ctx->top_z_index;
     if (io.mouse_pressed == tessel::set_of(tessel::Mouse_Button::Left)) io.pressed_panel = nullptr;
     io.mouse_delta = {io.mouse_pos[0] - io.last_mouse_pos[0], io.mouse_pos[1] - io.last_mouse_pos[1]};
     io.mouse_cursor = tessel::Mouse_Cursor::Default;
@@ -56,7 +57,11 @@ void end_frame(Platform_State* state) {
     c->hover_window = c->pending_hover_window;
     c->pending_hover_window = nullptr;
     tessel::Window* w = c->hover_window;
-    if (!c->io.mouse_pressed.empty() && w != nullptr && w->z_index >= 0 && w->z_index < c->top_z_index) {
+    // A click that opened or raised a window this frame (press and release can share a
+    // slow frame) leaves it on top rather than burying it under the window clicked in.
+    const bool raised_this_frame = c->top_z_index != c->frame_start_top_z_index;
+    if (!c->io.mouse_pressed.empty() && w != nullptr && w->z_index >= 0 && w->z_index < c->top_z_index &&
+        !raised_this_frame) {
         c->top_z_index += 1;
         w->z_index = c->top_z_index;
     }

@@ -62,6 +62,17 @@ TEST(Window_Test, WindowsAreKeptInsideTheBoundsUnlessDragged) {
     EXPECT_EQ(w->rect.x, 800);
 }
 
+// A slow frame can carry the travel to the title bar and the click together: the travel
+// came before the press and does not move the window.
+TEST(Window_Test, APressOnTheTitleDoesNotMoveByTheTravelBeforeIt) {
+    Window_Frames f;
+    frame(f, {.mouse_pos = {200, 250}});
+    frame(f, {.mouse_pos = {200, 250}});
+    frame(f, {.mouse_pos = {300, 110}, .pressed = {Mouse_Button::Left}, .released = {Mouse_Button::Left}});
+    frame(f, {.mouse_pos = {300, 110}});
+    EXPECT_EQ(window_of(f, "Tool")->rect, FIRST);
+}
+
 TEST(Window_Test, TheCloseButtonReturnsTrueForOneFrame) {
     Window_Frames f;
     frame(f, {});

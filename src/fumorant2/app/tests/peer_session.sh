@@ -27,14 +27,14 @@ dump_screen() {
 }
 
 # Waits until the window's rows, at the UI scale given (1 unless told), are on the screen,
-# and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps, places and
+# with the graph panel on the side given ("right" unless told, "left" in the Flipped layout), and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps, places and
 # sizes the window on its own time, so they may reach the screen a few frames later.
 wait_for_rows() {
   local rows=
   for _ in $(seq 120); do
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     dump_screen "$work/root.png"
-    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${1:-1}")
+    rows=$(/usr/bin/python3 "$here/screen_rows.py" "$work/root.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "${1:-1}" "${2:-right}")
     [ "$rows" = ok ] && return 0
     sleep 0.25
   done

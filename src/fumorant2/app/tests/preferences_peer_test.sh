@@ -37,12 +37,16 @@ type_text() {
   xdotool type --delay 60 "$1"
   sleep 0.6
 }
-# The bounding box of the pixels that differ between two screenshots, as "x0 y0 x1 y1".
+# The bounding box of the pixels that differ between two screenshots, as "x0 y0 x1 y1",
+# within the region x0 y0 x1 y1 when one is given (then relative to it).
 changed_box() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$@" <<'PY'
 import sys
 from PIL import Image, ImageChops
 a, b = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
+if len(sys.argv) > 3:
+    region = tuple(map(int, sys.argv[3:7]))
+    a, b = a.crop(region), b.crop(region)
 box = ImageChops.difference(a, b).getbbox()
 print(" ".join(map(str, box)) if box else "none")
 PY
@@ -87,6 +91,7 @@ search_box "ui layout"
 click_at "$widget_x" "$first_row_y"
 dump_screen "$work/layout_popup.png"
 click_at "$widget_x" $((first_row_y + 11 + 2 * 26 + 13))   # the popup's third item, Flipped
+sleep 2   # the panels are rebuilt in the new places; a click before that is lost on a slow machine
 search_box "fps"
 click_at "$widget_x" "$first_row_y"
 xdotool key ctrl+a
@@ -96,7 +101,19 @@ sleep 0.5
 section Shortcuts 2
 search_box "viewport stats"
 dump_screen "$work/shortcuts.png"
-click_at $((px + 700 - 24 - 8 - 66 + 11)) $((py + 56 + 13))   # "add"
+# "add" opens the capture window in the middle of the program's window, over the page's
+# empty body; on a loaded machine a click can land in the frame that still moves the
+# mouse there, so it is tried again until that window shows.
+captured=
+dump_screen "$work/before_add.png"
+for _ in 1 2 3; do
+  click_at $((px + 700 - 24 - 8 - 66 + 11)) $((py + 56 + 13))
+  sleep 1
+  dump_screen "$work/after_add.png"
+  [ "$(changed_box "$work/before_add.png" "$work/after_add.png" $((X + WIDTH / 2 - 60)) $((Y + HEIGHT / 2 - 20)) \
+       $((X + WIDTH / 2 + 60)) $((Y + HEIGHT / 2 + 20)))" != none ] && captured=1 && break
+done
+[ -n "$captured" ] || fail "the add button did not open the capture window"
 press F7
 sleep 0.5
 dump_screen "$work/edited.png"
@@ -109,7 +126,7 @@ grep -qx 'frame_limit = 20\(\.0*\)\?' "$config" || fail "frame_limit: $(grep fra
 grep -qix 'f7 = toggle-viewport-stats' "$config" || fail "F7 is not bound: $(grep -i '^f7' "$config")"
 
 start_program "$project"
-wait_for_rows
+wait_for_rows 1 left   # the Flipped layout, kept
 sleep 2
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
 sleep 1

@@ -16,11 +16,13 @@ TEST(Frame_End, ClickRaisesTheHoveredWindowAndScrollSkipsCtrlAndAlt) {
         int32_t window_z;
         int32_t expected_z;
         int32_t expected_scroll;
+        int32_t frame_start_top = 3;
     } cases[] = {
         {true, {}, 1, 4, 7},                                // raised to the new top
         {false, {}, 1, 1, 7},                               // no click, no raise
         {true, {}, -1, -1, 7},                              // below zero: never raised
         {true, {}, 3, 3, 7},                                // already on top
+        {true, {}, 1, 1, 7, 2},                             // the click opened a window on top
         {false, tessel::set_of(Modifier_Key::Ctrl), 1, 1, 10},  // Ctrl+wheel is not a scroll
         {false, tessel::set_of(Modifier_Key::Alt), 1, 1, 10},
     };
@@ -33,6 +35,7 @@ TEST(Frame_End, ClickRaisesTheHoveredWindowAndScrollSkipsCtrlAndAlt) {
         tessel::Panel panel;
         panel.scroll_target = {0, 10};
         ctx.top_z_index = 3;
+        ctx.frame_start_top_z_index = c.frame_start_top;
         ctx.pending_hover_window = &window;
         ctx.scroll_target = &panel;
         ctx.io.scroll_delta = {0, 3};
