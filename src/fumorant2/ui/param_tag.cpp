@@ -7,7 +7,11 @@
 
 #include "fumorant2/ui/param_rows.h"
 #include "fumorant2/ui/param_tag_camera.h"
+#include "fumorant2/ui/param_tag_curves.h"
+#include "fumorant2/ui/param_tag_generic.h"
 #include "fumorant2/ui/param_tag_import.h"
+#include "fumorant2/ui/param_tag_modulator.h"
+#include "fumorant2/ui/param_tag_subgraph.h"
 #include "tessel/control_text.h"
 #include "tessel/graph/parameters/param_row.h"
 #include "tessel/layout.h"
@@ -74,11 +78,15 @@ void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* 
 const Tag_Rows& param_tag_rows() {
     static const std::vector<Node_Tag_Row> node_rows = [] {
         std::vector<Node_Tag_Row> all;
-        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows()})
+        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows(),
+                                                            curve_tag_rows(), generic_tag_rows()})
             all.insert(all.end(), table.begin(), table.end());
         return all;
     }();
-    static const Tag_Rows rows{.node_rows = node_rows};
+    static const Tag_Rows rows{.curve_data = curve_data_tag_row,
+                               .subgraph_parameters = subgraph_parameters_tag_row,
+                               .modulator_output = modulator_output_tag_row,
+                               .node_rows = node_rows};
     return rows;
 }
 
@@ -116,6 +124,11 @@ Tag_Rule param_tag_dispatch(tessel::Context* ctx, tessel_graph_parameters::Param
         if (entry.row != nullptr) entry.row(ctx, host, node);
         if (!entry.own_layout) one_fill_column(ctx);
         return Tag_Rule::Node_Row;
+    }
+    // A subgraph lists an exposed tag row by reference: the row is the inner node's.
+    if (const std::optional<Referenced_Tag> inner = resolve_subgraph_tag_ref(node, tag)) {
+        param_tag_dispatch(ctx, host, inner->node, inner->tag, rows);
+        return Tag_Rule::Subgraph_Tag_Ref;
     }
     one_fill_column(ctx);
     return Tag_Rule::None;
