@@ -73,6 +73,18 @@ void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* 
         tessel_graph_parameters::param_row(ctx, host, node, *id, {}, 8);
 }
 
+// The parameter views hand an entry its row as a queued cell, but most rows lay out
+// columns of their own: they start from that row's top instead, so that their first cell
+// is not the whole row and nothing lands a row too low.
+void start_at_entry_row(tessel::Context* ctx) {
+    tessel::Layout& l = ctx->layout_stack.back();
+    if (l.rect_buf.count == 0) return;
+    const tessel::Rect row = l.rect_buf.items[size_t(--l.rect_buf.count)];
+    l.next_row = row.y - l.body.y;
+    l.position = {0, l.next_row};
+    l.col_idx = 0;
+}
+
 }  // namespace
 
 const Tag_Rows& param_tag_rows() {
@@ -92,6 +104,7 @@ const Tag_Rows& param_tag_rows() {
 
 Tag_Rule param_tag_dispatch(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
                             std::string_view tag, const Tag_Rows& rows) {
+    start_at_entry_row(ctx);
     if (tag_prefix_label(ctx, "#warning ", tag, tessel::Color_Id::Attention)) return Tag_Rule::Warning;
     if (tag_prefix_label(ctx, "#label ", tag, tessel::Color_Id::Text)) return Tag_Rule::Label;
     if (curve_data_row(ctx, host, node, tag, rows)) return Tag_Rule::Curve_Data;

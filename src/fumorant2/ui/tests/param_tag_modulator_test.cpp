@@ -12,6 +12,8 @@
 #include "graph/node_combine.h"
 #include "graph/node_oscillator.h"
 #include "graph/parameter.h"
+#include "fumorant2/ui/parameters_panel.h"
+#include "graph/graph.h"
 
 namespace fumorant2 {
 namespace {
@@ -148,6 +150,35 @@ TEST_F(Modulator_Rows, BoolAndEnumTargetsShowTheirValueWithoutARange) {
     EXPECT_TRUE(drew(graph::get_parameter_label(shading, flag)));
     for (const auto& [text, rect] : texts)
         EXPECT_EQ(text.find(".000000"), std::string::npos) << "no range or number slider: " << text;
+}
+
+// In the parameters panel the list hands each entry its row: the signal row lays its
+// columns out from that row, label first.
+TEST_F(Modulator_Rows, SignalRowSitsInItsEntryInTheParametersPanel) {
+    graph::select_node(graph.ctx, oscillator);
+    std::vector<std::pair<std::string, tessel::Rect>> shown;
+    for (int i = 0; i < 3; ++i) {
+        h.ctx()->lookup.active = true;
+        h.begin_frame({.mouse_pos = {-10, -10}});
+        h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        tessel::queue_rect(h.ctx(), {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT});
+        ui_parameters_section(h.ctx(), &ui, nullptr);
+        shown.clear();
+        for (const tessel::Lookup_Item& item : h.ctx()->lookup.items)
+            if (item.type == tessel::Lookup_Item_Type::Text) shown.emplace_back(std::string(item.str), item.rect);
+        h.end_frame();
+    }
+    auto find = [&](std::string_view text) -> std::optional<tessel::Rect> {
+        for (const auto& [t, r] : shown)
+            if (t == text) return r;
+        return std::nullopt;
+    };
+    const std::optional<tessel::Rect> label = find("Signal"), x = find("X"), y = find("Y");
+    ASSERT_TRUE(label && x && y);
+    EXPECT_LT(label->x + label->w, x->x);
+    EXPECT_LT(x->x + x->w, y->x);
+    EXPECT_LE(x->w, y->x - x->x - 100) << "the letter sits in its narrow column, the graph after it";
+    EXPECT_EQ(label->y, x->y);
 }
 
 }  // namespace
