@@ -34,7 +34,6 @@ struct Preset_Button {
     curve::Curve_Preset preset;
 };
 
-// "##On" and "##Off" are flat lines at 1 and 0 (first two entries, preset unused).
 constexpr Preset_Button PRESET_BUTTONS[] = {
     {"##On", "curve_align_up", curve::Curve_Preset::All_on},
     {"##Off", "curve_align_down", curve::Curve_Preset::All_off},
@@ -48,12 +47,6 @@ constexpr Preset_Button PRESET_BUTTONS[] = {
     {"##DownUpSmooth", "curve_middle_down_smooth", curve::Curve_Preset::Ramp_down_up_smooth},
 };
 
-void flat_line(curve::Key_Array& keys, double value) {
-    curve::clear_keys_array(keys);
-    curve::add_key_to_array(keys, 0, value, false);
-    curve::add_key_to_array(keys, 1, value, false);
-}
-
 const tessel::Graph_Axis PERCENT_AXIS{0, 100, "%.0f %%"};
 
 }  // namespace
@@ -64,9 +57,8 @@ bool curve_popout_toggle(tessel::Context* ctx, std::string_view window_text) {
     const uint64_t window_id = tessel::get_id(ctx, window_text);
     tessel::Window* existing = tessel::get_window_by_id(ctx, window_id, tessel::No_Create);
     const bool open = existing != nullptr && existing->open;
-    const std::string label = fmt::format("###{}", "open_popout");
-    if (!(tessel::button(ctx, label, open ? "exit_fullscreen" : "enter_fullscreen", TOGGLE_FLAGS) & tessel::Submitted))
-        return false;
+    const std::string_view icon = open ? "exit_fullscreen" : "enter_fullscreen";
+    if (!(tessel::button(ctx, "###open_popout", icon, TOGGLE_FLAGS) & tessel::Submitted)) return false;
     if (open) {
         existing->open = false;
         return true;
@@ -131,12 +123,9 @@ void curve_preset_buttons(tessel::Context* ctx, std::string_view id_text, curve:
     tessel::pop_clip_rect(ctx);
 
     tessel::layout_split(ctx, int32_t(std::size(PRESET_BUTTONS)));
-    for (const Preset_Button& b : PRESET_BUTTONS) {
-        if (!(tessel::button(ctx, b.label, b.icon, ROW_BUTTON_FLAGS) & tessel::Submitted)) continue;
-        if (b.preset == curve::Curve_Preset::All_on) flat_line(keys, 1);
-        else if (b.preset == curve::Curve_Preset::All_off) flat_line(keys, 0);
-        else curve::apply_preset(keys, b.preset);
-    }
+    for (const Preset_Button& b : PRESET_BUTTONS)
+        if (tessel::button(ctx, b.label, b.icon, ROW_BUTTON_FLAGS) & tessel::Submitted)
+            curve::apply_preset(keys, b.preset);
     tessel::pop_clip_rect(ctx);
 
     tessel::pop_id(ctx);

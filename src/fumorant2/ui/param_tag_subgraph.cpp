@@ -36,7 +36,7 @@ void drag_handle(tessel::Context* ctx, size_t i, int32_t row_top) {
     const tessel::Rect handle{ctx->clip_stack.back().x + tessel::resolve_unit(ctx, Unit::px(4)), row_top,
                               tessel::resolve_unit(ctx, Unit::px(16)), ctx->style.size(tessel::Size_Id::Height)};
     tessel::queue_rect(ctx, handle);
-    tessel::button(ctx, fmt::format("###{}", "#drag_section"), "section_drag", HANDLE_FLAGS);
+    tessel::button(ctx, "####drag_section", "section_drag", HANDLE_FLAGS);
     tessel::pop_id(ctx);
     tessel::reorderable_item(ctx, handle);
 }
