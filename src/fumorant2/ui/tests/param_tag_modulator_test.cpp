@@ -43,6 +43,8 @@ TEST_F(Modulator_Rows, UsedComponentsFollowWhatTheOutputDrives) {
     EXPECT_EQ(used_signal_components(oscillator), 0) << "drives nothing: all three graphs dim";
     frame(oscillator, "#modulator_output");
     EXPECT_TRUE(drew("Signal"));
+    for (const auto& [text, rect] : texts)
+        EXPECT_TRUE(text == "Signal" || text == "X" || text == "Y" || text == "Z") << "no list: " << text;
 
     auto* shading = graph.add<nodes::Node_Shading>();
     drive(shading, graph.id(shading, "color_dense_smoke"));
