@@ -18,7 +18,6 @@
 #include "fumorant2/ui/main_ui.h"
 #include "fumorant2/ui/param_rows.h"
 #include "tessel/control_text.h"
-#include "tessel/ids.h"
 #include "tessel/layout.h"
 #include "tessel/number_field.h"
 #include "tessel/options.h"
@@ -45,33 +44,29 @@ double preview_time(const tessel::Context* ctx) { return std::fmod(ctx->current_
 
 std::array<double, 2> range(const graph::Min_Max_Float& r) { return {r.min, r.max}; }
 
-// Under the row's own id: the Shading node shows two temperature charts at once, each
-// marking its own range.
-void histogram_row(tessel::Context* ctx, Parameters_Host* host, std::string_view tag, std::string_view label,
-                   int32_t channel, std::array<double, 2> bounds) {
+void histogram_row(tessel::Context* ctx, Parameters_Host* host, std::string_view label, int32_t channel,
+                   std::array<double, 2> bounds) {
     param_row_label(ctx, label);
-    tessel::push_id_raw(ctx, tag);
     ui_histogram(ctx, main_ui(host), channel, bounds);
-    tessel::pop_id(ctx);
 }
 
 const nodes::Node_Shading& shading(const graph::Node* node) { return *static_cast<const nodes::Node_Shading*>(node); }
 const nodes::Node_Export_VDB& vdb(const graph::Node* node) { return *static_cast<const nodes::Node_Export_VDB*>(node); }
 
 void shading_smoke_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#smoke_histogram", "Smoke Histogram", 0, range(shading(node).smoke_remap_range));
+    histogram_row(ctx, host, "Smoke Histogram", 0, range(shading(node).smoke_remap_range));
 }
 void shading_smoke_temperature_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#temperature_histogram_for_smoke", "Temperature Histogram", 1,
+    histogram_row(ctx, host, "Temperature Histogram", 1,
                   range(shading(node).smoke_remap_range_temp));
 }
 void shading_flames_temperature_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#temperature_histogram_for_flames", "Temperature Histogram", 1,
+    histogram_row(ctx, host, "Temperature Histogram", 1,
                   range(shading(node).flames_remap_range));
 }
 // Every fuel value counts as in range: the Shading node has no fuel remap.
 void shading_fuel_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node*) {
-    histogram_row(ctx, host, "#fuel_histogram", "Fuel Histogram", 2, {0, std::numeric_limits<double>::max()});
+    histogram_row(ctx, host, "Fuel Histogram", 2, {0, std::numeric_limits<double>::max()});
 }
 
 Rgb rgb(const std::array<double, 4>& rgba) { return {rgba[0], rgba[1], rgba[2]}; }
@@ -90,16 +85,16 @@ void shading_flames_ramp(tessel::Context* ctx, Parameters_Host*, graph::Node* no
 }
 
 void vdb_density_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#density_histogram", "Density Histogram", 0, range(vdb(node).density_range));
+    histogram_row(ctx, host, "Density Histogram", 0, range(vdb(node).density_range));
 }
 void vdb_temperature_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#temperature_histogram", "Temperature Histogram", 1, range(vdb(node).temperature_range));
+    histogram_row(ctx, host, "Temperature Histogram", 1, range(vdb(node).temperature_range));
 }
 void vdb_fuel_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#fuel_histogram", "Fuel Histogram", 2, range(vdb(node).fuel_range));
+    histogram_row(ctx, host, "Fuel Histogram", 2, range(vdb(node).fuel_range));
 }
 void vdb_flames_histogram(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
-    histogram_row(ctx, host, "#flames_histogram", "Flames Histogram", 3, range(vdb(node).flames_range));
+    histogram_row(ctx, host, "Flames Histogram", 3, range(vdb(node).flames_range));
 }
 
 void shape_noise_preview(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {

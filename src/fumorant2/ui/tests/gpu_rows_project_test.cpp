@@ -16,7 +16,6 @@
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/tests/texture_backend.h"
 #include "tessel/harness/harness.h"
-#include "tessel/ids.h"
 #include "tessel/layout.h"
 
 namespace fumorant2::testing {
@@ -39,8 +38,8 @@ protected:
         Project_Frames::TearDown();
     }
 
-    // One UI frame with the node's tag row, as the parameter views draw it; the row's
-    // histogram counters (under the row's own id), read back.
+    // One UI frame with the node's tag row, as the parameter views draw it; the counters of
+    // the histograms drawn, read back.
     std::array<uint32_t, 400> draw_row(graph::Node* node, std::string_view tag) {
         h->begin_frame({.mouse_pos = {-10, -10}});
         tessel::Context* c = h->ctx();
@@ -49,9 +48,7 @@ protected:
         tessel::layout_row(c, fill, height, true);
         tessel_graph_parameters::Parameters_Host host = parameters_host(&ui);
         ui_parameters_param_tag(c, &host, node, tag);
-        tessel::push_id_raw(c, tag);
         const uint32_t buffer = histogram_counter_buffer(c);
-        tessel::pop_id(c);
         h->end_frame();
         std::array<uint32_t, 400> counts{};
         glFinish();

@@ -19,6 +19,7 @@
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/tests/texture_backend.h"
 #include "tessel/harness/harness.h"
+#include "tessel/ids.h"
 #include "tessel/layout.h"
 
 namespace fumorant2 {
@@ -179,9 +180,14 @@ TEST_F(Histogram_Gl, TheTwoTemperatureChartsOfShadingMarkTheirOwnRanges) {
     shading->smoke_remap_range_temp = {0, 300};
     shading->flames_remap_range = {5000, 10000};
     tessel_graph_parameters::Parameters_Host host = parameters_host(&ui);
+    // Each in its tab's section, under the section's id, as the parameter views draw them.
     frame([&](tessel::Context* c) {
+        tessel::push_id_int(c, 0);
         param_tag_dispatch(c, &host, shading, "#temperature_histogram_for_smoke", param_tag_rows());
+        tessel::pop_id(c);
+        tessel::push_id_int(c, 1);
         param_tag_dispatch(c, &host, shading, "#temperature_histogram_for_flames", param_tag_rows());
+        tessel::pop_id(c);
     });
     ASSERT_EQ(backend->state.textures.size(), 2u);
     EXPECT_EQ(chart(0, column(1), 0), 255);

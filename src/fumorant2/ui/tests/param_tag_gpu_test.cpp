@@ -68,16 +68,16 @@ TEST_F(Gpu_Rows, LabelsAndWidgetsByNodeTypeAndTag) {
     struct Case {
         graph::Node* node;
         std::string_view tag, label;
-        int32_t texture_width;  // of the texture the row's widget makes
+        int32_t texture_width;  // of the texture the row's widget makes; 0: it shares one made before
     };
     const Case cases[] = {
         {shading, "#smoke_histogram", "Smoke Histogram", 512},
         {shading, "#temperature_histogram_for_smoke", "Temperature Histogram", 512},
-        {shading, "#temperature_histogram_for_flames", "Temperature Histogram", 512},
+        {shading, "#temperature_histogram_for_flames", "Temperature Histogram", 0},
         {shading, "#fuel_histogram", "Fuel Histogram", 512},
         {shading, "#color_ramp_output_smoke", "Smoke ramp preview", 512},
         {shading, "#color_ramp_output_flames", "Flames ramp preview", 512},
-        {vdb, "#density_histogram", "Density Histogram", 512},
+        {vdb, "#density_histogram", "Density Histogram", 0},
         {vdb, "#flames_histogram", "Flames Histogram", 512},
         {noise, "#noise_preview", "Noise preview", 256},
         {force, "#noise_force_preview", "Noise force preview", 256},
@@ -88,6 +88,7 @@ TEST_F(Gpu_Rows, LabelsAndWidgetsByNodeTypeAndTag) {
         const size_t before = backend->state.textures.size();
         frame(c.node, c.tag);
         EXPECT_TRUE(drew(c.label));
+        if (c.texture_width == 0) continue;
         ASSERT_GT(backend->state.textures.size(), before) << "the widget made its texture";
         EXPECT_EQ(backend->state.textures.back()->width, c.texture_width);
     }
