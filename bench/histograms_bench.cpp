@@ -14,7 +14,6 @@
 #include "fumorant2/ui/main_ui.h"
 #include "fumorant2/ui/tests/texture_backend.h"
 #include "gl_bench_context.h"
-#include "tessel/ids.h"
 #include "tessel_bench_ui.h"
 
 namespace {
@@ -26,11 +25,9 @@ double frame_seconds(tessel_bench::Ui& ui, fumorant2::Main_Ui& main_ui, bool his
     fs::do_step(*main_ui.simulator);
     ui.frame([&](tessel::Context* ctx) {
         if (!histograms) return;
-        for (int32_t channel = 0; channel < fumorant2::HISTOGRAM_CHANNELS; ++channel) {
-            tessel::push_id_int(ctx, channel);
+        // As the four rows of one Export: VDB tab: one count serves all four charts.
+        for (int32_t channel = 0; channel < fumorant2::HISTOGRAM_CHANNELS; ++channel)
             fumorant2::ui_histogram(ctx, &main_ui, channel, {0, 1});
-            tessel::pop_id(ctx);
-        }
     });
     glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,9 +1,11 @@
 """Finds the voxel histogram's chart in a PNG of the root window.
 
 histogram_chart.py PNG X Y WIDTH HEIGHT
-    prints "x0 y0 x1 y1", the screen bounds of the first chart of 512 x 128 pixels inside
+    prints "x0 y0 x1 y1", the screen bounds of the rows of a chart 512 pixels wide inside
     the window, or "none": the chart's pixels are neutral greys of exactly the levels its
-    program writes (0, 46, 148 and 255), which no panel around it uses, in rows of 512.
+    program writes (0, 46, 148 and 255), which no panel around it uses, in rows of 512. Of
+    its 128 rows, those at the rounded corners of its clip and under the axis's ticks are
+    left out; at least 100 must be whole.
 """
 import sys
 from collections import Counter
@@ -12,6 +14,7 @@ from PIL import Image
 
 LEVELS = {0, 46, 148, 255}
 WIDTH, HEIGHT = 512, 128
+MIN_ROWS = 100
 
 
 def chart_runs(row, width):
@@ -33,15 +36,15 @@ def main():
     window = Image.open(png).convert("RGB").crop((x, y, x + w, y + h))
     pixels = list(window.getdata())
     rows = Counter()
-    first_row = {}
+    first_row, last_row = {}, {}
     for j in range(h):
         for run in chart_runs(pixels[j * w:(j + 1) * w], w):
             rows[run] += 1
             first_row.setdefault(run, j)
-    for (x0, x1), count in rows.most_common():
-        if count >= HEIGHT:
-            y0 = first_row[(x0, x1)]
-            print(x + x0, y + y0, x + x1, y + y0 + HEIGHT)
+            last_row[run] = j
+    for run, count in rows.most_common():
+        if count >= MIN_ROWS and last_row[run] - first_row[run] < HEIGHT:
+            print(x + run[0], y + first_row[run], x + run[1], y + last_row[run] + 1)
             return
     print("none")
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The voxel histograms from outside, on the default project written by its tool and opened
 # from the command line: the parameter palette (Ctrl+P) finds the Shading node by typing
-# "Shading" and Return, and a second search for its flames' remap range scrolls the
-# parameters panel to the tab with the histogram. The chart, found on the screen as the
+# "Shading" and Return, and a second search for its "Render flames" switch scrolls the
+# parameters panel to the tab with the histogram, which follows that row. The chart, found on the screen as the
 # 512 x 128 block of the grey levels its program writes, changes between two screenshots
 # taken 2 s apart once Space plays the project.
 # Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
@@ -41,7 +41,7 @@ palette() {
   sleep 2
 }
 palette Shading
-palette "Shading Flames Coloring remap range"
+palette "Shading Flames Render flames"
 
 chart=none
 for _ in $(seq 120); do
