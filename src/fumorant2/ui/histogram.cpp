@@ -123,7 +123,10 @@ void chart_axis(tessel::Context* ctx, Rect preview, double bin_width) {
     tessel::push_size(ctx, tessel::Size_Id::Padding_X, Unit::px(5));
     const tessel::Color color = ctx->style.color(tessel::Color_Id::Dimmer);
     const Histogram_Axis_Step step = histogram_axis_step(bin_width);
-    const double spacing = std::max(preview.w * step.spacing / (bin_width * HISTOGRAM_BINS), 2.0 * t1);
+    // Zoomed in past what a double holds, the bin width reaches 0 and the spacing is no
+    // number: the ticks then sit as close as they may, which also bounds the loop.
+    double spacing = preview.w * step.spacing / (bin_width * HISTOGRAM_BINS);
+    if (!(spacing >= 2.0 * t1)) spacing = 2.0 * t1;
     const int32_t bottom = preview.y + preview.h;
     for (int64_t k = 0;; ++k) {
         const auto x = int32_t(std::trunc(preview.x + double(k) * spacing));

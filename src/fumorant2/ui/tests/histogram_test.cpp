@@ -61,6 +61,7 @@ TEST(Histogram_Axis, ZoomNarrowsTheBinsDownToAThousandth) {
     EXPECT_DOUBLE_EQ(s.y_scale[2], 0.001);
 }
 
+
 // The widget alone at the top of the harness's window, without a simulator.
 class Histogram_Widget : public ::testing::Test {
 protected:
@@ -139,6 +140,12 @@ TEST_F(Histogram_Widget, DraggingZoomsUntilThreeDecadesAndResetReturns) {
     frame(0);
     EXPECT_TRUE(shows("0.500"));
     EXPECT_FALSE(reset_enabled());
+}
+
+TEST_F(Histogram_Widget, AnAxisZoomedBeyondDoublesStillEnds) {
+    frame(0);
+    drag(0, 400000);  // 400 decades: the bin width underflows to 0
+    EXPECT_TRUE(shows("0.000"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct Texture_Backend_State {
         for (const auto& t : textures) n += !t->destroyed;
         return n;
     }
-    // The slot a texture of ours is referenced with (2 and up, by creation order).
+    // The slot a texture of ours is referenced with (100 and up, by creation order).
     tessel_renderer::Texture_Id slot_of(const Test_Texture* texture) const {
         for (size_t i = 0; i < textures.size(); ++i)
             if (textures[i].get() == texture) return tessel_renderer::Texture_Id(100 + i);
