@@ -74,6 +74,8 @@ bool main_window_frame(App& app) {
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.simulator = app.simulator_ctx.get();
+    ui.export_running = app.seams.exporter.running(app);
+    ui.simulation_in_progress = app.main.in_simulation_frame;
     ui.volume_viewer = app.frame_render.renderer != nullptr ? &app.frame_render.renderer->volume_viewer : nullptr;
     const Gpu_Memory& memory = app.main.gpu_memory;
     ui.video_memory = memory.available ? std::optional(std::array{memory.used, memory.capacity}) : std::nullopt;

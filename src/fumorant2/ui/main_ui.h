@@ -222,6 +222,10 @@ struct Main_Ui {
     std::span<const Default_Shortcut> default_shortcuts;
     // The names of the MIDI input ports, in the order the MIDI port setting counts them.
     std::vector<std::string> midi_input_ports;
+    // Set by the program each frame: an export runs (the volume belongs to it), or this UI
+    // frame is pumped from inside a simulation step (the volume is half made).
+    bool export_running = false;
+    bool simulation_in_progress = false;
 };
 
 // The quit flag of the platform, when there is one.
