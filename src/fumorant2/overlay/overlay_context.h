@@ -87,6 +87,10 @@ struct Manip {
     uint32_t grid_texture = 0;
 };
 
+// A Move result still to be written into the node: a drag under way, or one that ended
+// this frame. The builders keep `position` equal to `start_position` while idle.
+inline bool move_to_write(const Manip& m) { return m.dragging || m.position != m.start_position; }
+
 // A GL storage buffer and the bytes it holds.
 struct Ssbo {
     uint32_t name = 0;
