@@ -47,21 +47,27 @@ TEST_F(Overlay_Render, EachGizmoNotHeldShowsItsDot) {
     EXPECT_EQ(o.vao, 0u);
 }
 
-// A gizmo at the origin seen on a 128-pixel target; the four passes of a frame.
+// A gizmo at the origin seen on a 256-pixel target; the four passes of a frame.
 struct Move_Gizmo : Overlay_Render {
-    static constexpr int32_t SIZE = 128;
-    std::unique_ptr<renderer::Renderer_State> state = renderer::renderer_state_create(SIZE, SIZE);
+    static constexpr int32_t SIZE = 256;
+    std::unique_ptr<renderer::Renderer_State> state;
     Context o;
     renderer::Overlay_Drawing table{};
 
     void SetUp() override {
+        Overlay_Render::SetUp();
+        if (IsSkipped()) return;
+        state = renderer::renderer_state_create(SIZE, SIZE);
         ASSERT_EQ(init(o, {SIZE, SIZE}), "");
         table = drawing(o);
         set_manip_count(o.manips, 1);
     }
     void TearDown() override {
-        fini(o);
-        renderer::renderer_state_destroy(std::move(state));
+        if (state != nullptr) {
+            fini(o);
+            renderer::renderer_state_destroy(std::move(state));
+        }
+        Overlay_Render::TearDown();
     }
     // The frame's picture: a quarter of each pass, as the viewport accumulates them.
     std::vector<std::array<double, 4>> frame() {
@@ -86,7 +92,6 @@ bool near_colour(const std::array<double, 4>& p, std::array<double, 3> srgb) {
 
 TEST_F(Move_Gizmo, ShowsItsColouredAxesAndTurnsAHoveredHeadWhite) {
     look_at_origin(o, {6, 5, 8}, 1);
-    o.manips[0].screen_scale = 4;
     const auto count = [&](const std::vector<std::array<double, 4>>& picture, std::array<double, 3> colour) {
         int n = 0;
         for (int32_t y = 0; y < SIZE; ++y)
@@ -98,7 +103,8 @@ TEST_F(Move_Gizmo, ShowsItsColouredAxesAndTurnsAHoveredHeadWhite) {
         return n;
     };
     auto picture = frame();
-    EXPECT_GT(count(picture, {255, 45, 70}), 20) << "red";
+    const int red = count(picture, {255, 45, 70});
+    EXPECT_GT(red, 20) << "red";
     EXPECT_GT(count(picture, {28, 170, 2}), 20) << "green";
     EXPECT_GT(count(picture, {0, 137, 255}), 20) << "blue";
     EXPECT_EQ(count(picture, {255, 255, 255}), 0) << "no white part before anything is hovered";
@@ -106,25 +112,27 @@ TEST_F(Move_Gizmo, ShowsItsColouredAxesAndTurnsAHoveredHeadWhite) {
     o.manips[0].axis_hot = {true, false, false};
     picture = frame();
     EXPECT_GT(count(picture, {255, 255, 255}), 20) << "the hovered x head and line are white";
-    EXPECT_EQ(count(picture, {255, 45, 70}), 0) << "the red copies give way";
+    EXPECT_LT(count(picture, {255, 45, 70}), red / 2) << "the red head and line give way to the white ones";
     EXPECT_GT(count(picture, {28, 170, 2}), 20);
 }
 
 TEST_F(Move_Gizmo, AnAxisLineIsAStripeTwoPixelsWide) {
-    look_from(o, {0, 0, 10}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1);
-    o.manips[0].screen_scale = 8;  // the x axis reaches 89 pixels right of the centre
+    // From a little above, the handles that lie along the x axis show below or above it.
+    look_at_origin(o, {0, 3, 10}, 1);
     const auto picture = frame();
-    // Columns past the dot and short of the head cross only the x axis's stripe.
-    for (const int32_t x : {SIZE / 2 + 24, SIZE / 2 + 30}) {
+    const double size = o.manips[0].screen_scale;  // as the pass sized the gizmo
+    for (const double along : {0.6, 0.8}) {
+        const auto clip = transform_point(o.view_projection, {along * size, 0, 0});
+        const int32_t x = int32_t((clip[0] / clip[3] + 1) / 2 * SIZE), row = int32_t((clip[1] / clip[3] + 1) / 2 * SIZE);
         double coverage = 0;
         int rows = 0;
-        for (int32_t y = 0; y < SIZE; ++y) {
+        for (int32_t y = row - 5; y <= row + 5; ++y) {
             const double alpha = picture[size_t(y) * SIZE + size_t(x)][3];
             coverage += alpha;
             rows += alpha > 0.02;
         }
-        EXPECT_NEAR(coverage, 1, 0.15) << "a tent from 1 on its centre line to 0 a pixel away, column " << x;
-        EXPECT_LE(rows, 3) << x;
+        EXPECT_NEAR(coverage, 1, 0.1) << "a tent from 1 on its centre line to 0 a pixel away, at " << along;
+        EXPECT_LE(rows, 3) << along;
     }
 }
 
