@@ -8,7 +8,7 @@ gizmo_dot.py extent BEFORE AFTER X0 Y0 X1 Y1
     "none" when the two are equal there.
 gizmo_dot.py colours PNG CX CY RADIUS
     looks within RADIUS pixels of (CX, CY) for the gizmo's red (255, 45, 70), green
-    (28, 170, 2) and blue (0, 137, 255), each within 12 per channel, and prints
+    (28, 170, 2) and blue (0, 137, 255), each within 12 per bright channel, and prints
     "red X Y green yes|no blue yes|no": X Y the middle of the red pixels farthest out (the
     x axis's head), or "none none" without red.
 gizmo_dot.py white PNG X Y
@@ -31,7 +31,9 @@ def is_white(p):
 
 
 def near(p, colour):
-    return all(abs(a - b) <= 12 for a, b in zip(p, colour))
+    # The overlay's passes are summed a quarter at a time into 8 bits of linear light, which
+    # loses the dimmest channels (green's 28 of red comes out 0): those get a wider margin.
+    return all(abs(a - b) <= (12 if b >= 60 else 30) for a, b in zip(p, colour))
 
 
 def changed(before, after, box):

@@ -98,7 +98,9 @@ xdotool click 1
 sleep 0.3
 rest
 find_dot "$work/no-gizmo.png" "$work/gizmo.png" "after selecting the Emitter"
-read -r ex0 ey0 ex1 ey1 <<< "$(gizmo extent "$work/no-gizmo.png" "$work/gizmo.png" $rect)"
+# The mode buttons at the viewport's top left light up too: the picture is compared right
+# of them.
+read -r ex0 ey0 ex1 ey1 <<< "$(gizmo extent "$work/no-gizmo.png" "$work/gizmo.png" $((vx0 + 100)) "$vy0" "$vx1" "$vy1")"
 [ $((dot_x - ex0)) -le 250 ] && [ $((ex1 - dot_x)) -le 250 ] && [ $((dot_y - ey0)) -le 250 ] &&
   [ $((ey1 - dot_y)) -le 250 ] || fail "the viewport changed beyond the gizmo at ($dot_x, $dot_y): $ex0 $ey0 $ex1 $ey1"
 read -r _ red_x red_y _ green _ blue <<< "$(gizmo colours "$work/gizmo.png" "$dot_x" "$dot_y" 250)"
