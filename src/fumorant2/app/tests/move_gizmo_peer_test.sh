@@ -8,7 +8,8 @@
 #   saved Emitter's `position` changed, Shape's and the Simulation's did not, and the dot
 #   shows 80 ± 8 pixels further right;
 # - Ctrl+Z, then Ctrl+S, saves the Emitter's original position again;
-# - the pointer on the red head of the x axis turns it white; a press there, a move 60
+# - with the Emitter clicked again (the undo took the selection back too), the pointer on
+#   the red head of the x axis turns it white; a press there, a move 60
 #   pixels right and a release, then Ctrl+S: the Emitter moved along x alone.
 # Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
 # Arguments: the program, the tool that writes the default project, the tool that prints a
@@ -90,13 +91,17 @@ drag_right() {
   sleep 0.5
 }
 
+# A click on the box's title, right of its icon; then the pointer rests on empty canvas.
+select_emitter() {
+  xdotool mousemove $((emitter_x0 + 30)) $((row_y0 + 5))
+  sleep 1
+  xdotool click 1
+  sleep 0.3
+  rest
+}
+
 still_viewport "$work/no-gizmo.png"
-# The box's title, right of its icon; then the pointer rests on empty canvas.
-xdotool mousemove $((emitter_x0 + 30)) $((row_y0 + 5))
-sleep 1
-xdotool click 1
-sleep 0.3
-rest
+select_emitter
 find_dot "$work/no-gizmo.png" "$work/gizmo.png" "after selecting the Emitter"
 # The mode buttons at the viewport's top left light up too: the picture is compared right
 # of them.
@@ -125,7 +130,9 @@ save_project "$project" || fail "Ctrl+S did not save after Ctrl+Z"
 [ "$(position 'Emitter: Volume')" = "$emitter_before" ] ||
   fail "after Ctrl+Z the Emitter lies at $(position 'Emitter: Volume'), not $emitter_before"
 
-# The x axis's head, back where it was, turns white under the pointer.
+# The undo takes the selection back too: the Emitter is clicked again. The x axis's head,
+# back where it was, turns white under the pointer.
+select_emitter
 find_dot "$work/no-gizmo.png" "$work/undone.png" "after Ctrl+Z"
 read -r _ red_x red_y _ <<< "$(gizmo colours "$work/undone.png" "$dot_x" "$dot_y" 250)"
 [ "$red_x" != none ] || fail "after Ctrl+Z the x axis shows no red"
