@@ -194,6 +194,10 @@ std::optional<int> init_frame_state(App& app) {
     const Display_Size size = render_size(sdl_display_sizes(nullptr));
     app.seams.viewport_render_state.init(app, size);
     app.seams.overlay_state.init(app, size);
+    if (!app.overlay_fault.empty()) {
+        app.seams.viewport_render_state.fini(app);
+        return fail_start("fumorant: " + app.overlay_fault);
+    }
     app.seams.thumbnail_cache.init(app);
     if (app.settings.general.show_startup) app.main_ui.pending_window_name = "#startup";
     init_startup_project(app);
