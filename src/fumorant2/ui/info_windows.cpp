@@ -81,7 +81,9 @@ void notices_window(tessel::Context* ctx) {
     tessel::end_window(ctx);
 }
 
-void release_notes_window(tessel::Context* ctx) {
+}  // namespace
+
+void ui_release_notes_window(tessel::Context* ctx, std::string_view notes) {
     spanprof::Zone zone("UI: Release Notes");
     if (!begin_info_window(ctx, release_notes_title, {}, tessel::Auto_Size)) return;
     const Unit spacer_width[] = {Unit::fill()};
@@ -100,11 +102,12 @@ void release_notes_window(tessel::Context* ctx) {
     tessel::layout_next(ctx);
     const Rect r = tessel::layout_next(ctx);
     // Built-in text: its links may perform any command; a project link is not followed here.
-    text_panel(ctx, r, "#release_notes_body", [&] {
-        tessel::document_view(ctx, info_file_text("release_notes.md"), tessel::Text_Origin::Built_In);
-    });
+    text_panel(ctx, r, "#release_notes_body",
+               [&] { tessel::document_view(ctx, notes, tessel::Text_Origin::Built_In); });
     tessel::end_window(ctx);
 }
+
+namespace {
 
 void project_notes_window(tessel::Context* ctx, Main_Ui* ui) {
     spanprof::Zone zone("UI: Project Notes");
@@ -183,7 +186,9 @@ void about_window(tessel::Context* ctx) {
     tessel::draw_control_text(ctx, tessel::layout_next(ctx), version, style.color(Color_Id::Text_Dim),
                               Font_Id::Font_Small, tessel::TEXT_RIGHT);
 
-    const Unit text_width[] = {Unit::fill()};
+    // As wide as the title row from the first frame on: a text wrapped to a window not yet
+    // sized would make the first height, where the window is centred, far too tall.
+    const Unit text_width[] = {Unit::px(350 + 8 + 80)};
     const Unit text_height[] = {Unit::of(Size_Id::Height)};
     tessel::layout_row(ctx, text_width, text_height, true);
     tessel::text(ctx, "Fire, smoke and explosions, simulated while you watch.", Font_Id::Font2_Bold);
@@ -227,7 +232,7 @@ std::vector<std::string_view> notice_headings(std::string_view notices) {
 
 void ui_info_windows(tessel::Context* ctx, Main_Ui* ui) {
     notices_window(ctx);
-    release_notes_window(ctx);
+    ui_release_notes_window(ctx, info_file_text("release_notes.md"));
     project_notes_window(ctx, ui);
     about_window(ctx);
 }

@@ -13,6 +13,10 @@ namespace fumorant2 {
 
 void ui_info_windows(tessel::Context* ctx, Main_Ui* ui);
 
+// The "Release Notes" window over the given notes (the built-in ones in the program): a
+// "project://" link there opens nothing.
+void ui_release_notes_window(tessel::Context* ctx, std::string_view notes);
+
 // The headings of the notices' sections ("// " lines after a "//---" line), in order.
 std::vector<std::string_view> notice_headings(std::string_view notices);
 

@@ -74,8 +74,9 @@ void count_row(tessel::Context* ctx, ve::Config& config) {
 
     const Rect steps = tessel::layout_next(ctx);
     const int32_t half = steps.w / 2;
-    tessel::queue_rect(ctx, {steps.x, steps.y, half, steps.h});
+    // Queued cells are handed out last first: "-" takes the left half.
     tessel::queue_rect(ctx, {steps.x + half, steps.y, steps.w - half, steps.h});
+    tessel::queue_rect(ctx, {steps.x, steps.y, half, steps.h});
     const uint64_t fewer_flags = tessel::Square_Corners | (config.total_variations <= 1 ? uint64_t(tessel::Disabled) : 0);
     if (tessel::button(ctx, "###fewer_variations", "step_minus", fewer_flags) & tessel::Clicked)
         config.total_variations -= 1;

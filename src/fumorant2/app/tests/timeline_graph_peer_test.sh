@@ -56,7 +56,7 @@ still_within() {
 }
 
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 find_bands
 read -r tx0 _ tx1 ty1 <<< "$(band left last)"
 read -r gx0 _ gx1 gy1 <<< "$(band right first)"
