@@ -99,7 +99,6 @@ for _ in $(seq 40); do
   [ "$about" != none ] && break
   sleep 0.5
 done
-cp "$work"/*.png /tmp/wt96_dbg/ 2>/dev/null || true
 [ "$about" != none ] || fail "About... opened nothing"
 read -r ax0 ay0 ax1 ay1 <<< "$about"
 dx=$(((ax0 + ax1) / 2 - (X + WIDTH / 2)))
@@ -119,7 +118,6 @@ for _ in $(seq 40); do
   [ "$(changed_box "$work/before.png" "$work/after.png")" = none ] && { closed=yes; break; }
   sleep 0.5
 done
-cp "$work"/*.png /tmp/wt96_dbg/ 2>/dev/null || true
 [ "$closed" = yes ] || fail "Close left the About window open"
 
 quit_program "after the About window"
