@@ -107,6 +107,10 @@ bool main_window_frame(App& app) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;
     };
     bind_node_service_hooks(ui.hooks);
+    ui.hooks.start_variations = [](Main_Ui* u) {
+        App& a = app_of(u);
+        return a.seams.variation_exporter.start(a);
+    };
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
     step_to_requested_time(app);

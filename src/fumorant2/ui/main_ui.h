@@ -130,6 +130,8 @@ struct Main_Ui_Hooks {
         [](Main_Ui*, std::string_view) -> std::optional<std::array<int64_t, 2>> { return std::nullopt; };
     // Empties the registered key bindings and binds the program's defaults again.
     void (*reset_shortcuts)(Main_Ui* ui) = [](Main_Ui*) {};
+    // Starts a variation run from the exporter's configuration; true when it started.
+    bool (*start_variations)(Main_Ui* ui) = [](Main_Ui*) { return false; };
 };
 
 // One of the program's default key bindings.
