@@ -7,6 +7,7 @@
 
 #include "fumorant2/ui/param_rows.h"
 #include "fumorant2/ui/param_tag_camera.h"
+#include "fumorant2/ui/param_tag_export.h"
 #include "fumorant2/ui/param_tag_import.h"
 #include "tessel/control_text.h"
 #include "tessel/graph/parameters/param_row.h"
@@ -74,7 +75,7 @@ void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* 
 const Tag_Rows& param_tag_rows() {
     static const std::vector<Node_Tag_Row> node_rows = [] {
         std::vector<Node_Tag_Row> all;
-        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows()})
+        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows(), export_tag_rows()})
             all.insert(all.end(), table.begin(), table.end());
         return all;
     }();
