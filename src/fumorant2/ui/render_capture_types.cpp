@@ -146,7 +146,9 @@ void pin_actions(Frame& f, uint32_t result, Node_Render_Channel* channel, Channe
     const Rect pin = ctx->last_rect;
     f.pins[channel] = pin;
     if ((result & tessel::Clicked) && ctx->io.click_count == 2) unlink_all(channel);
-    if (result & tessel::Held) {
+    // A drag starts with the press only: one ended by undo or a deleted row stays ended
+    // while the button is still held.
+    if (result & tessel::Pressed) {
         f.dragged = channel;
         f.dragged_side = side;
         f.state->dragged = Dragged_Channel{f.node->id, row, side, k, f.node->rows.size(),
@@ -313,9 +315,13 @@ void destination_cell(Frame& f, Rect cell, Node_Render_Row* row, int64_t index, 
     tessel::pop_id(ctx);
 }
 
-// One row; true when its delete button was pressed.
-bool capture_row(Frame& f, Node_Render_Row* row, int64_t index, int32_t row_spacing,
-                 const std::array<int32_t, 2>& spacing, const Main_Ui* ui) {
+struct Row_Result {
+    Rect handle;
+    bool remove = false;  // its delete button was pressed
+};
+
+Row_Result capture_row(Frame& f, Node_Render_Row* row, int64_t index, int32_t row_spacing,
+                       const std::array<int32_t, 2>& spacing, const Main_Ui* ui) {
     tessel::Context* ctx = f.ctx;
     tessel::push_id_ptr(ctx, row);
     const Unit columns[] = {Unit::px(14), Unit::px(180), Unit::px(40), Unit::px(180), Unit::px(24)};
@@ -332,10 +338,9 @@ bool capture_row(Frame& f, Node_Render_Row* row, int64_t index, int32_t row_spac
     tessel::queue_rect(ctx, del);
     const bool remove = tessel::button(ctx, "###delete", "delete", tessel::No_Background | HAND) & tessel::Submitted;
     tessel::tooltip(ctx, "Remove Mapping", "", false, false);
-    tessel::reorderable_item(ctx, handle);
     spacer_line(ctx, row_spacing);
     tessel::pop_id(ctx);
-    return remove;
+    return {handle, remove};
 }
 
 // Hash of a pair of rectangles, so that links sharing both ends (a collapsed row) are
@@ -446,7 +451,7 @@ Export_Image_State* export_image_state(tessel::Context* ctx, const graph::Node* 
 }
 
 void ui_parameters_export_image_capture_types(tessel::Context* ctx, Main_Ui* ui, Node_Render* node) {
-    Frame f{.ctx = ctx, .node = node, .state = export_image_state(ctx, node)};
+    Frame f{.ctx = ctx, .node = node, .state = export_image_state(ctx, node), .pins = {}};
     tessel::push_id_int(ctx, int64_t(node->id));
     if (f.state->dragged) {
         f.dragged = resolve_drag(*f.state->dragged, node, ui);
@@ -468,9 +473,15 @@ void ui_parameters_export_image_capture_types(tessel::Context* ctx, Main_Ui* ui,
 
     tessel::begin_reorderable(ctx, "#capture_rows");
     int64_t remove = -1;
-    for (size_t i = 0; i < node->rows.size(); ++i)
-        if (capture_row(f, node->rows[i].get(), int64_t(i), spacing[1], spacing, ui)) remove = int64_t(i);
+    for (size_t i = 0; i < node->rows.size(); ++i) {
+        const Row_Result row = capture_row(f, node->rows[i].get(), int64_t(i), spacing[1], spacing, ui);
+        tessel::reorderable_item(ctx, row.handle);
+        // The list's end takes drops below the row last registered.
+        ctx->last_rect = row.handle;
+        if (row.remove) remove = int64_t(i);
+    }
     const tessel::Reorder_Move move = reorderable::move_element(ctx, &node->rows);
+    if (move.moved) remove = -1;  // its index named the order before the move
     if (remove >= 0 && size_t(remove) < node->rows.size()) {
         std::unique_ptr<Node_Render_Row> row = std::move(node->rows[size_t(remove)]);
         node->rows.erase(node->rows.begin() + remove);

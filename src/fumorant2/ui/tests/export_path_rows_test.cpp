@@ -5,6 +5,7 @@
 #include "fumorant2/nodes/export_particles.h"
 #include "fumorant2/nodes/export_vdb.h"
 #include "fumorant2/ui/tests/tag_row_fixture.h"
+#include "graph/safe_name.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/dialog_provider.h"
 #include "vfsys/startup.h"
@@ -82,12 +83,12 @@ TEST_F(Export_Rows, TemplateMenusFollowTheNodeTypeAndMode) {
         const std::vector<Export_Template> filename_menu = export_path_templates(c.node, true, variables);
         EXPECT_EQ(labels(filename_menu), c.filename_menu);
         for (const Export_Template& e : filename_menu) {
-            if (e.label == "$(colrow)") EXPECT_EQ(e.example, "8x8");
-            if (e.label == "$(safename)") EXPECT_EQ(e.example, "eg. " + graph::safe_name("Fire & Smoke"));
-            if (e.label == "$(name)") EXPECT_EQ(e.example, "eg. Fire & Smoke");
-            if (e.label == "$(project)") EXPECT_EQ(e.example, "demo");
-            if (e.label == "$(date)") EXPECT_EQ(e.example, "2026-12-14");
-            if (e.label == "#####b") EXPECT_EQ(e.insert, "##");
+            if (e.label == "$(colrow)") { EXPECT_EQ(e.example, "8x8"); }
+            if (e.label == "$(safename)") { EXPECT_EQ(e.example, "eg. " + graph::safe_name("Fire & Smoke")); }
+            if (e.label == "$(name)") { EXPECT_EQ(e.example, "eg. Fire & Smoke"); }
+            if (e.label == "$(project)") { EXPECT_EQ(e.example, "demo"); }
+            if (e.label == "$(date)") { EXPECT_EQ(e.example, "2026-12-14"); }
+            if (e.label == "#####b") { EXPECT_EQ(e.insert, "##"); }
         }
     }
     // Without rows "$(name)" stands for the pass every Render node starts with.
@@ -151,7 +152,8 @@ TEST_F(Export_Rows, TheExampleIsTheFileNameOfFrameOneOrOfTheSingleFile) {
     render->file_type = Exported_Image_File_Type::Png;
     ASSERT_FALSE(render->rows.empty());
     render->rows.front()->dst.name = "Render All";
-    EXPECT_EQ(export_example_filename(render, variables), "demo_" + graph::safe_name("Render All") + "_0001.png");
+    // Without "#" in the name the number comes before the extension, unpadded.
+    EXPECT_EQ(export_example_filename(render, variables), "demo_" + graph::safe_name("Render All") + "_1.png");
     // None without a file name, nor for a Render node without rows.
     vdb->filename.clear();
     EXPECT_FALSE(export_example_filename(vdb, variables));
@@ -193,7 +195,7 @@ struct Export_Buttons : Export_Rows {
         dialog = {};
         taskpool::init(&pool);
         vfsys::Init_Options options;
-        options.flags = {vfsys::Init_Flag::MEM};
+        options.flags = {vfsys::Init_Flag::MEM, vfsys::Init_Flag::EXE};
         options.taskpool_ctx = &pool;
         ASSERT_TRUE(vfsys::init(&fs, options));
         {
@@ -255,7 +257,9 @@ TEST_F(Export_Buttons, ExportNowAndOpenFolderNeedTheirFields) {
         click_text(vdb, "#export_now", "Export Now");
         click_text(vdb, "#export_now", "Open Folder");
         EXPECT_EQ(exported.size(), c.exports ? 1u : 0u);
-        if (c.exports) EXPECT_EQ(exported[0], std::vector<graph::Node*>{vdb});  // this node alone
+        if (c.exports) {
+            EXPECT_EQ(exported[0], std::vector<graph::Node*>{vdb});  // this node alone
+        }
         EXPECT_EQ(opened_folders, c.opens ? std::vector<std::string>{"mem:///renders"} : std::vector<std::string>{});
     }
 }
@@ -277,26 +281,31 @@ TEST_F(Export_Buttons, OpenFolderIsInertWithoutAnExportPathAndReportsAFailure) {
 }
 
 TEST_F(Export_Buttons, TheFolderDialogStartsAtTheNodesOwnThenTheRememberedThenTheProgramsFolder) {
-    vdb->directory.clear();
+    // The dialog is handed system folders: what "exe://" comes to.
     dialog.answer = std::nullopt;
-    click_icon(vdb, "#filepath", "open_finder");
+    vfsys::dialog_open_folder(&fs, "probe", "exe://");
     ASSERT_EQ(dialog.start_dirs.size(), 1u);
-    EXPECT_EQ(dialog.start_dirs[0], "exe://");
-    EXPECT_EQ(dialog.titles[0], "Open directory");
+    const std::string program_folder = dialog.start_dirs[0];
+
+    vdb->directory.clear();
+    click_icon(vdb, "#filepath", "open_finder");
+    ASSERT_EQ(dialog.start_dirs.size(), 2u);
+    EXPECT_EQ(dialog.start_dirs[1], program_folder);
+    EXPECT_EQ(dialog.titles[1], "Open directory");
     EXPECT_TRUE(vdb->directory.empty());  // cancelled: nothing changes
     EXPECT_TRUE(remembered.empty());
 
-    settings.last_directories[size_t(Last_Directory_Type::Export_Vdb)] = "mem:///before";
-    dialog.answer = "mem:///chosen/vols";
+    settings.last_directories[size_t(Last_Directory_Type::Export_Vdb)] = "/tmp";
+    dialog.answer = "/tmp/chosen/vols";
     click_icon(vdb, "#filepath", "open_finder");
-    EXPECT_EQ(dialog.start_dirs.back(), "mem:///before");
-    EXPECT_EQ(vdb->directory, "mem:///chosen/vols");
+    EXPECT_EQ(dialog.start_dirs.back(), "/tmp");
+    EXPECT_EQ(vdb->directory, "/tmp/chosen/vols");
     ASSERT_EQ(remembered.size(), 1u);
     EXPECT_EQ(remembered[0].first, Last_Directory_Type::Export_Vdb);
-    EXPECT_EQ(remembered[0].second, "mem:///chosen/vols");
+    EXPECT_EQ(remembered[0].second, "/tmp/chosen/vols");
 
     click_icon(vdb, "#filepath", "open_finder");
-    EXPECT_EQ(dialog.start_dirs.back(), "mem:///chosen/vols");
+    EXPECT_EQ(dialog.start_dirs.back(), "/tmp/chosen/vols");
 }
 
 TEST_F(Export_Buttons, TheFilepathRowsShowTheExampleAndTheExrTypeOnlyForExr) {

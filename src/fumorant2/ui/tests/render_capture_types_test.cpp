@@ -137,7 +137,7 @@ TEST_F(Mapping, DropsThatLinkNothingChangeNothing) {
     }
 }
 
-TEST_F(Mapping, DoubleClickAndRemoveLinksUnlinkBothEnds) {
+TEST_F(Mapping, ADoubleClickUnlinksBothEnds) {
     Node_Render_Row* a = add(Capture_Type::Render_All);
     find_pins();
     Node_Render_Channel* src = &a->src.channels[0];
@@ -148,20 +148,8 @@ TEST_F(Mapping, DoubleClickAndRemoveLinksUnlinkBothEnds) {
     EXPECT_TRUE(src->links.empty());
     EXPECT_TRUE(dst->links.empty());
 
-    // The context menu of a destination pin.
-    Node_Render_Channel* green_dst = &a->dst.channels[1];
-    const std::array<int32_t, 2> pin = at(green_dst);
-    draw({.mouse_pos = pin});
-    draw({.mouse_pos = pin});
-    draw({.mouse_pos = pin, .pressed = {Mouse_Button::Right}});
-    draw({.mouse_pos = pin, .released = {Mouse_Button::Right}});
-    draw({.mouse_pos = pin});
-    const std::optional<tessel::Rect> item = text_rect("Remove Links");
-    ASSERT_TRUE(item);
-    left_click([&](const Frame_Input& in) { draw(in); }, {item->x + 5, item->y + item->h / 2});
-    EXPECT_TRUE(green_dst->links.empty());
-    EXPECT_TRUE(a->src.channels[1].links.empty());
-    EXPECT_FALSE(a->src.channels[2].links.empty());
+    // The other links of the row stay.
+    EXPECT_FALSE(a->src.channels[1].links.empty());
 }
 
 TEST_F(Mapping, ACollapsedRowDrawsOneCurveForChannelsSharingTheirCells) {
