@@ -19,10 +19,20 @@ namespace {
 
 Main_Ui* main_ui(Parameters_Host* host) { return static_cast<Main_Ui*>(host->user_data); }
 
+// The node view hands a tag its row as a queued cell; these rows lay out lines of their
+// own, starting at that row's top.
+void take_row(tessel::Context* ctx) {
+    tessel::Layout& layout = ctx->layout_stack.back();
+    if (layout.rect_buf.count == 0) return;
+    const tessel::Rect row = tessel::layout_next(ctx, false);
+    layout.next_row = row.y - layout.body.y;
+}
+
 // The file exporters draw their rows into a cell of their own; the Render node's sit in
 // the inspector's layout.
 template <typename Draw>
 void in_own_cell(tessel::Context* ctx, graph::Node* node, Draw draw) {
+    take_row(ctx);
     const bool own_cell = node->info->type != graph::type_id_of<nodes::Node_Render>;
     if (own_cell) tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     draw();
@@ -45,10 +55,12 @@ void export_now_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* no
 }
 
 void capture_types_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
+    take_row(ctx);
     ui_parameters_export_image_capture_types(ctx, main_ui(host), static_cast<nodes::Node_Render*>(node));
 }
 
 void flipbook_row(tessel::Context* ctx, Parameters_Host*, graph::Node* node) {
+    take_row(ctx);
     flipbook_grid_editor(ctx, static_cast<nodes::Node_Render*>(node));
 }
 
