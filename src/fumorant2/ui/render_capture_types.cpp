@@ -433,10 +433,8 @@ Capture_Type_Choice capture_type_dropdown_menu(tessel::Context* ctx, std::string
     const Unit width[] = {Unit::px(180)};
     const Unit tall[] = {Unit::px(400)};
     tessel::layout_row(ctx, width, tall, true);
-    tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
-    tessel::List_Item chosen;
+    tessel::List_Item chosen;  // the body takes the 180 x 400 cell
     const bool picked = tessel::searchable_list_window_body(ctx, "#capture_types", items, true, nullptr, &chosen);
-    tessel::pop_layout(ctx);
     tessel::end_popup(ctx);
     if (!picked) return {};
     return {true, Capture_Type(chosen.value)};

@@ -77,14 +77,21 @@ sleep 1
 press Return
 sleep 2
 
-# The Export tab, right of the active one: its section comes into view with "Export Now".
+# The Export tab, right of the active one: its section comes into view; the wheel over
+# the panel brings "Export Now" at its end up (the tab bar stays on top).
 click_window $((tx1 + 80)) $(((ty0 + ty1) / 2))
+sleep 1
 button=none
-for _ in $(seq 60); do
+for _ in $(seq 30); do
+  # The pointer leaves the panel before each picture: a hovered button is lighter.
+  xdotool mousemove $((X + tx1 + 80)) $((Y + ty1 + 100))
+  sleep 0.3
+  xdotool click 5
+  xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+  sleep 1
   dump_screen "$work/screen.png"
   button=$(accent_below $((ty1 + 10)))
   [ "$button" != none ] && break
-  sleep 0.5
 done
 [ "$button" != none ] || fail "no Export Now button in the Render node's Export tab"
 read -r bx0 by0 bx1 by1 <<< "$button"
