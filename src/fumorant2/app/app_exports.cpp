@@ -23,11 +23,7 @@ namespace {
 
 App& app_of(void* app) { return *static_cast<App*>(app); }
 
-std::vector<nodes::Caller_Variable> path_variables(void* app) {
-    std::vector<nodes::Caller_Variable> out;
-    for (auto& [key, value] : get_global_and_user_variables(app_of(app))) out.push_back({key, value, false});
-    return out;
-}
+std::vector<nodes::Caller_Variable> path_variables(void* app) { return get_caller_variables(app_of(app)); }
 
 void record_failure(void* app, std::string_view, std::string_view heading, std::string_view message) {
     std::string& failure = app_of(app).commandline_export.failure;

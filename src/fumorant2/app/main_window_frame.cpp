@@ -6,6 +6,8 @@
 #include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/default_shortcuts.h"
+#include "fumorant2/app/open_folder.h"
+#include "fumorant2/app/path_variables.h"
 #include "fumorant2/app/project_commands.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
@@ -55,6 +57,10 @@ void bind_node_service_hooks(Main_Ui_Hooks& hooks) {
     };
     hooks.read_image_size = [](Main_Ui* u, std::string_view path) {
         return read_image_file_size(&app_of(u).services.assetry, path);
+    };
+    hooks.path_variables = [](Main_Ui* u) { return get_caller_variables(app_of(u)); };
+    hooks.open_folder_in_file_browser = [](Main_Ui* u, std::string_view folder) {
+        return open_folder_failure_text(open_folder_in_file_browser(&app_of(u).services.vfsys, folder), folder);
     };
 }
 

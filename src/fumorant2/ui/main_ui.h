@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fumorant2/nodes/output_names.h"
 #include "fumorant2/project/app_settings.h"
 #include "fumorant2/ui/preferences.h"
 #include "graph/common.h"
@@ -132,6 +133,15 @@ struct Main_Ui_Hooks {
     void (*reset_shortcuts)(Main_Ui* ui) = [](Main_Ui*) {};
     // Starts a variation run from the exporter's configuration; true when it started.
     bool (*start_variations)(Main_Ui* ui) = [](Main_Ui*) { return false; };
+    // The program's path variables ("$(project)", "$(projectdir)", "$(date)", the
+    // variation's and the user's own) that the node expanders take.
+    std::vector<nodes::Caller_Variable> (*path_variables)(Main_Ui* ui) = [](Main_Ui*) {
+        return std::vector<nodes::Caller_Variable>{};
+    };
+    // Shows a folder in the desktop's file browser; what went wrong, empty when it was shown.
+    std::string (*open_folder_in_file_browser)(Main_Ui* ui, std::string_view folder) = [](Main_Ui*, std::string_view) {
+        return std::string();
+    };
 };
 
 // One of the program's default key bindings.

@@ -10,6 +10,7 @@
 #include "fumorant2/ui/param_tag_curves.h"
 #include "fumorant2/ui/param_tag_generic.h"
 #include "fumorant2/ui/param_tag_gpu.h"
+#include "fumorant2/ui/param_tag_export.h"
 #include "fumorant2/ui/param_tag_import.h"
 #include "fumorant2/ui/param_tag_modulator.h"
 #include "fumorant2/ui/param_tag_subgraph.h"
@@ -92,7 +93,8 @@ const Tag_Rows& param_tag_rows() {
     static const std::vector<Node_Tag_Row> node_rows = [] {
         std::vector<Node_Tag_Row> all;
         for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows(),
-                                                            curve_tag_rows(), generic_tag_rows(), gpu_tag_rows()})
+                                                            curve_tag_rows(), generic_tag_rows(), gpu_tag_rows(),
+                                                            export_tag_rows()})
             all.insert(all.end(), table.begin(), table.end());
         return all;
     }();

@@ -3,13 +3,16 @@
 // "link<TAB>from label<TAB>output<TAB>to label<TAB>input" per link, then
 // "group<TAB>comment<TAB>x<TAB>y<TAB>width<TAB>height" per group and
 // "note<TAB>text<TAB>x<TAB>y<TAB>width<TAB>height" per note (line breaks in a note's text
-// printed as "\n"). A node without a label of its own goes by its type's. Exit code 1 when the file cannot be read or is not a
+// printed as "\n"), then per capture row of a Render node
+// "render_row<TAB>node label<TAB>row index<TAB>pass<TAB>output name<TAB>output channels".
+// A node without a label of its own goes by its type's. Exit code 1 when the file cannot be read or is not a
 // project.
 
 #include <array>
 #include <cstdio>
 #include <string_view>
 
+#include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project.h"
 #include "graph/node.h"
 #include "graph/pin.h"
@@ -48,6 +51,18 @@ int main(int argc, char** argv) {
                 }
         for (const graph::Group* group : project.graph->groups) print_box("group", group->comment, group->pos, group->size);
         for (const graph::Note* note : project.graph->notes) print_box("note", note->text, note->pos, note->size);
+        for (const graph::Node* node : project.graph->nodes) {
+            if (node->info->type != graph::type_id_of<nodes::Node_Render>) continue;
+            const auto* render = static_cast<const nodes::Node_Render*>(node);
+            const std::string_view name = node_name(node);
+            for (size_t i = 0; i < render->rows.size(); ++i) {
+                const nodes::Node_Render_Row& row = *render->rows[i];
+                const std::string_view pass = nodes::capture_type_info(row.src.type).label;
+                std::printf("render_row\t%.*s\t%zu\t%.*s\t%s\t%lld\n", int(name.size()), name.data(), i,
+                            int(pass.size()), pass.data(), row.dst.name.c_str(),
+                            static_cast<long long>(row.dst.channel_count));
+            }
+        }
         return 0;
     });
 }
