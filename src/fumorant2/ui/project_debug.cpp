@@ -32,7 +32,6 @@ std::string entry_line(const fumorant_simulator::Multigrid_Node& node) {
 }
 
 void listing(tessel::Context* ctx, const Projection_Recipe& recipe) {
-    tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(0));
     tessel::begin_panel(ctx, "labels", tessel::Square_Corners);
     const Unit fill[] = {Unit::fill()};
     const Unit row[] = {Unit::px(14)};
@@ -44,7 +43,6 @@ void listing(tessel::Context* ctx, const Projection_Recipe& recipe) {
             tessel::draw_control_text(ctx, tessel::layout_next(ctx), entry_line(node), text, tessel::Font_Id::Font, 0);
     }
     tessel::end_panel(ctx, 0);
-    tessel::pop_layout(ctx);
 }
 
 }  // namespace
