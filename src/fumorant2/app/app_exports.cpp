@@ -97,6 +97,12 @@ void bind_export_host(App& app) {
         App& app = app_of(a);
         if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
     };
+    // The main window writes its copies of the loop back at the frame's end.
+    host.playback_range_changed = [](void* a) {
+        if (current_project == nullptr) return;
+        app_of(a).ui_project.loop = current_project->settings.loop;
+        app_of(a).ui_project.loop_region = current_project->settings.loop_region;
+    };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
         App& app = app_of(a);
         return app.seams.thumbnail_cache.load_file(app, path);

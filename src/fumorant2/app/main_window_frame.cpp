@@ -9,6 +9,7 @@
 #include "fumorant2/app/open_folder.h"
 #include "fumorant2/app/path_variables.h"
 #include "fumorant2/app/project_commands.h"
+#include "fumorant2/app/project_settings_hooks.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/renderer/renderer_state.h"
@@ -77,6 +78,7 @@ bool main_window_frame(App& app) {
     const double simulation_time = app.simulator_ctx != nullptr ? app.simulator_ctx->sim_ctx.simulation_time : 0;
     fill_ui_project(current_project, simulation_time, &app.ui_project);
     ui.project = &app.ui_project;
+    ui.project_record = current_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.simulator = app.simulator_ctx.get();
@@ -117,6 +119,7 @@ bool main_window_frame(App& app) {
         App& a = app_of(u);
         return a.seams.variation_exporter.start(a);
     };
+    bind_project_settings_hooks(ui.hooks);
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
     step_to_requested_time(app);

@@ -17,6 +17,7 @@
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/docked_panel.h"
 #include "fumorant2/ui/preferences.h"
+#include "fumorant2/ui/project_settings.h"
 #include "fumorant2/ui/profiler_window.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/timeline_panel.h"
@@ -155,6 +156,7 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     ui_preferences(ctx, ui);
     ui_info_windows(ctx, ui);
     exporter_window(ctx, ui);
+    ui_project_settings(ctx, ui);
 
     const bool playing = ui_main_commands(ctx, ui);
     ui_frame_end_checks(ctx, ui);
