@@ -15,9 +15,7 @@ namespace graph {
 // Its one input takes gradients alone.
 static constexpr Type_Id gradient_types[] = {type_id_from_name("Node_Color_Gradient")};
 
-// The linked gradient at the node's position; (0, 0, 0, 0) when the first link that leads
-// somewhere is no gradient, or none does.
-static std::array<double, 4> selected_color(Node_Color_Selector* self) {
+std::array<double, 4> selected_color(Node_Color_Selector* self) {
     Input_Pin* input = find_input_pin_by_label(self, "Color gradient");
     if (input == nullptr) return {};
     for (Pin* link : input->raw_links) {

@@ -46,6 +46,7 @@ struct App {
     Frame_Render_State frame_render;
     std::unique_ptr<overlay::Context> overlay;  // the viewport's gizmos; made with the GPU state
     renderer::Overlay_Drawing overlay_drawing;  // the overlay passes' table over `overlay`
+    std::string overlay_fault;                  // why the gizmo meshes could not be made
     Export_Context exports;
     tessel_thumbnail::Context thumbnail_ctx;  // previews of the home screen's cards
 };

@@ -23,11 +23,7 @@ namespace {
 
 App& app_of(void* app) { return *static_cast<App*>(app); }
 
-std::vector<nodes::Caller_Variable> path_variables(void* app) {
-    std::vector<nodes::Caller_Variable> out;
-    for (auto& [key, value] : get_global_and_user_variables(app_of(app))) out.push_back({key, value, false});
-    return out;
-}
+std::vector<nodes::Caller_Variable> path_variables(void* app) { return get_caller_variables(app_of(app)); }
 
 void record_failure(void* app, std::string_view, std::string_view heading, std::string_view message) {
     std::string& failure = app_of(app).commandline_export.failure;
@@ -100,6 +96,12 @@ void bind_export_host(App& app) {
     host.dialog_shown = [](void* a) {
         App& app = app_of(a);
         if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
+    };
+    // The main window writes its copies of the loop back at the frame's end.
+    host.playback_range_changed = [](void* a) {
+        if (current_project == nullptr) return;
+        app_of(a).ui_project.loop = current_project->settings.loop;
+        app_of(a).ui_project.loop_region = current_project->settings.loop_region;
     };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
         App& app = app_of(a);

@@ -25,7 +25,6 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
     ui->current_render_node_id = project->current_render_node_id;
     ui->default_camera = project->camera;
     ui->path = project->path;
-    ui->notes_text = project->settings.notes_text;
     ui->undo_cursor = std::max<int64_t>(project->undo.cursor, 0);
     ui->undo_state_count = std::max<int64_t>(int64_t(project->undo.entries.size()), 1);
     ui->unsaved_changes = project->undo.commit_counter != project->saved_undo_counter;
@@ -33,13 +32,7 @@ void fill_ui_project(const Project* project, double simulation_time, Ui_Project*
     ui->recording = project->recording;
     ui->time = project->time;
     ui->simulation_time = simulation_time;
-    ui->loop = project->settings.loop;
-    ui->loop_region = project->settings.loop_region;
-    ui->show_bbox = project->settings.show_bbox;
-    ui->show_shapes = project->settings.show_shapes;
-    ui->show_backplates = project->settings.show_backplates;
-    ui->show_simulation = project->settings.show_simulation;
-    ui->show_masking = project->settings.show_masking;
+    take_project_settings(project->settings, ui);
     ui->viewport_tab = int64_t(project->viewport_tab);
 }
 

@@ -172,6 +172,11 @@ void frame_update(App& app) {
     app.seams.thumbnail_cache.step(app);
     app.seams.variation_exporter.step(app);
 
+    // An export that has just started shows its progress over the panels.
+    const bool exporting = export_running(app);
+    if (exporting && !app.main.export_seen_running) app.main_ui.home_screen_open = false;
+    app.main.export_seen_running = exporting;
+
     const bool suspended = app.main.simulation_suspended;
     const bool playing = app.seams.ui_main.frame(app);
     if (suspended || current_project == nullptr) return;

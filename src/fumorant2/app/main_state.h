@@ -54,6 +54,7 @@ struct Main_State {
     std::vector<uint8_t> deferred_graph_restore;
     bool graph_restore_pending = false;
     Gpu_Memory gpu_memory;
+    bool export_seen_running = false;  // an export ran in the last frame
 };
 
 }  // namespace fumorant2

@@ -6,7 +6,10 @@
 #include "fumorant2/app/app_exports.h"
 #include "fumorant2/app/app_project.h"
 #include "fumorant2/app/default_shortcuts.h"
+#include "fumorant2/app/open_folder.h"
+#include "fumorant2/app/path_variables.h"
 #include "fumorant2/app/project_commands.h"
+#include "fumorant2/app/project_settings_hooks.h"
 #include "fumorant2/app/prompts.h"
 #include "fumorant2/project/lifecycle.h"
 #include "fumorant2/renderer/renderer_state.h"
@@ -56,6 +59,10 @@ void bind_node_service_hooks(Main_Ui_Hooks& hooks) {
     hooks.read_image_size = [](Main_Ui* u, std::string_view path) {
         return read_image_file_size(&app_of(u).services.assetry, path);
     };
+    hooks.path_variables = [](Main_Ui* u) { return get_caller_variables(app_of(u)); };
+    hooks.open_folder_in_file_browser = [](Main_Ui* u, std::string_view folder) {
+        return open_folder_failure_text(open_folder_in_file_browser(&app_of(u).services.vfsys, folder), folder);
+    };
 }
 
 // A template's content becomes a new, untitled project: saving asks for a path.
@@ -71,9 +78,12 @@ bool main_window_frame(App& app) {
     const double simulation_time = app.simulator_ctx != nullptr ? app.simulator_ctx->sim_ctx.simulation_time : 0;
     fill_ui_project(current_project, simulation_time, &app.ui_project);
     ui.project = &app.ui_project;
+    ui.project_record = current_project;
     ui.settings = &app.settings;
     ui.platform = app.platform_state;
     ui.simulator = app.simulator_ctx.get();
+    ui.export_running = app.seams.exporter.running(app);
+    ui.simulation_in_progress = app.main.in_simulation_frame;
     ui.volume_viewer = app.frame_render.renderer != nullptr ? &app.frame_render.renderer->volume_viewer : nullptr;
     const Gpu_Memory& memory = app.main.gpu_memory;
     ui.video_memory = memory.available ? std::optional(std::array{memory.used, memory.capacity}) : std::nullopt;
@@ -105,6 +115,11 @@ bool main_window_frame(App& app) {
         return find_ui_node_info(app_of(u).ui_node_registry, type).color;
     };
     bind_node_service_hooks(ui.hooks);
+    ui.hooks.start_variations = [](Main_Ui* u) {
+        App& a = app_of(u);
+        return a.seams.variation_exporter.start(a);
+    };
+    bind_project_settings_hooks(ui.hooks);
     const bool playing = ui_main(app.platform_state->ctx, &ui);
     apply_ui_project(app.ui_project, current_project);
     step_to_requested_time(app);

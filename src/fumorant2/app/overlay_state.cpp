@@ -9,7 +9,12 @@ namespace fumorant2 {
 
 void init_overlay_state(App& app, Display_Size render_size) {
     app.overlay = std::make_unique<overlay::Context>();
-    overlay::init(*app.overlay, {render_size.width, render_size.height});
+    app.overlay_fault = overlay::init(*app.overlay, {render_size.width, render_size.height});
+    if (!app.overlay_fault.empty()) {
+        overlay::fini(*app.overlay);
+        app.overlay.reset();
+        return;
+    }
     app.overlay_drawing = overlay::drawing(*app.overlay);
     app.frame_render.overlay = &app.overlay_drawing;
     app.main_ui.overlay = app.overlay.get();

@@ -47,6 +47,12 @@ tessel::Variables get_global_and_user_variables(App& app) {
     return variables;
 }
 
+std::vector<nodes::Caller_Variable> get_caller_variables(App& app) {
+    std::vector<nodes::Caller_Variable> out;
+    for (auto& [key, value] : get_global_and_user_variables(app)) out.push_back({key, value, false});
+    return out;
+}
+
 void add_variation_variables(tessel::Variables& variables, int64_t variation_index) {
     const int64_t n = variation_index + 1;
     variables["$(variation)"] = fmt::format("{}", n);

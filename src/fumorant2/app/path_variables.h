@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "fumorant2/nodes/output_names.h"
 #include "tessel/text_variables.h"
 
 namespace fumorant2 {
@@ -17,6 +20,8 @@ namespace fumorant2 {
 struct App;
 
 tessel::Variables get_global_and_user_variables(App& app);
+// The same variables in the form the node expanders take.
+std::vector<nodes::Caller_Variable> get_caller_variables(App& app);
 
 // "$(variation)", "$(variation#)", "$(variation##)", "$(variation###)" and
 // "$(variation####)" of the 0-based variation index, counted from 1.

@@ -157,8 +157,6 @@ void fini_simulator(App& app) {
 
 // The start-up project, then the recovery prompt or the project the command line or the
 // configuration names. The frame's project work waits while the recovery prompt is open.
-// (There is no start-up window yet to choose a project, so a start without the prompt
-// goes on with the start-up project.)
 void init_startup_project(App& app) {
     project_hooks.show_dialog = [](const Project_Dialog& d) {
         show_popup(*running_app, {.title = d.title, .message = d.heading, .detail = d.message, .icon = d.icon,
@@ -166,7 +164,11 @@ void init_startup_project(App& app) {
     };
     new_project(project_services(app), !wants_empty_project(app.args));
     project_activated(app);
+    // A start with nothing to open shows the home screen; a project opened below closes it,
+    // and the recovery prompt is answered over the panels.
+    app.main_ui.home_screen_open = true;
     app.main.simulation_suspended = open_startup_projects(app);
+    if (app.main.simulation_suspended) app.main_ui.home_screen_open = false;
 }
 
 // The GPU check, configuration, shortcuts and GPU state. The exit code that ends the
@@ -194,6 +196,10 @@ std::optional<int> init_frame_state(App& app) {
     const Display_Size size = render_size(sdl_display_sizes(nullptr));
     app.seams.viewport_render_state.init(app, size);
     app.seams.overlay_state.init(app, size);
+    if (!app.overlay_fault.empty()) {
+        app.seams.viewport_render_state.fini(app);
+        return fail_start("fumorant: " + app.overlay_fault);
+    }
     app.seams.thumbnail_cache.init(app);
     if (app.settings.general.show_startup) app.main_ui.pending_window_name = "#startup";
     init_startup_project(app);

@@ -114,13 +114,15 @@ void init_thumbnail_cache(App& app);
 void fini_thumbnail_cache(App& app);
 void step_thumbnail_cache(App& app);
 
+// An image file read at once as a one-frame thumbnail; nullptr when it cannot be read.
+std::unique_ptr<Project_Thumbnail> load_thumbnail_image_file(App& app, std::string_view path);
+
 struct Thumbnail_Cache_Seam {
     void (*init)(App& app) = init_thumbnail_cache;
     void (*fini)(App& app) = fini_thumbnail_cache;
     void (*step)(App& app) = step_thumbnail_cache;  // each frame: finished reads become textures
     // Starts loading an image file as a thumbnail; nullptr when it cannot be started.
-    std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) =
-        [](App&, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    std::unique_ptr<Project_Thumbnail> (*load_file)(App& app, std::string_view path) = load_thumbnail_image_file;
     void (*store)(App& app, const Thumbnail_Pixels& pixels) = store_project_thumbnail;
 };
 

@@ -33,6 +33,8 @@ void step_thumbnail_cache(App& app) {
 
 void fini_thumbnail_cache(App& app) {
     if (app.thumbnail_ctx.ui == nullptr) return;
+    // The project thumbnail's preview is a texture of the same renderer.
+    release_thumbnail_preview(app.thumbnail_ctx.ui, &app.main_ui.project_settings.preview);
     tessel_thumbnail::fini(&app.thumbnail_ctx);
     app.thumbnail_ctx.ui = nullptr;
 }

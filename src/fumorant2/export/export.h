@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,8 @@ struct Export_Host {
     void (*request_hard_reset)(void* app) = [](void*) {};
     // Lifts the playback range a thumbnail run restricts.
     void (*clear_playback_range)(void* app) = [](void*) {};
+    // Told after the run wrote the project's playback range (its loop flag and region).
+    void (*playback_range_changed)(void* app) = [](void*) {};
     // Rebuilds the graph's modulation at time 0 (the project was set to time 0 first).
     void (*reset_modulation)(void* app) = [](void*) {};
     // Starts loading an image file as the project thumbnail (the thumbnail cache's
@@ -117,6 +120,20 @@ struct Export_Context {
 // Checks the nodes and starts a run; success shows as `state.running`. With
 // `confirm_overwrite` an existing first output file raises the overwrite prompt first.
 void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> nodes, bool confirm_overwrite);
+
+// Starts a thumbnail run of one Render node and one of its destination rows: 8-bit images
+// kept in memory, the first of which becomes the project thumbnail when the run ends.
+// Unless `confirmed`, a looping simulation that does not cover the node's frames raises a
+// prompt whose fix button starts the run again, confirmed, after fixing the Simulation node.
+void export_init_thumbnail(Export_Context* ctx, double now, nodes::Node_Render* node, int64_t row, bool confirmed);
+
+// Why a Render or VDB export node cannot run for want of an upstream node, if it cannot.
+std::optional<std::string> export_connection_problem(std::span<graph::Node* const> list);
+
+// The simulation starts again from frame 0, playing, with the timeline following it; the
+// fluid itself is cleared by the hard reset the next setup takes from the request. With
+// `reset_steps` the simulator's step count and time go back to 0 at once.
+void export_restart_simulation(Export_Host& host, bool reset_steps);
 
 // The prompt's continuation: starts the held nodes that still exist, without the prompt.
 void resume_pending_export(Export_Context* ctx);

@@ -81,7 +81,9 @@ std::optional<std::string> path_problem(const Export_Host& host, std::span<graph
     return std::nullopt;
 }
 
-std::optional<std::string> connection_problem(std::span<graph::Node* const> list) {
+}  // namespace
+
+std::optional<std::string> export_connection_problem(std::span<graph::Node* const> list) {
     for (graph::Node* node : list) {
         if (typed_node<nodes::Node_Export_VDB>(node) &&
             nodes::find_connected_volume_node(node, nodes::Search_Direction::Upstream) == nullptr)
@@ -95,6 +97,8 @@ std::optional<std::string> connection_problem(std::span<graph::Node* const> list
     }
     return std::nullopt;
 }
+
+namespace {
 
 alembic::Particles_Properties particle_properties(const nodes::Node_Export_Particles* node) {
     alembic::Particles_Properties set;
@@ -160,22 +164,20 @@ bool set_up_nodes(Export_Context* ctx, std::span<graph::Node* const> list) {
     return volume_readback_init(&state, *ctx->host.simulator, scalars, velocity);
 }
 
-// The simulation starts again from frame 0, playing, with the timeline following it. The
-// fluid itself is cleared by the hard reset the next setup takes from the request.
-void restart_simulation(Export_Host& host) {
+}  // namespace
+
+void export_restart_simulation(Export_Host& host, bool reset_steps) {
     fs::Simulation_Context* sim = host.simulator != nullptr ? &host.simulator->sim_ctx : nullptr;
     if (host.project != nullptr) host.project->time = 0;
     host.reset_modulation(host.app);
     host.request_hard_reset(host.app);
     if (host.project != nullptr) host.project->playing = true;
     if (host.settings != nullptr) host.settings->sync_timeline_to_sim = true;
-    if (sim != nullptr) {
+    if (sim != nullptr && reset_steps) {
         sim->steps = 0;
         sim->simulation_time = 0;
     }
 }
-
-}  // namespace
 
 void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> list, bool confirm_overwrite_first) {
     Export_Host& host = ctx->host;
@@ -198,7 +200,7 @@ void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> 
         for (graph::Node* node : list) ctx->pending.node_ids.push_back(node->id);
         if (!confirm_overwrite(ctx, list, resume_pending_export)) return;
     }
-    if (std::optional<std::string> problem = connection_problem(list)) {
+    if (std::optional<std::string> problem = export_connection_problem(list)) {
         show_export_error(host, error_title, "Cannot Export", *problem);
         return;
     }
@@ -228,7 +230,7 @@ void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> 
     state.capture_chain = std::make_unique<fs::Texture_Swap_Chain>();
     state.preview_chain = std::make_unique<fs::Texture_Swap_Chain>();
     async_queue_reset(&state.queue);
-    restart_simulation(host);
+    export_restart_simulation(host, true);
     state.running = true;
 }
 

@@ -31,7 +31,7 @@ bool is_own_transform(graph::Type_Id type) {
 template <typename Light>
 bool move_light(Light* light, const overlay::Manip& m) {
     if (m.part != light->active_part) light->active_part = m.part;
-    if (!m.dragging) return false;
+    if (!overlay::move_to_write(m)) return false;
     if (m.part != 0) {
         set_node_position(light, m.position, m.part);
         return true;
@@ -50,7 +50,7 @@ bool move_instances(graph::Node* node, const std::vector<overlay::Manip>& manips
     collect_instances(node, &instances, nullptr, false);
     bool moved = false;
     for (size_t i = 0; i < instances.positions.size() && i < manips.size(); ++i) {
-        if (!manips[i].dragging) continue;
+        if (!overlay::move_to_write(manips[i])) continue;
         Quat_d inverse = euler_degrees_to_quaternion(instances.rotations[i]);
         inverse.x = -inverse.x;
         inverse.y = -inverse.y;
@@ -65,7 +65,7 @@ bool apply_move(graph::Node* node, const std::vector<overlay::Manip>& manips) {
     using namespace nodes;
     const graph::Type_Id type = node->info->type;
     if (is_own_transform(type)) {
-        if (!manips[0].dragging) return false;
+        if (!overlay::move_to_write(manips[0])) return false;
         set_node_position(node, manips[0].position, 0);
         return true;
     }

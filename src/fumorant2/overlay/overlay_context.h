@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "fumorant2/overlay/overlay_programs.h"
 #include "fumorant2/overlay/vec_math.h"
 #include "fumorant2/shader/render_program.h"
 #include "tessel/rect.h"
@@ -87,6 +88,10 @@ struct Manip {
     uint32_t grid_texture = 0;
 };
 
+// A Move result still to be written into the node: a drag under way, or one that ended
+// this frame. The builders keep `position` equal to `start_position` while idle.
+inline bool move_to_write(const Manip& m) { return m.dragging || m.position != m.start_position; }
+
 // A GL storage buffer and the bytes it holds.
 struct Ssbo {
     uint32_t name = 0;
@@ -99,14 +104,14 @@ struct Mesh_Range {
 };
 
 // Indexes `Context::mesh_ranges`.
-enum class Gizmo_Mesh : int64_t { Plane = 22 };
+enum class Gizmo_Mesh : int64_t { Arrow_Normals = 5, Plane = 22, Bbox = 26, Move = 28, Rotate = 29 };
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 
 struct Context {
     uint32_t vao = 0;
     Ssbo vertices_ssbo;
     Ssbo line_vertices_ssbo;
-    std::unique_ptr<shader::Render_Program> program_manipdot;
+    std::array<std::unique_ptr<shader::Render_Program>, OVERLAY_PROGRAM_COUNT> programs;  // by `Overlay_Program`
     std::vector<Manip> manips;           // the transform gizmos of the manipulated node
     std::vector<Manip> specific_manips;  // the node's own handles
     Manip_Mode mode = Manip_Mode::Move;

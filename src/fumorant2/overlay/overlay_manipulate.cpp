@@ -148,14 +148,23 @@ Vec3 plane_displacement(const Context& overlay, const Frame& f, const Manip& m, 
     return displacement;
 }
 
+void add_travel(Manip& m, const Manip_Input& in) {
+    m.mouse_travel[0] += in.mouse_delta[0];
+    m.mouse_travel[1] += in.mouse_delta[1];
+}
+
 void drag_move(Context& overlay, const Frame& f, const Manip_Input& in, Manip& m) {
-    if (!(any_flag(m) && (in.left_pressed || (m.dragging && in.left_held)))) {
+    // The release frame still moves the gizmo by the travel that the frames before it
+    // held back, so the drag ends where the mouse was let go.
+    const bool releasing = m.dragging && !in.left_held && any_flag(m);
+    if (!releasing && !(any_flag(m) && (in.left_pressed || (m.dragging && in.left_held)))) {
         m.dragging = false;
         m.mouse_anchor = {double(in.mouse[0]), double(in.mouse[1])};
         return;
     }
     if (!m.dragging) m.mouse_travel = {};
     m.dragging = true;
+    if (releasing) add_travel(m, in);
     // As if pressed on the start itself: where the handle was grabbed does not matter.
     const Ndc ps = project_scaled_ndc(overlay, m.start_position);
     const Ndc mouse{ps[0] + 2 * m.mouse_travel[0] / f.width * overlay.ortho_extent[0],
@@ -170,13 +179,16 @@ void drag_move(Context& overlay, const Frame& f, const Manip_Input& in, Manip& m
             for (double& v : step) v = std::trunc(v);
         m.position = m.start_position + step;
     }
-    m.mouse_travel[0] += in.mouse_delta[0];
-    m.mouse_travel[1] += in.mouse_delta[1];
+    if (!releasing) add_travel(m, in);
     // A gizmo dragged towards the horizon stops at the far plane.
     const Vec3 from_camera = m.position - overlay.camera_position;
     const double distance = length(from_camera);
     if (distance > MAX_CAMERA_DISTANCE)
         m.position = overlay.camera_position + from_camera * (MAX_CAMERA_DISTANCE / distance);
+    if (releasing) {
+        m.dragging = false;
+        m.mouse_anchor = {double(in.mouse[0]), double(in.mouse[1])};
+    }
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
-#include "fumorant2/renderer/renderer_state.h"
+#include "fumorant2/overlay/vertex_shapes.h"
 
 namespace overlay {
 
@@ -25,7 +26,7 @@ void delete_ssbo(Ssbo& buffer) {
 
 void prepare(void* state, const renderer::Viewport_Rect& rect) {
     Context& overlay = *static_cast<Context*>(state);
-    shader::render_program_update(*overlay.program_manipdot);
+    update_overlay_programs(overlay);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, overlay.vertices_ssbo.name);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, overlay.line_vertices_ssbo.name);
     glBindVertexArray(overlay.vao);
@@ -39,58 +40,45 @@ void feed(uint64_t& h, const T& value) {
     for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
 }
 
-void draw_node_overlays(void*, const renderer::Viewport_Rect&, int32_t) {}
+// One kind's drawing of a node-specific manipulator, with the pass's jittered view.
+using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The dot of every gizmo that is not being dragged, over everything else.
-void draw_gizmos(void* state, const renderer::Viewport_Rect& rect, int32_t) {
+// The lights, forces, field previews, boxes and shapes bring their sections with their
+// drawing; until then every kind is skipped.
+Section section_of(Manip_Kind) { return nullptr; }
+
+void draw_node_overlays(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
+    render_manip_specific(*static_cast<Context*>(state), rect, pass);
+}
+
+void draw_gizmos(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
     Context& overlay = *static_cast<Context*>(state);
-    if (overlay.mode == Manip_Mode::Hidden) return;
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glEnable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    if (overlay.mode != Manip_Mode::Move) return;
-    glDisable(GL_DEPTH_TEST);
-    // The square faces away from +z: its corners come out clockwise on the screen.
-    glDisable(GL_CULL_FACE);
-    glUseProgram(overlay.program_manipdot->handle);
-    const Mesh_Range plane = overlay.mesh_ranges[size_t(Gizmo_Mesh::Plane)];
-    for (const Manip& m : overlay.manips) {
-        const bool held = m.dragging && (m.axis_hot[0] || m.axis_hot[1] || m.axis_hot[2] || m.center_hot);
-        if (held) continue;
-        draw_manipdot(overlay, m.position, rect.width, rect.height, false);
-        glDrawArrays(GL_TRIANGLES, GLint(plane.first), GLsizei(plane.count));
-    }
+    if (overlay.mode != Manip_Mode::Hidden) render_manip(overlay, rect, pass);
 }
 
 }  // namespace
 
-std::array<std::array<float, 4>, 6> generate_plane_vertices() {
-    return {{{-1, 1, -1, 1}, {1, -1, -1, 1}, {-1, -1, -1, 1}, {-1, 1, -1, 1}, {1, 1, -1, 1}, {1, -1, -1, 1}}};
+void render_manip_specific(Context& overlay, const renderer::Viewport_Rect& rect, int64_t sample) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const Mat4 pv = jittered_view_projection(overlay.view_projection, sample, rect.width, rect.height);
+    for (const Manip& m : overlay.specific_manips)
+        if (const Section section = section_of(m.kind)) section(overlay, m, pv, rect);
 }
 
-void place_vertex_data(Context& overlay, const std::array<float, 4>* data, size_t count, Gizmo_Mesh mesh) {
-    Mesh_Range& range = overlay.mesh_ranges[size_t(mesh)];
-    range.first = int64_t(overlay.vertices.size());
-    overlay.vertices.insert(overlay.vertices.end(), data, data + count);
-    range.count = int64_t(count);
-}
-
-void init(Context& overlay, std::array<int32_t, 2> max_size) {
-    overlay.vertices.clear();
-    overlay.mesh_ranges = {};
-    const auto plane = generate_plane_vertices();
-    place_vertex_data(overlay, plane.data(), plane.size(), Gizmo_Mesh::Plane);
-    create_ssbo(overlay.line_vertices_ssbo, nullptr, 0);
-    overlay.program_manipdot = shader::render_program_create(
-        renderer::builtin_shader_text("shaders/overlay_manipdot_vs.glsl"),
-        renderer::builtin_shader_text("shaders/overlay_manipdot_fs.glsl"), "shaders/overlay_manipdot_vs.glsl",
-        "shaders/overlay_manipdot_fs.glsl");
-    create_ssbo(overlay.vertices_ssbo, overlay.vertices.data(), int64_t(overlay.vertices.size() * 16));
+std::string init(Context& overlay, std::array<int32_t, 2> max_size) {
+    const Line_Points lines = generate_gizmo_vertices(overlay);
+    if (std::string fault = check_gizmo_vertices(overlay, lines); !fault.empty()) return fault;
+    create_ssbo(overlay.line_vertices_ssbo, lines.points.data(), int64_t(lines.points.size() * sizeof(Vertex)));
+    if (std::string fault = create_overlay_programs(overlay); !fault.empty()) return fault;
+    create_ssbo(overlay.vertices_ssbo, overlay.vertices.data(), int64_t(overlay.vertices.size() * sizeof(Vertex)));
     glGenVertexArrays(1, &overlay.vao);
     overlay.max_size = max_size;
+    return {};
 }
 
 void fini(Context& overlay) {
@@ -98,7 +86,7 @@ void fini(Context& overlay) {
     overlay.vao = 0;
     delete_ssbo(overlay.vertices_ssbo);
     delete_ssbo(overlay.line_vertices_ssbo);
-    if (overlay.program_manipdot != nullptr) shader::render_program_destroy(std::move(overlay.program_manipdot));
+    destroy_overlay_programs(overlay);
     overlay.vertices = {};
     overlay.manips = {};
     overlay.specific_manips = {};
@@ -115,6 +103,8 @@ uint64_t view_key(const Context& overlay) {
     feed(h, overlay.view_projection);
     for (const Manip& m : overlay.manips) {
         feed(h, m.position);
+        feed(h, m.start_position);
+        feed(h, m.screen_scale);
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging});
     }
     return h;

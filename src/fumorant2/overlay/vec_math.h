@@ -40,4 +40,17 @@ inline std::array<double, 4> transform_point(const Mat4& m, const Vec3& p) {
     return r;
 }
 
+inline Mat4 translation(const Vec3& t) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1}; }
+inline Mat4 uniform_scale(double s) { return {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1}; }
+
+// A turn by `angle` radians about the unit `axis`.
+inline Mat4 rotation(double angle, const Vec3& axis) {
+    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    const auto [x, y, z] = axis;
+    return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,  //
+            t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,  //
+            t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,  //
+            0,                 0,                 0,                 1};
+}
+
 }  // namespace overlay

@@ -105,7 +105,10 @@ std::string get_project_short_name(const Project* project, vfsys::Context* vfsys
     return base.substr(0, base.find('.'));
 }
 
-void project_remove_tag(Project* project, std::string_view tag) {
+namespace {
+
+// Outer spaces trimmed, inner spaces as "-", no "#".
+std::string tag_normal_form(std::string_view tag) {
     while (tag.starts_with(' ')) tag.remove_prefix(1);
     while (tag.ends_with(' ')) tag.remove_suffix(1);
     std::string normalised;
@@ -113,8 +116,22 @@ void project_remove_tag(Project* project, std::string_view tag) {
         if (c == '#') continue;
         normalised += c == ' ' ? '-' : c;
     }
-    auto it = std::find(project->tags.begin(), project->tags.end(), normalised);
+    return normalised;
+}
+
+}  // namespace
+
+void project_remove_tag(Project* project, std::string_view tag) {
+    auto it = std::find(project->tags.begin(), project->tags.end(), tag_normal_form(tag));
     if (it != project->tags.end()) project->tags.erase(it);
+}
+
+void project_add_tag(Project* project, std::string_view tag) {
+    std::string normalised = tag_normal_form(tag);
+    // An empty tag could never be shown or removed by its text.
+    if (normalised.empty()) return;
+    std::erase(project->tags, normalised);
+    project->tags.push_back(std::move(normalised));
 }
 
 }  // namespace fumorant2

@@ -44,4 +44,8 @@ std::string get_project_short_name(const Project* project, vfsys::Context* vfsys
 // spaces as "-", no "#".
 void project_remove_tag(Project* project, std::string_view tag);
 
+// Appends the text as a tag in the stored form, moving an equal tag to the end; a text
+// that is empty in that form adds nothing.
+void project_add_tag(Project* project, std::string_view tag);
+
 }  // namespace fumorant2

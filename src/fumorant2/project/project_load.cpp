@@ -96,6 +96,7 @@ void read_thumbnail(const serialize::Reader& reader, Project& project) {
     thumbnail->columns = record.columns;
     thumbnail->rows = record.rows;
     thumbnail->imported = (record.flags & serialize::thumbnail_imported) != 0;
+    thumbnail->committed = true;
     project.thumbnail = std::move(thumbnail);
 }
 

@@ -103,6 +103,7 @@ bool dump_project(Project* project, vfsys::Context* vfsys_ctx, std::string_view 
     const serialize::Bytes bytes = project_to_bytes(project, vfsys_ctx);
     const auto t1 = std::chrono::steady_clock::now();
     const bool ok = !bytes.empty() && vfsys::write_entire_file_atomic(vfsys_ctx, path, bytes.span());
+    if (ok && project->thumbnail) project->thumbnail->committed = true;
     const auto t2 = std::chrono::steady_clock::now();
     runtime::log_info("time to save project: serialization {:.3f} ms; write file {:.3f} ms", milliseconds(t1 - t0),
                       milliseconds(t2 - t1));

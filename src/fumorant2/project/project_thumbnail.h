@@ -23,6 +23,9 @@ struct Project_Thumbnail {
     // Taken by the viewport when the simulation reached mid-range; a later capture may
     // replace it, while any other thumbnail is kept.
     bool automatic = false;
+    // The project file holds this thumbnail: set by a save that wrote it and by the load
+    // that read it.
+    bool committed = false;
 };
 
 }  // namespace fumorant2

@@ -26,13 +26,15 @@ void add_recent_projects(tessel_home_screen::Context* home, const App_Settings& 
     for (auto at = recent.rbegin(); at != recent.rend(); ++at) add_project_item(home, Item_Kind::Project, *at);
 }
 
-void add_feed(tessel_home_screen::Context* home, const App_Settings& settings, std::string_view path) {
-    const std::string& site = settings.general.content_server;
-    if (!site.empty()) tessel_home_screen::add_youtube_items_from_url_json(home, site + std::string(path));
+void add_feed(tessel_home_screen::Context* home, const App_Settings& settings) {
+    const std::string url = home_feed_url(settings, home->section, home->learn_section);
+    if (!url.empty()) tessel_home_screen::add_youtube_items_from_url_json(home, url);
 }
 
-void carry_out(tessel::Context* ctx, Main_Ui* ui, tessel_home_screen::Context* home,
-               const tessel_home_screen::Action& action) {
+}  // namespace
+
+void apply_home_screen_action(tessel::Context* ctx, Main_Ui* ui, tessel_home_screen::Context* home,
+                              const tessel_home_screen::Action& action) {
     using tessel_home_screen::Action_Kind;
     switch (action.kind) {
         case Action_Kind::None: break;
@@ -49,7 +51,16 @@ void carry_out(tessel::Context* ctx, Main_Ui* ui, tessel_home_screen::Context* h
     }
 }
 
-}  // namespace
+std::string home_feed_url(const App_Settings& settings, Section section, tessel_home_screen::Learn_Section learn) {
+    using tessel_home_screen::Learn_Section;
+    const std::string& site = settings.general.content_server;
+    if (site.empty()) return {};
+    if (section == Section::Home) return site + "/meta/channel_videos.json";
+    if (section != Section::Learn) return {};
+    if (learn == Learn_Section::Tutorials) return site + "/meta/fumorant/tutorial_videos.json";
+    if (learn == Learn_Section::Live_Streams) return site + "/meta/fumorant/stream_videos.json";
+    return {};
+}
 
 void refill_home_screen_items(tessel_home_screen::Context* home, const App_Settings& settings) {
     home->links = {settings.general.video_picture_host, settings.general.community_url, settings.general.forum_url,
@@ -60,16 +71,13 @@ void refill_home_screen_items(tessel_home_screen::Context* home, const App_Setti
         case Section::Home:
             add_recent_projects(home, settings);
             add_items_from_folder(home, Item_Kind::Template, "exe://templates");
-            add_feed(home, settings, "/meta/channel_videos.json");
+            add_feed(home, settings);
             break;
         case Section::Learn:
             if (home->learn_section == tessel_home_screen::Learn_Section::Guided_Tours)
                 tessel_home_screen::add_guided_tours(home);
             else
-                add_feed(home, settings,
-                         home->learn_section == tessel_home_screen::Learn_Section::Tutorials
-                             ? "/meta/fumorant/tutorial_videos.json"
-                             : "/meta/fumorant/stream_videos.json");
+                add_feed(home, settings);
             break;
         case Section::Presets:
             add_items_from_folder(home, Item_Kind::Preset, "exe://presets_1_1_0");
@@ -101,7 +109,7 @@ void ui_home_screen(tessel::Context* ctx, Main_Ui* ui) {
     tessel::push_layout(ctx, tessel::layout_next(ctx), {0, 0});
     const tessel_home_screen::Action action = tessel_home_screen::home_screen(ctx, home);
     tessel::pop_layout(ctx);
-    carry_out(ctx, ui, home, action);
+    apply_home_screen_action(ctx, ui, home, action);
     spanprof::push_event(profiler, spanprof::Event_Kind::End_Block, "UI: Home Screen");
 }
 

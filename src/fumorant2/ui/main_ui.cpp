@@ -22,6 +22,17 @@ int64_t system_utc_seconds() {
         .count();
 }
 
+void take_project_settings(const Project_Settings& settings, Ui_Project* ui) {
+    ui->notes_text = settings.notes_text;
+    ui->loop = settings.loop;
+    ui->loop_region = settings.loop_region;
+    ui->show_bbox = settings.show_bbox;
+    ui->show_shapes = settings.show_shapes;
+    ui->show_backplates = settings.show_backplates;
+    ui->show_simulation = settings.show_simulation;
+    ui->show_masking = settings.show_masking;
+}
+
 void request_quit(Main_Ui* ui) {
     if (ui->platform != nullptr) ui->platform->quit = true;
 }

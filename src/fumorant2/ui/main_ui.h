@@ -12,8 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fumorant2/nodes/output_names.h"
 #include "fumorant2/project/app_settings.h"
+#include "fumorant2/project/project.h"
+#include "fumorant2/project/project_load.h"
 #include "fumorant2/ui/preferences.h"
+#include "fumorant2/ui/project_settings.h"
 #include "graph/common.h"
 #include "tessel/dialog_box/dialog_box.h"
 #include "tessel/graph/graph/graph_editor.h"
@@ -44,6 +48,7 @@ struct Asset;
 }
 namespace nodes {
 struct Node_Import;
+struct Node_Render;
 }
 namespace renderer {
 struct Volume_Viewer;
@@ -130,6 +135,48 @@ struct Main_Ui_Hooks {
         [](Main_Ui*, std::string_view) -> std::optional<std::array<int64_t, 2>> { return std::nullopt; };
     // Empties the registered key bindings and binds the program's defaults again.
     void (*reset_shortcuts)(Main_Ui* ui) = [](Main_Ui*) {};
+    // Starts a variation run from the exporter's configuration; true when it started.
+    bool (*start_variations)(Main_Ui* ui) = [](Main_Ui*) { return false; };
+    // The program's path variables ("$(project)", "$(projectdir)", "$(date)", the
+    // variation's and the user's own) that the node expanders take.
+    std::vector<nodes::Caller_Variable> (*path_variables)(Main_Ui* ui) = [](Main_Ui*) {
+        return std::vector<nodes::Caller_Variable>{};
+    };
+    // Shows a folder in the desktop's file browser; what went wrong, empty when it was shown.
+    std::string (*open_folder_in_file_browser)(Main_Ui* ui, std::string_view folder) = [](Main_Ui*, std::string_view) {
+        return std::string();
+    };
+    // Asks for a path and saves a copy of the project there that opens read-only; the open
+    // project stays as it is.
+    void (*save_read_only_copy)(Main_Ui* ui) = [](Main_Ui*) {};
+    // The project file the user chose; nothing when cancelled.
+    std::optional<std::string> (*open_project_dialog)(Main_Ui* ui) = [](Main_Ui*) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    // The file dialogs with one filter of one extension ("csv"); nothing when cancelled.
+    std::optional<std::string> (*save_file_dialog)(Main_Ui* ui, std::string_view title, std::string_view filter,
+                                                   std::string_view extension) =
+        [](Main_Ui*, std::string_view, std::string_view, std::string_view) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    std::optional<std::string> (*open_file_dialog)(Main_Ui* ui, std::string_view title, std::string_view filter,
+                                                   std::string_view extension) =
+        [](Main_Ui*, std::string_view, std::string_view, std::string_view) -> std::optional<std::string> {
+        return std::nullopt;
+    };
+    bool (*write_entire_file)(Main_Ui* ui, std::string_view path, std::span<const uint8_t> bytes) =
+        [](Main_Ui*, std::string_view, std::span<const uint8_t>) { return false; };
+    // A project loaded beside the current one (not made current); the caller deletes it.
+    // An empty path loads the built-in default project.
+    Project_Load (*load_project)(Main_Ui* ui, std::string_view path) = [](Main_Ui*, std::string_view) {
+        return Project_Load{nullptr, serialize::Reader_Error::Invalid_Path};
+    };
+    // An image file read as a thumbnail; nullptr when it cannot be read.
+    std::unique_ptr<Project_Thumbnail> (*load_thumbnail_file)(Main_Ui* ui, std::string_view path) =
+        [](Main_Ui*, std::string_view) { return std::unique_ptr<Project_Thumbnail>{}; };
+    // Starts rendering the project thumbnail from one row of a Render node.
+    void (*capture_thumbnail)(Main_Ui* ui, nodes::Node_Render* node, int64_t row) = [](Main_Ui*, nodes::Node_Render*,
+                                                                                       int64_t) {};
 };
 
 // One of the program's default key bindings.
@@ -189,6 +236,9 @@ struct Main_Ui {
     double camera_gizmo_drag_distance = 0;
 
     Ui_Project* project = nullptr;
+    // The project record itself, for what the main window does not copy into `project`:
+    // the Project Settings window edits it. May be null (tests of other windows).
+    Project* project_record = nullptr;
     App_Settings* settings = nullptr;   // show_floating_viewport and the other saved flags
     tessel_sdl::Platform_State* platform = nullptr;  // may be null (tests)
     const tessel_graph_graph::Ui_Node_Registry* node_registry = nullptr;  // icons and colours of node types
@@ -217,12 +267,21 @@ struct Main_Ui {
     renderer::Volume_Viewer* volume_viewer = nullptr;
     int64_t volume_viewer_texture_index = 0;  // in the viewer's "Active Texture" list
     Preferences_State preferences;
+    Project_Settings_State project_settings;
     // The program's default bindings in table order; a command with several is listed
     // once per key stroke, in consecutive entries.
     std::span<const Default_Shortcut> default_shortcuts;
     // The names of the MIDI input ports, in the order the MIDI port setting counts them.
     std::vector<std::string> midi_input_ports;
+    // Set by the program each frame: an export runs (the volume belongs to it), or this UI
+    // frame is pumped from inside a simulation step (the volume is half made).
+    bool export_running = false;
+    bool simulation_in_progress = false;
 };
+
+// The main window's copies of the project settings taken from the record: after an edit
+// of the whole record, so that the frame's end does not write the old copies back.
+void take_project_settings(const Project_Settings& settings, Ui_Project* ui);
 
 // The quit flag of the platform, when there is one.
 void request_quit(Main_Ui* ui);

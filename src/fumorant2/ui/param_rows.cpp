@@ -103,4 +103,14 @@ Tagged_Row param_row_with_icon(tessel::Context* ctx, tessel_graph_parameters::Pa
     return {row, true};
 }
 
+void component_label_cell(tessel::Context* ctx, std::string_view text) {
+    const int32_t spacing = ctx->style.size(tessel::Size_Id::Spacing_X);
+    Rect cell = tessel::layout_next(ctx);
+    cell.x -= 2 * spacing;
+    cell.w += 4 * spacing;
+    tessel::queue_rect(ctx, cell);
+    tessel::draw_control_text(ctx, tessel::layout_next(ctx), text, ctx->style.color(Color_Id::Text_Dim),
+                              tessel::Font_Id::Font, tessel::TEXT_CENTER);
+}
+
 }  // namespace fumorant2

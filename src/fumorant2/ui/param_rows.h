@@ -37,4 +37,8 @@ Tagged_Row param_row_with_icon(tessel::Context* ctx, tessel_graph_parameters::Pa
 // has no such parameter.
 std::optional<int64_t> tagged_parameter(graph::Node* node, std::string_view name);
 
+// A caption such as a component letter, centred in the next cell widened by two spacings
+// on each side (narrow cells between columns), in Text_Dim.
+void component_label_cell(tessel::Context* ctx, std::string_view text);
+
 }  // namespace fumorant2

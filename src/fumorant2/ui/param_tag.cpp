@@ -7,7 +7,13 @@
 
 #include "fumorant2/ui/param_rows.h"
 #include "fumorant2/ui/param_tag_camera.h"
+#include "fumorant2/ui/param_tag_curves.h"
+#include "fumorant2/ui/param_tag_generic.h"
+#include "fumorant2/ui/param_tag_gpu.h"
+#include "fumorant2/ui/param_tag_export.h"
 #include "fumorant2/ui/param_tag_import.h"
+#include "fumorant2/ui/param_tag_modulator.h"
+#include "fumorant2/ui/param_tag_subgraph.h"
 #include "tessel/control_text.h"
 #include "tessel/graph/parameters/param_row.h"
 #include "tessel/layout.h"
@@ -69,21 +75,39 @@ void locked_row(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* 
         tessel_graph_parameters::param_row(ctx, host, node, *id, {}, 8);
 }
 
+// The parameter views hand an entry its row as a queued cell, but most rows lay out
+// columns of their own: they start from that row's top instead, so that their first cell
+// is not the whole row and nothing lands a row too low.
+void start_at_entry_row(tessel::Context* ctx) {
+    tessel::Layout& l = ctx->layout_stack.back();
+    if (l.rect_buf.count == 0) return;
+    const tessel::Rect row = l.rect_buf.items[size_t(--l.rect_buf.count)];
+    l.next_row = row.y - l.body.y;
+    l.position = {0, l.next_row};
+    l.col_idx = 0;
+}
+
 }  // namespace
 
 const Tag_Rows& param_tag_rows() {
     static const std::vector<Node_Tag_Row> node_rows = [] {
         std::vector<Node_Tag_Row> all;
-        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows()})
+        for (const std::span<const Node_Tag_Row> table : {camera_and_simulation_tag_rows(), import_tag_rows(),
+                                                            curve_tag_rows(), generic_tag_rows(), gpu_tag_rows(),
+                                                            export_tag_rows()})
             all.insert(all.end(), table.begin(), table.end());
         return all;
     }();
-    static const Tag_Rows rows{.node_rows = node_rows};
+    static const Tag_Rows rows{.curve_data = curve_data_tag_row,
+                               .subgraph_parameters = subgraph_parameters_tag_row,
+                               .modulator_output = modulator_output_tag_row,
+                               .node_rows = node_rows};
     return rows;
 }
 
 Tag_Rule param_tag_dispatch(tessel::Context* ctx, tessel_graph_parameters::Parameters_Host* host, graph::Node* node,
                             std::string_view tag, const Tag_Rows& rows) {
+    start_at_entry_row(ctx);
     if (tag_prefix_label(ctx, "#warning ", tag, tessel::Color_Id::Attention)) return Tag_Rule::Warning;
     if (tag_prefix_label(ctx, "#label ", tag, tessel::Color_Id::Text)) return Tag_Rule::Label;
     if (curve_data_row(ctx, host, node, tag, rows)) return Tag_Rule::Curve_Data;
@@ -116,6 +140,11 @@ Tag_Rule param_tag_dispatch(tessel::Context* ctx, tessel_graph_parameters::Param
         if (entry.row != nullptr) entry.row(ctx, host, node);
         if (!entry.own_layout) one_fill_column(ctx);
         return Tag_Rule::Node_Row;
+    }
+    // A subgraph lists an exposed tag row by reference: the row is the inner node's.
+    if (const std::optional<Referenced_Tag> inner = resolve_subgraph_tag_ref(node, tag)) {
+        param_tag_dispatch(ctx, host, inner->node, inner->tag, rows);
+        return Tag_Rule::Subgraph_Tag_Ref;
     }
     one_fill_column(ctx);
     return Tag_Rule::None;

@@ -36,7 +36,7 @@ struct Tag_Rows {
 // Which rule drew the tag.
 enum class Tag_Rule {
     None, Warning, Label, Curve_Data, Subgraph_Parameters, Modulator_Output, Space, Locked, Text, Attention, Info,
-    Node_Row
+    Node_Row, Subgraph_Tag_Ref
 };
 
 // The program's rows.

@@ -4,6 +4,9 @@
 #include "tessel/ids.h"
 #include "tessel/interaction.h"
 #include "tessel/labels.h"
+#include "tessel/number_field.h"
+#include "tessel/number_text.h"
+#include "tessel/options.h"
 #include "tessel/layout.h"
 #include "tessel/search.h"
 #include "tessel/slider.h"
@@ -29,6 +32,17 @@ bool settings_slider_row(tessel::Context* ctx, std::string_view label, double* v
     if (shown) tessel::slider(ctx, "#value", value, min, max, 1.0, string_conversion::runtime_format_converter("%f", ""), 0);
     tessel::pop_id(ctx);
     return shown;
+}
+
+bool settings_integer_row(tessel::Context* ctx, std::string_view label, int64_t* value, int64_t min, int64_t max,
+                          std::string_view search) {
+    if (!settings_row(ctx, label, search, "")) return false;
+    __int128 wide = *value;
+    const auto format = [](const __int128* v, void*) { return std::string(tessel::format_i128("%v", *v)); };
+    const auto parse = [](std::string_view text, void*) { return tessel::parse_i128(text); };
+    if (tessel::number_textbox(ctx, label, &wide, min, max, format, parse, nullptr, 0) & tessel::Changed)
+        *value = int64_t(wide);
+    return true;
 }
 
 void fitted_label(tessel::Context* ctx, std::string_view text, Fitted_Align align) {

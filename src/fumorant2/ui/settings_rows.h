@@ -4,6 +4,7 @@
 //
 //   if (settings_row(ctx, "FPS Limit", search, "Limits the maximum FPS")) number_field(...);
 
+#include <cstdint>
 #include <string_view>
 
 #include "tessel/context.h"
@@ -18,6 +19,10 @@ bool settings_row(tessel::Context* ctx, std::string_view label, std::string_view
 // A settings row of a linear slider showing "%f".
 bool settings_slider_row(tessel::Context* ctx, std::string_view label, double* value, double min, double max,
                          std::string_view search);
+
+// A settings row of an integer field between min and max, its id from the label.
+bool settings_integer_row(tessel::Context* ctx, std::string_view label, int64_t* value, int64_t min, int64_t max,
+                          std::string_view search);
 
 // Dim text in the next cell widened by Padding_X on each side, never shortened.
 enum class Fitted_Align { Left, Right };

@@ -8,6 +8,7 @@
 #include "fumorant2/ui/frame_end_checks.h"
 #include "fumorant2/ui/graph_panel.h"
 #include "fumorant2/ui/home_screen_host.h"
+#include "fumorant2/ui/info_windows.h"
 #include "fumorant2/ui/input_overlays.h"
 #include "fumorant2/ui/main_commands.h"
 #include "fumorant2/ui/panel_docking.h"
@@ -16,9 +17,11 @@
 #include "fumorant2/ui/parameters_panel.h"
 #include "fumorant2/ui/docked_panel.h"
 #include "fumorant2/ui/preferences.h"
+#include "fumorant2/ui/project_settings.h"
 #include "fumorant2/ui/profiler_window.h"
 #include "fumorant2/ui/status_bar_row.h"
 #include "fumorant2/ui/timeline_panel.h"
+#include "fumorant2/ui/variation_window.h"
 #include "fumorant2/ui/title_bar_row.h"
 #include "fumorant2/ui/viewport_area.h"
 #include "spanprof/spanprof.h"
@@ -151,6 +154,9 @@ bool ui_main(tessel::Context* ctx, Main_Ui* ui) {
     profiler_window(ctx, ui, &profiler_window_state());
     ui_palettes(ctx, ui);
     ui_preferences(ctx, ui);
+    ui_info_windows(ctx, ui);
+    exporter_window(ctx, ui);
+    ui_project_settings(ctx, ui);
 
     const bool playing = ui_main_commands(ctx, ui);
     ui_frame_end_checks(ctx, ui);

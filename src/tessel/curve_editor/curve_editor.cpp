@@ -80,21 +80,6 @@ void zoom_and_pan(Context* ctx, Curve_Editor_State* s, Rect e) {
     }
 }
 
-void flip_horizontally(curve::Key_Array& keys) {
-    for (const std::unique_ptr<curve::Key>& k : keys) {
-        k->position = 1 - k->position;
-        std::swap(k->tangents[0], k->tangents[1]);
-        for (curve::Tangent& t : k->tangents) t.delta_time = -t.delta_time;
-    }
-}
-
-void flip_vertically(curve::Key_Array& keys) {
-    for (const std::unique_ptr<curve::Key>& k : keys) {
-        k->value = 1 - k->value;
-        for (curve::Tangent& t : k->tangents) t.delta_value = -t.delta_value;
-    }
-}
-
 const vfsys::File_Filter CURVE_FILTERS[] = {{std::string(CURVE_FILE_FILTER_NAME), {std::string(CURVE_FILE_EXTENSION)}}};
 
 void load_with_dialog(Context* ctx, curve::Key_Array& keys) {
@@ -285,6 +270,24 @@ void zoom_badge(Context* ctx, Curve_Editor_State* s, Rect e) {
 }
 
 }  // namespace
+
+void flip_horizontally(curve::Key_Array& keys) {
+    for (const std::unique_ptr<curve::Key>& k : keys) {
+        k->position = 1 - k->position;
+        std::swap(k->tangents[0], k->tangents[1]);
+        for (curve::Tangent& t : k->tangents) t.delta_time = -t.delta_time;
+    }
+    // Mirrored positions run backwards: reversing keeps the array sorted for callers that
+    // evaluate it before the editor sorts again.
+    std::reverse(keys.begin(), keys.end());
+}
+
+void flip_vertically(curve::Key_Array& keys) {
+    for (const std::unique_ptr<curve::Key>& k : keys) {
+        k->value = 1 - k->value;
+        for (curve::Tangent& t : k->tangents) t.delta_value = -t.delta_value;
+    }
+}
 
 void curve_editor(Context* ctx, std::string_view label, curve::Key_Array& keys, tessel::Color color, bool framed,
                   Rect* view_rect, bool handle_clip, dialog_box::Dialog_Box* dialog) {

@@ -29,4 +29,9 @@ struct Curve_Editor_State;
 void curve_editor(tessel::Context* ctx, std::string_view label, curve::Key_Array& keys, tessel::Color color,
                   bool framed, tessel::Rect* view_rect, bool handle_clip, dialog_box::Dialog_Box* dialog = nullptr);
 
+// Mirror the curve left to right (positions, tangent order and direction) or top to
+// bottom (values and tangent slopes); flipping twice restores every key.
+void flip_horizontally(curve::Key_Array& keys);
+void flip_vertically(curve::Key_Array& keys);
+
 }  // namespace tessel_curve_editor

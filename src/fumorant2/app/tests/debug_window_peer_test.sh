@@ -37,7 +37,7 @@ show_debug_window() {
 }
 
 printf '[General]\nplay_on_load = false\ndebug = true\n[Shortcuts]\nf9 = toggle-debug\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 wait_for_rows
 dump_screen "$work/before.png"
 show_debug_window "$work/before.png"
@@ -53,7 +53,7 @@ quit_program "after opening the UI section"
 
 # Playing, so that the velocity the Debug tab shows is not uniform.
 sed -i 's/^play_on_load = false$/play_on_load = true/' "$work/config.ini"
-start_program
+start_program "$(default_project)"
 wait_for_rows
 dump_screen "$work/before.png"
 show_debug_window "$work/before.png"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The graph panel from outside: the program started without a project opens the default
-# one, and the graph panel (top right) draws its node graph. Screenshots (xwd, converted by
+# The graph panel from outside: the program started with the default project on the
+# command line, and the graph panel (top right) draws its node graph. Screenshots (xwd, converted by
 # ImageMagick, read by Pillow) show
 # - the dot grid and the boxes of the nodes on the canvas;
 # - after four notches of the wheel down at the canvas centre (zoom 0.8667^4), more of the
@@ -16,7 +16,7 @@ source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
 
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 find_canvas
 wait_for_still
 read_boxes

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The home screen from outside: two recent projects written by a tool, the newer one with
-# a flat (200, 40, 40) preview stored in it. A click on the title bar's home button shows
-# that preview on the first card of the recent projects; a click on the older card opens
+# a flat (200, 40, 40) preview stored in it. The program started without a project shows
+# the home screen, with that preview on the first card of the recent projects; a click on the older card opens
 # it and closes the home screen, and after Ctrl+Q the configuration's recent list ends with
 # that project.
 # Arguments: the program, the tool that writes the projects.
@@ -20,15 +20,8 @@ touch -d '2 hours ago' "$older"
 printf '[General]\nplay_on_load = false\n\n[Recent Projects]\nproject0 = %s\nproject1 = %s\n' "$older" "$newer" \
   > "$work/config.ini"
 start_program
-wait_for_rows
 
-# The home button; the pointer rests on it for a frame first, and then leaves. The card's
-# picture shows once the preview has been read in the background.
-xdotool mousemove $((X + 54)) $((Y + 15))
-sleep 2
-xdotool click 1
-sleep 1
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20))
+# The card's picture shows once the preview has been read in the background.
 card=none
 for _ in $(seq 120); do
   sleep 0.5

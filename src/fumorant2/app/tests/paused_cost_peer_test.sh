@@ -23,7 +23,7 @@ ticks_over() {
   echo $(($(ticks) - before))
 }
 
-start_program
+start_program "$(default_project)"
 wait_for_rows
 # The default project plays from the start.
 sleep 2

@@ -103,3 +103,12 @@ save_project() {
   done
   return 1
 }
+# A project file for the peers that begin with the panels (a start without a project shows
+# the home screen): the built-in default project, or with "--empty" one with an empty
+# graph, written once by the tool the test's FUMO_MAKE_DEFAULT_PROJECT names. Prints its path.
+default_project() {
+  local file="$work/start${1:-}.fumo"
+  [ -e "$file" ] || "${FUMO_MAKE_DEFAULT_PROJECT:?the test names no default project tool}" "$file" "$@" > /dev/null ||
+    fail "the default project tool failed"
+  echo "$file"
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as it is started and quit, checked from outside with xdotool under a
-# temporary HOME: the window and its rows on the screen, Ctrl+Q, the files it leaves, the
+# temporary HOME: the window and its rows on the screen (with the default project on the
+# command line: a start without one shows the home screen), Ctrl+Q, the files it leaves, the
 # start-up log, the configuration's UI scale, SIGTERM, a saved project opened from the
 # command line and written back by Ctrl+S, and a start whose file system cannot be set up
 # (no HOME at all).
@@ -12,12 +13,13 @@ here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 logs_contain() { find "$work/.local/share" -name '*.log' -exec grep -q -F "$1" {} +; }
 
-start_program
+"$make_project" "$work/start.fumo" > /dev/null
+start_program "$work/start.fumo"
 wait_for_rows
 # One present at start-up would be offered for loading; one written during the run goes
 # at a normal quit.
 echo "written during the run" > "$recovery"
-quit_program "no project argument"
+quit_program "the default project"
 [ -s "$work/config.ini" ] || fail "config.ini not written"
 # From here on new projects do not play: a simulation that steps every frame keeps a
 # software renderer busy for seconds per frame, and these runs only test keys and files.
@@ -27,7 +29,7 @@ sed -i 's/^play_on_load = .*/play_on_load = false/' "$work/config.ini"
 
 # The UI scale of the configuration applies at start and is written back at quit.
 sed -i 's/^ui_scale = .*/ui_scale = 1.5/' "$work/config.ini"
-start_program
+start_program "$work/start.fumo"
 wait_for_rows 1.5
 quit_program "at UI scale 1.5"
 grep -q '^ui_scale = 1.5' "$work/config.ini" || fail "ui_scale not kept: $(grep '^ui_scale' "$work/config.ini")"

@@ -56,7 +56,7 @@ still_within() {
 }
 
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 find_bands
 read -r tx0 _ tx1 ty1 <<< "$(band left last)"
 read -r gx0 _ gx1 gy1 <<< "$(band right first)"
@@ -88,5 +88,13 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 [ "$(digest "${parameters[@]}")" != "$before" ] || fail "the parameters panel did not change after the search"
+# The search selected a node of a project opened from a file: Ctrl+Q may first ask to save
+# it, and Return ("Save") writes it back to its file. A Return sharing a frame with Ctrl+Q
+# reads as Ctrl+Return, so the two take turns in ever longer spells.
+for spell in 1 2 4 8; do
+  kill -0 "$pid" 2>/dev/null || break
+  keep_sending "$spell" ctrl+q
+  keep_sending "$spell" Return
+done
 quit_program "after the timeline and graph search"
 echo "timeline and graph peer: ok"

@@ -10,6 +10,7 @@
 #include "fumorant2/ui/panel_layout.h"
 #include "tessel/ids.h"
 #include "tessel/layout.h"
+#include "tessel/link.h"
 #include "tessel/shortcuts.h"
 #include "tessel/state.h"
 
@@ -70,6 +71,20 @@ TEST_F(Toolkit_Hooks, TheManipulatorToolIsTheModeWhileANodeHasGizmos) {
     graph::add_node_without_selecting(current_project->graph, light);
     current_project->graph->active_node_id = light->id;
     EXPECT_EQ(hooks.manipulator_tool(hooks.app), 2);
+}
+
+TEST_F(Toolkit_Hooks, ALinkInOutsideTextNeverQuitsWritesOrEdits) {
+    for (std::string_view command : {"force-quit", "quit", "project-save", "project-open", "project-new",
+                                     "import-file", "export-all", "delete", "paste", "undo", "randomize-parameters"}) {
+        h.begin_frame({});
+        tessel::follow_link(h.ctx(), "shortcut://" + std::string(command), tessel::Text_Origin::Outside);
+        EXPECT_FALSE(tessel::shortcut_performed(h.ctx(), command)) << command;
+        h.end_frame();
+    }
+    h.begin_frame({});
+    tessel::follow_link(h.ctx(), "shortcut://pause", tessel::Text_Origin::Outside);
+    EXPECT_TRUE(tessel::shortcut_performed(h.ctx(), "pause")) << "a harmless command still works";
+    h.end_frame();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # - the viewport settings float over the view as a column 210 px wide at its top right,
 #   inside the content padding, and Alt+S takes them away;
 # - a click on their "Unlit" button, then Ctrl+Q, leaves "unlit = true" in config.ini;
-# - `fumorant --empty` shows the notice box centred in the view's cell instead of a picture.
+# - a project with an empty graph shows the notice box centred in the view's cell instead
+#   of a picture.
 # Argument: the program.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -56,7 +57,7 @@ still_shot() {
 }
 
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 find_view
 read -r x0 y0 x1 y1 <<< "$view"
 xdotool mousemove "$(((x0 + x1) / 2))" "$(((y0 + y1) / 2))"
@@ -90,13 +91,7 @@ sleep "$spell"
 quit_program "after clicking Unlit"
 grep -q '^unlit = true$' "$work/config.ini" || fail "config.ini does not hold unlit = true: $(grep unlit "$work/config.ini")"
 
-# "--empty" counts only as the first argument, ahead of the session's "--nosplash".
-printf '#!/bin/sh\nexec %q --empty "$@"\n' "$exe" > "$work/empty.sh"
-chmod +x "$work/empty.sh"
-program=$exe
-exe="$work/empty.sh"
-start_program
-exe=$program
+start_program "$(default_project --empty)"
 find_view
 read -r x0 y0 x1 y1 <<< "$view"
 # The notice box is 490 by 130 in the middle of the view's cell, nothing else is drawn there;

@@ -26,7 +26,7 @@ screenshot() {
 # Loaded paused, the picture of time 0 settles before the project plays: the first ones are
 # drawn before the scene's lighting has settled.
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program
+start_program "$(default_project)"
 
 # The viewport picture is the black area of the window's first drawn frames, or its sky: found once
 # the window's rows are on the screen, and only where the viewport panel sits (top left).
@@ -138,7 +138,7 @@ wait_for_change 60 "$low" || fail "choosing High after Low does not change the p
 quit_program "after choosing High"
 high_quality() { grep -A3 -F '[Viewport Render Quality]' "$work/config.ini" | grep -q '^lighting_quality = 2$'; }
 high_quality || fail "the configuration does not keep the High render quality"
-start_program
+start_program "$(default_project)"
 quit_program "the restart after choosing High"
 high_quality || fail "High is not chosen after a restart"
 echo "ok"

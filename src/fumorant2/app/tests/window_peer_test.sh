@@ -80,7 +80,7 @@ title_bar_drag() {
 
 # Nothing plays, so that frames stay short once the first ones are drawn.
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
-start_program --empty
+start_program "$(default_project)"
 # A known place and size, clear of the screen's edges (the window manager resists moves
 # across them).
 xdotool windowsize "$wid" 1200 800

@@ -198,6 +198,35 @@ TEST_F(Manip_Frame, AnAxisDragFollowsTheMouseTravelAFrameLate) {
     expect_near3(o.manips[0].position, {0.2887, 0, 0}, "the gizmo stays where it went");
 }
 
+TEST_F(Manip_Frame, ADragEndsAtTheFullTravelOfTheRelease) {
+    auto* emitter = place(p.add<nodes::Node_Emitter>(), {0, 0, 0});
+    activate(emitter);
+    const struct {
+        const char* what;
+        std::array<int32_t, 2> press;
+        std::array<int32_t, 2> step;  // the mouse movement of each frame after the press
+        bool moves_on_release;
+        Vec3d end;
+    } cases[] = {
+        {"x arrow, released while still", pixel({0.8, 0, 0}), {10, 0}, false, {0.2887, 0, 0}},
+        {"x arrow, released while moving", pixel({0.8, 0, 0}), {10, 0}, true, {0.4330, 0, 0}},
+        {"centre dot, released while moving", {400, 300}, {10, -10}, true, {0.4330, 0.4330, 0}},
+    };
+    for (const auto& c : cases) {
+        place(emitter, {0, 0, 0});
+        frame(c.press);
+        frame(c.press, true);
+        for (int i = 0; i < 2; ++i) frame({mouse[0] + c.step[0], mouse[1] + c.step[1]}, false, true);
+        const int last = c.moves_on_release ? 1 : 0;
+        frame({mouse[0] + last * c.step[0], mouse[1] + last * c.step[1]});
+        expect_near3(emitter->position, c.end, c.what);
+        EXPECT_FALSE(o.manips[0].dragging) << c.what;
+        const Vec3d released = emitter->position;
+        frame({mouse[0] + 30, mouse[1]});
+        expect_near3(emitter->position, released, c.what, 0);
+    }
+}
+
 TEST_F(Manip_Frame, ShiftMovesInWholeUnits) {
     auto* emitter = place(p.add<nodes::Node_Emitter>(), {0, 0, 0});
     activate(emitter);

@@ -1,5 +1,7 @@
-// The gizmo drawing in one overlay pass of the renderer, read back from its target: the
-// centre dot of each gizmo that is not held, nothing while the gizmos are hidden.
+// The gizmo drawing in the overlay passes of the renderer, read back from their target:
+// the centre dot of each gizmo that is not held, nothing while the gizmos are hidden, the
+// move gizmo's coloured axes and its white hovered head, its 2-pixel stripes, and the GL
+// state the node-specific frame leaves; its programs through the reference compiler.
 
 #include "fumorant2/overlay/overlay_render.h"
 
@@ -7,31 +9,21 @@
 
 #include <cmath>
 
+#include "fumorant2/overlay/overlay_programs.h"
+#include "fumorant2/overlay/tests/overlay_camera.h"
 #include "fumorant2/renderer/tests/renderer_fixture.h"
+#include "testsupport/command.h"
+#include "testsupport/temp_dir.h"
 
 namespace overlay {
 namespace {
 
 using Overlay_Render = renderer::Renderer_Gl_Test;
 
-TEST(Overlay_Meshes, ThePlaneTemplateIsTheFirstMesh) {
-    Context o;
-    const auto plane = generate_plane_vertices();
-    place_vertex_data(o, plane.data(), plane.size(), Gizmo_Mesh::Plane);
-    EXPECT_EQ(o.mesh_ranges[size_t(Gizmo_Mesh::Plane)].first, 0);
-    EXPECT_EQ(o.mesh_ranges[size_t(Gizmo_Mesh::Plane)].count, 6);
-    for (const auto& v : o.vertices) {
-        EXPECT_EQ(std::abs(v[0]), 1.0f);
-        EXPECT_EQ(std::abs(v[1]), 1.0f);
-        EXPECT_EQ(v[2], -1.0f);
-        EXPECT_EQ(v[3], 1.0f);
-    }
-}
-
 TEST_F(Overlay_Render, EachGizmoNotHeldShowsItsDot) {
     auto state = renderer::renderer_state_create(64, 64);
     Context o;
-    init(o, {64, 64});
+    ASSERT_EQ(init(o, {64, 64}), "");
     for (size_t i = 0; i < 16; i += 5) o.view_projection[i] = 1;  // the origin at the centre
     set_manip_count(o.manips, 1);
     const renderer::Overlay_Drawing table = drawing(o);
@@ -53,6 +45,139 @@ TEST_F(Overlay_Render, EachGizmoNotHeldShowsItsDot) {
     fini(o);
     renderer::renderer_state_destroy(std::move(state));
     EXPECT_EQ(o.vao, 0u);
+}
+
+// A gizmo at the origin seen on a 256-pixel target; the four passes of a frame.
+struct Move_Gizmo : Overlay_Render {
+    static constexpr int32_t SIZE = 256;
+    std::unique_ptr<renderer::Renderer_State> state;
+    Context o;
+    renderer::Overlay_Drawing table{};
+
+    void SetUp() override {
+        Overlay_Render::SetUp();
+        if (IsSkipped()) return;
+        state = renderer::renderer_state_create(SIZE, SIZE);
+        ASSERT_EQ(init(o, {SIZE, SIZE}), "");
+        table = drawing(o);
+        set_manip_count(o.manips, 1);
+    }
+    void TearDown() override {
+        if (state != nullptr) {
+            fini(o);
+            renderer::renderer_state_destroy(std::move(state));
+        }
+        Overlay_Render::TearDown();
+    }
+    // The frame's picture: a quarter of each pass, as the viewport accumulates them.
+    std::vector<std::array<double, 4>> frame() {
+        std::vector<std::array<double, 4>> sum(size_t(SIZE) * SIZE);
+        for (int32_t pass = 0; pass < 4; ++pass) {
+            renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, pass);
+            const std::vector<renderer::Rgba8> pixels = renderer::read_rgba8(*state->overlay_texture);
+            for (size_t i = 0; i < sum.size(); ++i)
+                for (size_t k = 0; k < 4; ++k) sum[i][k] += pixels[i][k] / 4.0 / 255;
+        }
+        return sum;
+    }
+};
+
+// Linear, premultiplied: the programs write colour^2.2 times alpha.
+bool near_colour(const std::array<double, 4>& p, std::array<double, 3> srgb) {
+    if (p[3] < 0.9) return false;
+    for (size_t k = 0; k < 3; ++k)
+        if (std::abs(p[k] - std::pow(srgb[k] / 255, 2.2)) > 0.08) return false;
+    return true;
+}
+
+TEST_F(Move_Gizmo, ShowsItsColouredAxesAndTurnsAHoveredHeadWhite) {
+    look_at_origin(o, {6, 5, 8}, 1);
+    const auto count = [&](const std::vector<std::array<double, 4>>& picture, std::array<double, 3> colour) {
+        int n = 0;
+        for (int32_t y = 0; y < SIZE; ++y)
+            for (int32_t x = 0; x < SIZE; ++x) {
+                // The dot's square.
+                if (std::abs(x - SIZE / 2) <= 18 && std::abs(y - SIZE / 2) <= 18) continue;
+                n += near_colour(picture[size_t(y) * SIZE + size_t(x)], colour);
+            }
+        return n;
+    };
+    auto picture = frame();
+    const int red = count(picture, {255, 45, 70});
+    EXPECT_GT(red, 20) << "red";
+    EXPECT_GT(count(picture, {28, 170, 2}), 20) << "green";
+    EXPECT_GT(count(picture, {0, 137, 255}), 20) << "blue";
+    EXPECT_EQ(count(picture, {255, 255, 255}), 0) << "no white part before anything is hovered";
+
+    o.manips[0].axis_hot = {true, false, false};
+    picture = frame();
+    EXPECT_GT(count(picture, {255, 255, 255}), 20) << "the hovered x head and line are white";
+    EXPECT_LT(count(picture, {255, 45, 70}), red / 2) << "the red head and line give way to the white ones";
+    EXPECT_GT(count(picture, {28, 170, 2}), 20);
+}
+
+TEST_F(Move_Gizmo, AnAxisLineIsAStripeTwoPixelsWide) {
+    // From a little above, the handles that lie along the x axis show below or above it.
+    look_at_origin(o, {0, 3, 10}, 1);
+    const auto picture = frame();
+    const double size = o.manips[0].screen_scale;  // as the pass sized the gizmo
+    for (const double along : {0.6, 0.8}) {
+        const auto clip = transform_point(o.view_projection, {along * size, 0, 0});
+        const int32_t x = int32_t((clip[0] / clip[3] + 1) / 2 * SIZE), row = int32_t((clip[1] / clip[3] + 1) / 2 * SIZE);
+        double coverage = 0;
+        int rows = 0;
+        for (int32_t y = row - 5; y <= row + 5; ++y) {
+            const double alpha = picture[size_t(y) * SIZE + size_t(x)][3];
+            coverage += alpha;
+            rows += alpha > 0.02;
+        }
+        EXPECT_NEAR(coverage, 1, 0.1) << "a tent from 1 on its centre line to 0 a pixel away, at " << along;
+        EXPECT_LE(rows, 3) << along;
+    }
+}
+
+TEST_F(Move_Gizmo, TheNodeSpecificFrameSetsItsStateAndSkipsKindsWithoutASection) {
+    set_manip_count(o.specific_manips, 3);
+    for (const auto& [i, kind] : {std::pair{0, Manip_Kind::Transform}, {1, Manip_Kind::Camera}, {2, Manip_Kind::Shape}})
+        o.specific_manips[size_t(i)].kind = kind;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    render_manip_specific(o, {0, 0, SIZE, SIZE}, 0);
+    GLint src = 0, dst = 0, equation = 0, cull = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(src, GL_ONE);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(equation, GL_FUNC_ADD);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(cull, GL_BACK);
+}
+
+TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
+    testsupport::Temp_Dir dir;
+    const struct {
+        const char* name;
+        const char* file;
+    } stages[] = {
+        {"shaders/Overlay/overlay_move_vs.glsl", "move.vert"},
+        {"shaders/Overlay/overlay_move_fs.glsl", "move.frag"},
+        {"shaders/Overlay/overlay_manipdot_vs.glsl", "manipdot.vert"},
+        {"shaders/Overlay/overlay_manipdot_fs.glsl", "manipdot.frag"},
+    };
+    for (const auto& stage : stages) {
+        const std::string text = expanded_overlay_source(stage.name);
+        ASSERT_FALSE(text.empty()) << stage.name;
+        EXPECT_EQ(text.find("#include"), std::string::npos) << stage.name;
+        const std::string path = dir.file(stage.file);
+        ASSERT_TRUE(testsupport::write_file(path, text));
+        const testsupport::Command_Result r = testsupport::run_command("glslangValidator " + path + " 2>&1");
+        EXPECT_EQ(r.status, 0) << stage.name << "\n" << r.output;
+    }
 }
 
 }  // namespace

@@ -132,4 +132,24 @@ TEST(Lifecycle, RemovingATagTakesItsStoredForm) {
     }
 }
 
+TEST(Lifecycle, AddingATagStoresItsNormalFormLastAndOnce) {
+    using Tags = std::vector<std::string>;
+    const struct {
+        Tags tags;
+        const char* add;
+        Tags expected;
+    } cases[] = {
+        {{}, " my tag #1 ", {"my-tag-1"}},
+        {{"my-tag-1", "smoke"}, "my tag 1", {"smoke", "my-tag-1"}},
+        {{"smoke"}, "#", {"smoke"}},
+        {{"smoke"}, "  ", {"smoke"}},
+    };
+    for (const auto& c : cases) {
+        Lifecycle l;
+        l.project->tags = c.tags;
+        fumorant2::project_add_tag(l.project, c.add);
+        EXPECT_EQ(l.project->tags, c.expected) << c.add;
+    }
+}
+
 }  // namespace

@@ -42,7 +42,9 @@ protected:
     std::string saved_with_thumbnail() {
         project->thumbnail = gradient_thumbnail(48, 32);
         const std::string path = dir.file("thumbnail.fumo");
+        EXPECT_FALSE(project->thumbnail->committed);
         EXPECT_TRUE(dump_project(project, &vfs, path));
+        EXPECT_TRUE(project->thumbnail->committed);
         return path;
     }
 
@@ -98,6 +100,7 @@ TEST_F(Thumbnail_Test, LoadBringsTheThumbnailBack) {
     EXPECT_EQ(loaded->thumbnail->frame_rate, 24);
     EXPECT_EQ(loaded->thumbnail->columns, 2);
     EXPECT_TRUE(loaded->thumbnail->imported);
+    EXPECT_TRUE(loaded->thumbnail->committed);
 }
 
 // A thumbnail is a JPEG of bounded size: anything else is left out with a log line,

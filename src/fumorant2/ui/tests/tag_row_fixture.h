@@ -38,8 +38,11 @@ struct Tag_Row_Fixture : Main_Ui_Fixture {
         param_tag_dispatch(ctx, &host, node, tag, param_tag_rows());
         if (tessel::shortcut_performed(ctx, "hard-reset")) ++hard_resets;
         texts.clear();
-        for (const tessel::Lookup_Item& item : ctx->lookup.items)
+        icons.clear();
+        for (const tessel::Lookup_Item& item : ctx->lookup.items) {
             if (item.type == tessel::Lookup_Item_Type::Text) texts.emplace_back(std::string(item.str), item.rect);
+            if (item.type == tessel::Lookup_Item_Type::Icon) icons.emplace_back(std::string(item.str), item.rect);
+        }
         h.end_frame();
         runs = reader->runs();
     }
@@ -73,6 +76,7 @@ struct Tag_Row_Fixture : Main_Ui_Fixture {
 
     std::unique_ptr<tessel_harness::Glyph_Reader> reader;
     std::vector<std::pair<std::string, tessel::Rect>> texts;
+    std::vector<std::pair<std::string, tessel::Rect>> icons;  // by icon name
     std::vector<tessel_harness::Glyph_Run> runs;
     int hard_resets = 0;
 };

@@ -14,7 +14,8 @@
 //   timeline-keys    the emitter's smoke rate on the timeline with keys at 0 s and 1 s
 //   timeline-pair    the same with keys at 1 s and 1.5 s
 //   timeline-linear  the same with Linear keys (0 s, 0.2) and (2 s, 0.8)
-// Each kind but "all" is meant for the export mode of its own node type.
+// Each kind but "all" is meant for the export mode of its own node type. A third argument
+// is the Render node's output directory.
 
 #include <cstdio>
 #include <string_view>
@@ -173,8 +174,8 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear] [render directory]\n");
         return 2;
     }
     nodes::init_node_type_globals();
@@ -186,7 +187,12 @@ int main(int argc, char** argv) {
     bool ok = sim != nullptr;
     if (ok) {
         shrink_grid(sim);
-        ok = build(ctx, sim, argc == 3 ? argv[2] : "all");
+        ok = build(ctx, sim, argc >= 3 ? argv[2] : "all");
+    }
+    if (ok && argc == 4) {
+        auto* render = graph::find_unique_node_of_type<nodes::Node_Render>(ctx);
+        ok = render != nullptr;
+        if (ok) render->directory = argv[3];
     }
     const serialize::Bytes bytes = ok ? fumorant2::project_to_bytes(project, nullptr) : serialize::Bytes{};
     fumorant2::delete_project(project);

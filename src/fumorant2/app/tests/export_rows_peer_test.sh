@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The Render node's export rows from outside, on the small export project written by its
+# tool with the Render node's directory set to this test's folder, opened paused:
+# - Ctrl+P, "Render", Return shows the Render node in the parameters panel; a click on
+#   "Add Render Pass", "Alpha" typed into its list and Return add a row;
+# - a click on its "Export Now" (the accent button of its Export tab) exports that node
+#   alone: within the timeout the folder holds numbered PNG files, every one accepted by
+#   pngcheck, and nothing else (the project's VDB and particle exporters write nothing);
+# - Ctrl+S saves; the tool that prints a saved project reads one more row, named "Alpha",
+#   with one channel; Ctrl+Q quits.
+# Widgets are found on screenshots (xwd, ImageMagick, Pillow): the tab bar and "Export Now"
+# by the accent colour, "Add Render Pass" as the lowest button of its width in the mapping.
+# Arguments: the program, the tool that writes the export project, the tool that prints a
+# saved project's graph.
+set -euo pipefail
+exe=$(realpath "$1")
+make_project=$(realpath "$2")
+print_graph=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+source "$here/peer_session.sh"
+
+out="$work/renders"
+mkdir -p "$out"
+project="$work/p.fumo"
+printf '[General]\nplay_on_load = false\nexport_warn_on_overwrite = false\n' > "$work/config.ini"
+"$make_project" "$project" all "$out" || fail "could not write the export project"
+rows_before=$("$print_graph" "$project" | awk -F '\t' '$1 == "render_row"' | wc -l)
+[ "$rows_before" -ge 1 ] || fail "the project's Render node has no rows"
+start_program "$project"
+wait_for_rows
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+# Finds the block of the accent colour in the window's picture below row $1 (the window's
+# own coordinates): the active tab of the node's tab bar, or an accent button.
+accent_below() {
+  convert "$work/screen.png" -crop "${WIDTH}x$((HEIGHT - $1))+${X}+$((Y + $1))" +repage "$work/part.png"
+  local box
+  box=$(/usr/bin/python3 "$here/flat_block.py" "$work/part.png" 0 120 215 6 14)
+  [ "$box" = none ] && { echo none; return; }
+  read -r a b c d <<< "$box"
+  echo "$a $((b + $1)) $c $((d + $1))"
+}
+click_window() {
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 1
+  xdotool click 1
+  sleep 0.3
+  xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+}
+
+press ctrl+p
+sleep 2
+xdotool type --delay 120 Render
+sleep 1
+press Return
+
+# The Render node's tab bar, "Render Passes" first and active.
+tab=none
+for _ in $(seq 120); do
+  dump_screen "$work/screen.png"
+  tab=$(accent_below 0)
+  [ "$tab" != none ] && break
+  sleep 0.5
+done
+[ "$tab" != none ] || fail "the Render node's parameters did not show"
+read -r tx0 ty0 tx1 ty1 <<< "$tab"
+
+# "Add Render Pass" is the lowest 180 px button in the mapping below the tabs.
+convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png"
+footer=$(/usr/bin/python3 "$here/widget_runs.py" "$work/window.png" 50 52 53 2 170 190 $((ty1 + 10)))
+[ "$footer" != none ] || fail "no Add Render Pass button"
+read -r fx0 fy0 fx1 fy1 <<< "$footer"
+click_window $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2))
+sleep 2
+xdotool type --delay 120 Alpha
+sleep 1
+press Return
+sleep 2
+
+# The Export tab, right of the active one: its section comes into view; the wheel over
+# the panel brings "Export Now" at its end up (the tab bar stays on top).
+click_window $((tx1 + 80)) $(((ty0 + ty1) / 2))
+sleep 1
+button=none
+for _ in $(seq 30); do
+  # The pointer leaves the panel before each picture: a hovered button is lighter.
+  xdotool mousemove $((X + tx1 + 80)) $((Y + ty1 + 100))
+  sleep 0.3
+  xdotool click 5
+  xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+  sleep 1
+  dump_screen "$work/screen.png"
+  button=$(accent_below $((ty1 + 10)))
+  [ "$button" != none ] && break
+done
+[ "$button" != none ] || fail "no Export Now button in the Render node's Export tab"
+read -r bx0 by0 bx1 by1 <<< "$button"
+click_window $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2))
+
+# The project's Render node writes three frames of 160 x 90 for each of its outputs.
+written=0
+for _ in $(seq 600); do
+  written=$(find "$out" -name '*.png' | wc -l)
+  [ "$written" -ge 3 ] && break
+  sleep 0.5
+done
+[ "$written" -ge 3 ] || fail "only $written images were written into $out: $(tail -3 "$work/stderr")"
+sleep 3  # the last files' writes complete
+for file in $(find "$out" -name '*.png' | sort); do
+  pngcheck -q "$file" > /dev/null || fail "pngcheck rejects $file: $(pngcheck "$file")"
+  [[ "$(basename "$file")" =~ _[0-9]+\.png$ ]] || fail "$file is not numbered"
+done
+others=$(find "$out" -type f ! -name '*.png' | wc -l)
+[ "$others" -eq 0 ] || fail "Export Now wrote other nodes' files: $(find "$out" -type f ! -name '*.png')"
+
+save_project "$project" || fail "Ctrl+S did not save"
+quit_program "after the export and adding a render pass"
+"$print_graph" "$project" | awk -F '\t' '$1 == "render_row"' > "$work/rows"
+[ "$(wc -l < "$work/rows")" -eq $((rows_before + 1)) ] || fail "rows after adding: $(cat "$work/rows")"
+last=$(tail -n 1 "$work/rows")
+[ "$(echo "$last" | cut -f 4,5,6)" = "$(printf 'Alpha\tAlpha\t1')" ] || fail "the added row: '$last'"
+echo "ok"

@@ -1,0 +1,102 @@
+"""Finds the move gizmo on PNGs of the root window.
+
+gizmo_dot.py dot BEFORE AFTER X0 Y0 X1 Y1
+    prints "cx cy" of the pixels inside the rectangle that differ between the two pictures
+    and are white in AFTER (the gizmo's centre dot), or "none".
+gizmo_dot.py extent BEFORE AFTER X0 Y0 X1 Y1
+    prints "x0 y0 x1 y1", the box around the pixels that differ inside the rectangle, or
+    "none" when the two are equal there.
+gizmo_dot.py colours PNG CX CY RADIUS
+    looks within RADIUS pixels of (CX, CY) for the gizmo's red (255, 45, 70), green
+    (28, 170, 2) and blue (0, 137, 255), each within 12 per bright channel, and prints
+    "red X Y green yes|no blue yes|no": X Y the middle of the red pixels farthest out (the
+    x axis's head), or "none none" without red.
+gizmo_dot.py white PNG X Y
+    prints "yes" when a pixel within 2 of (X, Y) is white, else "no".
+"""
+import math
+import sys
+
+from PIL import Image, ImageChops
+
+RED, GREEN, BLUE = (255, 45, 70), (28, 170, 2), (0, 137, 255)
+
+
+def load(png):
+    return Image.open(png).convert("RGB")
+
+
+def is_white(p):
+    return min(p) >= 235
+
+
+def near(p, colour):
+    # The overlay's passes are summed a quarter at a time into 8 bits of linear light, which
+    # loses the dimmest channels (green's 28 of red comes out 0): those get a wider margin.
+    return all(abs(a - b) <= (12 if b >= 60 else 30) for a, b in zip(p, colour))
+
+
+def changed(before, after, box):
+    # Changes of a few levels are the renderer's dithering, not the gizmo.
+    diff = ImageChops.difference(load(before).crop(box), load(after).crop(box)).convert("L")
+    return diff.point(lambda v: 255 if v > 8 else 0)
+
+
+def dot(before, after, box):
+    mask = changed(before, after, box)
+    picture = load(after).crop(box)
+    xs, ys = [], []
+    px, m = picture.load(), mask.load()
+    for y in range(picture.height):
+        for x in range(picture.width):
+            if m[x, y] and is_white(px[x, y]):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return "none"
+    return f"{box[0] + round(sum(xs) / len(xs))} {box[1] + round(sum(ys) / len(ys))}"
+
+
+def colours(png, cx, cy, radius):
+    picture = load(png)
+    px = picture.load()
+    reds, found = [], {"green": False, "blue": False}
+    for y in range(max(cy - radius, 0), min(cy + radius, picture.height)):
+        for x in range(max(cx - radius, 0), min(cx + radius, picture.width)):
+            p = px[x, y]
+            if near(p, RED):
+                reds.append((math.hypot(x - cx, y - cy), x, y))
+            found["green"] |= near(p, GREEN)
+            found["blue"] |= near(p, BLUE)
+    red = "none none"
+    if reds:
+        far = max(d for d, _, _ in reds)
+        outer = [(x, y) for d, x, y in reds if d >= 0.8 * far]
+        red = f"{round(sum(x for x, _ in outer) / len(outer))} {round(sum(y for _, y in outer) / len(outer))}"
+    yes = {True: "yes", False: "no"}
+    return f"red {red} green {yes[found['green']]} blue {yes[found['blue']]}"
+
+
+def main():
+    mode, args = sys.argv[1], sys.argv[2:]
+    if mode in ("dot", "extent"):
+        box = tuple(map(int, args[2:6]))
+        if mode == "dot":
+            print(dot(args[0], args[1], box))
+        else:
+            extent = changed(args[0], args[1], box).getbbox()
+            print("none" if extent is None else
+                  f"{box[0] + extent[0]} {box[1] + extent[1]} {box[0] + extent[2]} {box[1] + extent[3]}")
+    elif mode == "colours":
+        print(colours(args[0], *map(int, args[1:4])))
+    elif mode == "white":
+        picture = load(args[0])
+        x, y = map(int, args[1:3])
+        px = picture.load()
+        print("yes" if any(is_white(px[i, j]) for i in range(x - 2, x + 3) for j in range(y - 2, y + 3)) else "no")
+    else:
+        sys.exit(f"unknown mode {mode}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+#include "fumorant2/overlay/overlay_programs.h"
+
+#include <array>
+
+#include "fumorant2/overlay/overlay_context.h"
+#include "fumorant2/renderer/renderer_state.h"
+#include "fumorant2/simulator/shader_preprocess.h"
+
+namespace overlay {
+
+namespace {
+
+struct Program_Source {
+    Overlay_Program slot;
+    const char* vs;
+    const char* fs;
+};
+
+// The light, force, box and shape programs join this table with their drawing.
+constexpr std::array<Program_Source, 2> sources = {{
+    {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
+    {Overlay_Program::Manipdot, "shaders/Overlay/overlay_manipdot_vs.glsl", "shaders/Overlay/overlay_manipdot_fs.glsl"},
+}};
+
+}  // namespace
+
+std::string expanded_overlay_source(const char* name) {
+    fumorant_simulator::Include_Set includes;
+    fumorant_simulator::Local_Size local_size;
+    fumorant_simulator::Preprocessed p =
+        fumorant_simulator::shader_preprocess(fumorant_simulator::builtin_shader_library(), name, {}, includes, local_size);
+    return p.ok ? std::move(p.text) : std::string();
+}
+
+std::string create_overlay_programs(Context& overlay) {
+    for (const Program_Source& s : sources) {
+        const std::string vs = expanded_overlay_source(s.vs), fs = expanded_overlay_source(s.fs);
+        if (vs.empty() || fs.empty()) return std::string("the overlay program ") + s.vs + " has no source";
+        // A reloaded file would come without its includes expanded: the override's hot
+        // reload stays off for sources that have them.
+        const bool expanded = vs != renderer::builtin_shader_text(s.vs) || fs != renderer::builtin_shader_text(s.fs);
+        overlay.programs[size_t(s.slot)] =
+            shader::render_program_create(vs, fs, expanded ? "" : s.vs, expanded ? "" : s.fs);
+    }
+    return {};
+}
+
+void destroy_overlay_programs(Context& overlay) {
+    for (auto& program : overlay.programs)
+        if (program != nullptr) shader::render_program_destroy(std::move(program));
+}
+
+void update_overlay_programs(Context& overlay) {
+    for (const Overlay_Program slot : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale,
+                                       Overlay_Program::Manipdot})
+        if (overlay.programs[size_t(slot)] != nullptr) shader::render_program_update(*overlay.programs[size_t(slot)]);
+}
+
+}  // namespace overlay
