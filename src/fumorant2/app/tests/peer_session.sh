@@ -27,8 +27,10 @@ dump_screen() {
 }
 
 # Waits until the window's rows, at the UI scale given (1 unless told), are on the screen,
-# with the graph panel on the side given ("right" unless told, "left" in the Flipped layout), and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps, places and
-# sizes the window on its own time, so they may reach the screen a few frames later.
+# with the graph panel on the side given ("right" unless told, "left" in the Flipped
+# layout), and leaves its place and size in X, Y, WIDTH and HEIGHT: the server maps,
+# places and sizes the window on its own time, so they may reach the screen a few frames
+# later.
 wait_for_rows() {
   local rows=
   for _ in $(seq 120); do
