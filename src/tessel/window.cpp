@@ -1,4 +1,5 @@
 #include "tessel/window.h"
+#include "tessel/window_open.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,18 @@ void close_popups_on_press(Context* ctx, Window* w, uint64_t flags) {
 }
 
 }  // namespace
+
+Window* open_window_centred(Context* ctx, uint64_t id) {
+    Window* w = get_window_by_id(ctx, id, 0);
+    w->panel.content_size = {0, 0};
+    w->rect = {};
+    w->z_index = ++ctx->top_z_index;
+    w->open = true;
+    w->pending_position = true;
+    w->pending_anchor = Anchor::Center;
+    w->pending_offset = {0, 0};
+    return w;
+}
 
 bool begin_window(Context* ctx, std::string_view name, Rect rect, uint64_t flags) {
     const uint64_t id = get_id(ctx, name);

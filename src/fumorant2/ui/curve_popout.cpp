@@ -17,6 +17,7 @@
 #include "tessel/style_stack.h"
 #include "tessel/tooltip.h"
 #include "tessel/window.h"
+#include "tessel/window_open.h"
 
 namespace fumorant2 {
 
@@ -63,14 +64,7 @@ bool curve_popout_toggle(tessel::Context* ctx, std::string_view window_text) {
         existing->open = false;
         return true;
     }
-    tessel::Window* w = tessel::get_window_by_id(ctx, window_id, 0);
-    w->panel = {};
-    w->rect = {};
-    w->z_index = ++ctx->top_z_index;
-    w->open = true;
-    w->pending_position = true;
-    w->pending_anchor = tessel::Anchor::Center;
-    w->pending_offset = {0, 0};
+    tessel::open_window_centred(ctx, window_id)->panel = {};
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "tessel/style_stack.h"
 #include "tessel/tooltip.h"
 #include "tessel/window.h"
+#include "tessel/window_open.h"
 
 namespace fumorant2 {
 
@@ -81,15 +82,6 @@ bool command_rows(tessel::Context* ctx, Main_Ui* ui, std::string_view search) {
     tessel::pop_size(ctx);
     tessel::pop_size(ctx);
     return add_clicked;
-}
-
-void open_capture_window(tessel::Context* ctx) {
-    tessel::Window* w = tessel::get_window_by_id(ctx, tessel::get_id(ctx, CAPTURE_WINDOW), 0);
-    w->open = true;
-    w->z_index = ++ctx->top_z_index;
-    w->pending_position = true;
-    w->pending_anchor = tessel::Anchor::Center;
-    w->pending_offset = {0, 0};
 }
 
 // While open it holds every input, so the stroke reaches no other widget or command.
@@ -168,7 +160,7 @@ void preferences_shortcuts(tessel::Context* ctx, Main_Ui* ui, std::string_view s
     tessel::push_cell_layout(ctx, Unit::of(Size_Id::Padding_X), Unit::px(0));
     const bool add_clicked = command_rows(ctx, ui, search);
     tessel::pop_layout(ctx);
-    if (add_clicked) open_capture_window(ctx);
+    if (add_clicked) tessel::open_window_centred(ctx, tessel::get_id(ctx, CAPTURE_WINDOW));
     capture_window(ctx, ui);
     tessel::end_panel(ctx, 0);
     reset_bar(ctx, ui);

@@ -32,6 +32,7 @@
 #include "tessel/state.h"
 #include "tessel/style_stack.h"
 #include "tessel/window.h"
+#include "tessel/window_open.h"
 
 namespace fumorant2 {
 
@@ -116,15 +117,7 @@ void floating_viewport(tessel::Context* ctx, Main_Ui* ui) {
 // Opens the window a menu, button or command asked for, centred and on top.
 void open_pending_window(tessel::Context* ctx, Main_Ui* ui) {
     if (ui->pending_window_name.empty()) return;
-    tessel::Window* w =
-        tessel::get_window_by_id(ctx, tessel::hash_label(tessel::FNV_OFFSET_BASIS, ui->pending_window_name), 0);
-    w->panel.content_size = {0, 0};
-    w->rect = {};
-    w->z_index = ++ctx->top_z_index;
-    w->open = true;
-    w->pending_position = true;
-    w->pending_anchor = tessel::Anchor::Center;
-    w->pending_offset = {0, 0};
+    tessel::open_window_centred(ctx, tessel::hash_label(tessel::FNV_OFFSET_BASIS, ui->pending_window_name));
     ui->pending_window_name.clear();
 }
 

@@ -15,6 +15,7 @@
 #include "tessel/state.h"
 #include "tessel/style_stack.h"
 #include "tessel/window.h"
+#include "tessel/window_open.h"
 
 namespace dialog_box {
 
@@ -26,17 +27,6 @@ namespace {
 constexpr size_t SCROLL_MESSAGE_BYTES = 321;
 constexpr uint64_t WINDOW_FLAGS = Modal | No_Close_Button | No_Create | Auto_Size | Use_Corner_Radius2;
 constexpr uint64_t BUTTON_FLAGS = Hand_Cursor | TEXT_CENTER;
-
-void reset_window(Context* ctx, uint64_t id) {
-    Window* w = get_window_by_id(ctx, id, 0);
-    w->panel.content_size = {0, 0};
-    w->rect = {};
-    w->z_index = ++ctx->top_z_index;
-    w->open = true;
-    w->pending_position = true;
-    w->pending_anchor = Anchor::Center;
-    w->pending_offset = {0, 0};
-}
 
 void draw_message(Context* ctx, std::string_view message, Text_Origin origin) {
     if (origin == Text_Origin::Outside) {
@@ -152,7 +142,7 @@ Window* dialog_box(Context* ctx, Dialog_Box* box) {
     push_id_ptr(ctx, box);
     const uint64_t id = hash_label(id_seed(ctx), "###dialog");
     if (box->pending_open) {
-        reset_window(ctx, id);
+        open_window_centred(ctx, id);
         box->pending_open = false;
     }
     const std::string label = fmt::format("{}###dialog", box->title);

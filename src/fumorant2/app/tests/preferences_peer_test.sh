@@ -108,10 +108,13 @@ captured=
 dump_screen "$work/before_add.png"
 for _ in 1 2 3; do
   click_at $((px + 700 - 24 - 8 - 66 + 11)) $((py + 56 + 13))
-  sleep 1
-  dump_screen "$work/after_add.png"
-  [ "$(changed_box "$work/before_add.png" "$work/after_add.png" $((X + WIDTH / 2 - 60)) $((Y + HEIGHT / 2 - 20)) \
-       $((X + WIDTH / 2 + 60)) $((Y + HEIGHT / 2 + 20)))" != none ] && captured=1 && break
+  for _ in $(seq 20); do
+    dump_screen "$work/after_add.png"
+    [ "$(changed_box "$work/before_add.png" "$work/after_add.png" $((X + WIDTH / 2 - 60)) $((Y + HEIGHT / 2 - 20)) \
+         $((X + WIDTH / 2 + 60)) $((Y + HEIGHT / 2 + 20)))" != none ] && captured=1 && break
+    sleep 0.5
+  done
+  [ -n "$captured" ] && break
 done
 [ -n "$captured" ] || fail "the add button did not open the capture window"
 press F7
