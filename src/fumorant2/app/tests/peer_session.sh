@@ -43,6 +43,15 @@ wait_for_rows() {
   fail "at UI scale ${1:-1}: $rows"
 }
 
+# A click at a screen point, with time for a frame to see the mouse there first and for
+# the click's effect to be drawn after.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool click 1
+  sleep 0.6
+}
+
 # Sends the keys to the window again and again for the given seconds, or until the program
 # ends.
 keep_sending() {

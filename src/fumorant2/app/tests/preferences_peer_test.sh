@@ -27,12 +27,6 @@ start_program "$project"
 wait_for_rows
 sleep 2
 
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.4
-  xdotool click 1
-  sleep 0.6
-}
 type_text() {
   xdotool type --delay 60 "$1"
   sleep 0.6

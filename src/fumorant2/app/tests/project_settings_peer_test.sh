@@ -24,13 +24,6 @@ start_program "$project"
 wait_for_rows
 sleep 2
 
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.4
-  xdotool click 1
-  sleep 0.6
-}
-
 xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
 sleep 1
 press ctrl+shift+comma
