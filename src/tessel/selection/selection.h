@@ -25,7 +25,9 @@ template <typename Key, typename Hash = std::hash<Key>>
 struct Selection {
     std::unordered_map<Key, bool, Hash> initial;   // the selection when a Ctrl band started
     std::unordered_map<Key, bool, Hash> selected;  // every value is true
-    std::unordered_map<Key, bool, Hash> touched;   // the items updated this frame
+    // The items updated this frame, repeats allowed. A list, not a map: an editor that draws
+    // many thousand keys refills it every frame, and a selection is usually small.
+    std::vector<Key> touched;
     bool rect_was_active = false;                  // the band was active at the last begin_items
     bool rect_active = false;                      // written by the band
     bool changed = false;                          // set by every click on an item
@@ -85,7 +87,7 @@ void click_item(tessel::Context* ctx, Selection<Key, Hash>* s, const Key& key) {
 // that widget's (last_rect).
 template <typename Key, typename Hash>
 void update_item(tessel::Context* ctx, Selection<Key, Hash>* s, const Key& key, tessel::Rect rect = {}) {
-    s->touched[key] = true;
+    s->touched.push_back(key);
     const tessel::Io& io = ctx->io;
     if (ctx->active_id == ctx->last_id &&
         (io.mouse_pressed.has(tessel::Mouse_Button::Left) || io.mouse_pressed.has(tessel::Mouse_Button::Right)))
@@ -106,7 +108,11 @@ void update_item(tessel::Context* ctx, Selection<Key, Hash>* s, const Key& key, 
 // The end of the frame: items not drawn (deleted ones) leave the selection.
 template <typename Key, typename Hash>
 void purge_untouched_items(Selection<Key, Hash>* s) {
-    std::erase_if(s->selected, [&](const auto& entry) { return !s->touched.contains(entry.first); });
+    if (s->selected.empty()) return;
+    std::unordered_map<Key, bool, Hash> kept;
+    for (const Key& key : s->touched)
+        if (s->selected.contains(key)) kept[key] = true;
+    s->selected.swap(kept);
 }
 
 // Frees the maps; for the owner's finalizer.

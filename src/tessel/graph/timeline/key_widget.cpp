@@ -212,7 +212,7 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
 
 void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key) {
     state->drawn_keys.push_back(key);
-    state->selection.touched[key] = true;
+    state->selection.touched.push_back(key);
     if (selection::is_selected(state->selection, key)) state->selected_lanes[{node, parameter, component}] = true;
 }
 

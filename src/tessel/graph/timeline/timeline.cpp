@@ -19,15 +19,16 @@ namespace tessel_graph_timeline {
 namespace {
 
 // Dragging, pasting or typing a time may leave keys out of order; the lanes and the curve
-// code expect them sorted, from the next frame on.
+// code expect them sorted, from the next frame on. The sort is stable so that keys at one
+// time keep their order from frame to frame, and a lane already in order is left alone.
 void sort_keys(graph::Context* g) {
     if (g == nullptr) return;
+    const auto earlier = [](const auto& a, const auto& b) { return a->position < b->position; };
     for (graph::Node* node : g->nodes)
         for (auto& [parameter, automation] : node->parameter_automation)
             for (graph::Lane& lane : automation.lanes)
-                if (lane.keys.size() >= 2)
-                    std::sort(lane.keys.begin(), lane.keys.end(),
-                              [](const auto& a, const auto& b) { return a->position < b->position; });
+                if (!std::is_sorted(lane.keys.begin(), lane.keys.end(), earlier))
+                    std::stable_sort(lane.keys.begin(), lane.keys.end(), earlier);
 }
 
 }  // namespace

@@ -198,6 +198,13 @@ void ghost_and_creation(tessel::Context* ctx, Timeline_State* state, Rect a, con
 }
 
 // Moves the selected keys' values together; the first to reach 0 or 1 stops them all.
+// Keys move, appear and go only through input (a drag, a click, a key or typed text), so a
+// frame without any leaves the automatic tangents as they are.
+bool keys_may_have_changed(const tessel::Io& io) {
+    return !io.mouse_down.empty() || !io.mouse_released.empty() || !io.key_strokes.empty() || !io.text.empty() ||
+           !io.key_released.empty();
+}
+
 void move_values(tessel::Context* ctx, Timeline_State* state, const Value_Mapping& m) {
     if (!state->selection.dragging || state->scaling_keys || !values_only(ctx->io)) return;
     double dv = -ctx->io.mouse_delta[1] / double(m.range);
@@ -302,7 +309,7 @@ void timeline_curve_editor(tessel::Context* ctx, Timeline_State* state, Rect are
     for (const Timeline_Lane_Ref& l : state->visible_lanes) lane_keys(ctx, state, area, m, l);
     ghost_and_creation(ctx, state, area, m);
     move_values(ctx, state, m);
-    if (state->host->graph != nullptr) update_all_auto_tangents(state->host->graph);
+    if (state->host->graph != nullptr && keys_may_have_changed(ctx->io)) update_all_auto_tangents(state->host->graph);
     selection::purge_untouched_items(&state->selection);
     value_axis(ctx, state, area, m);
     tessel::pop_clip_rect(ctx);

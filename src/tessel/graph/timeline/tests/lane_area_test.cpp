@@ -222,6 +222,19 @@ TEST_F(Lane_Area, KeysNotDrawnLeaveTheSelection) {
     EXPECT_TRUE(t_.state->selection.selected.empty());
 }
 
+// Keys at one time must not trade places between frames: the one drawn on top, the one a
+// click picks and the value the curve jumps to would flicker.
+TEST_F(Lane_Area, KeysAtOneTimeKeepTheirOrderFromFrameToFrame) {
+    keys_at({});
+    for (int i = 0; i < 40; ++i) curve::add_key_to_array(lane(), i < 20 ? 1.0 : 0.5, i / 40.0, false);
+    std::vector<const curve::Key*> before;
+    for (const auto& k : lane()) before.push_back(k.get());
+    for (int i = 0; i < 3; ++i) t_.frame({});
+    std::vector<const curve::Key*> after;
+    for (const auto& k : lane()) after.push_back(k.get());
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(Lane_Area, StatusHintsFollowTheHoverAndTheMode) {
     keys_at({1.0});
     std::vector<status_bar::Status_Item> status;
