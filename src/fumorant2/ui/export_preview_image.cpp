@@ -66,7 +66,7 @@ std::array<int32_t, 2> cell_size(const Node_Render& node) {
     return {int32_t(rounded(s.flipbook_size.width) / grid[0]), int32_t(rounded(s.flipbook_size.height) / grid[1])};
 }
 
-// Makes both chains for the layer; false when its format has no texture.
+// Makes both chains for the layer and fills the source; false when that failed.
 bool upload_layer(Export_Preview_State* state, const assetry::Image_Layer& layer) {
     const std::optional<Internal_Texture_Format> format = preview_texture_format(layer.format);
     if (!format) return false;
@@ -112,10 +112,17 @@ void load_image(tessel::Context* ctx, Node_Render* node, Export_Preview_State* s
         if (request != nullptr) assetry::dispose(request);
         return;
     }
-    state->loaded_image = request;
     const int64_t row = std::clamp<int64_t>(node->export_preview_idx, 0, int64_t(node->rows.size()) - 1);
     const std::string_view destination = node->rows.empty() ? "" : std::string_view(node->rows[size_t(row)]->dst.name);
-    if (const assetry::Image_Layer* layer = preview_layer(*image, destination)) upload_layer(state, *layer);
+    const assetry::Image_Layer* layer = preview_layer(*image, destination);
+    // A layer the preview has no texture for (16-bit normalised, integer) counts as a
+    // failed read: the user is told the file cannot be shown.
+    if (layer != nullptr && !preview_texture_format(layer->format)) {
+        assetry::dispose(request);
+        return;
+    }
+    state->loaded_image = request;
+    if (layer != nullptr) upload_layer(state, *layer);
 }
 
 void run_preview_program(Main_Ui* ui, tessel::Context* ctx, const Node_Render& node, Export_Preview_State* state) {
