@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "assetry/assetry.h"
+#include "assetry/image.h"
 #include "fumorant2/export/export_paths.h"
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
@@ -52,6 +54,7 @@ protected:
         node->scale_to_fit = true;
         nodes::Node_Render_Row* row = nodes::node_render_add_row(node, nodes::Capture_Type::Smoke, false);
         row->dst.name = "smoke";
+        node->export_preview_idx = int64_t(node->rows.size()) - 1;
         export_preview_links() = {};
     }
     void TearDown() override {
@@ -66,7 +69,7 @@ protected:
     std::string path_of_frame(int64_t frame) {
         Export_Host host;
         host.vfsys = &fs;
-        return get_export_node_filename(host, node, frame, 0);
+        return get_export_node_filename(host, node, frame, node->export_preview_idx);
     }
     // ImageMagick writes the frame's file: a flat colour of 4 x 4 pixels.
     void write_image(const std::string& format, Color8 c, const std::string& extra = "") {
@@ -75,6 +78,21 @@ protected:
                                     "," + std::to_string(c.b) + "," + std::to_string(c.a / 255.0) + ")' " + extra +
                                     " " + format + ":'" + path + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // A single-layer float EXR of one flat colour, written by our EXR writer as the input of
+    // the OpenEXR tools.
+    void write_exr(const std::string& path, std::array<float, 4> color) {
+        std::vector<float> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), color.begin(), color.end());
+        assetry::Image* image = assetry::image_new("fixture");
+        std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(pixels.data()), pixels.size() * sizeof(float));
+        ASSERT_TRUE(assetry::image_add_layer(image, "main", assetry::Image_Format::RGBA_F32, 4, 4, bytes,
+                                             assetry::Pixel_Mode::COPY));
+        assetry::Resource* write = assetry::write_file(&assets, path, "EXR", image, 0, {});
+        assetry::wait(write);
+        EXPECT_EQ(assetry::poll(write), assetry::Status::COMPLETED);
+        assetry::dispose(write);
+        assetry::image_free(image);
     }
     void frame() {
         h->begin_frame({.mouse_pos = {-10, -10}});
@@ -146,6 +164,31 @@ TEST_F(Export_Preview_Image_Gl, CompositesStraightAndPremultipliedOverTheBackgro
     state.channel_mask = 2;
     frame();
     expect_near(output(), {100, 100, 100, 255}, "G alone: an opaque grey of green");
+}
+
+TEST_F(Export_Preview_Image_Gl, EXRShowsItsOnlyLayerOrTheOneNamedLikeTheDestination) {
+    node->file_type = nodes::Exported_Image_File_Type::Exr;
+    node->render.common.blend_mode = fs::Blend_Mode::Straight_Alpha;
+    state.channel_mask = 1;
+    const std::string frame_path = path_of_frame(0);
+    // One layer, whatever its name.
+    write_exr(frame_path, {0.25f, 0, 0, 1});
+    frame();
+    ASSERT_NE(state.loaded_image, nullptr);
+    EXPECT_NEAR(output().r, 64, 1) << "a float layer is shown without gamma";
+
+    // Two parts named by exrmultipart: the one named like the row is shown.
+    const std::string fire = dir + "/fire.exr", smoke = dir + "/smoke.exr";
+    write_exr(fire, {1, 0, 0, 1});
+    write_exr(smoke, {0.5f, 0, 0, 1});
+    std::filesystem::remove(frame_path);
+    const std::string command = "exrmultipart -combine -i '" + fire + "::fire' '" + smoke + "::smoke' -o '" +
+                                frame_path + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    release_export_preview(&state);
+    frame();
+    ASSERT_NE(state.loaded_image, nullptr);
+    EXPECT_NEAR(output().r, 128, 1) << "the smoke part (0.5), not the fire part (1)";
 }
 
 TEST_F(Export_Preview_Image_Gl, ReadsANewImageOnceMoreThenOnlyAfterAnExport) {
