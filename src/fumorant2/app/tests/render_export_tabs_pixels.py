@@ -1,0 +1,67 @@
+"""Reads the Render and Export tabs' pictures from PNGs of the root window (UI scale 1).
+
+render_export_tabs_pixels.py colours PNG X0 Y0 X1 Y1
+    prints the number of colours inside the rectangle.
+render_export_tabs_pixels.py matches SCREEN FRAME X0 Y0 X1 Y1
+    prints "yes" when the picture inside the rectangle (the pixels that are not the panels'
+    background) has the mean colour of the exported FRAME composited over that
+    background, within 6 levels a channel; else what it found.
+"""
+import sys
+
+from PIL import Image, ImageChops
+
+BACKGROUND = (37, 40, 41)
+TOLERANCE = 6
+
+
+def linear(v):
+    return (v / 255.0) ** 2.2
+
+
+def encoded(v):
+    return max(0.0, v) ** (1 / 2.2) * 255.0
+
+
+def composited(frame):
+    """The frame over the background, premultiplied, on linear values."""
+    out = Image.new("RGB", frame.size)
+    back = [linear(c) for c in BACKGROUND]
+    pixels = [tuple(int(round(encoded(b * (1 - a / 255.0) + linear(c))))
+                    for c, b in zip(p[:3], back)) for a, p in ((p[3], p) for p in frame.getdata())]
+    out.putdata(pixels)
+    return out
+
+
+def content(picture):
+    plain = Image.new("RGB", picture.size, BACKGROUND)
+    return ImageChops.difference(picture, plain).getbbox()
+
+
+def mean(picture):
+    data = list(picture.getdata())
+    return [sum(p[i] for p in data) / max(len(data), 1) for i in range(3)]
+
+
+def main():
+    mode, args = sys.argv[1], sys.argv[2:]
+    if mode == "colours":
+        box = tuple(map(int, args[1:5]))
+        print(len(Image.open(args[0]).convert("RGB").crop(box).getcolors(1 << 24)))
+    elif mode == "matches":
+        box = tuple(map(int, args[2:6]))
+        screen = Image.open(args[0]).convert("RGB").crop(box)
+        wanted = composited(Image.open(args[1]).convert("RGBA"))
+        shown_box, wanted_box = content(screen), content(wanted)
+        if shown_box is None or wanted_box is None:
+            print(f"no picture (shown {shown_box}, frame {wanted_box})")
+            return
+        got, want = mean(screen.crop(shown_box)), mean(wanted.crop(wanted_box))
+        ok = all(abs(a - b) <= TOLERANCE for a, b in zip(got, want))
+        print("yes" if ok else f"mean {[round(v) for v in got]} against {[round(v) for v in want]}")
+    else:
+        sys.exit(f"unknown mode {mode}")
+
+
+if __name__ == "__main__":
+    main()
