@@ -116,11 +116,14 @@ void menu_bar(tessel::Context* ctx, Node_Render* node, Export_Preview_State* sta
     const tessel::Rect channels = tessel::layout_next(ctx);
     const std::array<std::string_view, 4> letters = {"R", "G", "B", "A"};
     const int32_t quarter = channels.w / 4;
+    // A letter fits a quarter of the column only without the usual text padding.
+    tessel::push_size(ctx, Size_Id::Padding_X, Unit::px(0));
     for (int32_t i = 0; i < 4; ++i) {
         tessel::queue_rect(ctx, {channels.x + i * quarter, channels.y, i == 3 ? channels.w - 3 * quarter : quarter,
                                  channels.h});
         flag_toggle_button(ctx, &state->channel_mask, letters[size_t(i)], 1u << i);
     }
+    tessel::pop_size(ctx);
     tessel::pop_layout(ctx);
     tessel::pop_font(ctx);
     tessel::pop_font(ctx);

@@ -54,8 +54,12 @@ mkdir -p "$work/out"
 "$make_project" "$work/tabs.fumo" all "$work/out/ExportImage_0" || fail "could not write the project"
 HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 120 "$exe" --nosplash "$work/tabs.fumo" \
   --export-image "$work/out" 2> "$work/stderr" > /dev/null || fail "the export failed: $(tail -5 "$work/stderr")"
-first="$work/out/ExportImage_0/output_00000.png"
-[ -f "$first" ] || fail "the export wrote no first frame: $(ls -R "$work/out")"
+# The command-line export names its files "output_#####"; the node's own names, which the
+# Export tab reads, follow the project's template ("$(project)_$(name)_#").
+for frame in 0 1 2; do
+  cp "$work/out/ExportImage_0/output_0000$frame.png" "$work/out/ExportImage_0/tabs_render_all_$frame.png" ||
+    fail "the export wrote no frame $frame: $(ls -R "$work/out")"
+done
 
 printf '[General]\nplay_on_load = false\n[Shortcuts]\nf9 = switch-tab-to-render\nf10 = switch-tab-to-export\n' \
   > "$work/config.ini"
@@ -91,7 +95,7 @@ for frame in 1 2; do
   press_until_changed "$previous" 60 "$work/frame$frame.png" period || fail "'.' does not change the picture"
   sleep 2
   dump_screen "$work/frame$frame.png"
-  verdict=$(pixels matches "$work/frame$frame.png" "$work/out/ExportImage_0/output_0000$frame.png" "$x0" "$y0" \
+  verdict=$(pixels matches "$work/frame$frame.png" "$work/out/ExportImage_0/tabs_render_all_$frame.png" "$x0" "$y0" \
     "$x1" $((y1 - transport)))
   if [ "$verdict" != yes ]; then
     [ -z "${PEER_KEEP:-}" ] || cp "$work"/*.png "$PEER_KEEP"/

@@ -3,16 +3,18 @@
 render_export_tabs_pixels.py colours PNG X0 Y0 X1 Y1
     prints the number of colours inside the rectangle.
 render_export_tabs_pixels.py matches SCREEN FRAME X0 Y0 X1 Y1
-    prints "yes" when the picture inside the rectangle (the pixels that are not the panels'
-    background) has the mean colour of the exported FRAME composited over that
-    background, within 6 levels a channel; else what it found.
+    prints "yes" when the picture inside the rectangle, shown at its own size, has the mean
+    colour of the exported FRAME composited over the panels' background, within 3 levels
+    a channel, and no pixel differs by more than 8; else what it found. The picture is found where the pixels that differ
+    from the background begin, as they begin in the composited frame.
 """
 import sys
 
 from PIL import Image, ImageChops
 
 BACKGROUND = (37, 40, 41)
-TOLERANCE = 6
+TOLERANCE = 3
+PIXEL_TOLERANCE = 8
 
 
 def linear(v):
@@ -56,7 +58,13 @@ def main():
         if shown_box is None or wanted_box is None:
             print(f"no picture (shown {shown_box}, frame {wanted_box})")
             return
-        got, want = mean(screen.crop(shown_box)), mean(wanted.crop(wanted_box))
+        left, top = shown_box[0] - wanted_box[0], shown_box[1] - wanted_box[1]
+        shown = screen.crop((left, top, left + wanted.width, top + wanted.height))
+        got, want = mean(shown), mean(wanted)
+        worst = max(max(p) for p in ImageChops.difference(shown, wanted).getdata())
+        if worst > PIXEL_TOLERANCE:
+            print(f"a pixel differs by {worst} from the composited frame")
+            return
         ok = all(abs(a - b) <= TOLERANCE for a, b in zip(got, want))
         print("yes" if ok else f"mean {[round(v) for v in got]} against {[round(v) for v in want]}")
     else:

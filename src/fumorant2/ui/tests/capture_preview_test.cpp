@@ -88,6 +88,32 @@ struct Capture_Preview : Viewport_Area_Fixture {
         graph::add_node_without_selecting(project.graph, node);
         return node;
     }
+    // The tab alone, its menu bar in a strip across the top of the harness window.
+    static constexpr tessel::Rect toolbar{0, 0, tessel_harness::Harness::WIDTH, 24};
+    void tab_frame(const tessel_harness::Frame_Input& input = {}) {
+        h.begin_frame(input);
+        h.ctx()->window_bounds = {0, 0, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT};
+        if (hover != nullptr) h.ctx()->hover_window = hover;
+        h.ctx()->pending_hover_window = nullptr;
+        const tessel::Unit fill[] = {tessel::Unit::fill()};
+        tessel::layout_row(h.ctx(), fill, fill, true);
+        tessel::queue_rect(h.ctx(), {0, 30, tessel_harness::Harness::WIDTH, tessel_harness::Harness::HEIGHT - 30});
+        ui_capture_preview(h.ctx(), &ui, toolbar);
+        hover = h.ctx()->pending_hover_window;
+        h.end_frame();
+    }
+    void tab_click(std::array<int32_t, 2> at) {
+        tab_frame({.mouse_pos = at});
+        tab_frame({.mouse_pos = at});
+        tab_frame({.mouse_pos = at, .pressed = {tessel::Mouse_Button::Left}});
+        tab_frame({.mouse_pos = at, .released = {tessel::Mouse_Button::Left}});
+    }
+    // The left end of the 190-pixel selector column: right of it sit the settings toggle
+    // (24), Scale to Fit (90) and, while that is off, the zoom stepper (95).
+    int32_t selectors_left(bool stepper) {
+        const int32_t gap = h.ctx()->style.size(tessel::Size_Id::Spacing_X);
+        return toolbar.w - (24 + gap) - (90 + gap) - (stepper ? 95 + gap : 0) - 190;
+    }
 };
 
 TEST_F(Capture_Preview, LabelsAndChoiceOfRenderNodes) {
@@ -142,6 +168,38 @@ TEST_F(Capture_Preview, DrawsThePictureAndTakesItsCommands) {
     EXPECT_EQ(node->preview_capture_type, Capture_Type(26));
     frame({}, "next-capture-type");
     EXPECT_EQ(node->preview_capture_type, Capture_Type(0));
+}
+
+TEST_F(Capture_Preview, TheAddButtonAddsTheMissingPassAndHides) {
+    nodes::Node_Render* node = find<nodes::Node_Render>();
+    nodes::find_connected_camera_node(node)->scale_to_fit = false;
+    node->preview_capture_type = Capture_Type::Depth;
+    for (const auto& row : node->rows) ASSERT_NE(row->src.type, Capture_Type::Depth);
+    const size_t rows = node->rows.size();
+    const std::array<int32_t, 2> add{selectors_left(true) + 190 - 12, 12};
+    tab_click(add);
+    ASSERT_EQ(node->rows.size(), rows + 1);
+    EXPECT_EQ(node->rows.front()->src.type, Capture_Type::Depth);
+    tab_click(add);
+    EXPECT_EQ(node->rows.size(), rows + 1) << "with a row of the type the button is gone";
+}
+
+TEST_F(Capture_Preview, ChoosingTheOtherRenderNodeStoresItsId) {
+    nodes::Node_Render* first = find<nodes::Node_Render>();
+    nodes::find_connected_camera_node(first)->scale_to_fit = false;
+    add_render();
+    project.current_render_node_id = first->id;
+    const int32_t x = selectors_left(true) + 20;
+    tab_click({x, 12});
+    // The popup lists the nodes below the button; the second row is the later node.
+    bool chosen = false;
+    for (int32_t y = 30; y < 120 && !chosen; y += 4) {
+        tab_click({x, y});
+        chosen = project.current_render_node_id != first->id;
+        if (!chosen) tab_click({x, 12});  // a miss closed the popup: open it again
+    }
+    EXPECT_TRUE(chosen);
+    EXPECT_NE(graph::find_node_by_id(project.graph, project.current_render_node_id), nullptr);
 }
 
 }  // namespace
