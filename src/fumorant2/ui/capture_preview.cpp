@@ -43,6 +43,7 @@
 #include "tessel/state.h"
 #include "tessel/string_conversion/string_conversion.h"
 #include "tessel/style_stack.h"
+#include "tessel/text_edit.h"
 #include "tessel/textbox.h"
 #include "tessel/tooltip.h"
 #include "tessel/window.h"
@@ -153,7 +154,14 @@ void capture_types_popup(tessel::Context* ctx, Node_Render* node) {
     if (search->empty()) {
         const Unit line[] = {Unit::of(Size_Id::Height)};
         tessel::layout_row(ctx, width, line, true);
-        tessel::textbox(ctx, search, "Search", 0);
+        // The box takes the keys while the popup is fresh, so typing starts a search.
+        const uint64_t box = tessel::get_id(ctx, "#search");
+        if (ctx->current_time - ctx->window_stack.back()->open_time < 0.1 && ctx->active_id != box) {
+            tessel::text_edit_begin(ctx, &ctx->text_edit_state, box, search);
+            ctx->active_id = box;
+            ctx->updated_active = true;
+        }
+        tessel::textbox_raw(ctx, box, tessel::layout_next(ctx), search, "Search", 0);
         if (search->empty()) capture_type_items(ctx, node);
     } else {
         static const std::vector<tessel::List_Item> items = [] {

@@ -209,12 +209,13 @@ void preview_area(tessel::Context* ctx, Main_Ui* ui, Node_Render* node, Export_P
     tessel::push_size(ctx, Size_Id::Content_Padding_Y, Unit::of(Size_Id::Padding_Y));
     tessel::push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Small));
     tessel::begin_panel(ctx, "#export_preview_panel", 0);
+    const Unit fill[] = {Unit::fill()};
     if (ui->export_running) {
-        const Unit fill[] = {Unit::fill()};
         const Unit line[] = {Unit::of(Size_Id::Height)};
         tessel::layout_row(ctx, fill, line, true);
         tessel::label(ctx, "Waiting for export to finish...", "attention_small");
     } else {
+        tessel::layout_row(ctx, fill, fill, true);  // the picture's cell is the whole panel
         export_preview_image(ctx, ui, preview_export_host(ctx, ui), node, state, shown, n);
     }
     export_preview_commands(ctx, state, n);

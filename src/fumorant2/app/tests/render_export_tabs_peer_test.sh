@@ -98,7 +98,7 @@ for frame in 1 2; do
   verdict=$(pixels matches "$work/frame$frame.png" "$work/out/ExportImage_0/tabs_render_all_$frame.png" "$x0" "$y0" \
     "$x1" $((y1 - transport)))
   if [ "$verdict" != yes ]; then
-    [ -z "${PEER_KEEP:-}" ] || cp "$work"/*.png "$PEER_KEEP"/
+    [ -z "${PEER_KEEP:-}" ] || cp -r "$work"/*.png "$work/out" "$PEER_KEEP"/
     fail "after '.' the Export tab does not show frame $frame: $verdict"
   fi
   previous="$work/frame$frame.png"

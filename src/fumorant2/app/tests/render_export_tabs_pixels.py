@@ -15,6 +15,7 @@ from PIL import Image, ImageChops
 BACKGROUND = (37, 40, 41)
 TOLERANCE = 3
 PIXEL_TOLERANCE = 8
+SEARCH = 8
 
 
 def linear(v):
@@ -58,10 +59,18 @@ def main():
         if shown_box is None or wanted_box is None:
             print(f"no picture (shown {shown_box}, frame {wanted_box})")
             return
+        # Faint edge pixels may round to the background on screen, so the anchor is
+        # searched a few pixels around the one the boxes give.
         left, top = shown_box[0] - wanted_box[0], shown_box[1] - wanted_box[1]
-        shown = screen.crop((left, top, left + wanted.width, top + wanted.height))
+        worst, shown = None, None
+        for dy in range(-SEARCH, SEARCH + 1):
+            for dx in range(-SEARCH, SEARCH + 1):
+                x, y = left + dx, top + dy
+                candidate = screen.crop((x, y, x + wanted.width, y + wanted.height))
+                diff = max(hi for _, hi in ImageChops.difference(candidate, wanted).getextrema())
+                if worst is None or diff < worst:
+                    worst, shown = diff, candidate
         got, want = mean(shown), mean(wanted)
-        worst = max(max(p) for p in ImageChops.difference(shown, wanted).getdata())
         if worst > PIXEL_TOLERANCE:
             print(f"a pixel differs by {worst} from the composited frame")
             return

@@ -184,6 +184,19 @@ TEST_F(Capture_Preview, TheAddButtonAddsTheMissingPassAndHides) {
     EXPECT_EQ(node->rows.size(), rows + 1) << "with a row of the type the button is gone";
 }
 
+TEST_F(Capture_Preview, UpInTheTypePopupWrapsFromTheFirstTypeToTheLast) {
+    nodes::Node_Render* node = find<nodes::Node_Render>();
+    nodes::find_connected_camera_node(node)->scale_to_fit = false;
+    node->preview_capture_type = Capture_Type(0);
+    // The type's dropdown is the right half of the selectors, left of the add button.
+    const int32_t x = selectors_left(true) + (190 - 24) * 3 / 4;
+    tab_click({x, 12});
+    tab_frame({.mouse_pos = {x, 12}, .keys_pressed = {tessel::Key::Up}});
+    EXPECT_EQ(node->preview_capture_type, Capture_Type(26));
+    tab_frame({.mouse_pos = {x, 12}, .keys_pressed = {tessel::Key::Down}});
+    EXPECT_EQ(node->preview_capture_type, Capture_Type(0));
+}
+
 TEST_F(Capture_Preview, ChoosingTheOtherRenderNodeStoresItsId) {
     nodes::Node_Render* first = find<nodes::Node_Render>();
     nodes::find_connected_camera_node(first)->scale_to_fit = false;
