@@ -58,7 +58,7 @@ Export_Host preview_export_host(tessel::Context* ctx, Main_Ui* ui) {
     return host;
 }
 
-void node_list(tessel::Context* ctx, graph::Context* graph) {
+void node_list(tessel::Context* ctx, const Main_Ui& ui, graph::Context* graph) {
     std::vector<graph::Node*> renders;
     if (graph != nullptr)
         for (graph::Node* node : graph->nodes)
@@ -75,7 +75,8 @@ void node_list(tessel::Context* ctx, graph::Context* graph) {
         tessel::begin_panel(ctx, "#export_nodes", 0);
         for (graph::Node* node : renders) {
             tessel::push_id_ptr(ctx, node);
-            if (tessel::button(ctx, nodes::node_display_name(node) + "###node", "render_small",
+            const std::string icon = tessel_graph_graph::type_icon_name(ui.node_registry, node->info->type);
+            if (tessel::button(ctx, nodes::node_display_name(node) + "###node", icon,
                                tessel::No_Background | tessel::Hand_Cursor) &
                 tessel::Submitted) {
                 graph->active_node_id = node->id;
@@ -309,7 +310,7 @@ void ui_export_preview(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar, 
     graph::Context* graph = ui->project->graph;
     Node_Render* node = preview_node(graph);
     if (node == nullptr) {
-        node_list(ctx, graph);
+        node_list(ctx, *ui, graph);
         state->last_time = ctx->current_time;
         tessel::pop_id(ctx);
         return;

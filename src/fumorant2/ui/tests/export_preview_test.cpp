@@ -7,6 +7,7 @@
 #include "fumorant2/ui/export_preview_image.h"
 #include "fumorant2/ui/export_preview_ruler.h"
 #include "fumorant2/nodes/tests/node_project.h"
+#include "fumorant2/ui/tests/viewport_area_fixture.h"
 #include "tessel/harness/harness.h"
 #include "tessel/shortcuts.h"
 
@@ -134,6 +135,27 @@ TEST(ExportPreviewImage, ChannelsLayersKeysAndCells) {
     const tessel::Rect picker{10, 10, 80, 40};
     EXPECT_EQ(flipbook_cell_at(picker, {4, 2}, {35, 35}), 5);
     EXPECT_FALSE(flipbook_cell_at({0, 0, 3, 40}, {4, 2}, {1, 1})) << "cells under a pixel: no hover";
+}
+
+struct Export_Tab : Viewport_Area_Fixture {};
+
+TEST_F(Export_Tab, TheRowIndexIsClampedAndMissingStepsKeepTheFrame) {
+    project.viewport_tab = 2;
+    auto* node = find<nodes::Node_Render>();
+    ASSERT_FALSE(node->rows.empty());
+    node->export_preview_idx = 99;
+    node->directory.clear();
+    frame({}, "next-export-frame");
+    EXPECT_EQ(node->export_preview_idx, int64_t(node->rows.size()) - 1);
+    const uint64_t scope = tessel::hash_label(tessel::hash_label(tessel::FNV_OFFSET_BASIS, "viewport"), "#section");
+    auto* state = tessel::get_state_object_by_id<Export_Preview_State>(
+        h.ctx(), tessel::hash_label(scope, "#export_preview_state"));
+    EXPECT_EQ(state->frame, 0) << "nothing to show: the frame commands wait";
+
+    node->rows.clear();
+    node->export_preview_idx = 5;
+    frame();
+    EXPECT_EQ(node->export_preview_idx, 5) << "without rows the index is left as it is";
 }
 
 }  // namespace
