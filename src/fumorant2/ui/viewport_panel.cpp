@@ -172,7 +172,9 @@ void settings_window(tessel::Context* ctx, Main_Ui* ui, tessel::Rect column) {
     tessel::end_window(ctx);
 }
 
-Viewport_Stats_Source stats_source(const Main_Ui& ui) {
+}  // namespace
+
+Viewport_Stats_Source viewport_stats_source(const Main_Ui& ui) {
     Viewport_Stats_Source s;
     if (ui.simulator != nullptr) {
         s.num_voxels = ui.simulator->sim_ctx.num_voxels;
@@ -186,6 +188,8 @@ Viewport_Stats_Source stats_source(const Main_Ui& ui) {
     return s;
 }
 
+namespace {
+
 void stats_window(tessel::Context* ctx, Main_Ui* ui, tessel::Rect column) {
     const bool below_settings = ui->settings->viewport.show_viewport_settings;
     const int32_t y =
@@ -197,7 +201,7 @@ void stats_window(tessel::Context* ctx, Main_Ui* ui, tessel::Rect column) {
     tessel::draw_rect(ctx, rect, ctx->style.color(Color_Id::Viewport_Widget));
     tessel::push_layout(ctx, {rect.x + px, rect.y + py, rect.w - 2 * px, rows}, {0, 0});
     auto* clock = tessel::get_state_object_by_id<Stats_Frame_Clock>(ctx, tessel::get_id(ctx, "#stats_clock"));
-    ui_viewport_stats(ctx, stats_source(*ui), clock);
+    ui_viewport_stats(ctx, viewport_stats_source(*ui), clock);
     tessel::pop_layout(ctx);
     tessel::end_window(ctx);
 }

@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/project/render_quality_settings.h"
 #include "fumorant2/ui/main_ui.h"
+#include "fumorant2/ui/viewport_notice.h"
 #include "tessel/context.h"
 
 namespace fumorant2 {
@@ -25,6 +26,9 @@ void ui_viewport_settings(tessel::Context* ctx, Main_Ui* ui);
 // `toolbar`: the part of the area's tab strip right of the tabs, for the menu bar; the
 // view fills the next layout cell.
 void ui_viewport(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar);
+
+// What the statistics overlay shows of the program this frame.
+Viewport_Stats_Source viewport_stats_source(const Main_Ui& ui);
 
 // A floating window over a view at `rect`, placed there every frame; end_window after true.
 bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::Rect rect);

@@ -8,6 +8,7 @@
 #include "fumorant2/ui/tests/viewport_area_fixture.h"
 #include "fumorant2/ui/viewport_notice.h"
 #include "fumorant2/ui/viewport_panel.h"
+#include "fumorant2/nodes/node_traversal.h"
 #include "fumorant2/nodes/render.h"
 #include "graph/pin.h"
 
@@ -95,10 +96,14 @@ TEST_F(Viewport_Area, TheZoomButtonShowsOnlyOnRenderWithACamera) {
     };
     for (const auto& c : cases) {
         project.viewport_tab = c.tab;
+        nodes::Node_Camera* camera = nodes::find_connected_camera_node(find<nodes::Node_Render>());
+        if (camera != nullptr) camera->display_scale_multiplier = 50;
         if (!c.camera) graph::unlink_all(graph::find_input_pin_by_label(find<nodes::Node_Render>(), "Camera"));
         frame({.mouse_pos = zoom});
         frame({.mouse_pos = zoom, .pressed = {tessel::Mouse_Button::Left}});
-        EXPECT_EQ(performed("render-preview-default-zoom"), c.shown) << c.what;
+        // The Render tab takes the command in the frame it is performed.
+        const bool zoomed = camera != nullptr && camera->display_scale_multiplier == 100;
+        EXPECT_EQ(performed("render-preview-default-zoom") || zoomed, c.shown) << c.what;
         frame({.mouse_pos = zoom, .released = {tessel::Mouse_Button::Left}});
         h.ctx()->io.shortcuts.performed.clear();
     }

@@ -76,6 +76,8 @@ bool shrink_render(graph::Context* ctx, int64_t frames) {
     camera->display_resolution = {160, 90};
     render->export_mode = nodes::Export_Image_Mode::Sequence;
     render->sizes.sprite_size = {160, 90};
+    // As an export in the program leaves them: the Export tab shows the files at this size.
+    render->cached_sizes = render->sizes;
     render->auto_frames = false;
     render->first_frame = 0;
     render->unbounded_num_frames = frames;
