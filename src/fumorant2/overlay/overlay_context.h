@@ -104,7 +104,18 @@ struct Mesh_Range {
 };
 
 // Indexes `Context::mesh_ranges`.
-enum class Gizmo_Mesh : int64_t { Arrow_Normals = 5, Plane = 22, Bbox = 26, Move = 28, Rotate = 29 };
+enum class Gizmo_Mesh : int64_t {
+    Arrow_Normals = 5,
+    Plane = 22,
+    Bbox = 26,
+    Move = 28,
+    Rotate = 29,
+    Scale = 30,
+    Point_Light = 31,
+    Dir_Light = 32,
+    Ambient_Light = 33,
+    Spot_Light = 34,
+};
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 
 struct Context {

@@ -6,6 +6,7 @@
 
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/overlay_render_lights.h"
 #include "fumorant2/overlay/vertex_shapes.h"
 
 namespace overlay {
@@ -43,9 +44,17 @@ void feed(uint64_t& h, const T& value) {
 // One kind's drawing of a node-specific manipulator, with the pass's jittered view.
 using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The lights, forces, field previews, boxes and shapes bring their sections with their
-// drawing; until then every kind is skipped.
-Section section_of(Manip_Kind) { return nullptr; }
+// The forces, field previews, boxes and shapes bring their sections with their drawing;
+// until then their kinds are skipped, as the camera's always is.
+Section section_of(Manip_Kind kind) {
+    switch (kind) {
+        case Manip_Kind::Point_Light: return render_point_light;
+        case Manip_Kind::Dir_Light: return render_dir_light;
+        case Manip_Kind::Ambient_Light: return render_ambient_light;
+        case Manip_Kind::Spot_Light: return render_spot_light;
+        default: return nullptr;
+    }
+}
 
 void draw_node_overlays(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
     render_manip_specific(*static_cast<Context*>(state), rect, pass);
@@ -106,6 +115,18 @@ uint64_t view_key(const Context& overlay) {
         feed(h, m.start_position);
         feed(h, m.screen_scale);
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging});
+    }
+    // The node's own gizmos: what their sections draw from.
+    feed(h, overlay.ground_offset);
+    for (const Manip& m : overlay.specific_manips) {
+        feed(h, m.kind);
+        feed(h, m.part);
+        feed(h, std::array{m.position, m.point_b, m.point_c, m.offset, m.size, m.scale, m.values});
+        feed(h, m.rotation);
+        feed(h, m.matrix);
+        feed(h, std::array{m.screen_scale, m.max_magnitude, m.angle});
+        feed(h, std::array{m.display_mode, m.arrow_type, m.axis, m.color_mode, m.max_index});
+        feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging, m.heatmap});
     }
     return h;
 }

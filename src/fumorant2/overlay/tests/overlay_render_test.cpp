@@ -168,6 +168,14 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_move_fs.glsl", "move.frag"},
         {"shaders/Overlay/overlay_manipdot_vs.glsl", "manipdot.vert"},
         {"shaders/Overlay/overlay_manipdot_fs.glsl", "manipdot.frag"},
+        {"shaders/Overlay/overlay_point_light_vs.glsl", "point_light.vert"},
+        {"shaders/Overlay/overlay_point_light_fs.glsl", "point_light.frag"},
+        {"shaders/Overlay/overlay_dir_light_vs.glsl", "dir_light.vert"},
+        {"shaders/Overlay/overlay_dir_light_fs.glsl", "dir_light.frag"},
+        {"shaders/Overlay/overlay_ambient_light_vs.glsl", "ambient_light.vert"},
+        {"shaders/Overlay/overlay_ambient_light_fs.glsl", "ambient_light.frag"},
+        {"shaders/Overlay/overlay_spot_light_vs.glsl", "spot_light.vert"},
+        {"shaders/Overlay/overlay_spot_light_fs.glsl", "spot_light.frag"},
     };
     for (const auto& stage : stages) {
         const std::string text = expanded_overlay_source(stage.name);
