@@ -349,10 +349,13 @@ TEST_F(Registry, DisposingARequestInWorkReleasesItWhenItFinishes) {
 
 TEST_F(Registry, MoreRequestsThanOnePoolHoldsUseASecondPool) {
     std::string path = file("gate.bin", "gated");
-    // Distinct flags give distinct content keys, so every handled request decodes.
+    // Distinct flags give distinct content keys, so every handled request decodes. Each
+    // stream's cache is one page: the file fits in it, and thousands of the usual size
+    // would make the test mostly the zeroing of cache memory.
+    constexpr vfsys::Cache_Policy one_page{4096, 1};
     std::vector<Resource*> resources;
     for (uint64_t i = 0; i <= uint64_t(FUTURES_PER_POOL); ++i) {
-        resources.push_back(read(path, i, "GATE"));
+        resources.push_back(read_file(&assets, path, i, "GATE", one_page));
         ASSERT_NE(resources.back(), nullptr);
     }
     EXPECT_EQ(pool_count(), 2u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
@@ -112,7 +113,8 @@ TEST_F(Particles_Project, OccludingParticlesShadowTheSmokeBehindThem) {
     auto* sun = scene.find<nodes::Node_Light_Directional>();
     sun->light_azimuth = 0;
     sun->light_elevation = 90;
-    play(*scene.project, 30);
+    // Simulated without pictures: the paused ones below are what is looked at.
+    play(*scene.project, 30, fs::Draw_Mode::No_Render);
     // Paused, the hybrid view goes on refining the particles' translucency until its
     // cool-down ends, then holds still.
     ASSERT_EQ(ctx.sim_ctx.particles_data.main_rendering_mode, fs::Main_Rendering_Mode::Hybrid_Experimental);
@@ -172,10 +174,13 @@ TEST_F(Particles_Project, CapturesShowTheParticlesInEveryRenderingMode) {
         {M::Particles_Experimental, false, true, false, true},
         {M::Hybrid_Experimental, true, true, false, true},
     };
+    // Without the particle emitter linked its switches change nothing: the picture
+    // without particles depends only on whether the volume shows, and is made once for each.
+    std::map<bool, std::vector<float>> without_particles;
     for (const auto& c : cases) {
         SCOPED_TRACE(binser::enum_name(c.mode));
-        std::vector<float> pictures[2];
         for (const bool particles : {false, true}) {
+            if (!particles && without_particles.contains(c.volume_shown)) continue;
             state = {};  // a new project: the simulation starts over
             Particle_Scene scene;
             // Only particles: the default smoke emitter and, unless shown, the volume go.
@@ -188,12 +193,13 @@ TEST_F(Particles_Project, CapturesShowTheParticlesInEveryRenderingMode) {
             scene.emitter->part_inject_light = scene.emitter->part_inject_occlusion = false;
             if (!particles) graph::unlink_all(scene.emitter->outputs[0]);
             play(*scene.project, 6, fs::Draw_Mode::Preview);
-            if (particles) {
-                ASSERT_EQ(ctx.sim_ctx.particles_data.main_rendering_mode, c.mode);
+            if (!particles) {
+                without_particles[c.volume_shown] = read(N::Render_Final);
+                continue;
             }
-            pictures[particles] = read(N::Render_Final);
+            ASSERT_EQ(ctx.sim_ctx.particles_data.main_rendering_mode, c.mode);
+            EXPECT_EQ(read(N::Render_Final) != without_particles[c.volume_shown], c.particles_show);
         }
-        EXPECT_EQ(pictures[0] != pictures[1], c.particles_show);
     }
 }
 

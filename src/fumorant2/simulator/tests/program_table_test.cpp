@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <deque>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fumorant2/simulator/program_build.h"
 #include "fumorant2/simulator/shader_preprocess.h"
-#include "taskpool/taskpool.h"
 #include "testsupport/command.h"
 #include "testsupport/temp_dir.h"
 
@@ -87,18 +82,13 @@ TEST(ProgramTable, RowsStillWithoutSources) {
 }
 
 // Every stage that start-up builds passes the reference compiler after preprocessing.
-// Stages that preprocess to the same text are compiled once, and the compiles run on the
-// job pool.
+// Stages that preprocess to the same text are compiled once, all in one run of the
+// compiler: without linking it compiles each file on its own, names each file before its
+// errors and fails when any file fails, and one run sets up its built-in functions once
+// instead of once a file, which is most of a small file's time.
 TEST(ProgramTable, PreprocessedStagesPassTheReferenceCompiler) {
     testsupport::Temp_Dir dir;
-    std::atomic<size_t> compiled = 0;
-    struct Check {
-        std::string path;
-        std::string_view file;
-        std::atomic<size_t>* compiled;
-        testsupport::Command_Result result;
-    };
-    std::deque<Check> checks;
+    std::string files;
     std::set<std::string> texts;  // by stage extension and preprocessed text
     int stages = 0;
     for (const Program_Row& row : default_programs) {
@@ -125,25 +115,12 @@ TEST(ProgramTable, PreprocessedStagesPassTheReferenceCompiler) {
             if (!texts.insert(std::string(stage.extension) + "\n" + pre.text).second) continue;
             std::string path = dir.file(std::string(binser::enum_name(row.type)) + "." + stage.extension);
             ASSERT_TRUE(testsupport::write_file(path, pre.text));
-            checks.push_back({path, stage.file, &compiled, {}});
+            files += " " + path;
         }
     }
-    taskpool::Context pool;
-    taskpool::init(&pool);
-    for (Check& check : checks)
-        taskpool::queue(
-            &pool,
-            [](void* data, int64_t) {
-                auto* c = static_cast<Check*>(data);
-                c->result = testsupport::run_command("glslangValidator " + c->path + " 2>&1");
-                ++*c->compiled;
-            },
-            &check);
-    // The pool's end would run what is still queued on this thread alone.
-    while (compiled.load() < checks.size()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    taskpool::fini(&pool);
-    for (const Check& check : checks) EXPECT_EQ(check.result.status, 0) << check.file << "\n" << check.result.output;
-    EXPECT_GT(stages, 0);
+    ASSERT_GT(stages, 0);
+    const testsupport::Command_Result result = testsupport::run_command("glslangValidator" + files + " 2>&1");
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 }  // namespace
