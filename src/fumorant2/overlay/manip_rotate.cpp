@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "fumorant2/overlay/gizmo_rotate_scale.h"
 #include "fumorant2/overlay/manip_frame.h"
 #include "fumorant2/overlay/quat_math.h"
 
@@ -41,16 +42,6 @@ Vec3 ring_axis(const Manip& m, int k) {
 
 bool has_ring(const Manip& m, int k) { return k != 1 || !turned_rings(m.kind); }
 
-// Where the rings are seen from: the camera, or in orthographic projection a point on the
-// gizmo's own viewing ray at the view width's distance.
-Vec3 ring_eye(const Context& o, const Manip& m) {
-    if (!o.orthographic) return o.camera_position;
-    const Ndc s = project_scaled_ndc(o, m.position);
-    const double w = o.orthographic_width;
-    const Vec3 origin = o.camera_position + o.camera_right * (s[0] * w) + o.camera_up * (s[1] * w);
-    return m.position - normalise(m.position - origin) * w;
-}
-
 int hot_ring(const Manip& m) { return m.axis_hot[0] ? 0 : m.axis_hot[1] ? 1 : m.axis_hot[2] ? 2 : -1; }
 
 // The ring's plane against the mouse ray; not finite when they are parallel.
@@ -80,7 +71,7 @@ double grab_angle(const Context& o, const Manip& m, int k, const Vec3& r, const 
 }  // namespace
 
 void update_full_rings(const Context& o, Manip& m) {
-    const Vec3 eye = ring_eye(o, m);
+    const Vec3 eye = ring_eye(o, m, o.view_projection);
     const Vec3 to_centre = m.position - eye;
     const double d = length(to_centre), rho = SILHOUETTE * m.screen_scale;
     const Vec3 n = normalise(to_centre) * ((d * d - rho * rho) / d);
@@ -174,7 +165,7 @@ void drag_rotate(Context& o, const Frame& f, const Manip_Input& in, Manip& m) {
         // Seen edge-on the grabbed point has no screen tangent: the drag turns nothing.
         m.drag_tangent = l > 0 && std::isfinite(l) ? Ndc{-along[0] / l, -along[1] / l} : Ndc{0, 0};
         m.mouse_travel = {};
-        m.start_values[0] = grab_angle(o, m, k, r, ring_eye(o, m));
+        m.start_values[0] = grab_angle(o, m, k, r, ring_eye(o, m, o.view_projection));
     }
     m.dragging = true;
     m.mouse_travel[0] += in.mouse_delta[0];

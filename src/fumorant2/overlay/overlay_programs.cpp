@@ -17,8 +17,10 @@ struct Program_Source {
 };
 
 // The light, force, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 2> sources = {{
+constexpr std::array<Program_Source, 4> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
+    {Overlay_Program::Rotate, "shaders/Overlay/overlay_rotate_vs.glsl", "shaders/Overlay/overlay_rotate_fs.glsl"},
+    {Overlay_Program::Scale, "shaders/Overlay/overlay_scale_vs.glsl", "shaders/Overlay/overlay_scale_fs.glsl"},
     {Overlay_Program::Manipdot, "shaders/Overlay/overlay_manipdot_vs.glsl", "shaders/Overlay/overlay_manipdot_fs.glsl"},
 }};
 

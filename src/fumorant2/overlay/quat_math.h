@@ -24,4 +24,10 @@ inline Quat quat_axis_angle(const Vec3& axis, double angle) {
     return {axis[0] * s, axis[1] * s, axis[2] * s, std::cos(angle / 2)};
 }
 
+// The rotation of `q` as a matrix, column by column.
+inline Mat4 quat_matrix(const Quat& q) {
+    const Vec3 x = quat_rotate(q, {1, 0, 0}), y = quat_rotate(q, {0, 1, 0}), z = quat_rotate(q, {0, 0, 1});
+    return {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+}
+
 }  // namespace overlay

@@ -168,6 +168,10 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_move_fs.glsl", "move.frag"},
         {"shaders/Overlay/overlay_manipdot_vs.glsl", "manipdot.vert"},
         {"shaders/Overlay/overlay_manipdot_fs.glsl", "manipdot.frag"},
+        {"shaders/Overlay/overlay_rotate_vs.glsl", "rotate.vert"},
+        {"shaders/Overlay/overlay_rotate_fs.glsl", "rotate.frag"},
+        {"shaders/Overlay/overlay_scale_vs.glsl", "scale.vert"},
+        {"shaders/Overlay/overlay_scale_fs.glsl", "scale.frag"},
     };
     for (const auto& stage : stages) {
         const std::string text = expanded_overlay_source(stage.name);
