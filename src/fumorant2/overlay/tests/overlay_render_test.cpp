@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "fumorant2/overlay/overlay_programs.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
@@ -156,6 +157,81 @@ TEST_F(Move_Gizmo, TheNodeSpecificFrameSetsItsStateAndSkipsKindsWithoutASection)
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(cull, GL_BACK);
+}
+
+// The pixel of a world point on the target, and the picture there.
+std::array<double, 4> seen(const Context& o, const std::vector<std::array<double, 4>>& picture, const Vec3& p) {
+    const auto clip = transform_point(o.view_projection, p);
+    const auto x = size_t((clip[0] / clip[3] + 1) / 2 * Move_Gizmo::SIZE);
+    const auto y = size_t((clip[1] / clip[3] + 1) / 2 * Move_Gizmo::SIZE);
+    return picture[y * Move_Gizmo::SIZE + x];
+}
+
+TEST_F(Move_Gizmo, TheRotateGizmoSeenAlongZShowsItsWholeBlueRing) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    o.manips[0].full_ring = {false, false, true};
+    const auto picture = frame();
+    const double s = o.manips[0].screen_scale;
+    // The outline of the sphere of the gizmo's size, seen from 10 units.
+    const double rs = s * std::sqrt(100 - s * s) / 10, depth = s * s / 10;
+    int blue = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double a = (k + 0.5) * std::numbers::pi / 8;
+        blue += near_colour(seen(o, picture, {rs * std::cos(a), rs * std::sin(a), depth}), {0, 137, 255});
+    }
+    EXPECT_GE(blue, 12) << "blue all round the outline, where the other rings do not cross it";
+    EXPECT_LT(seen(o, picture, {0.5 * rs, 0.5 * rs, 0})[3], 0.35) << "inside: only the faint sphere";
+}
+
+TEST_F(Move_Gizmo, EachWholeTurnOfTheSweptDiscAddsHalfItsAlpha) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    Manip& m = o.manips[0];
+    m.axis_hot = {false, false, true};
+    m.dragging = true;
+    const double s = 0.5 * 0.14 * 10;  // near the pass's size: the disc's pixels stay inside it
+    const struct {
+        double sweep, inside, outside;
+    } cases[] = {{1, 0.5, 0}, {2 * std::numbers::pi + 1, 0.75, 0.5}, {4 * std::numbers::pi + 1, 0.875, 0.75}};
+    for (const auto& c : cases) {
+        m.values[0] = c.sweep;
+        const auto picture = frame();
+        const auto at = [&](double angle) {
+            return seen(o, picture, {0.5 * s * std::cos(angle), 0.5 * s * std::sin(angle), 0})[3];
+        };
+        EXPECT_NEAR(at(0.5), c.inside, 0.03) << c.sweep;
+        EXPECT_NEAR(at(3), c.outside, 0.03) << c.sweep;
+    }
+}
+
+TEST_F(Move_Gizmo, TheScaleBarsStretchWithTheDrag) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Scale;
+    Manip& m = o.manips[0];
+    m.axis_hot = {true, false, false};
+    m.dragging = true;
+    // The gizmo turned a quarter about z: its x bar lies along world y, away from the x guide.
+    m.rotation = {0, 0, std::sin(std::numbers::pi / 4), std::cos(std::numbers::pi / 4)};
+    // The bar is under a pixel thick: its red summed across a few pixels.
+    const auto red_at = [&](double along) {
+        const auto picture = frame();
+        const double s = o.manips[0].screen_scale;
+        const auto clip = transform_point(o.view_projection, {0, along * s, 0});
+        const auto x = int32_t((clip[0] / clip[3] + 1) / 2 * SIZE), y = int32_t((clip[1] / clip[3] + 1) / 2 * SIZE);
+        double red = 0, blue = 0;
+        for (int32_t dx = -3; dx <= 3; ++dx) {
+            red += picture[size_t(y) * SIZE + size_t(x + dx)][0];
+            blue += picture[size_t(y) * SIZE + size_t(x + dx)][2];
+        }
+        return red > 0.2 && blue < red / 4;
+    };
+    m.scale = {1, 1, 1};
+    EXPECT_TRUE(red_at(0.5));
+    EXPECT_FALSE(red_at(1.0)) << "the bar ends at 0.66";
+    m.scale = {2, 1, 1};
+    EXPECT_TRUE(red_at(1.0)) << "stretched twice";
+    EXPECT_FALSE(red_at(1.5));
 }
 
 TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
