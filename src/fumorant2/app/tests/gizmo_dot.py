@@ -13,6 +13,11 @@ gizmo_dot.py colours PNG CX CY RADIUS
     x axis's head), or "none none" without red.
 gizmo_dot.py white PNG X Y
     prints "yes" when a pixel within 2 of (X, Y) is white, else "no".
+gizmo_dot.py ring BEFORE AFTER CX CY RADIUS
+    looks within RADIUS pixels of (CX, CY) for pixels that differ between the pictures and
+    are bluish in AFTER (blue at least 60 above red: the rotate gizmo's z ring); prints
+    "X Y" of the lowest of them within 3 pixels of the centre's column below it, when they
+    lie on all four sides of the centre, or "none".
 """
 import math
 import sys
@@ -77,6 +82,26 @@ def colours(png, cx, cy, radius):
     return f"red {red} green {yes[found['green']]} blue {yes[found['blue']]}"
 
 
+def ring(before, after, cx, cy, radius):
+    box = (cx - radius, cy - radius, cx + radius, cy + radius)
+    mask = changed(before, after, box).load()
+    px = load(after).crop(box).load()
+    sides, lowest = set(), None
+    for y in range(2 * radius):
+        for x in range(2 * radius):
+            r, _, b = px[x, y]
+            if not mask[x, y] or b < r + 60:
+                continue
+            dx, dy = x - radius, y - radius
+            sides.add("right" if dx > 0 else "left")
+            sides.add("below" if dy > 0 else "above")
+            if abs(dx) <= 3 and dy > 0 and (lowest is None or y > lowest[1]):
+                lowest = (x, y)
+    if lowest is None or len(sides) < 4:
+        return "none"
+    return f"{box[0] + lowest[0]} {box[1] + lowest[1]}"
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
     if mode in ("dot", "extent"):
@@ -94,6 +119,8 @@ def main():
         x, y = map(int, args[1:3])
         px = picture.load()
         print("yes" if any(is_white(px[i, j]) for i in range(x - 2, x + 3) for j in range(y - 2, y + 3)) else "no")
+    elif mode == "ring":
+        print(ring(args[0], args[1], *map(int, args[2:5])))
     else:
         sys.exit(f"unknown mode {mode}")
 

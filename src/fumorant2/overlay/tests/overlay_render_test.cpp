@@ -167,6 +167,35 @@ std::array<double, 4> seen(const Context& o, const std::vector<std::array<double
     return picture[y * Move_Gizmo::SIZE + x];
 }
 
+TEST_F(Move_Gizmo, StripesAreCutToTheViewAndNeverDrawnFromBehindTheCamera) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.manips[0].position = {0, 0, 10.5};  // just behind the eye: its far ends reach round the view
+    o.manips[0].axis_hot = {true, true, true};
+    o.manips[0].dragging = true;  // held: no dot
+    double alpha = 0;
+    for (const auto& p : frame()) alpha += p[3];
+    EXPECT_LT(alpha, 1) << "a segment behind the camera projects mirrored unless cut at the near plane";
+
+    // Orthographic: no side planes, only the near plane cuts.
+    o.manips[0].position = {0, 0, 0};
+    o.manips[0].axis_hot = {};
+    o.manips[0].dragging = false;
+    o.orthographic = true;
+    o.orthographic_width = 4;
+    o.ortho_extent = {1, 1};
+    // Looking down -z from z = 10 through a voxel size of 0.05: 0.4 units across.
+    o.view_projection = {5, 0, 0, 0, 0, 5, 0, 0, 0, 0, -0.001, 0, 0, 0, 0.01, 1};
+    const auto picture = frame();
+    const double s = o.manips[0].screen_scale;
+    for (const double along : {0.6, 0.7, 0.8, 0.9}) {  // beyond the XZ handle, seen edge-on
+        // Across the stripe: its red summed over the rows about the axis.
+        double red = 0;
+        for (const double across : {-2.0, -1.0, 0.0, 1.0, 2.0})
+            red += seen(o, picture, {along * s, across / 640, 0})[0];
+        EXPECT_GT(red, 0.5) << "the x axis line at " << along;
+    }
+}
+
 TEST_F(Move_Gizmo, TheRotateGizmoSeenAlongZShowsItsWholeBlueRing) {
     look_at_origin(o, {0, 0, 10}, 1);
     o.mode = Manip_Mode::Rotate;
