@@ -2,6 +2,7 @@
 // a ring faces the camera, by the silhouette circle it is drawn as; a drag turns the
 // gizmo by the mouse's travel along the grabbed point's screen tangent.
 
+#include <array>
 #include <numbers>
 
 #include "fumorant2/overlay/gizmo_rotate_scale.h"
@@ -26,13 +27,18 @@ Vec3 turn_z(const Vec3& v, double angle) {
     return {v[0] * c - v[1] * s, v[0] * s + v[1] * c, v[2]};
 }
 
-// The offset of ring k's point at θ from the centre, in the world.
-Vec3 ring_offset(const Manip& m, int k, double theta) {
-    const double s = m.screen_scale, c = s * std::cos(theta), n = s * std::sin(theta);
-    if (k == 0) return turned_rings(m.kind) ? turn_z({0, c, n}, m.angle) : Vec3{0, c, n};
-    if (k == 1) return {c, 0, n};
-    return {c, n, 0};
-}
+// The cosines and sines of the full-ring test's sample angles, the same every frame.
+struct Ring_Samples {
+    std::array<double, RING_SAMPLES> cos{}, sin{};
+    Ring_Samples() {
+        for (int i = 0; i < RING_SAMPLES; ++i) {
+            const double theta = double(i) / 99 * 2 * PI;
+            cos[size_t(i)] = std::cos(theta);
+            sin[size_t(i)] = std::sin(theta);
+        }
+    }
+};
+const Ring_Samples ring_samples;
 
 // The axis ring k turns about, as it is drawn and picked.
 Vec3 ring_axis(const Manip& m, int k) {
@@ -76,13 +82,19 @@ void update_full_rings(const Context& o, Manip& m) {
     const double d = length(to_centre), rho = SILHOUETTE * m.screen_scale;
     const Vec3 n = normalise(to_centre) * ((d * d - rho * rho) / d);
     const double nn = dot(n, n);
-    for (int k = 0; k < 3; ++k) {
+    // A sample is in front when (centre + s·(cos θ·u + sin θ·v) - eye) · n < n · n, with u
+    // and v the ring's plane axes.
+    const double base = dot(to_centre, n) - nn, s = m.screen_scale;
+    const Vec3 x_u = turned_rings(m.kind) ? turn_z({0, 1, 0}, m.angle) : Vec3{0, 1, 0};
+    using Plane = std::array<Vec3, 2>;
+    const std::array<Plane, 3> planes = {Plane{x_u, Vec3{0, 0, 1}}, Plane{Vec3{1, 0, 0}, Vec3{0, 0, 1}},
+                                         Plane{Vec3{1, 0, 0}, Vec3{0, 1, 0}}};
+    for (size_t k = 0; k < 3; ++k) {
+        const double nu = s * dot(planes[k][0], n), nv = s * dot(planes[k][1], n);
         int in_front = 0;
-        for (int i = 0; i < RING_SAMPLES; ++i) {
-            const Vec3 sample = m.position + ring_offset(m, k, double(i) / 99 * 2 * PI);
-            if (dot(sample - eye, n) < nn) ++in_front;
-        }
-        m.full_ring[size_t(k)] = has_ring(m, k) && in_front <= MAX_FRONT_SAMPLES;
+        for (size_t i = 0; i < size_t(RING_SAMPLES); ++i)
+            in_front += base + nu * ring_samples.cos[i] + nv * ring_samples.sin[i] < 0;
+        m.full_ring[k] = has_ring(m, int(k)) && in_front <= MAX_FRONT_SAMPLES;
     }
 }
 
