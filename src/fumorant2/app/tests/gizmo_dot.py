@@ -15,9 +15,10 @@ gizmo_dot.py white PNG X Y
     prints "yes" when a pixel within 2 of (X, Y) is white, else "no".
 gizmo_dot.py ring BEFORE AFTER CX CY RADIUS
     looks within RADIUS pixels of (CX, CY) for pixels that differ between the pictures and
-    are bluish in AFTER (blue at least 60 above red: the rotate gizmo's z ring); prints
-    "X Y" of the lowest of them within 3 pixels of the centre's column below it, when they
-    lie on all four sides of the centre, or "none".
+    are bluish in AFTER (blue at least 60 above red: the rotate gizmo's z ring, a flat
+    ellipse whose far half is hidden); when they lie on both sides of the centre, prints
+    "X Y" of the middle of them in the column 0.6 of the way from the centre to the
+    leftmost, where the ring runs more across the screen than down, else "none".
 """
 import math
 import sys
@@ -86,20 +87,20 @@ def ring(before, after, cx, cy, radius):
     box = (cx - radius, cy - radius, cx + radius, cy + radius)
     mask = changed(before, after, box).load()
     px = load(after).crop(box).load()
-    sides, lowest = set(), None
+    bluish = []
     for y in range(2 * radius):
         for x in range(2 * radius):
             r, _, b = px[x, y]
-            if not mask[x, y] or b < r + 60:
-                continue
-            dx, dy = x - radius, y - radius
-            sides.add("right" if dx > 0 else "left")
-            sides.add("below" if dy > 0 else "above")
-            if abs(dx) <= 3 and dy > 0 and (lowest is None or y > lowest[1]):
-                lowest = (x, y)
-    if lowest is None or len(sides) < 4:
+            if mask[x, y] and b >= r + 60:
+                bluish.append((x - radius, y - radius))
+    left = [dx for dx, _ in bluish if dx < 0]
+    if not left or not any(dx > 0 for dx, _ in bluish):
         return "none"
-    return f"{box[0] + lowest[0]} {box[1] + lowest[1]}"
+    column = round(0.6 * min(left))
+    ys = [dy for dx, dy in bluish if abs(dx - column) <= 1]
+    if not ys:
+        return "none"
+    return f"{cx + column} {cy + round(sum(ys) / len(ys))}"
 
 
 def main():

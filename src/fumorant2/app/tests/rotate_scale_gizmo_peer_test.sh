@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The rotate and scale gizmos from outside, on the default project written by its tool and
 # opened from the command line paused:
-# - with the volume Emitter active, W shows its rotate gizmo: bluish pixels all round its
-#   centre, the z ring seen as a flat ellipse. A press on the lowest of them below the
-#   centre, a move 40 pixels right and a release, then Ctrl+S: the saved Emitter's
-#   `rotation` turned about z alone;
-# - with Shape's box clicked, E shows its scale gizmo. A press 10 pixels right of its
-#   centre, a move 20 pixels further right and a release, then Ctrl+S: `sphere_radius`
+# - with the volume Emitter active, W shows its rotate gizmo: bluish pixels either side of
+#   its centre, the near half of the z ring seen as a flat ellipse. A press on it left of
+#   the centre, a move 40 pixels right and a release, then Ctrl+S: the saved
+#   Emitter's `rotation` turned about z alone;
+# - with Shape's box clicked, Q shows its move gizmo's dot, E its scale gizmo. A press 10
+#   pixels right of its centre, a move 20 pixels further right and a release, then Ctrl+S: `sphere_radius`
 #   grew about three times;
 # - W, then ten seconds without input, then Ctrl+S: no saved parameter changed.
 # Screenshots are taken with xwd, converted by ImageMagick and read by Pillow.
@@ -117,10 +117,12 @@ awk -v bx="$bx" -v by="$by" -v bz="$bz" -v rx="$rx" -v ry="$ry" -v rz="$rz" 'BEG
   exit !((rz - bz) ^ 2 > 1 && rx == bx && ry == by) }' ||
   fail "the z ring's drag from ($ring_x, $ring_y) turned the Emitter from ($bx, $by, $bz) to ($rx, $ry, $rz)"
 
+# The Shape's centre, from its move gizmo's dot.
 rest
 select_box "$shape_x0"
+press q
+find_dot "$work/no-gizmo.png" "$work/shape.png" "after selecting Shape"
 press e
-sleep 2
 still_viewport "$work/scale.png"
 drag_right $((dot_x + 10)) "$dot_y" 20 4
 save_project "$project" || fail "Ctrl+S did not save after the scale drag"
