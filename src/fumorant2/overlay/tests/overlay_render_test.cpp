@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -231,6 +233,41 @@ TEST_F(Move_Gizmo, EachWholeTurnOfTheSweptDiscAddsHalfItsAlpha) {
         };
         EXPECT_NEAR(at(0.5), c.inside, 0.03) << c.sweep;
         EXPECT_NEAR(at(3), c.outside, 0.03) << c.sweep;
+    }
+}
+
+// The gizmos' drawing, then the rotate mesh once more over a cleared target with the disc
+// in border mode.
+void draw_border_disc(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
+    Context& o = *static_cast<Context*>(state);
+    drawing(o).draw_gizmos(state, rect, pass);
+    shader::set_uniform_i32x1(*o.programs[size_t(Overlay_Program::Rotate)], "arc_mode", 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Mesh_Range r = o.mesh_ranges[size_t(Gizmo_Mesh::Rotate)];
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
+}
+
+TEST_F(Move_Gizmo, ASweepOfAWholeTurnKeepsTheWholeDiscInBorderMode) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    Manip& m = o.manips[0];
+    m.axis_hot = {false, false, true};
+    m.dragging = true;
+    table.draw_gizmos = draw_border_disc;
+    const double s = 0.5 * 0.14 * 10;
+    const struct {
+        double sweep;
+        bool outside_shown;
+    } cases[] = {{1, false}, {-1, false}, {2 * std::numbers::pi, true}, {2 * std::numbers::pi + 1, true},
+                 {-2 * std::numbers::pi - 1, true}};
+    for (const auto& c : cases) {
+        m.values[0] = c.sweep;
+        const auto picture = frame();
+        const auto at = [&](double angle) {
+            return seen(o, picture, {0.5 * s * std::cos(angle), 0.5 * s * std::sin(angle), 0})[3];
+        };
+        EXPECT_GT(at(c.sweep / 2), 0.9) << c.sweep << ": inside the sector";
+        EXPECT_EQ(at(c.sweep / 2 + std::numbers::pi) > 0.9, c.outside_shown) << c.sweep << ": across from it";
     }
 }
 
