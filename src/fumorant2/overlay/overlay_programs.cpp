@@ -54,7 +54,8 @@ void destroy_overlay_programs(Context& overlay) {
 
 void update_overlay_programs(Context& overlay) {
     for (const Overlay_Program slot : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale,
-                                       Overlay_Program::Manipdot})
+                                       Overlay_Program::Manipdot, Overlay_Program::Point_Light,
+                                       Overlay_Program::Dir_Light})
         if (overlay.programs[size_t(slot)] != nullptr) shader::render_program_update(*overlay.programs[size_t(slot)]);
 }
 
