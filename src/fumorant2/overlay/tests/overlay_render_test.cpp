@@ -10,9 +10,12 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "fumorant2/overlay/overlay_programs.h"
+#include "fumorant2/simulator/shader_preprocess.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
 #include "fumorant2/renderer/tests/renderer_fixture.h"
 #include "testsupport/command.h"
@@ -298,6 +301,39 @@ TEST_F(Move_Gizmo, TheScaleBarsStretchWithTheDrag) {
     m.scale = {2, 1, 1};
     EXPECT_TRUE(red_at(1.0)) << "stretched twice";
     EXPECT_FALSE(red_at(1.5));
+}
+
+TEST_F(Overlay_Render, UnderTheOverrideAnEditedIncludeRebuildsItsPrograms) {
+    testsupport::Temp_Dir dir;
+    Context o;
+    ASSERT_EQ(create_overlay_programs(o), "");
+    fumorant_simulator::Shader_Library library{shaders::shader_source_table(), dir.path()};
+    const auto handles = [&] {
+        std::array<uint32_t, 3> h{};
+        for (const Overlay_Program p : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale})
+            h[size_t(p)] = o.programs[size_t(p)]->handle;
+        return h;
+    };
+    const auto start = handles();
+    setenv("FUMORANT_SHADER_OVERRIDE", "1", 1);
+    reload_expanded_programs(o, library);
+    EXPECT_EQ(handles(), start) << "nothing edited";
+
+    const std::string lines = "shaders/Overlay/overlay_lines.glinc";
+    std::filesystem::create_directories(dir.file("shaders/Overlay"));
+    const std::string original = expanded_overlay_source("shaders/Overlay/overlay_lines.glinc");
+    ASSERT_TRUE(testsupport::write_file(dir.file(lines), original + "\nconst float EDITED = 1.0;\n"));
+    reload_expanded_programs(o, library);
+    const auto edited = handles();
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(edited[i], start[i]) << i << ": the include's users are rebuilt";
+    EXPECT_NE(o.programs[size_t(Overlay_Program::Manipdot)], nullptr);
+
+    ASSERT_TRUE(testsupport::write_file(dir.file(lines), original + "\nthis is not GLSL\n"));
+    reload_expanded_programs(o, library);
+    EXPECT_EQ(handles(), edited) << "a failed build keeps the programs that worked";
+    unsetenv("FUMORANT_SHADER_OVERRIDE");
+    reload_expanded_programs(o, library);
+    destroy_overlay_programs(o);
 }
 
 TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
