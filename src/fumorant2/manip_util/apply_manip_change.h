@@ -1,7 +1,8 @@
 #pragma once
-// The last step of the manipulators' frame: a drag's world position written back into the
-// manipulated node's own parameters, through the inverse of whatever placed its gizmo (its
-// instances, its Import control, a light's source point). Idle frames write nothing.
+// The last step of the manipulators' frame: a drag's world position, rotation or scale
+// factors written back into the manipulated node's own parameters, through the inverse of
+// whatever placed its gizmo (its instances, its Import control, a light's source point).
+// Idle frames write nothing.
 
 #include "fumorant2/overlay/overlay_context.h"
 #include "graph/node.h"

@@ -207,6 +207,8 @@ void update_overlay_view(overlay::Context& o, const nodes::Node_Camera& camera, 
 
 void generate_manip(overlay::Context& o, fumorant_simulator::Simulation_Context* simulation,
                     graph::Context* graph, const Manip_Viewport& viewport, const overlay::Manip_Input& input) {
+    // A new mode ends every drag before the builders run, so they start the records afresh.
+    if (o.mode != Manip_Mode(viewport.mode)) overlay::reset_manip_interaction(o);
     o.mode = Manip_Mode(viewport.mode);
     run_update(viewport.camera);
     graph::Node* node = graph != nullptr ? get_manipulated_node(graph) : nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "fumorant2/manip_util/node_cast.h"
 #include "fumorant2/nodes/import.h"
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_collider.h"
@@ -37,18 +38,6 @@ using graph::type_id_of;
 using graph::Type_Id;
 
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-
-template <typename... T>
-bool is_one_of(Type_Id type) {
-    return ((type == type_id_of<T>) || ...);
-}
-
-// The node as its type, keeping its constness; none for another type.
-template <typename T, typename N>
-auto* as(N* node) {
-    using Typed = std::conditional_t<std::is_const_v<N>, const T, T>;
-    return node->info->type == type_id_of<T> ? static_cast<Typed*>(node) : nullptr;
-}
 
 // Calls f(node as its type) for the types placed by their `transform`, whose position an
 // Import node can control; false for any other type. Keeps the node's constness.
@@ -112,6 +101,21 @@ void set_controlled_position(T* node, const Vec3d& world) {
     Vec3d offset{};
     for (size_t row = 0; row < 3; ++row) offset[row] = double(a[row] * d[0] + a[3 + row] * d[1] + a[6 + row] * d[2]);
     if (finite(offset)) node->position_offset = offset;
+}
+
+// A rotation relative to the controlling Import node, or the plain rotation: the offset
+// is the one that the control's basis turns into the wanted world rotation.
+template <typename T>
+void set_controlled_rotation(T* node, const Vec3d& degrees) {
+    const auto control = nodes::get_control_transform(node);
+    if (!control) {
+        node->rotation = degrees;
+        return;
+    }
+    const auto inv = inverse(control->basis);
+    if (!inv) return;
+    const Vec3d offset = nodes::controlled_rotation(*inv, degrees);
+    if (finite(offset)) node->rotation_offset = offset;
 }
 
 bool is_shown_force(const graph::Node* node) {
@@ -325,6 +329,22 @@ void set_node_position(graph::Node* node, const Vec3d& world, int64_t which) {
     else if (auto* n = as<Node_Light_Spot>(node))
         (which == 1 ? n->light_target_position : n->light_position) = world;
     else with_transform_node(node, [&](auto* n) { set_controlled_position(n, world); });
+}
+
+void set_node_rotation(graph::Node* node, const Vec3d& degrees) {
+    using namespace nodes;
+    if (!finite(degrees)) return;
+    if (auto* n = as<Node_Camera>(node)) {
+        n->exposed.pitch = degrees[0];
+        n->exposed.roll = degrees[1];
+        n->exposed.yaw = degrees[2];
+    } else if (auto* n = as<Node_Import>(node)) {
+        n->curr_xform.rotation = degrees;
+    } else if (!is_one_of<Node_Force_Point, Node_Force_Vorticles, Node_Simulation>(node->info->type)) {
+        with_transform_node(node, [&](auto* n) {
+            if constexpr (requires { n->rotation_offset; }) set_controlled_rotation(n, degrees);
+        });
+    }
 }
 
 graph::Node* get_manipulated_node(graph::Context* root) {

@@ -56,6 +56,12 @@ Vec3d get_manip_size(const graph::Node* node);
 // finite.
 void set_node_position(graph::Node* node, const Vec3d& world, int64_t which);
 
+// Turns the node to the world rotation `degrees` (Euler): a camera's pitch, roll and yaw
+// in that order; under an Import node's control the offset from it. Types that do not
+// turn (the lights, the point force, vorticles, the simulation) are left alone, and so is
+// a node under a singular control or given a value that is not finite.
+void set_node_rotation(graph::Node* node, const Vec3d& degrees);
+
 // The node whose gizmos the viewport shows: the active node, unless the Simulation node
 // keeps its shown field's gizmo (then that node, except over an active force that shows
 // its own field).

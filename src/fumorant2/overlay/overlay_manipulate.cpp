@@ -2,34 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
-#include "fumorant2/overlay/ray_geometry.h"
+#include "fumorant2/overlay/manip_frame.h"
 
 namespace overlay {
 
 namespace {
 
-constexpr double NO_HIT = std::numeric_limits<double>::max();
 constexpr double DOT_RADIUS = 15.75;  // pixels
 constexpr double MAX_CAMERA_DISTANCE = 10000;
-
-struct Frame {
-    tessel::Rect viewport;
-    double width = 0, height = 0;
-    Ndc pixels{};  // the mouse, y up
-    Ndc ndc{};
-    bool inside = false;
-};
-
-bool any_flag(const Manip& m) { return m.axis_hot[0] || m.axis_hot[1] || m.axis_hot[2] || m.center_hot; }
-
-double pixel_distance(const Context& overlay, const Frame& f, const Vec3& point) {
-    const Ndc p = project_pixels(overlay, point, f.width, f.height);
-    const double d = std::hypot(p[0] - f.pixels[0], p[1] - f.pixels[1]);
-    return std::isnan(d) ? NO_HIT : d;
-}
 
 void take_dot(Manip& m, const Vec3& point, int64_t part) {
     m.part = part;
@@ -226,16 +208,30 @@ void get_manip_hoverinfo(Context& overlay, uint64_t viewport_id, tessel::Rect vi
     f.inside = 0 <= f.pixels[0] && f.pixels[0] < f.width && 0 <= in.mouse[1] - viewport.y &&
                in.mouse[1] - viewport.y < viewport.h;
 
-    if (!drag_under_way && overlay.mode == Manip_Mode::Move) pick_move_all(overlay, f, in);
-    overlay.transform_hovered =
-        std::any_of(overlay.manips.begin(), overlay.manips.end(), [](const Manip& m) { return m.hovered; });
-    if (!(overlay.hovered && in.left_held)) overlay.hovered = overlay.transform_hovered;
+    if (overlay.mode == Manip_Mode::Rotate)
+        for (Manip& m : overlay.manips) update_full_rings(overlay, m);
+    if (!drag_under_way) {
+        if (overlay.mode == Manip_Mode::Move) pick_move_all(overlay, f, in);
+        if (overlay.mode == Manip_Mode::Rotate)
+            for (Manip& m : overlay.manips) pick_rotate(overlay, f, m);
+        if (overlay.mode == Manip_Mode::Scale)
+            for (Manip& m : overlay.manips) pick_scale(overlay, f, m);
+    }
+    const auto hovered = [](const Manip& m) { return m.hovered; };
+    // Scale keeps what its picking gathered: nothing while a drag runs.
+    if (overlay.mode != Manip_Mode::Scale)
+        overlay.transform_hovered = std::any_of(overlay.manips.begin(), overlay.manips.end(), hovered);
+    if (!(overlay.hovered && in.left_held))
+        overlay.hovered = std::any_of(overlay.manips.begin(), overlay.manips.end(), hovered);
     const bool viewport_engaged = viewport_id == in.hot_id || viewport_id == in.active_id;
     if (!viewport_engaged)
         for (Manip& m : overlay.manips) m.axis_hot = {};
     if (!viewport_engaged) return;
-    if (overlay.mode == Manip_Mode::Move)
-        for (Manip& m : overlay.manips) drag_move(overlay, f, in, m);
+    for (Manip& m : overlay.manips) {
+        if (overlay.mode == Manip_Mode::Move) drag_move(overlay, f, in, m);
+        if (overlay.mode == Manip_Mode::Rotate) drag_rotate(overlay, f, in, m);
+        if (overlay.mode == Manip_Mode::Scale) drag_scale(overlay, f, in, m);
+    }
 }
 
 }  // namespace overlay

@@ -1,6 +1,8 @@
 #include "fumorant2/overlay/overlay_programs.h"
 
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "fumorant2/overlay/overlay_context.h"
 #include "fumorant2/renderer/renderer_state.h"
@@ -17,8 +19,10 @@ struct Program_Source {
 };
 
 // The force, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 6> sources = {{
+constexpr std::array<Program_Source, 8> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
+    {Overlay_Program::Rotate, "shaders/Overlay/overlay_rotate_vs.glsl", "shaders/Overlay/overlay_rotate_fs.glsl"},
+    {Overlay_Program::Scale, "shaders/Overlay/overlay_scale_vs.glsl", "shaders/Overlay/overlay_scale_fs.glsl"},
     {Overlay_Program::Manipdot, "shaders/Overlay/overlay_manipdot_vs.glsl", "shaders/Overlay/overlay_manipdot_fs.glsl"},
     {Overlay_Program::Point_Light, "shaders/Overlay/overlay_point_light_vs.glsl",
      "shaders/Overlay/overlay_point_light_fs.glsl"},
@@ -32,10 +36,13 @@ constexpr std::array<Program_Source, 6> sources = {{
 }  // namespace
 
 std::string expanded_overlay_source(const char* name) {
+    return expanded_overlay_source(fumorant_simulator::builtin_shader_library(), name);
+}
+
+std::string expanded_overlay_source(const fumorant_simulator::Shader_Library& library, const char* name) {
     fumorant_simulator::Include_Set includes;
     fumorant_simulator::Local_Size local_size;
-    fumorant_simulator::Preprocessed p =
-        fumorant_simulator::shader_preprocess(fumorant_simulator::builtin_shader_library(), name, {}, includes, local_size);
+    fumorant_simulator::Preprocessed p = fumorant_simulator::shader_preprocess(library, name, {}, includes, local_size);
     return p.ok ? std::move(p.text) : std::string();
 }
 
@@ -43,8 +50,8 @@ std::string create_overlay_programs(Context& overlay) {
     for (const Program_Source& s : sources) {
         const std::string vs = expanded_overlay_source(s.vs), fs = expanded_overlay_source(s.fs);
         if (vs.empty() || fs.empty()) return std::string("the overlay program ") + s.vs + " has no source";
-        // A reloaded file would come without its includes expanded: the override's hot
-        // reload stays off for sources that have them.
+        // A reloaded file would come without its includes expanded: the file watch stays
+        // off for sources that have them, and `reload_expanded_programs` expands them again.
         const bool expanded = vs != renderer::builtin_shader_text(s.vs) || fs != renderer::builtin_shader_text(s.fs);
         overlay.programs[size_t(s.slot)] =
             shader::render_program_create(vs, fs, expanded ? "" : s.vs, expanded ? "" : s.fs);
@@ -59,8 +66,27 @@ void destroy_overlay_programs(Context& overlay) {
 
 void update_overlay_programs(Context& overlay) {
     for (const Overlay_Program slot : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale,
-                                       Overlay_Program::Manipdot})
+                                       Overlay_Program::Manipdot, Overlay_Program::Point_Light,
+                                       Overlay_Program::Dir_Light})
         if (overlay.programs[size_t(slot)] != nullptr) shader::render_program_update(*overlay.programs[size_t(slot)]);
+    reload_expanded_programs(overlay, fumorant_simulator::builtin_shader_library());
+}
+
+void reload_expanded_programs(Context& overlay, const fumorant_simulator::Shader_Library& library) {
+    if (library.override_directory.empty() || !shader::shader_file_override_enabled()) return;
+    for (const Program_Source& s : sources) {
+        std::unique_ptr<shader::Render_Program>& program = overlay.programs[size_t(s.slot)];
+        // A source without includes watches its own files.
+        if (program == nullptr || program->hot_reload) continue;
+        const std::string vs = expanded_overlay_source(library, s.vs), fs = expanded_overlay_source(library, s.fs);
+        if (vs.empty() || fs.empty()) continue;
+        if (shader::fnv1a_64(vs) == program->vs_hash && shader::fnv1a_64(fs) == program->fs_hash) continue;
+        std::unique_ptr<shader::Render_Program> rebuilt = shader::render_program_create(vs, fs, "", "");
+        // A failed build keeps the program that worked; the same text is not tried again.
+        if (rebuilt->valid) std::swap(program, rebuilt);
+        else std::tie(program->vs_hash, program->fs_hash) = std::pair{rebuilt->vs_hash, rebuilt->fs_hash};
+        shader::render_program_destroy(std::move(rebuilt));
+    }
 }
 
 }  // namespace overlay

@@ -8,6 +8,10 @@
 
 #include "fumorant2/shader/render_program.h"
 
+namespace fumorant_simulator {
+struct Shader_Library;
+}
+
 namespace overlay {
 
 struct Context;
@@ -35,6 +39,7 @@ inline constexpr size_t OVERLAY_PROGRAM_COUNT = 17;
 
 // The expanded text of a built-in source; empty when it or an include is missing.
 std::string expanded_overlay_source(const char* name);
+std::string expanded_overlay_source(const fumorant_simulator::Shader_Library& library, const char* name);
 
 // Builds every program whose sources exist; the others stay empty until their drawing
 // comes. What could not be built, or empty.
@@ -43,5 +48,10 @@ void destroy_overlay_programs(Context& overlay);
 
 // The programs hot-reloaded before each pass.
 void update_overlay_programs(Context& overlay);
+
+// Under the shader override, the programs whose sources have includes (and so no file of
+// their own to watch) are expanded again from `library` as start-up expands them, and
+// rebuilt when their text changed.
+void reload_expanded_programs(Context& overlay, const fumorant_simulator::Shader_Library& library);
 
 }  // namespace overlay

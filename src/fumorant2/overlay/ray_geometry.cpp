@@ -4,18 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "fumorant2/overlay/quat_math.h"
+
 namespace overlay {
 
 namespace {
 
 constexpr double NO_HIT = std::numeric_limits<double>::max();
 constexpr double ARROW_TIP = 1.18864;
-
-Vec3 rotate(const Quat& q, const Vec3& v) {
-    const Vec3 u{q[0], q[1], q[2]};
-    const Vec3 uv = cross(u, v), uuv = cross(u, uv);
-    return v + (uv * q[3] + uuv) * 2;
-}
 
 // Möller–Trumbore; -1 outside the triangle or along its plane.
 double intersect_triangle(const Ray& ray, const Vec3& v0, const Vec3& v1, const Vec3& v2) {
@@ -37,7 +33,7 @@ double intersect_triangle(const Ray& ray, const Vec3& v0, const Vec3& v1, const 
 Vec3 gizmo_axis(const Manip& manip, int k, bool local) {
     Vec3 a{};
     a[size_t(k)] = 1;
-    return local ? rotate(manip.rotation, a) : a;
+    return local ? quat_rotate(manip.rotation, a) : a;
 }
 
 Ndc viewport_pixels(tessel::Rect viewport, std::array<double, 2> mouse) {
@@ -185,7 +181,7 @@ Plane_Pick pick_plane_handles(const Manip& manip, const Ray& ray, bool local) {
     const double s = manip.screen_scale;
     const auto place = [&](const Vec3& v) {
         const Vec3 scaled = v * s;
-        return manip.position + (local ? rotate(manip.rotation, scaled) : scaled);
+        return manip.position + (local ? quat_rotate(manip.rotation, scaled) : scaled);
     };
     std::array<double, 3> t{};
     Plane_Pick pick{NO_HIT, {}, false};
@@ -224,6 +220,15 @@ bool pick_axis_lines(const Context& camera, Manip& manip, const Ray& ray, Ndc mo
     if (best < 0 || !(best_distance < 30)) return false;
     manip.axis_hot[size_t(best)] = true;
     return true;
+}
+
+double axis_drag_ratio(const Context& camera, const Manip& manip, const Vec3& axis, Ndc start, Ndc current,
+                       Ndc centre) {
+    const Ndc end = project_scaled_ndc(camera, manip.position + axis * manip.screen_scale);
+    const Ndc g{end[0] - centre[0], end[1] - centre[1]};
+    const double from = (start[0] - centre[0]) * g[0] + (start[1] - centre[1]) * g[1];
+    const double to = (current[0] - centre[0]) * g[0] + (current[1] - centre[1]) * g[1];
+    return std::abs(to) / std::abs(from);
 }
 
 }  // namespace overlay

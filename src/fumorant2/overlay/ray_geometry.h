@@ -61,6 +61,12 @@ Plane_Pick pick_plane_handles(const Manip& manip, const Ray& ray, bool local);
 bool pick_axis_lines(const Context& camera, Manip& manip, const Ray& ray, Ndc mouse_pixels, double width,
                      double height, bool local);
 
+// How far along the projected `axis` (a world direction, scaled by the gizmo) the mouse
+// has gone from the projected centre, against where it started, all in scaled NDC. Not
+// finite for a start on the centre or across the axis: callers keep the start away.
+double axis_drag_ratio(const Context& camera, const Manip& manip, const Vec3& axis, Ndc start, Ndc current,
+                       Ndc centre);
+
 // The gizmo's axis k in the world: turned by `rotation` when `local`.
 Vec3 gizmo_axis(const Manip& manip, int k, bool local);
 

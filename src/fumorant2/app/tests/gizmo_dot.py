@@ -13,6 +13,12 @@ gizmo_dot.py colours PNG CX CY RADIUS
     x axis's head), or "none none" without red.
 gizmo_dot.py white PNG X Y
     prints "yes" when a pixel within 2 of (X, Y) is white, else "no".
+gizmo_dot.py ring BEFORE AFTER CX CY RADIUS
+    looks within RADIUS pixels of (CX, CY) for pixels that differ between the pictures and
+    are bluish in AFTER (blue at least 60 above red: the rotate gizmo's z ring, a flat
+    ellipse whose far half is hidden); when they lie on both sides of the centre, prints
+    "X Y" of the middle of them in the column 0.6 of the way from the centre to the
+    leftmost, where the ring runs more across the screen than down, else "none".
 """
 import math
 import sys
@@ -77,6 +83,26 @@ def colours(png, cx, cy, radius):
     return f"red {red} green {yes[found['green']]} blue {yes[found['blue']]}"
 
 
+def ring(before, after, cx, cy, radius):
+    box = (cx - radius, cy - radius, cx + radius, cy + radius)
+    mask = changed(before, after, box).load()
+    px = load(after).crop(box).load()
+    bluish = []
+    for y in range(2 * radius):
+        for x in range(2 * radius):
+            r, _, b = px[x, y]
+            if mask[x, y] and b >= r + 60:
+                bluish.append((x - radius, y - radius))
+    left = [dx for dx, _ in bluish if dx < 0]
+    if not left or not any(dx > 0 for dx, _ in bluish):
+        return "none"
+    column = round(0.6 * min(left))
+    ys = [dy for dx, dy in bluish if abs(dx - column) <= 1]
+    if not ys:
+        return "none"
+    return f"{cx + column} {cy + round(sum(ys) / len(ys))}"
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
     if mode in ("dot", "extent"):
@@ -94,6 +120,8 @@ def main():
         x, y = map(int, args[1:3])
         px = picture.load()
         print("yes" if any(is_white(px[i, j]) for i in range(x - 2, x + 3) for j in range(y - 2, y + 3)) else "no")
+    elif mode == "ring":
+        print(ring(args[0], args[1], *map(int, args[2:5])))
     else:
         sys.exit(f"unknown mode {mode}")
 

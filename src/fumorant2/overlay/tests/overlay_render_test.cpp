@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
 
 #include "fumorant2/overlay/overlay_programs.h"
+#include "fumorant2/simulator/shader_preprocess.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
 #include "fumorant2/renderer/tests/renderer_fixture.h"
 #include "testsupport/command.h"
@@ -158,6 +164,178 @@ TEST_F(Move_Gizmo, TheNodeSpecificFrameSetsItsStateAndSkipsKindsWithoutASection)
     EXPECT_EQ(cull, GL_BACK);
 }
 
+// The pixel of a world point on the target, and the picture there.
+std::array<double, 4> seen(const Context& o, const std::vector<std::array<double, 4>>& picture, const Vec3& p) {
+    const auto clip = transform_point(o.view_projection, p);
+    const auto x = size_t((clip[0] / clip[3] + 1) / 2 * Move_Gizmo::SIZE);
+    const auto y = size_t((clip[1] / clip[3] + 1) / 2 * Move_Gizmo::SIZE);
+    return picture[y * Move_Gizmo::SIZE + x];
+}
+
+TEST_F(Move_Gizmo, StripesAreCutToTheViewAndNeverDrawnFromBehindTheCamera) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.manips[0].position = {0, 0, 10.5};  // just behind the eye: its far ends reach round the view
+    o.manips[0].axis_hot = {true, true, true};
+    o.manips[0].dragging = true;  // held: no dot
+    double alpha = 0;
+    for (const auto& p : frame()) alpha += p[3];
+    EXPECT_LT(alpha, 1) << "a segment behind the camera projects mirrored unless cut at the near plane";
+
+    // Orthographic: no side planes, only the near plane cuts.
+    o.manips[0].position = {0, 0, 0};
+    o.manips[0].axis_hot = {};
+    o.manips[0].dragging = false;
+    o.orthographic = true;
+    o.orthographic_width = 4;
+    o.ortho_extent = {1, 1};
+    // Looking down -z from z = 10 through a voxel size of 0.05: 0.4 units across.
+    o.view_projection = {5, 0, 0, 0, 0, 5, 0, 0, 0, 0, -0.001, 0, 0, 0, 0.01, 1};
+    const auto picture = frame();
+    const double s = o.manips[0].screen_scale;
+    for (const double along : {0.6, 0.7, 0.8, 0.9}) {  // beyond the XZ handle, seen edge-on
+        // Across the stripe: its red summed over the rows about the axis.
+        double red = 0;
+        for (const double across : {-2.0, -1.0, 0.0, 1.0, 2.0})
+            red += seen(o, picture, {along * s, across / 640, 0})[0];
+        EXPECT_GT(red, 0.5) << "the x axis line at " << along;
+    }
+}
+
+TEST_F(Move_Gizmo, TheRotateGizmoSeenAlongZShowsItsWholeBlueRing) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    o.manips[0].full_ring = {false, false, true};
+    const auto picture = frame();
+    const double s = o.manips[0].screen_scale;
+    // The outline of the sphere of the gizmo's size, seen from 10 units.
+    const double rs = s * std::sqrt(100 - s * s) / 10, depth = s * s / 10;
+    int blue = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double a = (k + 0.5) * std::numbers::pi / 8;
+        blue += near_colour(seen(o, picture, {rs * std::cos(a), rs * std::sin(a), depth}), {0, 137, 255});
+    }
+    EXPECT_GE(blue, 12) << "blue all round the outline, where the other rings do not cross it";
+    EXPECT_LT(seen(o, picture, {0.5 * rs, 0.5 * rs, 0})[3], 0.35) << "inside: only the faint sphere";
+}
+
+TEST_F(Move_Gizmo, EachWholeTurnOfTheSweptDiscAddsHalfItsAlpha) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    Manip& m = o.manips[0];
+    m.axis_hot = {false, false, true};
+    m.dragging = true;
+    const double s = 0.5 * 0.14 * 10;  // near the pass's size: the disc's pixels stay inside it
+    const struct {
+        double sweep, inside, outside;
+    } cases[] = {{1, 0.5, 0}, {2 * std::numbers::pi + 1, 0.75, 0.5}, {4 * std::numbers::pi + 1, 0.875, 0.75}};
+    for (const auto& c : cases) {
+        m.values[0] = c.sweep;
+        const auto picture = frame();
+        const auto at = [&](double angle) {
+            return seen(o, picture, {0.5 * s * std::cos(angle), 0.5 * s * std::sin(angle), 0})[3];
+        };
+        EXPECT_NEAR(at(0.5), c.inside, 0.03) << c.sweep;
+        EXPECT_NEAR(at(3), c.outside, 0.03) << c.sweep;
+    }
+}
+
+// The gizmos' drawing, then the rotate mesh once more over a cleared target with the disc
+// in border mode.
+void draw_border_disc(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
+    Context& o = *static_cast<Context*>(state);
+    drawing(o).draw_gizmos(state, rect, pass);
+    shader::set_uniform_i32x1(*o.programs[size_t(Overlay_Program::Rotate)], "arc_mode", 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Mesh_Range r = o.mesh_ranges[size_t(Gizmo_Mesh::Rotate)];
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
+}
+
+TEST_F(Move_Gizmo, ASweepOfAWholeTurnKeepsTheWholeDiscInBorderMode) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Rotate;
+    Manip& m = o.manips[0];
+    m.axis_hot = {false, false, true};
+    m.dragging = true;
+    table.draw_gizmos = draw_border_disc;
+    const double s = 0.5 * 0.14 * 10;
+    const struct {
+        double sweep;
+        bool outside_shown;
+    } cases[] = {{1, false}, {-1, false}, {2 * std::numbers::pi, true}, {2 * std::numbers::pi + 1, true},
+                 {-2 * std::numbers::pi - 1, true}};
+    for (const auto& c : cases) {
+        m.values[0] = c.sweep;
+        const auto picture = frame();
+        const auto at = [&](double angle) {
+            return seen(o, picture, {0.5 * s * std::cos(angle), 0.5 * s * std::sin(angle), 0})[3];
+        };
+        EXPECT_GT(at(c.sweep / 2), 0.9) << c.sweep << ": inside the sector";
+        EXPECT_EQ(at(c.sweep / 2 + std::numbers::pi) > 0.9, c.outside_shown) << c.sweep << ": across from it";
+    }
+}
+
+TEST_F(Move_Gizmo, TheScaleBarsStretchWithTheDrag) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    o.mode = Manip_Mode::Scale;
+    Manip& m = o.manips[0];
+    m.axis_hot = {true, false, false};
+    m.dragging = true;
+    // The gizmo turned a quarter about z: its x bar lies along world y, away from the x guide.
+    m.rotation = {0, 0, std::sin(std::numbers::pi / 4), std::cos(std::numbers::pi / 4)};
+    // The bar is under a pixel thick: its red summed across a few pixels.
+    const auto red_at = [&](double along) {
+        const auto picture = frame();
+        const double s = o.manips[0].screen_scale;
+        const auto clip = transform_point(o.view_projection, {0, along * s, 0});
+        const auto x = int32_t((clip[0] / clip[3] + 1) / 2 * SIZE), y = int32_t((clip[1] / clip[3] + 1) / 2 * SIZE);
+        double red = 0, blue = 0;
+        for (int32_t dx = -3; dx <= 3; ++dx) {
+            red += picture[size_t(y) * SIZE + size_t(x + dx)][0];
+            blue += picture[size_t(y) * SIZE + size_t(x + dx)][2];
+        }
+        return red > 0.2 && blue < red / 4;
+    };
+    m.scale = {1, 1, 1};
+    EXPECT_TRUE(red_at(0.5));
+    EXPECT_FALSE(red_at(1.0)) << "the bar ends at 0.66";
+    m.scale = {2, 1, 1};
+    EXPECT_TRUE(red_at(1.0)) << "stretched twice";
+    EXPECT_FALSE(red_at(1.5));
+}
+
+TEST_F(Overlay_Render, UnderTheOverrideAnEditedIncludeRebuildsItsPrograms) {
+    testsupport::Temp_Dir dir;
+    Context o;
+    ASSERT_EQ(create_overlay_programs(o), "");
+    fumorant_simulator::Shader_Library library{shaders::shader_source_table(), dir.path()};
+    const auto handles = [&] {
+        std::array<uint32_t, 3> h{};
+        for (const Overlay_Program p : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale})
+            h[size_t(p)] = o.programs[size_t(p)]->handle;
+        return h;
+    };
+    const auto start = handles();
+    setenv("FUMORANT_SHADER_OVERRIDE", "1", 1);
+    reload_expanded_programs(o, library);
+    EXPECT_EQ(handles(), start) << "nothing edited";
+
+    const std::string lines = "shaders/Overlay/overlay_lines.glinc";
+    std::filesystem::create_directories(dir.file("shaders/Overlay"));
+    const std::string original = expanded_overlay_source("shaders/Overlay/overlay_lines.glinc");
+    ASSERT_TRUE(testsupport::write_file(dir.file(lines), original + "\nconst float EDITED = 1.0;\n"));
+    reload_expanded_programs(o, library);
+    const auto edited = handles();
+    for (size_t i = 0; i < 3; ++i) EXPECT_NE(edited[i], start[i]) << i << ": the include's users are rebuilt";
+    EXPECT_NE(o.programs[size_t(Overlay_Program::Manipdot)], nullptr);
+
+    ASSERT_TRUE(testsupport::write_file(dir.file(lines), original + "\nthis is not GLSL\n"));
+    reload_expanded_programs(o, library);
+    EXPECT_EQ(handles(), edited) << "a failed build keeps the programs that worked";
+    unsetenv("FUMORANT_SHADER_OVERRIDE");
+    reload_expanded_programs(o, library);
+    destroy_overlay_programs(o);
+}
+
 TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
     testsupport::Temp_Dir dir;
     const struct {
@@ -176,6 +354,10 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_ambient_light_fs.glsl", "ambient_light.frag"},
         {"shaders/Overlay/overlay_spot_light_vs.glsl", "spot_light.vert"},
         {"shaders/Overlay/overlay_spot_light_fs.glsl", "spot_light.frag"},
+        {"shaders/Overlay/overlay_rotate_vs.glsl", "rotate.vert"},
+        {"shaders/Overlay/overlay_rotate_fs.glsl", "rotate.frag"},
+        {"shaders/Overlay/overlay_scale_vs.glsl", "scale.vert"},
+        {"shaders/Overlay/overlay_scale_fs.glsl", "scale.frag"},
     };
     for (const auto& stage : stages) {
         const std::string text = expanded_overlay_source(stage.name);
