@@ -16,7 +16,6 @@
 #include "fumorant2/project/project_files.h"
 #include "fumorant2/project/project_save.h"
 #include "graph/walks.h"
-#include "fumorant2/ui/export_preview.h"
 #include "runtime/log.h"
 #include "spanprof/spanprof.h"
 #include "tessel/shortcuts.h"
@@ -177,14 +176,13 @@ void frame_update(App& app) {
     const bool exporting = export_running(app);
     if (exporting && !app.main.export_seen_running) app.main_ui.home_screen_open = false;
     // A finished export makes the export preview read its files again.
-    Export_Preview_Links& preview = export_preview_links();
-    if (!exporting && app.main.export_seen_running) preview.last_export_finish_time = ctx->current_time;
-    preview.animating = false;
+    if (!exporting && app.main.export_seen_running) app.main_ui.last_export_finish_time = ctx->current_time;
+    app.main_ui.export_preview_animating = false;
     app.main.export_seen_running = exporting;
 
     const bool suspended = app.main.simulation_suspended;
     const bool playing = app.seams.ui_main.frame(app);
-    app.main.export_preview_animating = preview.animating;
+    app.main.export_preview_animating = app.main_ui.export_preview_animating;
     if (suspended || current_project == nullptr) return;
     advance_project(app, playing);
     if (app.settings.general.enable_midi_support) app.seams.midi.step(app, app.settings.general.midi_port);

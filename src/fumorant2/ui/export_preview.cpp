@@ -231,11 +231,6 @@ void preview_area(tessel::Context* ctx, Main_Ui* ui, Node_Render* node, Export_P
 
 }  // namespace
 
-Export_Preview_Links& export_preview_links() {
-    static Export_Preview_Links links;
-    return links;
-}
-
 std::vector<std::string> export_missing_steps(const Node_Render& node, bool probe_exists) {
     std::vector<std::string> steps;
     if (node.directory.empty()) steps.push_back("Set a directory on the Render node");
@@ -328,7 +323,7 @@ void ui_export_preview(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar, 
         return;
     }
     const int64_t n = nodes::round_integer(nodes::node_render_get_num_frames(node, true));
-    if (export_playback_step(state, n, ctx->current_time, ui->export_running)) export_preview_links().animating = true;
+    if (export_playback_step(state, n, ctx->current_time, ui->export_running)) ui->export_preview_animating = true;
     preview_area(ctx, ui, node, state, n);
     tessel::pop_id(ctx);
 }

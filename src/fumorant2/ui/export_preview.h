@@ -16,15 +16,6 @@
 
 namespace fumorant2 {
 
-// What the program tells the export preview and hears back, once a frame: the UI time the
-// last export finished (the files are read again after it), and whether playback runs (the
-// frame loop then keeps drawing).
-struct Export_Preview_Links {
-    double last_export_finish_time = 0;
-    bool animating = false;
-};
-Export_Preview_Links& export_preview_links();
-
 // The steps missing before the node's files can be shown, in order; empty when they can.
 // `probe_exists`: the row's first file is on disk.
 std::vector<std::string> export_missing_steps(const nodes::Node_Render& node, bool probe_exists);

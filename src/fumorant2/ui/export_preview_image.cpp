@@ -94,9 +94,9 @@ bool upload_layer(Export_Preview_State* state, const assetry::Image_Layer& layer
 // Reads the file unless one is loaded for the same key and row. A newly read image has
 // no key yet, so it is read once more in the next frame, which stores its key.
 void load_image(tessel::Context* ctx, Node_Render* node, Export_Preview_State* state,
-                const std::string& path) {
+                const std::string& path, double last_export_finish_time) {
     if (state->loaded_image != nullptr) {
-        const uint64_t key = export_image_key(path, export_preview_links().last_export_finish_time);
+        const uint64_t key = export_image_key(path, last_export_finish_time);
         const bool same = key == state->image_key && node->export_preview_idx == state->image_row;
         state->image_key = key;
         state->image_row = node->export_preview_idx;
@@ -276,7 +276,7 @@ void export_preview_image(tessel::Context* ctx, Main_Ui* ui, const Export_Host& 
                           Export_Preview_State* state, int64_t shown, int64_t n) {
     const int64_t frame = node->absolute_frames ? shown + rounded(node->first_frame) : shown;
     const std::string path = get_export_node_filename(host, node, frame, node->export_preview_idx);
-    load_image(ctx, node, state, path);
+    load_image(ctx, node, state, path, ui->last_export_finish_time);
     if (state->loaded_image == nullptr) {
         const Unit fill[] = {Unit::fill()};
         const Unit line[] = {Unit::of(Size_Id::Height)};

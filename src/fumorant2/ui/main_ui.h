@@ -277,6 +277,11 @@ struct Main_Ui {
     // frame is pumped from inside a simulation step (the volume is half made).
     bool export_running = false;
     bool simulation_in_progress = false;
+    // Set by the program: the UI time the last export finished; the export preview reads
+    // its files again after it.
+    double last_export_finish_time = 0;
+    // Set by the export preview while it plays, so that the frame loop keeps drawing.
+    bool export_preview_animating = false;
 };
 
 // The main window's copies of the project settings taken from the record: after an edit

@@ -16,7 +16,6 @@
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 #include "fumorant2/simulator/tests/host_files.h"
-#include "fumorant2/ui/export_preview.h"
 #include "fumorant2/ui/export_preview_image.h"
 #include "fumorant2/ui/tests/texture_backend.h"
 #include "tessel/harness/harness.h"
@@ -55,7 +54,6 @@ protected:
         nodes::Node_Render_Row* row = nodes::node_render_add_row(node, nodes::Capture_Type::Smoke, false);
         row->dst.name = "smoke";
         node->export_preview_idx = int64_t(node->rows.size()) - 1;
-        export_preview_links() = {};
     }
     void TearDown() override {
         if (h) release_export_preview(&state);
@@ -203,7 +201,7 @@ TEST_F(Export_Preview_Image_Gl, ReadsANewImageOnceMoreThenOnlyAfterAnExport) {
     write_image("PNG32", {30, 0, 0, 255});
     frame();
     EXPECT_EQ(output().r, 20) << "then not again while nothing changes";
-    export_preview_links().last_export_finish_time = 12.5;
+    ui.last_export_finish_time = 12.5;
     frame();
     EXPECT_EQ(output().r, 30) << "a finished export reads it again";
 }
