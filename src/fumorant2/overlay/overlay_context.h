@@ -104,7 +104,15 @@ struct Mesh_Range {
 };
 
 // Indexes `Context::mesh_ranges`.
-enum class Gizmo_Mesh : int64_t { Arrow_Normals = 5, Plane = 22, Bbox = 26, Move = 28, Rotate = 29 };
+enum class Gizmo_Mesh : int64_t {
+    Arrow_Normals = 5,
+    Plane = 22,
+    Bbox = 26,
+    Move = 28,
+    Rotate = 29,
+    Point_Force = 35,
+    Line_Force = 36,
+};
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 
 struct Context {

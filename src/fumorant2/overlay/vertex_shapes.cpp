@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "fumorant2/overlay/shape_tables.h"
+#include "fumorant2/overlay/vertex_shapes_forces.h"
 #include "fumorant2/overlay/vertex_shapes_manip.h"
 
 namespace overlay {
@@ -179,6 +180,8 @@ Line_Points generate_gizmo_vertices(Context& overlay) {
     place_vertex_data(overlay, arrow, Gizmo_Mesh::Arrow_Normals);
     place_vertex_data(overlay, generate_move_manip_vertices(lines), Gizmo_Mesh::Move);
     place_vertex_data(overlay, generate_rotate_manip_vertices(lines), Gizmo_Mesh::Rotate);
+    place_vertex_data(overlay, generate_point_force_manip_vertices(lines), Gizmo_Mesh::Point_Force);
+    place_vertex_data(overlay, generate_line_force_manip_vertices(lines), Gizmo_Mesh::Line_Force);
     place_vertex_data(overlay, generate_bbox_vertices(lines), Gizmo_Mesh::Bbox);
     return lines;
 }

@@ -199,13 +199,15 @@ TEST_F(Generated, TheMeshesLieInTheirOrder) {
                   {Gizmo_Mesh::Arrow_Normals, 6, 456},
                   {Gizmo_Mesh::Move, 462, 1368},
                   {Gizmo_Mesh::Rotate, 1830, 4488},
-                  {Gizmo_Mesh::Bbox, 6318, 216}};
+                  {Gizmo_Mesh::Point_Force, 6318, 1818},
+                  {Gizmo_Mesh::Line_Force, 8136, 2010},
+                  {Gizmo_Mesh::Bbox, 10146, 216}};
     for (const auto& r : ranges) {
         EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].first, r.first) << int(r.mesh);
         EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].count, r.count) << int(r.mesh);
     }
-    EXPECT_EQ(o.vertices.size(), 6534u);
-    EXPECT_EQ(lines.points.size(), 12u + 700u + 72u) << "move, rotate, then the box";
+    EXPECT_EQ(o.vertices.size(), 10362u);
+    EXPECT_EQ(lines.points.size(), 12u + 700u + 300u + 304u + 72u) << "move, rotate, the forces, then the box";
     for (const Vertex& v : mesh(Gizmo_Mesh::Plane)) EXPECT_EQ(std::bit_cast<uint32_t>(v[3]), 0x3f800000u);
     EXPECT_EQ(check_gizmo_vertices(o, lines), "");
 }
