@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "fumorant2/overlay/vertex_shapes_manip.h"
 
 namespace overlay {
 
@@ -12,7 +11,7 @@ Vertices generate_point_force_manip_vertices(Line_Points& lines) {
     Vertices out;
     append_data(out, generate_cube_vertices(), mat4f_identity(), MANIP_POINT_FORCE_SPHERE);
     for (const auto& [u, v] : {std::pair{0, 1}, {0, 2}, {1, 2}})
-        append_ring(out, lines, u, v, LINE_FORCE_BLUE, MANIP_POINT_FORCE_USE_LINE, plane);
+        append_strip(out, lines, ring_points(u, v, 1, {0, 0, 0}), LINE_FORCE_BLUE, MANIP_POINT_FORCE_USE_LINE, plane);
     return out;
 }
 
@@ -23,8 +22,9 @@ Vertices generate_line_force_manip_vertices(Line_Points& lines) {
     append_data(out, generate_cube_vertices(), mat4f_identity(), MANIP_LINE_FORCE_SPHERE);
     append_data(out, head, mat4f_identity(), MANIP_LINE_FORCE_PUSH_ARROW_HEAD);
     append_data(out, head, mat4f_identity(), MANIP_LINE_FORCE_TWIST_ARROW_HEAD);
-    append_ring(out, lines, 0, 1, LINE_FORCE_BLUE, MANIP_LINE_FORCE_USE_LINE | MANIP_LINE_FORCE_CIRCLE_FROM, plane);
-    append_ring(out, lines, 0, 1, LINE_FORCE_BLUE, MANIP_LINE_FORCE_USE_LINE | MANIP_LINE_FORCE_CIRCLE_TO, plane);
+    const std::array<Vec3f, 100> ring = ring_points(0, 1, 1, {0, 0, 0});
+    append_strip(out, lines, ring, LINE_FORCE_BLUE, MANIP_LINE_FORCE_USE_LINE | MANIP_LINE_FORCE_CIRCLE_FROM, plane);
+    append_strip(out, lines, ring, LINE_FORCE_BLUE, MANIP_LINE_FORCE_USE_LINE | MANIP_LINE_FORCE_CIRCLE_TO, plane);
     // The program replaces the shaft's and the axis's points; the meshes only hold their
     // stripes.
     append_strip(out, lines, std::array<Vec3f, 2>{{{0, 0, 1}, {0, 0, 0}}}, LINE_FORCE_BLUE,

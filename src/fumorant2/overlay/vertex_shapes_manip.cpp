@@ -53,8 +53,7 @@ Mat4f box(float hx, float hy, float hz, float cx, float cy, float cz) {
     return mat4f_multiply(mat4f_translation(cx, cy, cz), mat4f_scale(hx, hy, hz));
 }
 
-}  // namespace
-
+// A closed circle of 99 segments in one coordinate plane.
 void append_ring(Vertices& out, Line_Points& lines, int axis_u, int axis_v, uint32_t colour, int32_t mode,
                  const Vertices& plane) {
     std::array<Vec3f, 100> points{};
@@ -65,6 +64,8 @@ void append_ring(Vertices& out, Line_Points& lines, int axis_u, int axis_v, uint
     }
     append_strip(out, lines, points, colour, mode, plane);
 }
+
+}  // namespace
 
 Vertices generate_arrow_vertices_normals_head() {
     const Vec3f tip{0, 0, 0.345f};

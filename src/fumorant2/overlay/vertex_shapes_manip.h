@@ -37,11 +37,6 @@ Vertices generate_arrow_vertices_normals_shaft();
 
 Vertices generate_move_manip_vertices(Line_Points& lines);
 
-// The unit circle in the plane of coordinates `axis_u` (cosine) and `axis_v` (sine), from
-// angle 0, as a closed strip of 99 segments.
-void append_ring(Vertices& out, Line_Points& lines, int axis_u, int axis_v, uint32_t colour, int32_t mode,
-                 const Vertices& plane);
-
 // A cylinder of radius 0.06 from z = 0 down to z = -1, closed at the bottom.
 Vertices generate_arrow_light_shaft_vertices();
 Vertices generate_rotate_manip_vertices(Line_Points& lines);
