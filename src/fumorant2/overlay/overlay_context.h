@@ -110,6 +110,11 @@ enum class Gizmo_Mesh : int64_t {
     Bbox = 26,
     Move = 28,
     Rotate = 29,
+    Scale = 30,
+    Point_Light = 31,
+    Dir_Light = 32,
+    Ambient_Light = 33,
+    Spot_Light = 34,
     Point_Force = 35,
     Line_Force = 36,
 };

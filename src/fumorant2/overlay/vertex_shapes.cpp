@@ -8,6 +8,7 @@
 #include "fumorant2/overlay/shape_tables.h"
 #include "fumorant2/overlay/vertex_shapes_forces.h"
 #include "fumorant2/overlay/vertex_shapes_manip.h"
+#include "fumorant2/overlay/vertex_shapes_scale_lights.h"
 
 namespace overlay {
 
@@ -146,6 +147,18 @@ Vertices generate_arrow_head_vertices() {
     return out;
 }
 
+std::array<Vec3f, 100> ring_points(int axis_u, int axis_v, float radius, const Vec3f& centre, bool half) {
+    std::array<Vec3f, 100> points{};
+    for (size_t k = 0; k < points.size(); ++k) {
+        float a = float(k) / 99 * std::numbers::pi_v<float>;
+        if (!half) a *= 2;
+        points[k] = centre;
+        points[k][size_t(axis_u)] += radius * std::cos(a);
+        points[k][size_t(axis_v)] += radius * std::sin(a);
+    }
+    return points;
+}
+
 void add_line(Line_Points& lines, const Vec3f& s, const Vec3f& e, Vertices& mesh) {
     constexpr uint32_t OPAQUE = 0xffc271e2, FAINT = 0x197d7d7d;
     const auto mix = [&](float a) { return Vec3f{a * s[0] + (1 - a) * e[0], a * s[1] + (1 - a) * e[1], a * s[2] + (1 - a) * e[2]}; };
@@ -180,8 +193,13 @@ Line_Points generate_gizmo_vertices(Context& overlay) {
     place_vertex_data(overlay, arrow, Gizmo_Mesh::Arrow_Normals);
     place_vertex_data(overlay, generate_move_manip_vertices(lines), Gizmo_Mesh::Move);
     place_vertex_data(overlay, generate_rotate_manip_vertices(lines), Gizmo_Mesh::Rotate);
-    place_vertex_data(overlay, generate_point_force_manip_vertices(lines), Gizmo_Mesh::Point_Force);
-    place_vertex_data(overlay, generate_line_force_manip_vertices(lines), Gizmo_Mesh::Line_Force);
+    generate_scale_manip_vertices(overlay, lines);
+    generate_point_light_manip_vertices(overlay, lines);
+    generate_dir_light_manip_vertices(overlay, lines);
+    generate_ambient_light_manip_vertices(overlay, lines);
+    generate_spot_light_manip_vertices(overlay, lines);
+    generate_point_force_manip_vertices(overlay, lines);
+    generate_line_force_manip_vertices(overlay, lines);
     place_vertex_data(overlay, generate_bbox_vertices(lines), Gizmo_Mesh::Bbox);
     return lines;
 }

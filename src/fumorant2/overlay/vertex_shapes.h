@@ -86,6 +86,11 @@ Corner_Vertices generate_corner_vertices();
 // A cone of 16 sides, tip (0, 0, 0.24), base radius 0.072 at z = 0.
 Vertices generate_arrow_head_vertices();
 
+// The 100 points of a circle of `radius` about `centre` in the plane of the coordinate
+// axes u and v, at the angles (k / 99) · π · 2: the last point repeats the first up to
+// rounding, so the strip closes without a segment back. A half ring runs from 0 to π.
+std::array<Vec3f, 100> ring_points(int axis_u, int axis_v, float radius, const Vec3f& centre, bool half = false);
+
 // The segment s → e as three strips: opaque pink quarters at both ends, a faint grey half
 // between them.
 void add_line(Line_Points& lines, const Vec3f& s, const Vec3f& e, Vertices& mesh);

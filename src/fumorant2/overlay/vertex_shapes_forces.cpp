@@ -6,16 +6,16 @@
 
 namespace overlay {
 
-Vertices generate_point_force_manip_vertices(Line_Points& lines) {
+void generate_point_force_manip_vertices(Context& overlay, Line_Points& lines) {
     const Vertices plane = generate_plane_vertices();
     Vertices out;
     append_data(out, generate_cube_vertices(), mat4f_identity(), MANIP_POINT_FORCE_SPHERE);
     for (const auto& [u, v] : {std::pair{0, 1}, {0, 2}, {1, 2}})
         append_strip(out, lines, ring_points(u, v, 1, {0, 0, 0}), LINE_FORCE_BLUE, MANIP_POINT_FORCE_USE_LINE, plane);
-    return out;
+    place_vertex_data(overlay, out, Gizmo_Mesh::Point_Force);
 }
 
-Vertices generate_line_force_manip_vertices(Line_Points& lines) {
+void generate_line_force_manip_vertices(Context& overlay, Line_Points& lines) {
     const Vertices plane = generate_plane_vertices();
     const Vertices head = generate_arrow_head_vertices();
     Vertices out;
@@ -39,7 +39,7 @@ Vertices generate_line_force_manip_vertices(Line_Points& lines) {
         arc[size_t(k)] = {0.7f * std::cos(c), 0.7f * std::sin(c), 0};
     }
     append_strip(out, lines, arc, LINE_FORCE_BLUE, MANIP_LINE_FORCE_USE_LINE | MANIP_LINE_FORCE_TWIST_ARROW, plane);
-    return out;
+    place_vertex_data(overlay, out, Gizmo_Mesh::Line_Force);
 }
 
 }  // namespace overlay

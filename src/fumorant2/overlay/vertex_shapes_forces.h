@@ -28,11 +28,12 @@ enum Line_Force_Flag : int32_t {
     MANIP_LINE_FORCE_AXIS = 1 << 10,
 };
 
-// The proxy cube, then the three great circles of the unit sphere.
-Vertices generate_point_force_manip_vertices(Line_Points& lines);
-
-// The proxy cube, the push and twist heads, the two end rings, the push shaft, the axis
-// and the twist arc.
-Vertices generate_line_force_manip_vertices(Line_Points& lines);
+// Each builds its mesh, with its strips' points appended to `lines`, and places it in the
+// record's tables.
+// `Point_Force`: the proxy cube, then the three great circles of the unit sphere.
+void generate_point_force_manip_vertices(Context& overlay, Line_Points& lines);
+// `Line_Force`: the proxy cube, the push and twist heads, the two end rings, the push
+// shaft, the axis and the twist arc.
+void generate_line_force_manip_vertices(Context& overlay, Line_Points& lines);
 
 }  // namespace overlay

@@ -38,34 +38,26 @@ void push_lit_cap(Vertices& out, float radius, float z, int32_t mode) {
 
 constexpr int32_t ARROW_HEAD = 2, ARROW_SHAFT = 4;
 
-// Half size, turned into the YZ plane (x' = -z), into the XZ plane (y' = -z), or kept in
-// the XY plane.
-Mat4f plane_x() { return mat4f_multiply(mat4f_scale(0.5f, 0.5f, 0.5f), mat4f_rotation(-PI / 2, {0, 1, 0})); }
-Mat4f plane_y() { return mat4f_multiply(mat4f_scale(0.5f, 0.5f, 0.5f), mat4f_rotation(PI / 2, {1, 0, 0})); }
-Mat4f plane_z() { return mat4f_scale(0.5f, 0.5f, 0.5f); }
-
 // The head of an axis: +z turned onto the axis, at distance 1.
 Mat4f head_x() { return mat4f_multiply(mat4f_translation(1, 0, 0), mat4f_rotation(PI / 2, {0, 1, 0})); }
 Mat4f head_y() { return mat4f_multiply(mat4f_translation(0, 1, 0), mat4f_rotation(-PI / 2, {1, 0, 0})); }
 Mat4f head_z() { return mat4f_translation(0, 0, 1); }
 
-Mat4f box(float hx, float hy, float hz, float cx, float cy, float cz) {
-    return mat4f_multiply(mat4f_translation(cx, cy, cz), mat4f_scale(hx, hy, hz));
-}
-
-// A closed circle of 99 segments in one coordinate plane.
+// A closed unit circle of 99 segments in one coordinate plane.
 void append_ring(Vertices& out, Line_Points& lines, int axis_u, int axis_v, uint32_t colour, int32_t mode,
                  const Vertices& plane) {
-    std::array<Vec3f, 100> points{};
-    for (int k = 0; k < 100; ++k) {
-        const float a = float(k) / 99 * PI * 2;
-        points[size_t(k)][size_t(axis_u)] = std::cos(a);
-        points[size_t(k)][size_t(axis_v)] = std::sin(a);
-    }
-    append_strip(out, lines, points, colour, mode, plane);
+    append_strip(out, lines, ring_points(axis_u, axis_v, 1, {0, 0, 0}), colour, mode, plane);
 }
 
 }  // namespace
+
+Mat4f plane_x_transform() { return mat4f_multiply(mat4f_scale(0.5f, 0.5f, 0.5f), mat4f_rotation(-PI / 2, {0, 1, 0})); }
+Mat4f plane_y_transform() { return mat4f_multiply(mat4f_scale(0.5f, 0.5f, 0.5f), mat4f_rotation(PI / 2, {1, 0, 0})); }
+Mat4f plane_z_transform() { return mat4f_scale(0.5f, 0.5f, 0.5f); }
+
+Mat4f box_transform(float hx, float hy, float hz, float cx, float cy, float cz) {
+    return mat4f_multiply(mat4f_translation(cx, cy, cz), mat4f_scale(hx, hy, hz));
+}
 
 Vertices generate_arrow_vertices_normals_head() {
     const Vec3f tip{0, 0, 0.345f};
@@ -114,27 +106,27 @@ Vertices generate_move_manip_vertices(Line_Points& lines) {
         int32_t mode;
     };
     const Part parts[] = {
-        {corner.short_bracket, plane_x(), 0x200},
-        {corner.short_bracket, plane_y(), 0x401},
-        {corner.short_bracket, plane_z(), 0x802},
-        {corner.long_bracket, plane_x(), 0x43},
-        {corner.long_bracket, plane_y(), 0x83},
-        {corner.long_bracket, plane_z(), 0x103},
-        {cube, box(0.33f, 0.006f, 0.006f, 0.33f, 0, 0), 0x3c000},
-        {cube, box(0.006f, 0.33f, 0.006f, 0, 0.33f, 0), 0x3c001},
-        {cube, box(0.006f, 0.006f, 0.33f, 0, 0, 0.33f), 0x3c002},
+        {corner.short_bracket, plane_x_transform(), 0x200},
+        {corner.short_bracket, plane_y_transform(), 0x401},
+        {corner.short_bracket, plane_z_transform(), 0x802},
+        {corner.long_bracket, plane_x_transform(), 0x43},
+        {corner.long_bracket, plane_y_transform(), 0x83},
+        {corner.long_bracket, plane_z_transform(), 0x103},
+        {cube, box_transform(0.33f, 0.006f, 0.006f, 0.33f, 0, 0), 0x3c000},
+        {cube, box_transform(0.006f, 0.33f, 0.006f, 0, 0.33f, 0), 0x3c001},
+        {cube, box_transform(0.006f, 0.006f, 0.33f, 0, 0, 0.33f), 0x3c002},
         {head, head_x(), 0x1f4},
         {head, head_y(), 0x1ed},
         {head, head_z(), 0x1de},
         {head, head_x(), 0x20000b},
         {head, head_y(), 0x200013},
         {head, head_z(), 0x200023},
-        {corner.short_fill, plane_x(), 0x2200},
-        {corner.short_fill, plane_y(), 0x2401},
-        {corner.short_fill, plane_z(), 0x2802},
-        {corner.long_fill, plane_x(), 0x2040},
-        {corner.long_fill, plane_y(), 0x2081},
-        {corner.long_fill, plane_z(), 0x2102},
+        {corner.short_fill, plane_x_transform(), 0x2200},
+        {corner.short_fill, plane_y_transform(), 0x2401},
+        {corner.short_fill, plane_z_transform(), 0x2802},
+        {corner.long_fill, plane_x_transform(), 0x2040},
+        {corner.long_fill, plane_y_transform(), 0x2081},
+        {corner.long_fill, plane_z_transform(), 0x2102},
     };
     Vertices out;
     for (const Part& p : parts) append_data(out, p.primitive, p.transform, p.mode);

@@ -30,6 +30,15 @@ enum Move_Flag : int32_t {
     MANIP_MASK_HOVER_HIGHLIGHT = 1 << 21,  // the white copies of heads and axis lines
 };
 
+// The plane handles' placement: half size, turned into the YZ plane (x' = -z), into the
+// XZ plane (y' = -z), or kept in the XY plane.
+Mat4f plane_x_transform();
+Mat4f plane_y_transform();
+Mat4f plane_z_transform();
+
+// The cube [-1, 1]³ as a box of half extents (hx, hy, hz) centred on (cx, cy, cz).
+Mat4f box_transform(float hx, float hy, float hz, float cx, float cy, float cz);
+
 // The lit arrow along +z, each vertex followed by its normal: head (mode 2) then shaft
 // (mode 4).
 Vertices generate_arrow_vertices_normals_head();

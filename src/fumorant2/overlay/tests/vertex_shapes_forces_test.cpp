@@ -9,18 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fumorant2/overlay/tests/generated_meshes.h"
+
 namespace overlay {
 namespace {
 
-struct Force_Meshes : ::testing::Test {
-    Context o;
-    Line_Points lines = generate_gizmo_vertices(o);
-    std::span<const Vertex> mesh(Gizmo_Mesh m) const {
-        const Mesh_Range r = o.mesh_ranges[size_t(m)];
-        return std::span<const Vertex>(o.vertices).subspan(size_t(r.first), size_t(r.count));
-    }
+struct Force_Meshes : Generated {
     // The first line point of the mesh's first strip, from the entries that index it.
-    size_t first_point(Gizmo_Mesh m) const {
+    size_t first_point(Gizmo_Mesh m) {
         int32_t first = INT32_MAX;
         for (const Vertex& v : mesh(m))
             if ((entry_mode(v) & 4) != 0) first = std::min(first, stripe_index(v));
@@ -52,10 +48,6 @@ std::array<std::array<float, 2>, 3> extent(std::span<const Vertex> mesh, size_t 
     return r;
 }
 
-void expect_point(const Vertex& v, const Vec3f& want, const std::string& what, float tolerance = 1e-4f) {
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(v[i], want[i], tolerance) << what << " [" << i << "]";
-}
-
 TEST_F(Force_Meshes, ThePointForceIsItsProxyCubeAndThreeGreatCircles) {
     const auto m = mesh(Gizmo_Mesh::Point_Force);
     ASSERT_EQ(m.size(), 1818u);
@@ -66,13 +58,14 @@ TEST_F(Force_Meshes, ThePointForceIsItsProxyCubeAndThreeGreatCircles) {
         EXPECT_EQ(hi, 1.0f);
     }
     const size_t p0 = first_point(Gizmo_Mesh::Point_Force);
+    EXPECT_EQ(p0, 1650u) << "after the light meshes' points";
     const Vec3f starts[] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (size_t r = 0; r < 3; ++r) {
         const size_t p = p0 + 100 * r;
         EXPECT_EQ(stripe_index(m[36 + 594 * r]), int32_t(p)) << r;
         EXPECT_EQ(stripe_index(m[36 + 594 * r + 593]), int32_t(p + 98)) << r;
-        expect_point(lines.points[p], starts[r], "ring " + std::to_string(r) + " start", 1e-7f);
-        expect_point(lines.points[p + 99], starts[r], "ring " + std::to_string(r) + " closes", 1.75e-7f);
+        expect_xyz(lines.points[p], starts[r], "ring " + std::to_string(r) + " start", 1e-7f);
+        expect_xyz(lines.points[p + 99], starts[r], "ring " + std::to_string(r) + " closes", 1.75e-7f);
         EXPECT_EQ(point_colour(lines.points[p]), 0xfffec073u);
         for (size_t k = 0; k < 100; ++k) {
             const Vertex& q = lines.points[p + k];
@@ -101,9 +94,11 @@ TEST_F(Force_Meshes, TheLineForceHasItsVolumeHeadsRingsStripsAndArc) {
         EXPECT_NEAR(e[2][1], 0.24f, 1e-6f) << head;
     }
     const size_t p0 = first_point(Gizmo_Mesh::Line_Force);
+    EXPECT_EQ(p0, 1950u);
+    EXPECT_EQ(lines.points.size(), 1950u + 304u + 72u) << "the box's points follow";
     for (size_t r = 0; r < 2; ++r) {
-        expect_point(lines.points[p0 + 100 * r], {1, 0, 0}, "end ring start", 1e-7f);
-        expect_point(lines.points[p0 + 100 * r + 99], {1, 0, 0}, "end ring closes", 1.75e-7f);
+        expect_xyz(lines.points[p0 + 100 * r], {1, 0, 0}, "end ring start", 1e-7f);
+        expect_xyz(lines.points[p0 + 100 * r + 99], {1, 0, 0}, "end ring closes", 1.75e-7f);
     }
     // Each strip's entries name the first point of their segment: the (0, 0, 1) end.
     const struct {
@@ -112,26 +107,20 @@ TEST_F(Force_Meshes, TheLineForceHasItsVolumeHeadsRingsStripsAndArc) {
     } strips[] = {{1404, p0 + 200, {0, 0, 1}, {0, 0, 0}}, {1410, p0 + 202, {0, 0, 1}, {0, 0, -1}}};
     for (const auto& s : strips) {
         for (size_t i = 0; i < 6; ++i) EXPECT_EQ(stripe_index(m[s.entry + i]), int32_t(s.point)) << s.entry;
-        expect_point(lines.points[s.point], s.from, "strip start");
-        expect_point(lines.points[s.point + 1], s.to, "strip end");
+        expect_xyz(lines.points[s.point], s.from, "strip start");
+        expect_xyz(lines.points[s.point + 1], s.to, "strip end");
     }
     const size_t arc = p0 + 204;
     EXPECT_EQ(stripe_index(m[1416]), int32_t(arc));
     EXPECT_EQ(stripe_index(m[2009]), int32_t(arc + 98));
-    expect_point(lines.points[arc], {-0.6025f, -0.3563f, 0}, "arc start");
-    expect_point(lines.points[arc + 99], {-0.6025f, 0.3563f, 0}, "arc end, the mirror image");
+    expect_xyz(lines.points[arc], {-0.6025f, -0.3563f, 0}, "arc start", 1e-4f);
+    expect_xyz(lines.points[arc + 99], {-0.6025f, 0.3563f, 0}, "arc end", 1e-4f);
+    EXPECT_NEAR(lines.points[arc + 99][1], -lines.points[arc][1], 1e-6f) << "the ends mirror each other in y";
     for (size_t k = 1; k < 99; ++k) {
         const Vertex& q = lines.points[arc + k];
-        EXPECT_GT(q[0], -0.6025f) << "the smallest x only at the ends " << k;
+        EXPECT_GT(q[0], lines.points[arc][0]) << "the smallest x only at the ends " << k;
         EXPECT_NEAR(std::hypot(q[0], q[1]), 0.7f, 1e-6f) << k;
     }
-}
-
-TEST_F(Force_Meshes, TheyFollowTheLightMeshesInTheTablesAndTheLineBuffer) {
-    EXPECT_EQ(o.mesh_ranges[size_t(Gizmo_Mesh::Line_Force)].first,
-              o.mesh_ranges[size_t(Gizmo_Mesh::Point_Force)].first + 1818);
-    EXPECT_EQ(first_point(Gizmo_Mesh::Line_Force), first_point(Gizmo_Mesh::Point_Force) + 300);
-    EXPECT_EQ(check_gizmo_vertices(o, lines), "");
 }
 
 }  // namespace

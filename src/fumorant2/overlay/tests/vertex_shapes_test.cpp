@@ -8,16 +8,11 @@
 #include <cmath>
 #include <set>
 
+#include "fumorant2/overlay/tests/generated_meshes.h"
 #include "fumorant2/overlay/vertex_shapes_manip.h"
 
 namespace overlay {
 namespace {
-
-void expect_xyz(const Vertex& v, const Vec3f& want, const std::string& what, float tolerance = 1e-5f) {
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(v[i], want[i], tolerance) << what << " [" << i << "]";
-}
-
-Vec3f xyz(const Vertex& v) { return {v[0], v[1], v[2]}; }
 
 // The right-hand normal of a triangle.
 Vec3f normal_of(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -182,15 +177,6 @@ TEST(Primitives, ALineIsThreeSectionsAndTheBoxTwelveLines) {
     EXPECT_EQ(edges.size(), 12u) << "each edge once";
 }
 
-struct Generated : ::testing::Test {
-    Context o;
-    Line_Points lines = generate_gizmo_vertices(o);
-    std::span<const Vertex> mesh(Gizmo_Mesh m) {
-        const Mesh_Range r = o.mesh_ranges[size_t(m)];
-        return std::span<const Vertex>(o.vertices).subspan(size_t(r.first), size_t(r.count));
-    }
-};
-
 TEST_F(Generated, TheMeshesLieInTheirOrder) {
     const struct {
         Gizmo_Mesh mesh;
@@ -199,15 +185,21 @@ TEST_F(Generated, TheMeshesLieInTheirOrder) {
                   {Gizmo_Mesh::Arrow_Normals, 6, 456},
                   {Gizmo_Mesh::Move, 462, 1368},
                   {Gizmo_Mesh::Rotate, 1830, 4488},
-                  {Gizmo_Mesh::Point_Force, 6318, 1818},
-                  {Gizmo_Mesh::Line_Force, 8136, 2010},
-                  {Gizmo_Mesh::Bbox, 10146, 216}};
+                  {Gizmo_Mesh::Scale, 6318, 1098},
+                  {Gizmo_Mesh::Point_Light, 7416, 2394},
+                  {Gizmo_Mesh::Dir_Light, 9810, 624},
+                  {Gizmo_Mesh::Ambient_Light, 10434, 1818},
+                  {Gizmo_Mesh::Spot_Light, 12252, 624},
+                  {Gizmo_Mesh::Point_Force, 12876, 1818},
+                  {Gizmo_Mesh::Line_Force, 14694, 2010},
+                  {Gizmo_Mesh::Bbox, 16704, 216}};
     for (const auto& r : ranges) {
         EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].first, r.first) << int(r.mesh);
         EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].count, r.count) << int(r.mesh);
     }
-    EXPECT_EQ(o.vertices.size(), 10362u);
-    EXPECT_EQ(lines.points.size(), 12u + 700u + 300u + 304u + 72u) << "move, rotate, the forces, then the box";
+    EXPECT_EQ(o.vertices.size(), 16920u);
+    EXPECT_EQ(lines.points.size(), 12u + 700u + 12u + 406u + 110u + 300u + 110u + 300u + 304u + 72u)
+        << "move, rotate, scale, the four lights, the two forces, then the box";
     for (const Vertex& v : mesh(Gizmo_Mesh::Plane)) EXPECT_EQ(std::bit_cast<uint32_t>(v[3]), 0x3f800000u);
     EXPECT_EQ(check_gizmo_vertices(o, lines), "");
 }
