@@ -17,9 +17,12 @@ struct Program_Source {
 };
 
 // The light, force, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 2> sources = {{
+constexpr std::array<Program_Source, 4> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
     {Overlay_Program::Manipdot, "shaders/Overlay/overlay_manipdot_vs.glsl", "shaders/Overlay/overlay_manipdot_fs.glsl"},
+    {Overlay_Program::Point_Force, "shaders/Overlay/overlay_point_force_vs.glsl",
+     "shaders/Overlay/overlay_point_force_fs.glsl"},
+    {Overlay_Program::Line_Force, "shaders/Overlay/overlay_line_force_vs.glsl", "shaders/Overlay/overlay_line_force_fs.glsl"},
 }};
 
 }  // namespace
@@ -52,7 +55,8 @@ void destroy_overlay_programs(Context& overlay) {
 
 void update_overlay_programs(Context& overlay) {
     for (const Overlay_Program slot : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale,
-                                       Overlay_Program::Manipdot})
+                                       Overlay_Program::Manipdot, Overlay_Program::Point_Force,
+                                       Overlay_Program::Line_Force})
         if (overlay.programs[size_t(slot)] != nullptr) shader::render_program_update(*overlay.programs[size_t(slot)]);
 }
 

@@ -6,6 +6,7 @@
 
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/overlay_render_forces.h"
 #include "fumorant2/overlay/vertex_shapes.h"
 
 namespace overlay {
@@ -43,9 +44,15 @@ void feed(uint64_t& h, const T& value) {
 // One kind's drawing of a node-specific manipulator, with the pass's jittered view.
 using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The lights, forces, field previews, boxes and shapes bring their sections with their
-// drawing; until then every kind is skipped.
-Section section_of(Manip_Kind) { return nullptr; }
+// The lights, field previews, boxes and shapes bring their sections with their drawing;
+// until then those kinds are skipped.
+Section section_of(Manip_Kind kind) {
+    switch (kind) {
+        case Manip_Kind::Point_Force: return draw_point_force;
+        case Manip_Kind::Line_Force: return draw_line_force;
+        default: return nullptr;
+    }
+}
 
 void draw_node_overlays(void* state, const renderer::Viewport_Rect& rect, int32_t pass) {
     render_manip_specific(*static_cast<Context*>(state), rect, pass);
