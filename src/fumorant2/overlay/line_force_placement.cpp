@@ -64,7 +64,11 @@ Line_Force_Uniforms line_force_uniforms(const Manip& force, const Context& camer
     u.light_pos_outer = outer[0];
     u.light_to_outer = outer[1];
     const double reach = 10 * std::numbers::sqrt3 * s;
-    const Screen_Segment axis = clip_segment_to_screen(p - d * reach, p + d * reach, view_projection, camera, eye, width, height);
+    // Cut by the unjittered view: a pass's sub-pixel shift would take the crossings at the
+    // view's edges beyond the cut's tolerance on a narrow viewport, and the axis would
+    // vanish from that pass.
+    const Screen_Segment axis =
+        clip_segment_to_screen(p - d * reach, p + d * reach, camera.view_projection, camera, eye, width, height);
     u.light_axis_pos = axis.world[0];
     u.light_axis_to = axis.world[1];
 

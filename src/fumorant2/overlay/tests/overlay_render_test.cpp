@@ -168,6 +168,10 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_move_fs.glsl", "move.frag"},
         {"shaders/Overlay/overlay_manipdot_vs.glsl", "manipdot.vert"},
         {"shaders/Overlay/overlay_manipdot_fs.glsl", "manipdot.frag"},
+        {"shaders/Overlay/overlay_point_force_vs.glsl", "point_force.vert"},
+        {"shaders/Overlay/overlay_point_force_fs.glsl", "point_force.frag"},
+        {"shaders/Overlay/overlay_line_force_vs.glsl", "line_force.vert"},
+        {"shaders/Overlay/overlay_line_force_fs.glsl", "line_force.frag"},
     };
     for (const auto& stage : stages) {
         const std::string text = expanded_overlay_source(stage.name);
