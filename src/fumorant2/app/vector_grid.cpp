@@ -20,8 +20,8 @@
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/uniform_records.h"
+#include "fumorant2/simulator/vector_grid_sizing.h"
 #include "graph/walks.h"
-#include "runtime/log.h"
 
 namespace fumorant2 {
 
@@ -56,27 +56,6 @@ void update_max_magnitude(fs::Simulation_Context& sim, nodes::Node_Force_Vector_
 }
 
 void memory_barrier() { glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT); }
-
-// The box the grid covers: a Vector Field's own box, else the simulation's domain.
-template <typename Node>
-std::array<double, 3> grid_extent(const Node& node, const fs::Simulation_Context& sim) {
-    if constexpr (std::is_same_v<Node, nodes::Node_Force_Vector_Field>)
-        return {node.scale * node.size[0], node.scale * node.size[1], node.scale * node.size[2]};
-    std::array<double, 3> domain{};
-    for (size_t i = 0; i < 3; ++i) domain[i] = double(sim.voxel_size) * double(sim.num_voxels[i]);
-    return domain;
-}
-
-// Two 16-byte words a cell; the buffer is remade only when the count changes.
-void size_arrow_buffer(fs::Simulation_Context& sim, int64_t cells) {
-    const int64_t words = 2 * cells;
-    if (sim.ssbo_vector_grid_size == words) return;
-    if (!fs::resize_ssbo(sim.ssbo_vector_grid, uint64_t(std::max<int64_t>(words, 0)) * 16)) {
-        runtime::log_error("The vector grid's {} arrows do not fit in video memory", cells);
-        return;
-    }
-    sim.ssbo_vector_grid_size = words;
-}
 
 // The shown force node's record in the force list, -1 when it has none this frame.
 int32_t shown_force_index(const fs::Simulation_Context& sim) {
@@ -118,24 +97,6 @@ float limited_vector_grid_density(float density, float voxel_size, const std::ar
     }
     if (arrows <= vector_grid_arrow_limit) return density;
     return float(density * std::pow(vector_grid_arrow_limit / arrows, exponent));
-}
-
-float vector_grid_shader_density(float density, int64_t mode) { return mode != 0 ? density * 3.75f : density; }
-
-std::array<int32_t, 3> vector_grid_size(const std::array<double, 3>& extent, double density) {
-    std::array<int32_t, 3> size{};
-    const double cell = 1.0 / density;
-    for (size_t i = 0; i < 3; ++i) {
-        const double n = std::ceil(extent[i] / cell);
-        size[i] = n > 0 && n < double(INT32_MAX) ? int32_t(n) : 0;
-    }
-    return size;
-}
-
-int64_t vector_grid_cell_count(const std::array<int32_t, 3>& size, int64_t mode, int64_t axis) {
-    const auto& [x, y, z] = size;
-    if (mode == 0) return int64_t(x) * y * z;
-    return axis == 1 ? int64_t(x) * z : axis == 2 ? int64_t(x) * y : int64_t(y) * z;
 }
 
 uint64_t vector_field_grid_hash(const nodes::Node_Force_Vector_Field& f) {
@@ -189,16 +150,17 @@ void update_vector_grid(fs::Context& ctx, graph::Context& root) {
         sim.vector_grid_density = limited_vector_grid_density(sim.vector_grid_density, sim.voxel_size, sim.num_voxels,
                                                               sim.vector_grid_mode, sim.vector_grid_axis,
                                                               node.visual_limit);
-        sim.vector_grid_size = vector_grid_size(
-            grid_extent(node, sim), vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode));
     });
 }
 
 void do_fill_vector_grid(fs::Context& ctx) {
     fs::Simulation_Context& sim = ctx.sim_ctx;
     if (!sim.vector_grid_do) return;
+    if (sim.ssbo_vector_grid_size <= 0) {
+        sim.vector_grid_max_index = -1;
+        return;
+    }
     fs::Profile_Block block("Sim: Fill Vector Grid");
-    size_arrow_buffer(sim, vector_grid_cell_count(sim.vector_grid_size, sim.vector_grid_mode, sim.vector_grid_axis));
     fs::texture_bind_texture(ctx, N::Vector_Field, 0, 0);
     const N velocities[] = {N::Animation_SDF_Velocity0, N::Animation_SDF_Velocity1, N::Animation_SDF_Velocity2,
                             N::Animation_SDF_Velocity3};
@@ -219,7 +181,7 @@ void do_fill_vector_grid(fs::Context& ctx) {
     fs::bind_ssbo_raw(3, sim.ssbo_vorticles);
     fs::bind_ssbo_raw(4, sim.ssbo_particles);
     fs::set_uniform_f32(ctx, fill, "time_in_seconds", float(sim.simulation_time));
-    fs::set_uniform_f32(ctx, fill, "density", vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode));
+    fs::set_uniform_f32(ctx, fill, "density", fs::vector_grid_shader_density(sim.vector_grid_density, sim.vector_grid_mode));
     fs::set_uniform_f32(ctx, fill, "voxel_size", sim.voxel_size);
     fs::set_uniform_i32(ctx, fill, "mode", int32_t(sim.vector_grid_mode));
     fs::set_uniform_i32(ctx, fill, "simulation_mode", int32_t(sim.simulation_mode));

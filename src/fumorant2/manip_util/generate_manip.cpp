@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fumorant2/manip_util/apply_manip_change.h"
+#include "fumorant2/manip_util/generate_manip_specific.h"
 #include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_force_noise.h"
@@ -204,7 +205,7 @@ void update_overlay_view(overlay::Context& o, const nodes::Node_Camera& camera, 
     }
 }
 
-void generate_manip(overlay::Context& o, const fumorant_simulator::Simulation_Context* simulation,
+void generate_manip(overlay::Context& o, fumorant_simulator::Simulation_Context* simulation,
                     graph::Context* graph, const Manip_Viewport& viewport, const overlay::Manip_Input& input) {
     o.mode = Manip_Mode(viewport.mode);
     run_update(viewport.camera);
@@ -214,7 +215,7 @@ void generate_manip(overlay::Context& o, const fumorant_simulator::Simulation_Co
                             node->info->type == type_id_of<Node_Light_Directional>))
         run_update(node);
     build_manips(o, node, viewport.camera);
-    overlay::set_manip_count(o.specific_manips, 0);
+    generate_manip_specific(o, simulation, graph, viewport.show_bbox);
     if (viewport.camera != nullptr)
         update_overlay_view(o, *viewport.camera, viewport.built_in_camera, viewport.rect, simulation, viewport.manip_scale);
     overlay::get_manip_hoverinfo(o, viewport.id, viewport.rect, input);

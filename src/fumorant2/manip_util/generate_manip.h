@@ -4,7 +4,8 @@
 // and the write-back of a drag into the node's parameters.
 //
 //   generate_manip(overlay, &simulator->sim_ctx, graph,
-//                  {.id = id, .rect = rect, .camera = camera, .built_in_camera = ..., .mode = mode},
+//                  {.id = id, .rect = rect, .camera = camera, .built_in_camera = ..., .mode = mode,
+//                   .show_bbox = project->show_bbox},
 //                  overlay::manip_input(*ctx));
 //   engaged = overlay.hovered;
 
@@ -25,10 +26,12 @@ struct Manip_Viewport {
     bool built_in_camera = false;          // the project's own camera: its frame fills the viewport
     double manip_scale = 100;              // the "Manipulator scale" preference, percent
     int64_t mode = 0;                      // the viewport's manipulator mode
+    bool show_bbox = false;                // the project shows the simulation domain's box
 };
 
-// `simulation` may be null (no domain: voxel size 0).
-void generate_manip(overlay::Context& overlay, const fumorant_simulator::Simulation_Context* simulation,
+// `simulation` may be null (no domain: voxel size 0). A force-field preview sizes its
+// arrow buffer.
+void generate_manip(overlay::Context& overlay, fumorant_simulator::Simulation_Context* simulation,
                     graph::Context* graph, const Manip_Viewport& viewport, const overlay::Manip_Input& input);
 
 // The transform gizmos of `node` for the overlay's mode; none without a node or for a

@@ -18,11 +18,6 @@ std::array<float, 4> screen_line(const Context& overlay, const Mat4& pv, const V
     return {float(s.screen[0][0]), float(s.screen[0][1]), float(s.screen[1][0]), float(s.screen[1][1])};
 }
 
-void draw_mesh(const Context& overlay, Gizmo_Mesh mesh) {
-    const Mesh_Range r = overlay.mesh_ranges[size_t(mesh)];
-    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
-}
-
 void draw_move(Context& overlay, const Mat4& pv, const renderer::Viewport_Rect& rect) {
     shader::Render_Program& program = *overlay.programs[size_t(Overlay_Program::Move)];
     glUseProgram(program.handle);
@@ -64,6 +59,11 @@ std::array<float, 16> to_f32(const Mat4& m) {
     std::array<float, 16> out{};
     for (size_t i = 0; i < 16; ++i) out[i] = float(m[i]);
     return out;
+}
+
+void draw_mesh(const Context& overlay, Gizmo_Mesh mesh) {
+    const Mesh_Range r = overlay.mesh_ranges[size_t(mesh)];
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
 }
 
 void set_pass_uniforms(shader::Render_Program& program, const Context& overlay, const Mat4& jittered,

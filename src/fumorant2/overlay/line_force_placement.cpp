@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/ortho_eye_point.h"
 
 namespace overlay {
 
@@ -14,15 +15,6 @@ Mat4 scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 
 std::array<Vec3, 2> along(std::array<Vec3, 2> ends, const Vec3& d) {
     if (dot(ends[1] - ends[0], d) < 0) std::swap(ends[0], ends[1]);
     return ends;
-}
-
-// Stand-in until the light gizmos' orthographic eye point is merged.
-Vec3 ortho_eye_point(const Context& camera, const Vec3& p, const Mat4& view_projection) {
-    const auto c = transform_point(view_projection, p);
-    const double w = camera.orthographic_width;
-    const Vec3 q = camera.camera_position + camera.camera_right * (c[0] / c[3] * camera.ortho_extent[0] * w) +
-                   camera.camera_up * (c[1] / c[3] * camera.ortho_extent[1] * w);
-    return p - (p - q) * (w / length(p - q));
 }
 
 }  // namespace
@@ -42,7 +34,7 @@ Line_Force_Uniforms line_force_uniforms(const Manip& force, const Context& camer
     const double s = force.screen_scale, length = std::abs(force.max_magnitude);
     const double sigma = force.max_magnitude < 0 ? -1 : 1;
     const Vec3 d = force.offset - p;
-    const Vec3 eye = camera.orthographic ? ortho_eye_point(camera, p, view_projection) : camera.camera_position;
+    const Vec3 eye = ortho_eye_point(camera, view_projection, p);
     const Vec3& f = camera.camera_forward;
 
     Line_Force_Uniforms u;

@@ -16,10 +16,17 @@ struct Program_Source {
     const char* fs;
 };
 
-// The light, force, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 4> sources = {{
+// The field preview, box and shape programs join this table with their drawing.
+constexpr std::array<Program_Source, 8> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
     {Overlay_Program::Manipdot, "shaders/Overlay/overlay_manipdot_vs.glsl", "shaders/Overlay/overlay_manipdot_fs.glsl"},
+    {Overlay_Program::Point_Light, "shaders/Overlay/overlay_point_light_vs.glsl",
+     "shaders/Overlay/overlay_point_light_fs.glsl"},
+    {Overlay_Program::Dir_Light, "shaders/Overlay/overlay_dir_light_vs.glsl", "shaders/Overlay/overlay_dir_light_fs.glsl"},
+    {Overlay_Program::Ambient_Light, "shaders/Overlay/overlay_ambient_light_vs.glsl",
+     "shaders/Overlay/overlay_ambient_light_fs.glsl"},
+    {Overlay_Program::Spot_Light, "shaders/Overlay/overlay_spot_light_vs.glsl",
+     "shaders/Overlay/overlay_spot_light_fs.glsl"},
     {Overlay_Program::Point_Force, "shaders/Overlay/overlay_point_force_vs.glsl",
      "shaders/Overlay/overlay_point_force_fs.glsl"},
     {Overlay_Program::Line_Force, "shaders/Overlay/overlay_line_force_vs.glsl", "shaders/Overlay/overlay_line_force_fs.glsl"},

@@ -6,6 +6,7 @@
 
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/overlay_render_lights.h"
 #include "fumorant2/overlay/overlay_render_forces.h"
 #include "fumorant2/overlay/vertex_shapes.h"
 
@@ -44,12 +45,16 @@ void feed(uint64_t& h, const T& value) {
 // One kind's drawing of a node-specific manipulator, with the pass's jittered view.
 using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The lights, field previews, boxes and shapes bring their sections with their drawing;
-// until then those kinds are skipped.
+// The field previews, boxes and shapes bring their sections with their drawing;
+// until then their kinds are skipped, as the camera's always is.
 Section section_of(Manip_Kind kind) {
     switch (kind) {
-        case Manip_Kind::Point_Force: return draw_point_force;
-        case Manip_Kind::Line_Force: return draw_line_force;
+        case Manip_Kind::Point_Light: return render_point_light;
+        case Manip_Kind::Dir_Light: return render_dir_light;
+        case Manip_Kind::Ambient_Light: return render_ambient_light;
+        case Manip_Kind::Spot_Light: return render_spot_light;
+        case Manip_Kind::Point_Force: return render_point_force;
+        case Manip_Kind::Line_Force: return render_line_force;
         default: return nullptr;
     }
 }

@@ -22,7 +22,7 @@ void draw_range(const Context& overlay, Gizmo_Mesh mesh) {
 
 }  // namespace
 
-void draw_point_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
+void render_point_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
     const Vec3& outer = force.scale;
     // Mirrored through the centre: culling the back faces then keeps the cube's far faces,
     // so each pixel of its outline is shaded once, with the camera inside it too.
@@ -37,7 +37,7 @@ void draw_point_force(Context& overlay, const Manip& force, const Mat4& jittered
     draw_range(overlay, Gizmo_Mesh::Point_Force);
 }
 
-void draw_line_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
+void render_line_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
     const Line_Force_Uniforms u = line_force_uniforms(force, overlay, jittered, rect.width, rect.height);
     shader::Render_Program& program = use_program(overlay, Overlay_Program::Line_Force);
     set_pass_uniforms(program, overlay, jittered, rect);

@@ -8,9 +8,9 @@
 namespace overlay {
 
 // The falloff sphere's proxy cube and the inner radius's great circles.
-void draw_point_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect);
+void render_point_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
 // The force volume's proxy box, the end rings, the push and twist arrows and the axis.
-void draw_line_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect);
+void render_line_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
 }  // namespace overlay

@@ -40,6 +40,15 @@ inline std::array<double, 4> transform_point(const Mat4& m, const Vec3& p) {
     return r;
 }
 
+// The turn of the quaternion (x, y, z, w) as it stands, not renormalised; no translation.
+inline Mat4 quaternion_matrix(const std::array<double, 4>& q) {
+    const auto [x, y, z, w] = q;
+    return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z),     2 * (x * z - w * y),     0,  //
+            2 * (x * y - w * z),     1 - 2 * (x * x + z * z), 2 * (y * z + w * x),     0,  //
+            2 * (x * z + w * y),     2 * (y * z - w * x),     1 - 2 * (x * x + y * y), 0,  //
+            0,                       0,                       0,                       1};
+}
+
 inline Mat4 translation(const Vec3& t) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1}; }
 inline Mat4 uniform_scale(double s) { return {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1}; }
 

@@ -44,7 +44,8 @@ void viewport_manipulators(tessel::Context* ctx, Main_Ui* ui, nodes::Node_Camera
                                   .camera = camera,
                                   .built_in_camera = camera == project->default_camera,
                                   .manip_scale = ui->settings->viewport.manip_scale,
-                                  .mode = ui->manipulator_mode};
+                                  .mode = ui->manipulator_mode,
+                                  .show_bbox = project->show_bbox};
     generate_manip(*ui->overlay, ui->simulator != nullptr ? &ui->simulator->sim_ctx : nullptr, project->graph,
                    viewport, overlay::manip_input(*ctx));
     ui->manipulator_engaged = (ctx->hover_id == id || ctx->active_id == id) && ui->overlay->hovered;

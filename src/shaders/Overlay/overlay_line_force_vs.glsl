@@ -74,10 +74,10 @@ void main() {
         return;
     }
     part = 0;
-    const int id1 = stripe_point(gl_VertexID);
+    const int id1 = line_index(gl_VertexID);
     const vec2 corner = stripe_corner(gl_VertexID);
     const vec3 a = line_vertices[id1].xyz, b = line_vertices[id1 + 1].xyz;
-    vertex_col = unpack_line_colour(floatBitsToUint(line_vertices[id1].w));
+    vertex_col = line_colour(gl_VertexID);
     vertex = vec2(2.0 * corner.x - 1.0, corner.y);
     model_pos = mix(a, b, corner.x);
     vec3 start = a, end = b;
@@ -103,10 +103,10 @@ void main() {
         start = twist == 0.0 ? vec3(0.0) : placed(M_noscale, a);
         end = twist == 0.0 ? vec3(0.0) : placed(M_noscale, b);
     }
-    const bool axis = (mode & MANIP_LINE_FORCE_AXIS) != 0;
+    // The axis comes already cut to the view, so cutting it again leaves it whole.
     vec3 world;
-    if (!stripe_on_segment(gl_VertexID, start, end, !axis, gl_Position, world) || !axis) return;
+    float screen_length;
+    if (!segment_stripe(gl_VertexID, start, end, gl_Position, world, screen_length)) return;
     // The axis's dashes: its world z, scaled by how long it looks on the screen.
-    const vec4 sc = PV * vec4(start, 1.0), ec = PV * vec4(end, 1.0);
-    horizon_ground.y = world.z * distance(sc.xy / sc.w, ec.xy / ec.w) / distance(start, end);
+    if ((mode & MANIP_LINE_FORCE_AXIS) != 0) horizon_ground.y = world.z * screen_length / distance(start, end);
 }

@@ -32,14 +32,15 @@ void main() {
     }
     is_proxy = 0;
     vertex_pos = vec4(0.0);
-    const int id1 = stripe_point(gl_VertexID);
+    const int id1 = line_index(gl_VertexID);
     const vec2 corner = stripe_corner(gl_VertexID);
     const vec3 a = line_vertices[id1].xyz, b = line_vertices[id1 + 1].xyz;
-    vertex_col = unpack_line_colour(floatBitsToUint(line_vertices[id1].w));
+    vertex_col = line_colour(gl_VertexID);
     vertex = vec2(2.0 * corner.x - 1.0, corner.y);
     dash_pos = mix(a, b, corner.x);
     vec3 x;
-    stripe_on_segment(gl_VertexID, a * light_r + light_pos, b * light_r + light_pos, true, gl_Position, x);
+    float screen_length;
+    segment_stripe(gl_VertexID, a * light_r + light_pos, b * light_r + light_pos, gl_Position, x, screen_length);
     // Positive beyond the plane of the silhouette circle seen from the camera. From inside
     // the sphere there is no silhouette: the circles stay solid.
     const float d = distance(cam_pos, light_pos);

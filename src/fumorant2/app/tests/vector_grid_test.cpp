@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "fumorant2/manip_util/generate_manip.h"
 #include "fumorant2/manip_util/node_transform.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/tests/node_project.h"
@@ -42,7 +43,7 @@ TEST(VectorGrid, ALimitedGridIsThinnedToTheArrowLimit) {
     for (const Case& c : cases) {
         const float d = limited_vector_grid_density(10, 0.1f, c.voxels, c.mode, c.axis, c.limit);
         EXPECT_NEAR(d, c.density, 1e-4) << c.voxels[0] << " mode " << c.mode << " axis " << c.axis;
-        EXPECT_NEAR(vector_grid_shader_density(d, c.mode), c.shader_density, 1e-4);
+        EXPECT_NEAR(fs::vector_grid_shader_density(d, c.mode), c.shader_density, 1e-4);
     }
     EXPECT_NEAR(cube, 2.46f, 0.005f);
 }
@@ -191,7 +192,25 @@ TEST_F(VectorGridGpu, TheReductionFindsAPlantedMaximum) {
     fs::release_programs(ctx);
 }
 
-class VectorGridOfAProject : public testing::Project_Frames {};
+class VectorGridOfAProject : public testing::Project_Frames {
+protected:
+    // One frame as the program runs it with the project in the viewport: the manipulators
+    // (which size the grid), the simulation, then the grid's settings and its fill after
+    // the overlay.
+    void shown_frame(testing::Small_Default_Project& p) {
+        generate_manip(overlay, &ctx.sim_ctx, p.project->graph,
+                       {.rect = {0, 0, 96, 54}, .camera = p.find<nodes::Node_Camera>(), .built_in_camera = true}, {});
+        frame(*p.project, false);
+        update_vector_grid(ctx, *p.project->graph);
+        do_fill_vector_grid(ctx);
+    }
+    int64_t gpu_bytes() {
+        GLint64 bytes = -1;
+        glGetNamedBufferParameteri64v(ctx.sim_ctx.ssbo_vector_grid, GL_BUFFER_SIZE, &bytes);
+        return bytes;
+    }
+    overlay::Context overlay;
+};
 
 // A shown point force of the project: its grid covers the domain at its density, the
 // buffer holds one cell each, and the cells carry the force's own field.
@@ -206,9 +225,8 @@ TEST_F(VectorGridOfAProject, AShownForceFillsItsArrows) {
     point->position = {0, 0, 12.8};
     ASSERT_TRUE(testing::link(point, 0, p.sim, "Forces"));
     p.project->graph->active_node_id = point->id;
-    frame(*p.project, false);
-    update_vector_grid(ctx, *p.project->graph);
-    do_fill_vector_grid(ctx);
+    shown_frame(p);
+    shown_frame(p);  // the manipulators size the grid at the density the last frame left
 
     const fs::Simulation_Context& sim = ctx.sim_ctx;
     ASSERT_EQ(sim.vector_grid_size, (std::array<int32_t, 3>{13, 13, 13}));
@@ -220,6 +238,33 @@ TEST_F(VectorGridOfAProject, AShownForceFillsItsArrows) {
     const Cell& above = cells[(6 * 13 + 6) * 13 + 7];
     EXPECT_GT(above.vector[2], 0.0f);
     EXPECT_NEAR(above.vector[3], std::abs(above.vector[2]), 1e-3f * above.vector[3]);
+}
+
+// A noise force shown as a slice across y: the buffer holds the slice's x by z cells, and
+// the fill and its reduction stay inside it.
+TEST_F(VectorGridOfAProject, AShownSliceIsSizedAndFilledWithinItsBuffer) {
+    testing::Small_Default_Project p;
+    auto* noise = p.add<nodes::Node_Force_Noise>();
+    noise->force_active = true;
+    noise->visual_enable = true;
+    noise->visual_density = 0.5;
+    noise->visual_mode = fs::Vector_Grid_Vis_Mode::_2D_Grid;
+    noise->visual_axis = fs::Vector_Grid_Vis_Axis::Y;
+    ASSERT_TRUE(testing::link(noise, 0, p.sim, "Forces"));
+    p.project->graph->active_node_id = noise->id;
+    shown_frame(p);
+    shown_frame(p);
+
+    const fs::Simulation_Context& sim = ctx.sim_ctx;
+    ASSERT_EQ(overlay.specific_manips.size(), 1u);
+    EXPECT_EQ(overlay.specific_manips[0].kind, overlay::Manip_Kind::Noise_Force_Grid);
+    const std::array<int32_t, 3> g = sim.vector_grid_size;
+    EXPECT_GT(g[0], 40) << "a slice packs its arrows 3.75 times as densely";
+    const int64_t count = int64_t(g[0]) * g[2];
+    EXPECT_EQ(sim.ssbo_vector_grid_size, 2 * count);
+    EXPECT_EQ(gpu_bytes(), 32 * count);
+    EXPECT_GE(sim.vector_grid_max_index, count);
+    EXPECT_LT(sim.vector_grid_max_index, sim.ssbo_vector_grid_size);
 }
 
 }  // namespace
