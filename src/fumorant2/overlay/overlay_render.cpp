@@ -119,6 +119,19 @@ uint64_t view_key(const Context& overlay) {
         feed(h, m.screen_scale);
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging});
     }
+    // The node's own gizmos: a force's radii or axis edited in the parameters changes
+    // the picture as much as a drag does.
+    for (const Manip& m : overlay.specific_manips) {
+        feed(h, m.kind);
+        feed(h, m.position);
+        feed(h, m.offset);
+        feed(h, m.size);
+        feed(h, m.scale);
+        feed(h, m.values);
+        feed(h, m.matrix);
+        feed(h, m.max_magnitude);
+        feed(h, m.heatmap);
+    }
     return h;
 }
 

@@ -129,6 +129,23 @@ TEST_F(Force_Gizmos, ThePointForceSphereIsLightInsideDarkInItsShellAndClearBeyon
     EXPECT_GT(checked, 200);
 }
 
+TEST_F(Force_Gizmos, AnOrthographicViewShadesThePointForceByItsParallelRays) {
+    // Down -z from (0, 0, 10), 20 world units across.
+    o.orthographic = true;
+    o.camera_position = {0, 0, 10};
+    o.camera_forward = {0, 0, -1};
+    o.camera_right = {1, 0, 0};
+    o.camera_up = {0, 1, 0};
+    o.orthographic_width = 10;
+    o.ortho_extent = {1, 1};
+    o.view_projection = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.01, 0, 0, 0, 0, 1};
+    point_force(force(), 1, 2);
+    draw();
+    expect_colour(at(Vec3{0.45, 0.45, 0}), FORCE_BLUE, 0.1, "inside r");
+    expect_colour(at(Vec3{1.06, 1.06, 0}), {0, 0, 0}, 0.4, "between r and R: each pixel's own ray");
+    EXPECT_EQ(at(Vec3{1.6, 1.6, 0})[3], 0) << "beyond R";
+}
+
 TEST_F(Force_Gizmos, ThePointForceCirclesFollowTheInnerRadiusAndAreSolidFromInside) {
     look_at_origin(o, {0, 0, 10}, 1);
     // The circle in the XZ plane, edge-on: a line along the screen's x axis out to r.
@@ -243,6 +260,15 @@ TEST_F(Force_Gizmos, ThePushArrowKeepsItsWayWhenTheFarEndIsBehindTheEye) {
     ASSERT_GT(s, 0);
     // Over the axis (and the volume) alone the line stays below full cover.
     EXPECT_EQ(opaque_along({-2, 0, 0}, {-2 - 2 * s, 0, 0}), 0) << "no shaft out of the start, against the push";
+}
+
+TEST(Force_View_Key, AForcesEditedRadiusRedrawsTheOverlay) {
+    Context o;
+    set_manip_count(o.specific_manips, 1);
+    point_force(o.specific_manips[0], 1, 2);
+    const uint64_t before = view_key(o);
+    o.specific_manips[0].scale = {3, 3, 3};
+    EXPECT_NE(view_key(o), before);
 }
 
 }  // namespace
