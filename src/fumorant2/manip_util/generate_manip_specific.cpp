@@ -92,7 +92,7 @@ struct Placements {
     size_t count() const { return list.positions.size(); }
     Quat_d qi(size_t i) const { return euler_degrees_to_quaternion(list.rotations[i]); }
     Vec3 position(size_t i) const { return list.positions[i] + quaternion_rotate(qi(i), p0); }
-    // The forces turn by their own rotation first, then by the instance's.
+    // The forces turn by the instance's rotation first, then by their own.
     overlay::Mat4 turn(size_t i) const { return rotation_matrix(quaternion_multiply(q0, qi(i))); }
 };
 
@@ -420,7 +420,7 @@ void setup_shape_manip(overlay::Context& o, const nodes::Node_Shape_Primitive& s
     for (size_t i = 0; i < std::min(at.count(), room); ++i) {
         Manip& m = record(o, base + i, Manip_Kind::Shape);
         m.position = at.position(i);
-        // A shape turns by the instance's rotation first, unlike the forces.
+        // A shape turns by its own rotation first, then by the instance's: the forces' order reversed.
         m.matrix = rotation_matrix(quaternion_multiply(at.qi(i), at.q0));
         fill_shape_extents(m, shape);
     }

@@ -119,18 +119,17 @@ uint64_t view_key(const Context& overlay) {
         feed(h, m.screen_scale);
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging});
     }
-    // The node's own gizmos: a force's radii or axis edited in the parameters changes
-    // the picture as much as a drag does.
+    // The node's own gizmos: what their sections draw from.
+    feed(h, overlay.ground_offset);
     for (const Manip& m : overlay.specific_manips) {
         feed(h, m.kind);
-        feed(h, m.position);
-        feed(h, m.offset);
-        feed(h, m.size);
-        feed(h, m.scale);
-        feed(h, m.values);
+        feed(h, m.part);
+        feed(h, std::array{m.position, m.point_b, m.point_c, m.offset, m.size, m.scale, m.values});
+        feed(h, m.rotation);
         feed(h, m.matrix);
-        feed(h, m.max_magnitude);
-        feed(h, m.heatmap);
+        feed(h, std::array{m.screen_scale, m.max_magnitude, m.angle});
+        feed(h, std::array{m.display_mode, m.arrow_type, m.axis, m.color_mode, m.max_index});
+        feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging, m.heatmap});
     }
     return h;
 }

@@ -67,9 +67,11 @@ void main() {
     if (ground_line) {
         model_pos = world;
     } else if (!silhouette && !ground_cross) {
+        model_pos = mix(pt1, pt2, corner.x);
+        // With the eye inside the sphere no half is hidden: the circles stay solid.
+        if (!(d > light_r)) return;
         const vec3 zu = z * u;
         const float beyond = dot(world - cam_pos, zu) - dot(zu, zu);
         horizon_ground.x = dot(u, cam_f) < 0.0 ? -beyond : beyond;
-        model_pos = mix(pt1, pt2, corner.x);
     }
 }

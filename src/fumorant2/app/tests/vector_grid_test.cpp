@@ -14,6 +14,7 @@
 #include "fumorant2/nodes/tests/node_project.h"
 #include "fumorant2/setup/tests/project_frames.h"
 #include "fumorant2/simulator/storage_buffers.h"
+#include "fumorant2/simulator/vector_grid_sizing.h"
 #include "fumorant2/simulator/tests/gl_fixture.h"
 
 namespace fumorant2 {

@@ -6,6 +6,7 @@
 
 #include "fumorant2/app/tests/app_fixture.h"
 #include "fumorant2/nodes/node_emitter.h"
+#include "fumorant2/nodes/node_lights.h"
 #include "fumorant2/overlay/overlay_context.h"
 #include "fumorant2/overlay/ray_geometry.h"
 #include "fumorant2/ui/viewport_camera.h"
@@ -79,6 +80,24 @@ TEST_F(Viewport_Manipulators, DraggingTheEmittersDotMovesTheEmitterAndKeysItsPos
     EXPECT_EQ(camera->exposed.pitch, pitch);
     EXPECT_GT(emitter->parameter_automation.at(position).lanes[0].keys.size(), 0u);
     EXPECT_NEAR(dot()[0], at[0] + 80, 8) << "the gizmo followed the mouse";
+}
+
+// The project's bounding-box switch and the active node reach the node's own gizmos through
+// the viewport's frame.
+TEST_F(Viewport_Manipulators, TheNodesOwnGizmosFollowTheActiveNodeAndTheBoxSwitch) {
+    current_project->settings.show_bbox = true;
+    frame({.mouse_pos = {5, 5}});
+    ASSERT_EQ(overlay.specific_manips.size(), 1u) << "the Emitter has none of its own";
+    EXPECT_EQ(overlay.specific_manips[0].kind, overlay::Manip_Kind::Domain_Box);
+
+    auto* sun = graph::find_unique_node_of_type<nodes::Node_Light_Directional>(current_project->graph);
+    ASSERT_NE(sun, nullptr);
+    current_project->graph->active_node_id = sun->id;
+    current_project->settings.show_bbox = false;
+    frame({.mouse_pos = {5, 5}});
+    ASSERT_EQ(overlay.specific_manips.size(), 1u);
+    EXPECT_EQ(overlay.specific_manips[0].kind, overlay::Manip_Kind::Dir_Light);
+    EXPECT_EQ(overlay.specific_manips[0].position, sun->light_source_position);
 }
 
 }  // namespace

@@ -232,6 +232,25 @@ TEST_F(Light_Gizmo, TheAmbientDiscsAreDarkHalfOpaqueOnceAndHaveNoLowerHalves) {
     EXPECT_NEAR(alpha_near(p, {0.15 * r, 0.5 * r, 0}, 0), 0.7, 0.02) << "three discs, one layer";
 }
 
+// The viewport redraws only when the key changes: a light's gizmo must change it, also
+// with the transform gizmos hidden.
+TEST(Overlay_View_Key, FollowsTheNodesOwnGizmos) {
+    Context o;
+    o.mode = Manip_Mode::Hidden;
+    const uint64_t none = view_key(o);
+    set_manip_count(o.specific_manips, 1);
+    o.specific_manips[0].kind = Manip_Kind::Dir_Light;
+    const uint64_t light = view_key(o);
+    EXPECT_NE(light, none);
+    o.specific_manips[0].part = 1;
+    EXPECT_NE(view_key(o), light) << "the look-at line shows";
+    o.specific_manips[0].point_b = {1, 0, 0};
+    const uint64_t moved = view_key(o);
+    EXPECT_EQ(view_key(o), moved);
+    o.specific_manips[0].values[0] = 0.5;
+    EXPECT_NE(view_key(o), moved);
+}
+
 TEST(Ortho_Eye_Point, LiesTheOrthographicWidthFromThePointTowardsTheCameraPlane) {
     Context o;
     look_from(o, {0, -50, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1);
