@@ -10,8 +10,6 @@ namespace overlay {
 
 namespace {
 
-std::array<float, 3> vec3_f32(const Vec3& v) { return {float(v[0]), float(v[1]), float(v[2])}; }
-
 bool held(const Manip& m) { return m.dragging && (m.axis_hot[0] || m.axis_hot[1] || m.axis_hot[2] || m.center_hot); }
 
 // A world segment cut to the screen, as (start.x, start.y, end.x, end.y); zero when none
@@ -137,6 +135,8 @@ void draw_scale(Context& overlay, const Mat4& pv, const renderer::Viewport_Rect&
 }
 
 }  // namespace
+
+std::array<float, 3> vec3_f32(const Vec3& v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 
 std::array<float, 16> to_f32(const Mat4& m) {
     std::array<float, 16> out{};

@@ -19,6 +19,7 @@ void set_pass_uniforms(shader::Render_Program& program, const Context& overlay, 
                        const renderer::Viewport_Rect& rect);
 
 std::array<float, 16> to_f32(const Mat4& m);
+std::array<float, 3> vec3_f32(const Vec3& v);
 
 // The triangles of one mesh of the gizmo buffers, with the program in use.
 void draw_mesh(const Context& overlay, Gizmo_Mesh mesh);

@@ -45,8 +45,7 @@ std::array<Vec3, 4> side_plane_normals(const Context& camera, double width, doub
 }
 
 Screen_Segment clip_segment_to_screen(const Vec3& a, const Vec3& b, const Mat4& view_projection,
-                                      const Context& camera, double width, double height) {
-    const Vec3& eye = camera.camera_position;
+                                      const Context& camera, const Vec3& eye, double width, double height) {
     struct Candidate {
         double t;
         Vec3 point;
@@ -78,8 +77,8 @@ Screen_Segment clip_segment_to_screen(const Vec3& a, const Vec3& b, const Mat4& 
 }
 
 std::array<Vec3, 2> clip_segment_in_front(const Vec3& a, const Vec3& b, const Context& camera, const Vec3& plane_point,
-                                          const Vec3& plane_normal) {
-    const auto in_front = [&](const Vec3& p) { return dot(camera.camera_forward, p - camera.camera_position) > -0.01; };
+                                          const Vec3& plane_normal, const Vec3& eye) {
+    const auto in_front = [&](const Vec3& p) { return dot(camera.camera_forward, p - eye) > -0.01; };
     std::array<Vec3, 2> kept{};
     size_t count = 0;
     const auto keep = [&](const Vec3& p) {

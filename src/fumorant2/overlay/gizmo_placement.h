@@ -26,14 +26,24 @@ struct Screen_Segment {
     std::array<Ndc, 2> screen{};
     std::array<Vec3, 2> world{};
 };
+// The side planes pass through `eye` and the part kept lies in front of it; without it,
+// the camera's position.
 Screen_Segment clip_segment_to_screen(const Vec3& a, const Vec3& b, const Mat4& view_projection,
-                                      const Context& camera, double width, double height);
+                                      const Context& camera, const Vec3& eye, double width, double height);
+inline Screen_Segment clip_segment_to_screen(const Vec3& a, const Vec3& b, const Mat4& view_projection,
+                                             const Context& camera, double width, double height) {
+    return clip_segment_to_screen(a, b, view_projection, camera, camera.camera_position, width, height);
+}
 
 // The part of a segment in front of the camera: B, then A, then where it crosses the
 // plane through `plane_point` with `plane_normal`; the first two of those that lie in
-// front. Both zero when fewer than two do.
+// front of `eye`. Both zero when fewer than two do.
 std::array<Vec3, 2> clip_segment_in_front(const Vec3& a, const Vec3& b, const Context& camera, const Vec3& plane_point,
-                                          const Vec3& plane_normal);
+                                          const Vec3& plane_normal, const Vec3& eye);
+inline std::array<Vec3, 2> clip_segment_in_front(const Vec3& a, const Vec3& b, const Context& camera,
+                                                 const Vec3& plane_point, const Vec3& plane_normal) {
+    return clip_segment_in_front(a, b, camera, plane_point, plane_normal, camera.camera_position);
+}
 
 // The model matrix of the move gizmo's arrow head on a world axis: pushed out and shrunk
 // a little as the axis turns across the view.

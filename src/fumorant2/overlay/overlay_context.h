@@ -115,6 +115,8 @@ enum class Gizmo_Mesh : int64_t {
     Dir_Light = 32,
     Ambient_Light = 33,
     Spot_Light = 34,
+    Point_Force = 35,
+    Line_Force = 36,
 };
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 

@@ -18,8 +18,8 @@ struct Program_Source {
     const char* fs;
 };
 
-// The force, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 8> sources = {{
+// The field preview, box and shape programs join this table with their drawing.
+constexpr std::array<Program_Source, 10> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
     {Overlay_Program::Rotate, "shaders/Overlay/overlay_rotate_vs.glsl", "shaders/Overlay/overlay_rotate_fs.glsl"},
     {Overlay_Program::Scale, "shaders/Overlay/overlay_scale_vs.glsl", "shaders/Overlay/overlay_scale_fs.glsl"},
@@ -31,6 +31,9 @@ constexpr std::array<Program_Source, 8> sources = {{
      "shaders/Overlay/overlay_ambient_light_fs.glsl"},
     {Overlay_Program::Spot_Light, "shaders/Overlay/overlay_spot_light_vs.glsl",
      "shaders/Overlay/overlay_spot_light_fs.glsl"},
+    {Overlay_Program::Point_Force, "shaders/Overlay/overlay_point_force_vs.glsl",
+     "shaders/Overlay/overlay_point_force_fs.glsl"},
+    {Overlay_Program::Line_Force, "shaders/Overlay/overlay_line_force_vs.glsl", "shaders/Overlay/overlay_line_force_fs.glsl"},
 }};
 
 }  // namespace
@@ -65,10 +68,8 @@ void destroy_overlay_programs(Context& overlay) {
 }
 
 void update_overlay_programs(Context& overlay) {
-    for (const Overlay_Program slot : {Overlay_Program::Move, Overlay_Program::Rotate, Overlay_Program::Scale,
-                                       Overlay_Program::Manipdot, Overlay_Program::Point_Light,
-                                       Overlay_Program::Dir_Light})
-        if (overlay.programs[size_t(slot)] != nullptr) shader::render_program_update(*overlay.programs[size_t(slot)]);
+    for (const std::unique_ptr<shader::Render_Program>& program : overlay.programs)
+        if (program != nullptr) shader::render_program_update(*program);
     reload_expanded_programs(overlay, fumorant_simulator::builtin_shader_library());
 }
 

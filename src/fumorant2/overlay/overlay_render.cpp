@@ -7,6 +7,7 @@
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
 #include "fumorant2/overlay/overlay_render_lights.h"
+#include "fumorant2/overlay/overlay_render_forces.h"
 #include "fumorant2/overlay/vertex_shapes.h"
 
 namespace overlay {
@@ -44,7 +45,7 @@ void feed(uint64_t& h, const T& value) {
 // One kind's drawing of a node-specific manipulator, with the pass's jittered view.
 using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The forces, field previews, boxes and shapes bring their sections with their drawing;
+// The field previews, boxes and shapes bring their sections with their drawing;
 // until then their kinds are skipped, as the camera's always is.
 Section section_of(Manip_Kind kind) {
     switch (kind) {
@@ -52,6 +53,8 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Dir_Light: return render_dir_light;
         case Manip_Kind::Ambient_Light: return render_ambient_light;
         case Manip_Kind::Spot_Light: return render_spot_light;
+        case Manip_Kind::Point_Force: return render_point_force;
+        case Manip_Kind::Line_Force: return render_line_force;
         default: return nullptr;
     }
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "fumorant2/overlay/shape_tables.h"
+#include "fumorant2/overlay/vertex_shapes_forces.h"
 #include "fumorant2/overlay/vertex_shapes_manip.h"
 #include "fumorant2/overlay/vertex_shapes_scale_lights.h"
 
@@ -197,6 +198,8 @@ Line_Points generate_gizmo_vertices(Context& overlay) {
     generate_dir_light_manip_vertices(overlay, lines);
     generate_ambient_light_manip_vertices(overlay, lines);
     generate_spot_light_manip_vertices(overlay, lines);
+    generate_point_force_manip_vertices(overlay, lines);
+    generate_line_force_manip_vertices(overlay, lines);
     place_vertex_data(overlay, generate_bbox_vertices(lines), Gizmo_Mesh::Bbox);
     return lines;
 }

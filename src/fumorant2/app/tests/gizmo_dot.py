@@ -19,7 +19,13 @@ gizmo_dot.py ring BEFORE AFTER CX CY RADIUS
     ellipse whose far half is hidden); when they lie on both sides of the centre, prints
     "X Y" of the middle of them in the column 0.6 of the way from the centre to the
     leftmost, where the ring runs more across the screen than down, else "none".
+gizmo_dot.py hue BEFORE AFTER X0 Y0 X1 Y1 R G B DEGREES
+    counts the pixels inside the rectangle that differ between the two pictures and whose
+    hue in AFTER lies within DEGREES of the hue of (R, G, B), leaving out dim and greyish
+    pixels, and prints "count x0 y0 x1 y1"
+    with the box around them ("0 none" when there are none).
 """
+import colorsys
 import math
 import sys
 
@@ -61,6 +67,33 @@ def dot(before, after, box):
     if not xs:
         return "none"
     return f"{box[0] + round(sum(xs) / len(xs))} {box[1] + round(sum(ys) / len(ys))}"
+
+
+def hue_of(p):
+    return colorsys.rgb_to_hsv(*(c / 255 for c in p))
+
+
+def hue_near(before, after, box, colour, degrees):
+    want = hue_of(colour)[0] * 360
+    mask = changed(before, after, box).load()
+    picture = load(after).crop(box)
+    px = picture.load()
+    xs, ys = [], []
+    for y in range(picture.height):
+        for x in range(picture.width):
+            if not mask[x, y]:
+                continue
+            h, s, v = hue_of(px[x, y])
+            # Greys have no hue to speak of, and the ground grid's dim lines change between
+            # pictures too.
+            if s < 0.25 or v < 0.35:
+                continue
+            if abs((h * 360 - want + 180) % 360 - 180) <= degrees:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return "0 none"
+    return f"{len(xs)} {box[0] + min(xs)} {box[1] + min(ys)} {box[0] + max(xs)} {box[1] + max(ys)}"
 
 
 def colours(png, cx, cy, radius):
@@ -115,6 +148,9 @@ def main():
                   f"{box[0] + extent[0]} {box[1] + extent[1]} {box[0] + extent[2]} {box[1] + extent[3]}")
     elif mode == "colours":
         print(colours(args[0], *map(int, args[1:4])))
+    elif mode == "hue":
+        box = tuple(map(int, args[2:6]))
+        print(hue_near(args[0], args[1], box, tuple(map(int, args[6:9])), float(args[9])))
     elif mode == "white":
         picture = load(args[0])
         x, y = map(int, args[1:3])

@@ -358,16 +358,24 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_rotate_fs.glsl", "rotate.frag"},
         {"shaders/Overlay/overlay_scale_vs.glsl", "scale.vert"},
         {"shaders/Overlay/overlay_scale_fs.glsl", "scale.frag"},
+        {"shaders/Overlay/overlay_point_force_vs.glsl", "point_force.vert"},
+        {"shaders/Overlay/overlay_point_force_fs.glsl", "point_force.frag"},
+        {"shaders/Overlay/overlay_line_force_vs.glsl", "line_force.vert"},
+        {"shaders/Overlay/overlay_line_force_fs.glsl", "line_force.frag"},
     };
+    // One run for every file: the validator's start-up costs more than a stage. It names
+    // each failing file in its output.
+    std::string command = "glslangValidator";
     for (const auto& stage : stages) {
         const std::string text = expanded_overlay_source(stage.name);
         ASSERT_FALSE(text.empty()) << stage.name;
         EXPECT_EQ(text.find("#include"), std::string::npos) << stage.name;
         const std::string path = dir.file(stage.file);
         ASSERT_TRUE(testsupport::write_file(path, text));
-        const testsupport::Command_Result r = testsupport::run_command("glslangValidator " + path + " 2>&1");
-        EXPECT_EQ(r.status, 0) << stage.name << "\n" << r.output;
+        command += " " + path;
     }
+    const testsupport::Command_Result r = testsupport::run_command(command + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 }  // namespace

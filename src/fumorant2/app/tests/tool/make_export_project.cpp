@@ -14,6 +14,9 @@
 //   timeline-keys    the emitter's smoke rate on the timeline with keys at 0 s and 1 s
 //   timeline-pair    the same with keys at 1 s and 1.5 s
 //   timeline-linear  the same with Linear keys (0 s, 0.2) and (2 s, 0.8)
+//   forces           a Force: Point with a linear falloff left of the plume and an upright
+//                    Force: Line along a 10-unit segment right of it, both feeding the
+//                    Simulation; in the graph below Shape and the Emitter, 250 units apart
 // Each kind but "all" is meant for the export mode of its own node type. A third argument
 // is the Render node's output directory.
 
@@ -26,6 +29,8 @@
 #include "fumorant2/nodes/node_camera.h"
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
+#include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/nodes/render.h"
@@ -156,6 +161,32 @@ bool prepare_variations(graph::Context* ctx) {
     return true;
 }
 
+template <typename T>
+T* add_force(graph::Context* ctx, nodes::Node_Simulation* sim, std::array<double, 2> pos) {
+    auto* force = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
+    force->pos = pos;
+    force->falloff_type = fumorant_simulator::Falloff_Type::Linear;
+    graph::add_node_without_selecting(ctx, force);
+    return graph::link_pin_if_valid(force->outputs.at(0), graph::find_input_pin_by_label(sim, "Forces")) ? force : nullptr;
+}
+
+bool add_forces(graph::Context* ctx, nodes::Node_Simulation* sim) {
+    auto* point = add_force<nodes::Node_Force_Point>(ctx, sim, {0, 500});
+    auto* line = add_force<nodes::Node_Force_Line>(ctx, sim, {250, 500});
+    if (point == nullptr || line == nullptr) return false;
+    point->position = {-3, 0, 8};
+    point->falloff_start = 1.5;
+    point->falloff_distance = 1.5;
+    line->position = {3, 0, 6.4};
+    line->use_segment = true;
+    line->segment_length = 10;
+    line->falloff_start = 0.5;
+    line->falloff_distance = 0.5;
+    point->vtable->update(point);
+    line->vtable->update(line);
+    return true;
+}
+
 bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view kind) {
     if (kind == "all") return shrink_render(ctx, 3) && set_vdb_export(ctx, 3) && set_particle_export(ctx, 3) != nullptr;
     if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
@@ -164,6 +195,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
     if (kind == "timeline-keys") return key_smoke_rate_at(ctx, 0.0, 1.0);
     if (kind == "timeline-pair") return key_smoke_rate_at(ctx, 1.0, 1.5);
     if (kind == "timeline-linear") return linear_smoke_rate(ctx);
+    if (kind == "forces") return add_forces(ctx, sim);
     if (kind == "particle-archive") {
         nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
@@ -177,7 +209,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear] [render directory]\n");
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear|forces] [render directory]\n");
         return 2;
     }
     nodes::init_node_type_globals();

@@ -1,0 +1,88 @@
+// The viewport's four overlay passes with a selected line force whose falloff volume
+// fills the view, against the same force with its falloff off (no volume to ray-cast):
+// "ratio" is the time of the first over the second, measured in the same run. Target:
+// within 8 times. The record comes from the node-specific manipulators' frame; GL through
+// Mesa's llvmpipe under Xvfb, on a 512 × 512 target.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+#include "fumorant2/manip_util/generate_manip_specific.h"
+#include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_simulation.h"
+#include "fumorant2/overlay/overlay_render.h"
+#include "fumorant2/renderer/renderer_state.h"
+#include "gl_bench_context.h"
+#include "graph/pin.h"
+#include "graph/walks.h"
+#include "node_types_graph.h"
+
+namespace {
+
+double anchor = 0;
+constexpr int32_t SIZE = 512;
+
+// A line force 40 units long along x through the origin, seen from 10 units away: its
+// outer cylinder of radius 8 covers the whole view.
+struct Line_Force_Scene : Node_Types_Graph {
+    overlay::Context overlay;
+
+    explicit Line_Force_Scene(bool falloff) {
+        auto* simulation = add<nodes::Node_Simulation>();
+        auto* line = add<nodes::Node_Force_Line>();
+        simulation->on = line->on = true;
+        line->use_segment = true;
+        line->segment_length = 40;
+        line->rotation = {0, 90, 0};
+        line->falloff_type = falloff ? fumorant_simulator::Falloff_Type::Linear : fumorant_simulator::Falloff_Type::None;
+        line->falloff_start = 4;
+        line->falloff_distance = 4;
+        line->twist_strength = 1;
+        graph::link_pin(line->outputs[0], graph::find_input_pin_by_label(simulation, "Forces"));
+        line->info->vtable.update(line);
+        ctx->active_node_id = line->id;
+        const double t = 0.5773502691896258, n = 0.1, f = 10000;  // 60° across
+        overlay.camera_position = {0, -10, 0};
+        overlay.camera_forward = {0, 1, 0};
+        overlay.camera_right = {1, 0, 0};
+        overlay.camera_up = {0, 0, 1};
+        overlay.field_of_view = 60;
+        // Looking along +y with z up, then the perspective.
+        const overlay::Mat4 view = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -10, 1};
+        const overlay::Mat4 projection = {1 / t, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -1,
+                                          0, 0, -2 * f * n / (f - n), 0};
+        overlay.view_projection = overlay::multiply(projection, view);
+    }
+};
+
+void BM_overlay_passes_line_force(benchmark::State& state) {
+    if (!make_gl_bench_context()) return state.SkipWithError("no GL context");
+    const bool volume = state.range(0) != 0;
+    Line_Force_Scene scene(volume);
+    if (const std::string fault = overlay::init(scene.overlay, {SIZE, SIZE}); !fault.empty())
+        return state.SkipWithError(fault.c_str());
+    fumorant2::generate_manip_specific(scene.overlay, nullptr, scene.ctx, false);
+    auto target = renderer::renderer_state_create(SIZE, SIZE);
+    const renderer::Overlay_Drawing drawing = overlay::drawing(scene.overlay);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t pass = 0; pass < 4; ++pass) renderer::render_overlay(*target, &drawing, {0, 0, SIZE, SIZE}, pass);
+        glFinish();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const size_t records = scene.overlay.specific_manips.size();
+    renderer::renderer_state_destroy(std::move(target));
+    overlay::fini(scene.overlay);
+    if (records != 1) return state.SkipWithError("not one line force record");
+    const double mean = seconds / double(state.iterations());
+    if (!volume) anchor = mean;
+    if (anchor > 0) state.counters["ratio"] = mean / anchor;
+}
+BENCHMARK(BM_overlay_passes_line_force)->ArgName("volume")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,275 @@
+// The point and line force gizmos drawn by the node-specific overlay pass on a small
+// target and read back: the falloff sphere's inner disc, dark shell, outline and clear
+// outside, its circles' radius and dashes, and the line force's volume, rings and twist
+// arrow as its values switch them on and off, its axis, and its push arrow with one end
+// behind the eye.
+
+#include "fumorant2/overlay/overlay_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/tests/overlay_camera.h"
+#include "fumorant2/renderer/tests/renderer_fixture.h"
+
+namespace overlay {
+namespace {
+
+using Pixel = std::array<double, 4>;  // premultiplied, 0 to 1
+
+struct Force_Gizmos : renderer::Renderer_Gl_Test {
+    static constexpr int32_t SIZE = 128;
+    std::unique_ptr<renderer::Renderer_State> state;
+    Context o;
+    renderer::Overlay_Drawing table{};
+    std::vector<Pixel> picture;
+
+    void SetUp() override {
+        renderer::Renderer_Gl_Test::SetUp();
+        if (IsSkipped()) return;
+        state = renderer::renderer_state_create(SIZE, SIZE);
+        ASSERT_EQ(init(o, {SIZE, SIZE}), "");
+        table = drawing(o);
+        set_manip_count(o.specific_manips, 1);
+    }
+    void TearDown() override {
+        if (state != nullptr) {
+            fini(o);
+            renderer::renderer_state_destroy(std::move(state));
+        }
+        renderer::Renderer_Gl_Test::TearDown();
+    }
+    Manip& force() { return o.specific_manips[0]; }
+    // The first overlay pass of a frame.
+    void draw() {
+        renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, 0);
+        const std::vector<renderer::Rgba8> pixels = renderer::read_rgba8(*state->overlay_texture);
+        picture.assign(pixels.size(), {});
+        for (size_t i = 0; i < pixels.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) picture[i][k] = pixels[i][k] / 255.0;
+    }
+    // Off the target: clear.
+    Pixel at(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= SIZE || y >= SIZE) return {};
+        return picture[size_t(y) * SIZE + size_t(x)];
+    }
+    // The pixel under a world point.
+    std::array<int32_t, 2> pixel_of(const Vec3& p) const {
+        const auto c = transform_point(o.view_projection, p);
+        return {int32_t((c[0] / c[3] + 1) / 2 * SIZE), int32_t((c[1] / c[3] + 1) / 2 * SIZE)};
+    }
+    Pixel at(const Vec3& p) const {
+        const auto [x, y] = pixel_of(p);
+        return at(x, y);
+    }
+    // The most opaque pixel within `reach` pixels of a world point.
+    double peak_alpha(const Vec3& p, int32_t reach = 1) const {
+        const auto [x, y] = pixel_of(p);
+        double a = 0;
+        for (int32_t j = y - reach; j <= y + reach; ++j)
+            for (int32_t i = x - reach; i <= x + reach; ++i) a = std::max(a, at(i, j)[3]);
+        return a;
+    }
+};
+
+// A point force at the origin, as the builder fills one: inner radius r, outer R.
+void point_force(Manip& m, double r, double outer) {
+    m.kind = Manip_Kind::Point_Force;
+    m.position = {0, 0, 0};
+    m.size = {r, r, r};
+    m.scale = {outer, outer, outer};
+}
+
+// The premultiplied pixel of a flat colour at alpha a.
+void expect_colour(const Pixel& p, std::array<double, 3> rgb, double a, const char* what) {
+    EXPECT_NEAR(p[3], a, 0.01) << what;
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(p[k], std::pow(rgb[k], 2.2) * a, 0.01) << what << " [" << k << "]";
+}
+
+const std::array<double, 3> FORCE_BLUE = {115 / 255.0, 192 / 255.0, 254 / 255.0};
+
+TEST_F(Force_Gizmos, ThePointForceSphereIsLightInsideDarkInItsShellAndClearBeyond) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    point_force(force(), 1, 2);
+    draw();
+    // Off the two circles seen edge-on along the screen's axes.
+    expect_colour(at(Vec3{0.45, 0.45, 0}), FORCE_BLUE, 0.1, "inside r");
+    expect_colour(at(Vec3{1.06, 1.06, 0}), {0, 0, 0}, 0.4, "between r and R");
+    EXPECT_EQ(at(Vec3{1.6, 1.6, 0})[3], 0) << "beyond 1.01 R, inside the proxy cube's outline";
+
+    // The outline: exactly where the outer coverage switches between a pixel's centre and
+    // one of its corners, by the camera's rays through them.
+    const double t = std::tan(std::numbers::pi / 6);
+    const auto covered = [&](double px, double py) {
+        const Vec3 d = normalise({(px / SIZE * 2 - 1) * t, (py / SIZE * 2 - 1) * t, -1});
+        return length(cross(o.camera_position, d)) < 2 * 1.01;
+    };
+    const Mat4 pv = jittered_view_projection(o.view_projection, 0, SIZE, SIZE);
+    const auto shifted = transform_point(pv, {0, 0, 0}), plain = transform_point(o.view_projection, {0, 0, 0});
+    const double dx = (shifted[0] - plain[0]) / plain[3] * SIZE / 2, dy = (shifted[1] - plain[1]) / plain[3] * SIZE / 2;
+    int outlined = 0, checked = 0;
+    for (const int32_t y : {SIZE / 2 + 5, SIZE / 2 + 13})
+        for (int32_t x = 0; x < SIZE; ++x) {
+            // Pixel centres and corners as the jittered pass sees them.
+            const double cx = x + 0.5 - dx, cy = y + 0.5 - dy;
+            const bool centre = covered(cx, cy);
+            bool differs = false, close = false;
+            for (const double ox : {-0.5, 0.5})
+                for (const double oy : {-0.5, 0.5}) differs = differs || covered(cx + ox, cy + oy) != centre;
+            for (const double e : {-0.02, 0.02}) close = close || covered(cx + e, cy) != centre || covered(cx, cy + e) != centre;
+            if (close) continue;  // on the edge within rounding
+            ++checked;
+            const bool outline = std::abs(at(x, y)[3] - 0.2) < 0.01;
+            EXPECT_EQ(outline, differs) << "pixel " << x << ", " << y;
+            outlined += outline;
+        }
+    EXPECT_GE(outlined, 4);
+    EXPECT_GT(checked, 200);
+}
+
+TEST_F(Force_Gizmos, AnOrthographicViewShadesThePointForceByItsParallelRays) {
+    // Down -z from (0, 0, 10), 20 world units across.
+    o.orthographic = true;
+    o.camera_position = {0, 0, 10};
+    o.camera_forward = {0, 0, -1};
+    o.camera_right = {1, 0, 0};
+    o.camera_up = {0, 1, 0};
+    o.orthographic_width = 10;
+    o.ortho_extent = {1, 1};
+    o.view_projection = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, -0.01, 0, 0, 0, 0, 1};
+    point_force(force(), 1, 2);
+    draw();
+    expect_colour(at(Vec3{0.45, 0.45, 0}), FORCE_BLUE, 0.1, "inside r");
+    expect_colour(at(Vec3{1.06, 1.06, 0}), {0, 0, 0}, 0.4, "between r and R: each pixel's own ray");
+    EXPECT_EQ(at(Vec3{1.6, 1.6, 0})[3], 0) << "beyond R";
+}
+
+TEST_F(Force_Gizmos, ThePointForceCirclesFollowTheInnerRadiusAndAreSolidFromInside) {
+    look_at_origin(o, {0, 0, 10}, 1);
+    // The circle in the XZ plane, edge-on: a line along the screen's x axis out to r.
+    const auto reach = [&] {
+        draw();
+        int32_t last = 0;
+        for (int32_t x = SIZE / 2; x < SIZE; ++x)
+            for (const int32_t y : {SIZE / 2 - 1, SIZE / 2, SIZE / 2 + 1})
+                if (at(x, y)[3] > 0.6) last = x;
+        return last;
+    };
+    point_force(force(), 1, 2);
+    const int32_t one = reach();
+    EXPECT_NEAR(one, pixel_of({1, 0, 0})[0], 1);
+    point_force(force(), 1, 3);
+    EXPECT_EQ(reach(), one) << "the outer radius leaves the circles";
+    point_force(force(), 1.5, 3);
+    EXPECT_NEAR(reach(), pixel_of({1.5, 0, 0})[0], 1) << "the inner radius scales them";
+
+    // Seen face-on from outside, the XY circle lies beyond the silhouette plane: dashed,
+    // never opaque. From inside the sphere it is drawn solid.
+    const auto ring_alphas = [&](double r, double from, double to) {
+        draw();
+        double lowest = 1, highest = 0;
+        for (double a = from; a <= to; a += 0.05) {
+            const double peak = peak_alpha({r * std::cos(a), r * std::sin(a), 0});
+            lowest = std::min(lowest, peak);
+            highest = std::max(highest, peak);
+        }
+        return std::array{lowest, highest};
+    };
+    point_force(force(), 3, 4);
+    look_at_origin(o, {0, 0, 20}, 1);
+    const auto outside = ring_alphas(3, 0.3, 1.2);
+    EXPECT_LT(outside[1], 0.6) << "dashed from outside";
+    look_from(o, {2.5, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1);
+    const auto inside = ring_alphas(3, -0.15, 0.15);
+    EXPECT_GT(inside[0], 0.7) << "solid from inside";
+}
+
+// A line force along the world x axis through the origin, as the builder fills one.
+void line_force(Manip& m, double length, double r1, double r2, double twist, bool infinite) {
+    m.kind = Manip_Kind::Line_Force;
+    m.position = {0, 0, 0};
+    m.matrix = rotation(std::numbers::pi / 2, {0, 1, 0});  // local z onto x
+    m.offset = {1, 0, 0};
+    m.size = {r1, r1, r1};
+    m.scale = {r2, r2, r2};
+    m.values = {twist, 0, 0};
+    m.max_magnitude = length;
+    m.heatmap = infinite;
+}
+
+TEST_F(Force_Gizmos, TheLineForceShowsWhatItsValuesSwitchOn) {
+    look_at_origin(o, {0, 0, 8}, 1);
+    o.size_factor = 0.5;
+    const double s = 8 * 140 / std::sqrt(2.0 * SIZE * SIZE) * 0.5;  // the gizmo unit the pass sets
+    const Vec3 in_volume{0.5, 0.25, 0}, on_ring{2, 0.3, 0.5}, on_arc{0, 0.55 * s, 0};
+
+    line_force(force(), 4, 0.5, 1, 1, false);
+    draw();
+    expect_colour(at(in_volume), FORCE_BLUE, 0.1, "inside the inner cylinder");
+    EXPECT_GT(peak_alpha(on_ring), 0.8) << "the ring at the far end";
+    EXPECT_GT(peak_alpha(on_arc), 0.8) << "the twist arc";
+    EXPECT_GT(peak_alpha({-3.5, 0, 0}), 0.5) << "the axis, out to the view's edge in every pass";
+
+    line_force(force(), 4, 0, 0, 1, false);
+    draw();
+    EXPECT_EQ(at(in_volume)[3], 0) << "no falloff, no volume";
+
+    line_force(force(), 50, 0.5, 1, 1, true);
+    draw();
+    EXPECT_LT(peak_alpha(on_ring), 0.2) << "an infinite line has no rings";
+    expect_colour(at(in_volume), FORCE_BLUE, 0.1, "but its volume");
+
+    line_force(force(), 4, 0.5, 1, 0, false);
+    draw();
+    EXPECT_LT(peak_alpha(on_arc), 0.05) << "no twist: no arc";
+
+    // The head stands at the arc's end on +y for a positive twist, on -y for a negative.
+    const auto opaque_near = [&](double y) {
+        const auto [cx, cy] = pixel_of({0, y * s, 0.603 * s});
+        int n = 0;
+        for (int32_t j = cy - 4; j <= cy + 4; ++j)
+            for (int32_t i = cx - 4; i <= cx + 4; ++i) n += at(i, j)[3] > 0.97;
+        return n;
+    };
+    EXPECT_EQ(opaque_near(0.356) + opaque_near(-0.356), 0) << "no twist: no head";
+    line_force(force(), 4, 0.5, 1, 1, false);
+    draw();
+    const int up = opaque_near(0.356), down = opaque_near(-0.356);
+    line_force(force(), 4, 0.5, 1, -1, false);
+    draw();
+    EXPECT_GT(up, opaque_near(0.356) + 2) << "positive twist: the head on +y";
+    EXPECT_GT(opaque_near(-0.356), down + 2) << "negative twist: the head on -y";
+}
+
+TEST_F(Force_Gizmos, ThePushArrowKeepsItsWayWhenTheFarEndIsBehindTheEye) {
+    // Between the ends, looking back along -x: the start of the segment is in view, its
+    // far end behind. The push still points to +x, so no arrow may leave the start.
+    look_from(o, {1, 0.8, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 1);
+    o.size_factor = 0.5;
+    const auto opaque_along = [&](const Vec3& from, const Vec3& to) {
+        draw();
+        int n = 0;
+        for (double t = 0.1; t < 1; t += 0.1) n += peak_alpha(from + (to - from) * t) > 0.95;
+        return n;
+    };
+    line_force(force(), 4, 0.5, 1, 0, false);
+    draw();
+    const double s = force().screen_scale;  // as the pass sized the gizmo
+    ASSERT_GT(s, 0);
+    // Over the axis (and the volume) alone the line stays below full cover.
+    EXPECT_EQ(opaque_along({-2, 0, 0}, {-2 - 2 * s, 0, 0}), 0) << "no shaft out of the start, against the push";
+}
+
+TEST(Force_View_Key, AForcesEditedRadiusRedrawsTheOverlay) {
+    Context o;
+    set_manip_count(o.specific_manips, 1);
+    point_force(o.specific_manips[0], 1, 2);
+    const uint64_t before = view_key(o);
+    o.specific_manips[0].scale = {3, 3, 3};
+    EXPECT_NE(view_key(o), before);
+}
+
+}  // namespace
+}  // namespace overlay
