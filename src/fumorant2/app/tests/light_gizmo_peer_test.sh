@@ -48,7 +48,10 @@ sleep 2
 dump_screen "$work/before.png"
 
 # Light-yellow pixels the viewport gained since before.png, polled until `test` holds.
-yellow() { pixels hue "$work/before.png" "$1" "$vx0" "$vy0" "$vx1" "$vy1" 255 211 112 15; }
+yellow() {
+  /usr/bin/python3 "$here/gizmo_dot.py" hue "$work/before.png" "$1" "$vx0" "$vy0" "$vx1" "$vy1" 255 211 112 15 |
+    cut -d' ' -f1
+}
 wait_for_yellow() {
   local n=
   for _ in $(seq 60); do

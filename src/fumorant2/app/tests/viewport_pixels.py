@@ -17,16 +17,11 @@ viewport_pixels.py fire PNG X0 Y0 X1 Y1
     prints "inside" when the rectangle holds fire (bright orange to yellow pixels, which
     neither sky, ground nor the axis gizmo has) clear of its edges, "cut" when the fire
     touches an edge, and "none" when there is no fire.
-viewport_pixels.py hue BEFORE AFTER X0 Y0 X1 Y1 R G B DEGREES
-    prints how many pixels of the rectangle changed from BEFORE to AFTER (by more than 8 in
-    a channel) into a colour whose hue lies within DEGREES of the hue of (R, G, B); greys
-    (less than 40 between the brightest and the darkest channel) have no hue and count not.
 viewport_pixels.py preview PNG X Y WIDTH HEIGHT
     finds the export progress window's preview cell, 360 pixels wide and filled black,
     centred in the window (the application window at a UI scale of 1), and prints "fire"
     when the picture fitted into it has warm bright pixels, else "empty".
 """
-import colorsys
 import sys
 
 from PIL import Image, ImageChops, ImageFilter
@@ -65,10 +60,6 @@ def main():
         print(fire(load(args[0]).crop(tuple(map(int, args[1:5])))))
     elif mode == "preview":
         print(preview(load(args[0]), *map(int, args[1:5])))
-    elif mode == "hue":
-        box = tuple(map(int, args[2:6]))
-        print(hue_changes(load(args[0]).crop(box), load(args[1]).crop(box), tuple(map(int, args[6:9])),
-                          float(args[9])))
     else:
         sys.exit(f"unknown mode {mode}")
 
@@ -106,21 +97,6 @@ def fire(picture):
         return "none"
     inside = box[0] > 0 and box[1] > 0 and box[2] < picture.width and box[3] < picture.height
     return "inside" if inside else "cut"
-
-
-def hue(rgb):
-    return colorsys.rgb_to_hsv(*(v / 255 for v in rgb))[0] * 360
-
-
-def hue_changes(before, after, colour, degrees):
-    wanted = hue(colour)
-    count = 0
-    for old, new in zip(before.getdata(), after.getdata()):
-        if max(abs(a - b) for a, b in zip(old, new)) <= 8 or max(new) - min(new) < 40:
-            continue
-        off = abs(hue(new) - wanted)
-        count += min(off, 360 - off) <= degrees
-    return count
 
 
 def preview(image, x, y, w, h):
