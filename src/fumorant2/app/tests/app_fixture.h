@@ -18,6 +18,7 @@
 #include "tessel/harness/harness.h"
 #include "testsupport/temp_dir.h"
 #include "vfsys/dialog_provider.h"
+#include "vfsys/mount_kinds.h"
 #include "vfsys/startup.h"
 #include "vfsys/vfsys.h"
 
@@ -66,7 +67,7 @@ protected:
         set_up = true;
         test_nodes::build_descriptions_once();
         nodes::register_all_node_types(app.node_registry);
-        ASSERT_TRUE(vfsys::init(&app.services.vfsys, {"", {vfsys::Init_Flag::MEM, vfsys::Init_Flag::EXE, vfsys::Init_Flag::POSIX_PROCESS}, nullptr}));
+        ASSERT_TRUE(vfsys::init(&app.services.vfsys, {"", {vfsys::Init_Flag::MEM, vfsys::Init_Flag::POSIX_PROCESS}, nullptr}));
         {
             taskpool::Lock_Guard<taskpool::Recursive_Mutex> held(app.services.vfsys.mount_mutex);
             vfsys::register_dialog_unlocked(&app.services.vfsys, &scripted_dialog_provider, &dialogs);
@@ -78,14 +79,18 @@ protected:
         app.platform_state = &platform;
         app.main.clock = clock.clock();
         app.settings.general.play_on_load = false;
-        vfsys::remove(&app.services.vfsys, recovery_path);
+        // "exe://" over a folder of the test's: the program's own folder holds the recovery
+        // file of every program run from it, peers' included.
+        vfsys::Context& fs = app.services.vfsys;
+        fs.exe_mount = vfsys::mount(&fs, "exe", {vfsys::Mount_Flag::READ, vfsys::Mount_Flag::WRITE, vfsys::Mount_Flag::RECURSIVE},
+                                    &vfsys::path_operations, {{vfsys::File_Flag::READ, vfsys::File_Flag::WRITE}, exe_dir.path()});
+        ASSERT_NE(fs.exe_mount, nullptr);
         new_project(project_services(app), false);
     }
     void TearDown() override {
         if (!set_up) return;
         delete_project(current_project);
         current_project = nullptr;
-        vfsys::remove(&app.services.vfsys, recovery_path);
         h.ctx()->vfsys_ctx = nullptr;
         vfsys::fini(&app.services.vfsys);
         graph::registry_fini(app.node_registry);
@@ -109,7 +114,7 @@ protected:
         app.main_ui.dialog.callback(app.main_ui.dialog.user_data, button);
     }
 
-    testsupport::Temp_Dir dir;
+    testsupport::Temp_Dir dir, exe_dir;
     tessel_harness::Harness h;
     tessel_sdl::Platform_State platform;
     Scripted_Dialogs dialogs;

@@ -24,7 +24,6 @@
 #include "tessel/thumbnail/thumbnail.h"
 #include "tessel/state.h"
 #include "tessel/ids.h"
-#include "vfsys/mount_kinds.h"
 #include "vfsys/vfsys.h"
 
 namespace fumorant2::testing {
@@ -81,15 +80,10 @@ protected:
     }
     tessel_home_screen::Context* home() { return ui_home_screen_get_context(h.ctx(), &app.main_ui); }
 
-    // "exe://" over a folder of the test's, holding these files.
+    // Files in the test's "exe://" folder.
     void exe_files(std::initializer_list<std::string_view> paths) {
-        vfsys::Context& fs = app.services.vfsys;
-        vfsys::unmount(&fs, fs.exe_mount);
-        fs.exe_mount = vfsys::mount(&fs, "exe", {vfsys::Mount_Flag::READ, vfsys::Mount_Flag::WRITE, vfsys::Mount_Flag::RECURSIVE},
-                                    &vfsys::path_operations, {{vfsys::File_Flag::READ, vfsys::File_Flag::WRITE}, exe.path()});
-        ASSERT_NE(fs.exe_mount, nullptr);
         for (std::string_view path : paths) {
-            const std::string file = exe.file(std::string(path));
+            const std::string file = exe_dir.file(std::string(path));
             std::filesystem::create_directories(std::filesystem::path(file).parent_path());
             std::ofstream(file) << "x";
         }
@@ -116,7 +110,6 @@ protected:
     }
 
     taskpool::Context pool;
-    testsupport::Temp_Dir exe;
 };
 
 TEST_F(Home_Screen_Host, ARecentProjectShowsItsStoredPreview) {
@@ -238,7 +231,6 @@ TEST_F(Home_Screen_Host, TheSectionsListRecentProjectsTemplatesAndSortedPresets)
 }
 
 TEST_F(Home_Screen_Host, MissingFoldersAddNothing) {
-    exe_files({});
     app.settings.recent_projects = {"/p/only.fumo"};
     EXPECT_EQ(section_items(Section::Home), std::vector<std::string>{"/p/only.fumo"});
     EXPECT_TRUE(section_items(Section::Presets).empty());

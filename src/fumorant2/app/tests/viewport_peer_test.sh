@@ -66,20 +66,25 @@ wait_for_change() {
   return 1
 }
 
-# Paused, the picture settles: a still scene stops rendering after a few frames. It counts
-# as still once it has not changed for longer than a few slow frames take. Sets $still.
+# Paused, the picture settles: a still scene stops rendering after a few frames. On a
+# software renderer every frame keeps the processor busy from start to end (hundreds of
+# ticks in two seconds, against about ten for the idle program), so the picture counts as
+# still once it has not changed across three seconds the program spent near idle.
+# Sets $still.
+clock_ticks=$(getconf CLK_TCK)
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 wait_until_still() {
-  local deadline=$((SECONDS + 90)) since=$SECONDS
+  local deadline=$((SECONDS + 90)) before spent
   screenshot
   still=$shot
-  while [ $((SECONDS - since)) -lt 12 ]; do
+  while :; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the viewport does not hold still ($1)"
-    sleep 2
+    before=$(ticks)
+    sleep 3
+    spent=$(($(ticks) - before))
     screenshot
-    if [ "$(pixels differ "$still" "$shot" $rect)" = yes ]; then
-      still=$shot
-      since=$SECONDS
-    fi
+    [ "$spent" -lt $((clock_ticks * 45 / 100)) ] && [ "$(pixels differ "$still" "$shot" $rect)" = no ] && return 0
+    still=$shot
   done
 }
 
