@@ -66,12 +66,23 @@ convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/w
 footer=$(/usr/bin/python3 "$here/widget_runs.py" "$work/window.png" 50 52 53 2 170 190 $((ty1 + 10)))
 [ "$footer" != none ] || fail "no Add Render Pass button"
 read -r fx0 fy0 fx1 fy1 <<< "$footer"
-# The list of passes opens above the button, its search field at the top, 400 px up; a
-# click there makes sure typing goes into it.
+# The list of passes opens above the button, its search field in its top row; a click
+# there makes sure typing goes into it (on a slow frame the field may not take the keys
+# by itself).
 dump_screen "$work/before.png"
 click_window $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2))
 wait_for_change "$work/before.png" 30 || fail "the list of render passes did not open"
-click_window $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2 - 400))
+top=$(/usr/bin/python3 - "$work/before.png" "$work/changed.png" $((X + fx0)) $((X + fx1)) $((Y + fy0)) <<'PY'
+import sys
+from PIL import Image, ImageChops
+x0, x1, bottom = (int(v) for v in sys.argv[3:6])
+a, b = (Image.open(p).convert("L").crop((x0, 0, x1, bottom)) for p in sys.argv[1:3])
+box = ImageChops.difference(a, b).point(lambda v: 255 if v > 12 else 0).getbbox()
+print(box[1] if box else "none")
+PY
+)
+[ "$top" != none ] || fail "no list of render passes above its button"
+click_window $(((fx0 + fx1) / 2)) $((top - Y + 12))
 dump_screen "$work/before.png"
 xdotool type --delay 120 Alpha
 wait_for_change "$work/before.png" 30 || fail "the list of render passes did not filter"
