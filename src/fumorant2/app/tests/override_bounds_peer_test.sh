@@ -70,6 +70,14 @@ step right_click_name
 # The menu opens at the pointer: "Rename", "Copy", "Set Bounds"; the bounds window opens
 # where "Set Bounds" was clicked, its maximum field 130 px right and 68 px down.
 step click_at $((bx - 110)) $((row + 65))
+# The menu closes a frame before the window opens: the picture must hold still for two
+# seconds before the field is clicked.
+for _ in $(seq 15); do
+  cp "$work/changed.png" "$work/before.png"
+  sleep 2
+  dump_screen "$work/changed.png"
+  pictures_differ "$work/before.png" "$work/changed.png" || break
+done
 step click_at $((bx + 20)) $((row + 135))
 press ctrl+a
 xdotool type --delay 120 20
