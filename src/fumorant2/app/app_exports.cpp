@@ -97,11 +97,15 @@ void bind_export_host(App& app) {
         App& app = app_of(a);
         if (app.platform_state != nullptr) app.main_ui.dialog_shown_frame = app.platform_state->ctx->current_frame;
     };
-    // The main window writes its copies of the loop back at the frame's end.
-    host.playback_range_changed = [](void* a) {
+    // The main window writes its copies of the playback back at the frame's end: a run
+    // started from one of its buttons would otherwise stay paused where it was.
+    host.playback_changed = [](void* a) {
         if (current_project == nullptr) return;
-        app_of(a).ui_project.loop = current_project->settings.loop;
-        app_of(a).ui_project.loop_region = current_project->settings.loop_region;
+        Ui_Project& view = app_of(a).ui_project;
+        view.playing = current_project->playing;
+        view.time = current_project->time;
+        view.loop = current_project->settings.loop;
+        view.loop_region = current_project->settings.loop_region;
     };
     host.load_thumbnail_file = [](void* a, std::string_view path) {
         App& app = app_of(a);

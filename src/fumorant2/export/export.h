@@ -81,8 +81,9 @@ struct Export_Host {
     void (*request_hard_reset)(void* app) = [](void*) {};
     // Lifts the playback range a thumbnail run restricts.
     void (*clear_playback_range)(void* app) = [](void*) {};
-    // Told after the run wrote the project's playback range (its loop flag and region).
-    void (*playback_range_changed)(void* app) = [](void*) {};
+    // Told after the run wrote the project's playback: its time and playing flag, or its
+    // range (loop flag and region).
+    void (*playback_changed)(void* app) = [](void*) {};
     // Rebuilds the graph's modulation at time 0 (the project was set to time 0 first).
     void (*reset_modulation)(void* app) = [](void*) {};
     // Starts loading an image file as the project thumbnail (the thumbnail cache's

@@ -177,6 +177,7 @@ void export_restart_simulation(Export_Host& host, bool reset_steps) {
         sim->steps = 0;
         sim->simulation_time = 0;
     }
+    host.playback_changed(host.app);
 }
 
 void export_init(Export_Context* ctx, double now, std::span<graph::Node* const> list, bool confirm_overwrite_first) {

@@ -84,7 +84,7 @@ void restrict_playback(Export_Host& host, const nodes::Node_Simulation* sim, int
         settings.loop = true;
         settings.loop_region = {double(first) / rate, double(last) / rate};
     }
-    host.playback_range_changed(host.app);
+    host.playback_changed(host.app);
 }
 
 }  // namespace

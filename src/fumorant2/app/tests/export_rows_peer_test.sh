@@ -48,11 +48,7 @@ click_window() {
   xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
 }
 
-press ctrl+p
-sleep 2
-xdotool type --delay 120 Render
-sleep 1
-press Return
+palette_pick ctrl+p Render
 
 # The Render node's tab bar, "Render Passes" first and active.
 tab=none
@@ -70,12 +66,29 @@ convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/w
 footer=$(/usr/bin/python3 "$here/widget_runs.py" "$work/window.png" 50 52 53 2 170 190 $((ty1 + 10)))
 [ "$footer" != none ] || fail "no Add Render Pass button"
 read -r fx0 fy0 fx1 fy1 <<< "$footer"
+# The list of passes opens above the button, its search field in its top row; a click
+# there makes sure typing goes into it (on a slow frame the field may not take the keys
+# by itself).
+dump_screen "$work/before.png"
 click_window $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2))
-sleep 2
+wait_for_change "$work/before.png" 30 || fail "the list of render passes did not open"
+top=$(/usr/bin/python3 - "$work/before.png" "$work/changed.png" $((X + fx0)) $((X + fx1)) $((Y + fy0)) <<'PY'
+import sys
+from PIL import Image, ImageChops
+x0, x1, bottom = (int(v) for v in sys.argv[3:6])
+a, b = (Image.open(p).convert("L").crop((x0, 0, x1, bottom)) for p in sys.argv[1:3])
+box = ImageChops.difference(a, b).point(lambda v: 255 if v > 12 else 0).getbbox()
+print(box[1] if box else "none")
+PY
+)
+[ "$top" != none ] || fail "no list of render passes above its button"
+click_window $(((fx0 + fx1) / 2)) $((top - Y + 12))
+dump_screen "$work/before.png"
 xdotool type --delay 120 Alpha
-sleep 1
+wait_for_change "$work/before.png" 30 || fail "the list of render passes did not filter"
+dump_screen "$work/before.png"
 press Return
-sleep 2
+wait_for_change "$work/before.png" 30 || fail "Return in the list of render passes added nothing"
 
 # The Export tab, right of the active one: its section comes into view; the wheel over
 # the panel brings "Export Now" at its end up (the tab bar stays on top).
@@ -97,17 +110,20 @@ done
 read -r bx0 by0 bx1 by1 <<< "$button"
 click_window $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2))
 
-# The project's Render node writes three frames of 160 x 90 for each of its outputs.
-written=0
-for _ in $(seq 600); do
-  written=$(find "$out" -name '*.png' | wc -l)
-  [ "$written" -ge 3 ] && break
+# The project's Render node writes three frames of 160 x 90 for each of its two outputs;
+# a file still being written fails pngcheck until it is whole.
+whole() {
+  local files
+  files=$(find "$out" -name '*.png' | sort)
+  [ "$(echo "$files" | grep -c .)" -ge 6 ] || return 1
+  for file in $files; do pngcheck -q "$file" > /dev/null || return 1; done
+}
+for _ in $(seq 300); do
+  whole && break
   sleep 0.5
 done
-[ "$written" -ge 3 ] || fail "only $written images were written into $out: $(tail -3 "$work/stderr")"
-sleep 3  # the last files' writes complete
+whole || fail "the images in $out: $(ls "$out"; for f in "$out"/*.png; do pngcheck "$f"; done) $(tail -3 "$work/stderr")"
 for file in $(find "$out" -name '*.png' | sort); do
-  pngcheck -q "$file" > /dev/null || fail "pngcheck rejects $file: $(pngcheck "$file")"
   [[ "$(basename "$file")" =~ _[0-9]+\.png$ ]] || fail "$file is not numbered"
 done
 others=$(find "$out" -type f ! -name '*.png' | wc -l)

@@ -123,3 +123,38 @@ default_project() {
     fail "the default project tool failed"
   echo "$file"
 }
+# True when the pictures $1 and $2 differ in more than a few pixels (a blinking caret is
+# not enough).
+pictures_differ() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+from PIL import Image, ImageChops
+a, b = (Image.open(p).convert("L") for p in sys.argv[1:3])
+changed = sum(ImageChops.difference(a, b).point(lambda v: 255 if v > 12 else 0).histogram()[255:])
+sys.exit(0 if changed > 50 else 1)
+PY
+}
+# Waits up to $2 seconds (20 unless told) until the screen differs from the picture $1 and
+# holds still (a hovered button lit for a frame is no change), leaving the new screen in
+# "$work/changed.png"; false when it stays as it was.
+wait_for_change() {
+  local deadline=$((SECONDS + ${2:-20}))
+  cp "$1" "$work/changed.png"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 1
+    cp "$work/changed.png" "$work/previous.png"
+    dump_screen "$work/changed.png"
+    pictures_differ "$1" "$work/changed.png" && ! pictures_differ "$work/previous.png" "$work/changed.png" && return 0
+  done
+  return 1
+}
+# Opens a palette with the keys $1, types $2 once it shows and picks the first match with
+# Return.
+palette_pick() {
+  dump_screen "$work/before-palette.png"
+  press "$1"
+  wait_for_change "$work/before-palette.png" 30 || fail "$1 opened no palette"
+  xdotool type --delay 120 "$2"
+  sleep 1
+  press Return
+}

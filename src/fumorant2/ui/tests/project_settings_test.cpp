@@ -7,10 +7,13 @@
 
 #include <algorithm>
 
+#include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/render.h"
 #include "fumorant2/project/project_save.h"
+#include "graph/automation.h"
 #include "graph/parameter.h"
+#include "graph/tests/wired_nodes.h"
 #include "graph/walks.h"
 #include "project_settings_fixture.h"
 #include "tessel/shortcuts.h"
@@ -96,6 +99,27 @@ TEST_F(Project_Settings_Page, LastSaveIsDisabledUnsavedAndAnUnreadableFileSaysSo
     EXPECT_EQ(ui.dialog.title, "Project Error");
     EXPECT_EQ(ui.dialog.heading, "Failed to load the project");
     EXPECT_TRUE(tessel::shortcut_performed(h.ctx(), "switch-tab-to-favorites"));
+}
+
+// The program has no subgraph node type: the graph tests' one stands in.
+TEST_F(Project_Settings_Page, RandomizeLeavesTheNodesInsideSubgraphsUnchanged) {
+    static wired::Wired_Registry test_types;  // outlives the project's nodes
+    ASSERT_TRUE(graph::registry_add_node<wired::Node_Group>(nodes_project.registry, &test_types.group).ok);
+    auto* group = add<wired::Node_Group>();
+    auto* inner = static_cast<nodes::Node_Emitter*>(
+        graph::new_node(&nodes_project.registry, graph::type_id_of<nodes::Node_Emitter>));
+    graph::add_node_without_selecting(group->subgraph.nested_graph, inner);
+    auto* outer = add<nodes::Node_Emitter>();
+    const int64_t id = outer->info->parameter_name_map.at("simple_smoke_rate");
+    for (graph::Node* node : {static_cast<graph::Node*>(inner), static_cast<graph::Node*>(outer)}) {
+        ASSERT_TRUE(graph::add_parameter_randomization(node, id));
+        node->parameter_randomization.at(id)[0] = {0.2, 0.8};
+    }
+    const double inner_before = inner->simple_smoke_rate, outer_before = outer->simple_smoke_rate;
+    settle();
+    click("Randomize");
+    EXPECT_NE(outer->simple_smoke_rate, outer_before) << "the root graph's node was not randomized";
+    EXPECT_EQ(inner->simple_smoke_rate, inner_before);
 }
 
 TEST_F(Project_Settings_Page, CsvListsChangedParametersInThreeColumns) {

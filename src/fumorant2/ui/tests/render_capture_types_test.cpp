@@ -152,6 +152,46 @@ TEST_F(Mapping, ADoubleClickUnlinksBothEnds) {
     EXPECT_FALSE(a->src.channels[1].links.empty());
 }
 
+// "Remove Links" in a pin's context menu unlinks every link of that pin, at both ends,
+// and no other.
+TEST_F(Mapping, RemoveLinksInAPinsMenuUnlinksThatPin) {
+    struct Case {
+        const char* name;
+        Channel_Side side;
+    };
+    for (const Case& c : {Case{"a source linked twice", Channel_Side::Source},
+                          Case{"a destination", Channel_Side::Destination}}) {
+        SCOPED_TRACE(c.name);
+        for (auto& row : node->rows) nodes::node_render_free_row(std::move(row));
+        node->rows.clear();
+        Node_Render_Row* a = add(Capture_Type::Render_All);
+        Node_Render_Row* b = add(Capture_Type::Smoke);
+        Node_Render_Channel* src = &a->src.channels[0];
+        nodes::node_render_link_channels(src, &b->dst.channels[0]);
+        find_pins();
+        Node_Render_Channel* pin = c.side == Channel_Side::Source ? src : &a->dst.channels[0];
+        const auto frame = [&](const Frame_Input& in) { draw(in); };
+        frame({.mouse_pos = at(pin)});
+        frame({.mouse_pos = at(pin)});
+        frame({.mouse_pos = at(pin), .pressed = {Mouse_Button::Right}});
+        frame({.mouse_pos = at(pin), .released = {Mouse_Button::Right}});
+        draw({.mouse_pos = at(pin)});
+        draw({.mouse_pos = at(pin)});
+        const std::optional<tessel::Rect> item = text_rect("Remove Links");
+        ASSERT_TRUE(item) << "no menu";
+        left_click(frame, {item->x + item->w / 2, item->y + item->h / 2});
+        EXPECT_TRUE(pin->links.empty());
+        EXPECT_TRUE(a->dst.channels[0].links.empty());
+        // Only the source has the second link.
+        EXPECT_EQ(b->dst.channels[0].links.empty(), c.side == Channel_Side::Source);
+        EXPECT_EQ(src->links.size(), c.side == Channel_Side::Source ? 0u : 1u);
+        EXPECT_FALSE(a->src.channels[1].links.empty());
+        EXPECT_FALSE(a->dst.channels[1].links.empty());
+        draw();
+        EXPECT_FALSE(drew("Remove Links")) << "the menu stays open";
+    }
+}
+
 TEST_F(Mapping, ACollapsedRowDrawsOneCurveForChannelsSharingTheirCells) {
     Node_Render_Row* a = add(Capture_Type::Render_All);
     for (int k = 0; k < 3; ++k) nodes::node_render_link_channels(&a->src.channels[size_t(k)], &a->dst.channels[0]);
