@@ -58,7 +58,6 @@ TEST_F(Project_Settings_Page, AutoFavoritesMarkWhatDiffersFromTheOtherProject) {
     ASSERT_TRUE(dump_project(project, &vfs, saved));
     project->path = saved;
     const std::string changed_file = dir.file("other.fumo");
-    const int64_t id = sim->info->parameter_name_map.at("timestep");
     const struct {
         const char* button;
         bool edit_after_save;  // the edit the favourite marks comes after the saved copy
