@@ -13,6 +13,7 @@
 #include "fumorant2/ui/camera_mouse_control.h"
 #include "fumorant2/ui/capture_crop.h"
 #include "fumorant2/ui/capture_geometry.h"
+#include "fumorant2/ui/preview_menu_bar.h"
 #include "fumorant2/ui/render_capture_types.h"
 #include "fumorant2/ui/viewport_area.h"
 #include "fumorant2/ui/viewport_notice.h"
@@ -216,13 +217,7 @@ void selectors(tessel::Context* ctx, Ui_Project* project, const Capture_Source& 
 }
 
 void ui_render_node_menu_bar(tessel::Context* ctx, Main_Ui* ui, tessel::Rect toolbar, const Capture_Source& s) {
-    tessel::push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Small));
-    tessel::push_font(ctx, Font_Id::Font_Bold, ctx->style.font(Font_Id::Font_Small_Bold));
-    tessel::queue_rect(ctx, toolbar);
-    tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(2));
-    const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, fill, {}, true);
-    const Unit gap = Unit::of(Size_Id::Spacing_X);
+    const Unit gap = begin_preview_menu_bar(ctx, toolbar);
     tessel::layout_cut(ctx, tessel::CUT_LEFT, Unit::px(70), gap);
     view_menu(ctx, ui);
     tessel::layout_cut(ctx, tessel::CUT_RIGHT, Unit::px(24), gap);
@@ -242,22 +237,12 @@ void ui_render_node_menu_bar(tessel::Context* ctx, Main_Ui* ui, tessel::Rect too
         tessel::layout_cut(ctx, tessel::CUT_RIGHT, Unit::px(190), gap);
         selectors(ctx, ui->project, s);
     }
-    tessel::pop_layout(ctx);
-    tessel::pop_font(ctx);
-    tessel::pop_font(ctx);
+    end_preview_menu_bar(ctx);
 }
 
 void floating_windows(tessel::Context* ctx, Main_Ui* ui, tessel::Rect view) {
     tessel::push_clip_rect(ctx, view, true, 0);
-    tessel::queue_rect(ctx, view);
-    tessel::push_cell_layout(ctx, Unit::of(Size_Id::Content_Padding_X), Unit::of(Size_Id::Content_Padding_Y));
-    const Unit columns[] = {Unit::of(Size_Id::Width), Unit::fill(), Unit::px(200)};
-    const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, columns, fill, true);
-    const tessel::Rect left = tessel::layout_next(ctx);
-    tessel::layout_next(ctx);
-    const tessel::Rect right = tessel::layout_next(ctx);
-    tessel::pop_layout(ctx);
+    const auto [left, right] = floating_columns(ctx, view, 200);
 
     const int32_t s = ctx->style.size(Size_Id::Tool_Button_Size);
     bool& crop = ui->settings->viewport.capture_show_crop_handles;

@@ -9,6 +9,7 @@
 #include "fumorant2/nodes/output_names.h"
 #include "fumorant2/ui/export_preview_image.h"
 #include "fumorant2/ui/export_preview_ruler.h"
+#include "fumorant2/ui/preview_menu_bar.h"
 #include "fumorant2/ui/viewport_area.h"
 #include "fumorant2/ui/viewport_notice.h"
 #include "graph/walks.h"
@@ -90,13 +91,7 @@ void node_list(tessel::Context* ctx, const Main_Ui& ui, graph::Context* graph) {
 }
 
 void menu_bar(tessel::Context* ctx, Node_Render* node, Export_Preview_State* state, tessel::Rect toolbar) {
-    tessel::push_font(ctx, Font_Id::Font, ctx->style.font(Font_Id::Font_Small));
-    tessel::push_font(ctx, Font_Id::Font_Bold, ctx->style.font(Font_Id::Font_Small_Bold));
-    tessel::queue_rect(ctx, toolbar);
-    tessel::push_cell_layout(ctx, Unit::px(0), Unit::px(2));
-    const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, fill, {}, true);
-    const Unit gap = Unit::of(Size_Id::Spacing_X);
+    const Unit gap = begin_preview_menu_bar(ctx, toolbar);
     tessel::layout_cut(ctx, tessel::CUT_RIGHT, Unit::px(90), gap);
     tessel::checkbox(ctx, "Scale to Fit", &node->scale_to_fit, "", {}, tessel::Hand_Cursor);
     tessel::tooltip(ctx, "Scales up the preview to fit the available space", "", false, false);
@@ -125,9 +120,7 @@ void menu_bar(tessel::Context* ctx, Node_Render* node, Export_Preview_State* sta
         flag_toggle_button(ctx, &state->channel_mask, letters[size_t(i)], 1u << i);
     }
     tessel::pop_size(ctx);
-    tessel::pop_layout(ctx);
-    tessel::pop_font(ctx);
-    tessel::pop_font(ctx);
+    end_preview_menu_bar(ctx);
 }
 
 bool probe_file_exists(tessel::Context* ctx, Main_Ui* ui, Node_Render* node) {

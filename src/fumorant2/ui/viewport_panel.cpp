@@ -114,6 +114,20 @@ bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::
     return tessel::begin_window(ctx, name, rect, FLOATING_FLAGS);
 }
 
+Floating_Columns floating_columns(tessel::Context* ctx, tessel::Rect view, int32_t right_width) {
+    tessel::queue_rect(ctx, view);
+    tessel::push_cell_layout(ctx, Unit::of(Size_Id::Content_Padding_X), Unit::of(Size_Id::Content_Padding_Y));
+    const Unit columns[] = {Unit::of(Size_Id::Width), Unit::fill(), Unit::px(right_width)};
+    const Unit fill[] = {Unit::fill()};
+    tessel::layout_row(ctx, columns, fill, true);
+    Floating_Columns c;
+    c.left = tessel::layout_next(ctx);
+    tessel::layout_next(ctx);
+    c.right = tessel::layout_next(ctx);
+    tessel::pop_layout(ctx);
+    return c;
+}
+
 void ui_viewport_settings(tessel::Context* ctx, Main_Ui* ui) {
     const tessel::Color_Id text = Color_Id::Text;
     Render_Quality_Settings& quality = ui->settings->viewport_render_quality;
@@ -208,15 +222,7 @@ void stats_window(tessel::Context* ctx, Main_Ui* ui, tessel::Rect column) {
 
 void floating_windows(tessel::Context* ctx, Main_Ui* ui, tessel::Rect view) {
     tessel::push_clip_rect(ctx, view, true, 0);
-    tessel::queue_rect(ctx, view);
-    tessel::push_cell_layout(ctx, Unit::of(Size_Id::Content_Padding_X), Unit::of(Size_Id::Content_Padding_Y));
-    const Unit columns[] = {Unit::of(Size_Id::Width), Unit::fill(), Unit::px(RIGHT_COLUMN_WIDTH)};
-    const Unit fill[] = {Unit::fill()};
-    tessel::layout_row(ctx, columns, fill, true);
-    const tessel::Rect left = tessel::layout_next(ctx);
-    tessel::layout_next(ctx);
-    const tessel::Rect right = tessel::layout_next(ctx);
-    tessel::pop_layout(ctx);
+    const auto [left, right] = floating_columns(ctx, view, RIGHT_COLUMN_WIDTH);
 
     tessel::push_color(ctx, Color_Id::Widget, ctx->style.color(Color_Id::Viewport_Widget));
     const Viewport_Settings& flags = ui->settings->viewport;

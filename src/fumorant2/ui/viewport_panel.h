@@ -33,4 +33,11 @@ Viewport_Stats_Source viewport_stats_source(const Main_Ui& ui);
 // A floating window over a view at `rect`, placed there every frame; end_window after true.
 bool begin_floating_window(tessel::Context* ctx, std::string_view name, tessel::Rect rect);
 
+// The columns the floating windows stand in over a view, inside its content padding: the
+// left one a control wide, the right one `right_width` pixels (at scale 1).
+struct Floating_Columns {
+    tessel::Rect left, right;
+};
+Floating_Columns floating_columns(tessel::Context* ctx, tessel::Rect view, int32_t right_width);
+
 }  // namespace fumorant2
