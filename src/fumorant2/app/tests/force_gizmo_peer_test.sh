@@ -31,16 +31,7 @@ printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 point_before=$(position 'Force: Point')
 [ -n "$point_before" ] || fail "the project has no Force: Point position"
 
-start_program "$project"
-find_canvas
-wait_for_still
-zoom_out
-show_shape_and_emitter
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-dump_screen "$work/screen.png"
-rect=$(pixels rect "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-[ "$rect" != none ] || fail "no viewport picture found"
-read -r vx0 vy0 vx1 vy1 <<< "$rect"
+open_gizmo_project "$project"
 rest() { xdotool mousemove $((cx0 + 10)) $((cy1 - 10)); }
 
 # The forces' boxes lie 500 graph units below Shape's and the Emitter's.

@@ -22,8 +22,8 @@ gizmo_dot.py ring BEFORE AFTER CX CY RADIUS
 gizmo_dot.py hue BEFORE AFTER X0 Y0 X1 Y1 R G B DEGREES
     counts the pixels inside the rectangle that differ between the two pictures and whose
     hue in AFTER lies within DEGREES of the hue of (R, G, B), leaving out dim and greyish
-    pixels, and prints "count x0 y0 x1 y1"
-    with the box around them ("0 none" when there are none).
+    pixels, and prints "count x0 y0 x1 y1" with the box around them, the outermost hundredth
+    on each side left out ("0 none" when there are none).
 """
 import colorsys
 import math
@@ -93,7 +93,12 @@ def hue_near(before, after, box, colour, degrees):
                 ys.append(y)
     if not xs:
         return "0 none"
-    return f"{len(xs)} {box[0] + min(xs)} {box[1] + min(ys)} {box[0] + max(xs)} {box[1] + max(ys)}"
+    # A stray pixel elsewhere (an edge of the axis widget redrawn) must not stretch the box.
+    xs.sort()
+    ys.sort()
+    cut = len(xs) // 100
+    x0, x1, y0, y1 = xs[cut], xs[-1 - cut], ys[cut], ys[-1 - cut]
+    return f"{len(xs)} {box[0] + x0} {box[1] + y0} {box[0] + x1} {box[1] + y1}"
 
 
 def colours(png, cx, cy, radius):

@@ -1,7 +1,22 @@
-# Shared by the gizmo peers, sourced after peer_session.sh: the viewport held still, the
-# move gizmo's centre dot found on it, and a drag to the right. The callers set $rect to
-# the viewport's "x0 y0 x1 y1" on the screen.
+# Shared by the gizmo peers, sourced after peer_session.sh and graph_panel_session.sh: the
+# project opened with the Shape and Emitter boxes in the graph's view, the viewport held
+# still, the move gizmo's centre dot found on it, and a drag to the right.
 gizmo() { /usr/bin/python3 "$here/gizmo_dot.py" "$@"; }
+
+# Starts the program on $1 and waits for its graph; sets $rect to the viewport's
+# "x0 y0 x1 y1" on the screen, and $vx0 $vy0 $vx1 $vy1 to the same.
+open_gizmo_project() {
+  start_program "$1"
+  find_canvas
+  wait_for_still
+  zoom_out
+  show_shape_and_emitter
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  dump_screen "$work/screen.png"
+  rect=$(/usr/bin/python3 "$here/viewport_pixels.py" rect "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
+  [ "$rect" != none ] || fail "no viewport picture found"
+  read -r vx0 vy0 vx1 vy1 <<< "$rect"
+}
 
 # Waits until the viewport shows the same picture twice in a row, a second apart, and
 # leaves it in $1.

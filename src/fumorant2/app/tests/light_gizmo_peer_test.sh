@@ -14,22 +14,14 @@ make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
+source "$here/gizmo_session.sh"
 pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
 
 project="$work/p.fumo"
 printf '[General]\nplay_on_load = false\n' > "$work/config.ini"
 "$make_project" "$project"
 
-start_program "$project"
-find_canvas
-wait_for_still
-zoom_out
-show_shape_and_emitter
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-dump_screen "$work/screen.png"
-rect=$(pixels rect "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-[ "$rect" != none ] || fail "no viewport picture found"
-read -r vx0 vy0 vx1 vy1 <<< "$rect"
+open_gizmo_project "$project"
 
 # In the default project the Directional light's box lies 350 graph units right of the
 # Emitter's and 550 below it.
@@ -49,7 +41,7 @@ dump_screen "$work/before.png"
 
 # Light-yellow pixels the viewport gained since before.png, polled until `test` holds.
 yellow() {
-  /usr/bin/python3 "$here/gizmo_dot.py" hue "$work/before.png" "$1" "$vx0" "$vy0" "$vx1" "$vy1" 255 211 112 15 |
+  gizmo hue "$work/before.png" "$1" "$vx0" "$vy0" "$vx1" "$vy1" 255 211 112 15 |
     cut -d' ' -f1
 }
 wait_for_yellow() {

@@ -38,16 +38,7 @@ simulation_before=$(position 'Simulation')
 [ -n "$emitter_before" ] && [ -n "$shape_before" ] && [ -n "$simulation_before" ] ||
   fail "the default project lacks a position: '$emitter_before' '$shape_before' '$simulation_before'"
 
-start_program "$project"
-find_canvas
-wait_for_still
-zoom_out
-show_shape_and_emitter
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-dump_screen "$work/screen.png"
-rect=$(pixels rect "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-[ "$rect" != none ] || fail "no viewport picture found"
-read -r vx0 vy0 vx1 vy1 <<< "$rect"
+open_gizmo_project "$project"
 rest() { xdotool mousemove $((cx0 + 10)) $((cy1 - 10)); }
 
 # A click on the box's title, right of its icon; then the pointer rests on empty canvas.

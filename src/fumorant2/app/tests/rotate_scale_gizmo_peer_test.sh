@@ -19,8 +19,8 @@ print_parameters=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
 source "$here/graph_panel_session.sh"
+source "$here/gizmo_session.sh"
 pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
-gizmo() { /usr/bin/python3 "$here/gizmo_dot.py" "$@"; }
 
 project="$work/p.fumo"
 # The saved value of parameter $2 of the node labelled $1.
@@ -35,58 +35,9 @@ radius_before=$(parameter 'Shape: Primitive' sphere_radius)
 [ -n "$rotation_before" ] && [ -n "$radius_before" ] ||
   fail "the default project lacks a value: rotation '$rotation_before', sphere_radius '$radius_before'"
 
-start_program "$project"
-find_canvas
-wait_for_still
-zoom_out
-show_shape_and_emitter
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-dump_screen "$work/screen.png"
-rect=$(pixels rect "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-[ "$rect" != none ] || fail "no viewport picture found"
-read -r vx0 vy0 vx1 vy1 <<< "$rect"
+open_gizmo_project "$project"
 rest() { xdotool mousemove $((cx0 + 10)) $((cy1 - 10)); }
 
-# Waits until the viewport shows the same picture twice in a row, a second apart, and
-# leaves it in $1.
-still_viewport() {
-  local last="$work/still-last.png"
-  dump_screen "$last"
-  for _ in $(seq 60); do
-    sleep 1
-    dump_screen "$1"
-    [ "$(gizmo extent "$last" "$1" $rect)" = none ] && return 0
-    cp "$1" "$last"
-  done
-  fail "the viewport does not hold still"
-}
-# Sets $dot_x and $dot_y to the centre dot that $2 shows and $1 does not, waiting for it.
-find_dot() {
-  local found=none
-  for _ in $(seq 30); do
-    still_viewport "$2"
-    found=$(gizmo dot "$1" "$2" $rect)
-    [ "$found" != none ] && break
-  done
-  [ "$found" != none ] || fail "no gizmo dot shows in the viewport ($3)"
-  read -r dot_x dot_y <<< "$found"
-}
-# A rotate or scale drag starts with the first movement over the handle: the steps have
-# frames between them.
-drag_right() {
-  local x=$1 y=$2 by=$3 steps=$4 i
-  xdotool mousemove "$x" "$y"
-  sleep 1
-  xdotool mousedown 1
-  sleep 0.5
-  for i in $(seq "$steps"); do
-    xdotool mousemove $((x + by * i / steps)) "$y"
-    sleep 0.2
-  done
-  sleep 0.5
-  xdotool mouseup 1
-  sleep 0.5
-}
 # A click on a box's title, right of its icon; then the pointer rests on empty canvas.
 select_box() {
   xdotool mousemove $(($1 + 30)) $((row_y0 + 5))
