@@ -102,6 +102,14 @@ void set_combustion(nodes::Node_Emitter* emitter, nodes::Node_Simulation* simula
     simulation->adv_parameters.smoke_dissipation_rate = 40;
 }
 
+// Half the node's lift, stepped twice as often: the plume climbs the grid over the first
+// hundred steps instead of hitting its top within forty and standing there, so a new user
+// watches it rise, and the project's clock moves at much the same pace.
+void set_dynamics(nodes::Node_Simulation* simulation) {
+    simulation->buoyancy = 50;
+    simulation->timestep = 120;
+}
+
 // Slow large whirls that bend the column, and fine ones that tear its edges.
 void set_turbulence(nodes::Node_Force_Noise* large, nodes::Node_Force_Noise* fine) {
     large->scale = 12;
@@ -152,6 +160,7 @@ Project* make_default_scene(graph::Registry* registry, const General_Settings& g
     set_combustion(emitter, simulation);
     set_turbulence(large_noise, fine_noise);
     set_grid(simulation);
+    set_dynamics(simulation);
     frame_the_grid(camera);
 
     Scene_Builder::link(shape, emitter, "Shapes");

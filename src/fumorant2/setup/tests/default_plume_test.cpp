@@ -1,8 +1,8 @@
 // The built-in default project, read from its embedded file as a new project opens it and
 // run through the setup and the simulator on its own grid: its smoke rises clear of the
-// emitter, and the default camera shows sky above, ground below and fire reaching the
-// upper half of the picture; a hard reset after playing brings back the picture it
-// started with.
+// emitter through the first hundred steps, and the default camera shows sky above, ground
+// below and fire reaching the upper half of the picture; a hard reset after playing brings
+// back the picture it started with.
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,18 @@ TEST_F(Default_Plume, RisesAboveTheEmitterBetweenSkyAndGround) {
     EXPECT_EQ(simulation->num_voxels, (std::array<double, 3>{32, 32, 64})) << "not the default project's grid";
     // The first frame resets, the others step; simulated without pictures until the last
     // step, as the steps are what is measured.
-    play(*project, 30, fs::Draw_Mode::No_Render);
+    play(*project, 51, fs::Draw_Mode::No_Render);
+    const double halfway = mass_height();
+    play(*project, 49, fs::Draw_Mode::No_Render);
     play(*project, 1);
     const fs::Simulation_Context& sim = ctx.sim_ctx;
-    ASSERT_EQ(sim.steps, 30);
+    ASSERT_EQ(sim.steps, 100);
     const double emitter = (shape->position[2] + sim.zero_position_in_units[2]) / sim.voxel_size;
     const double radius = shape->sphere_radius / sim.voxel_size;
-    EXPECT_GT(mass_height(), emitter + 2 * radius) << "the smoke stays at the emitter";
+    const double end = mass_height();
+    EXPECT_GT(end, emitter + 2 * radius) << "the smoke stays at the emitter";
+    // A plume that reached the top of the grid early stands still by step 50.
+    EXPECT_GT(end, halfway + 8) << "the smoke stopped rising before step 50 (at " << halfway << " voxels)";
 
     const fs::Texture_Swap_Chain& final = fs::chain(ctx, N::Render_Final);
     const std::vector<float> picture = read(N::Render_Final);
