@@ -35,8 +35,8 @@ void BM_ConvertCapture(benchmark::State& state) {
     image.destination = &destination;
     fumorant2::Readback_Buffer buffer{.size = int64_t(source.size()), .width = kWidth, .height = kHeight,
                                       .mapped = source.data()};
-    fumorant2::Readback_Conversion conversion{.buffer = &buffer};
-    conversion.maps = {{.selectors = {0, 1, 2, fumorant2::IMAGE_REGION_LUMINANCE}, .image = &image}};
+    fumorant2::Readback_Conversion conversion{
+        .buffer = &buffer, .maps = {{.selectors = {0, 1, 2, fumorant2::IMAGE_REGION_LUMINANCE}, .image = &image}}};
 
     for (auto _ : state) {
         std::vector<fumorant2::Image_Region_Job> jobs;

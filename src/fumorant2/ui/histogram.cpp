@@ -106,7 +106,7 @@ void chart_buttons(tessel::Context* ctx, Histogram_Context* hc, Histogram_Channe
     const bool at_rest = zoom[0] == 0 && zoom[1] == 0 && hist->log_y;
     const Rect reset = tessel::layout_next(ctx);
     tessel::queue_rect(ctx, {reset.x, reset.y, std::min(scaled(ctx, 22), reset.w), reset.h});
-    if (tessel::button(ctx, "##reset", "reset", 0x8011 | (at_rest ? tessel::Disabled : 0)) & tessel::Submitted) {
+    if (tessel::button(ctx, "##reset", "reset", 0x8011 | (at_rest ? uint64_t(tessel::Disabled) : 0)) & tessel::Submitted) {
         zoom = {0, 0};
         hist->log_y = true;
     }

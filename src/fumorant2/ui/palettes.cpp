@@ -33,7 +33,7 @@ bool palette_open(tessel::Context* ctx, std::string_view title) {
 // The chosen item, in the frame it is chosen.
 std::optional<tessel::List_Item> run_palette(tessel::Context* ctx, std::string_view title,
                                              std::span<const tessel::List_Item> items) {
-    tessel::Searchable_List_Body body{.label = title, .items = items};
+    tessel::Searchable_List_Body body{.label = title, .items = items, .chosen = {}};
     if (!tessel::searchable_list_window(ctx, title, tessel::searchable_list_body, &body)) return std::nullopt;
     return body.chosen;
 }

@@ -137,7 +137,7 @@ void favorites_row(tessel::Context* ctx, Main_Ui* ui) {
     if (tessel::button(ctx, "Default", "", CENTRED_RIPPLE) & tessel::Clicked) favorite_changes_against(ctx, ui, "");
     tessel::tooltip(ctx, "Adds changes from the default project to the favorites", "", false, false);
     const std::string path = ui->project_record->path;
-    const uint64_t last_save_flags = CENTRED_RIPPLE | (path.empty() ? tessel::Disabled : 0);
+    const uint64_t last_save_flags = CENTRED_RIPPLE | (path.empty() ? uint64_t(tessel::Disabled) : 0);
     if (tessel::button(ctx, "Last Save", "", last_save_flags) & tessel::Clicked && !path.empty())
         favorite_changes_against(ctx, ui, path);
     tessel::tooltip(ctx, "Adds changes since the last time this project was saved to the favorites", "", false, false);

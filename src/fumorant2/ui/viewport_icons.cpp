@@ -182,12 +182,12 @@ void node_icons(tessel::Context* ctx, const Icon_Frame& f, graph::Node* node, do
         tessel::push_id_int(ctx, int64_t(i));
         const uint64_t id = tessel::get_id(ctx, "##selector");
         tessel::pop_id(ctx);
-        const uint64_t options = tessel::Hand_Cursor | (selected ? tessel::Disabled : 0);
+        const uint64_t options = tessel::Hand_Cursor | (selected ? uint64_t(tessel::Disabled) : 0);
         if ((tessel::update_control(ctx, id, rect, uint32_t(options)) & tessel::Clicked) && !selected) {
             graph->active_node_id = node->id;
             if (node->z_index != graph->top_z_index) node->z_index = ++graph->top_z_index;
         }
-        tessel::draw_icon(ctx, id, rect, item_name(f, node, items[i], i, handle), selected ? tessel::Disabled : 0);
+        tessel::draw_icon(ctx, id, rect, item_name(f, node, items[i], i, handle), selected ? uint64_t(tessel::Disabled) : 0);
     }
     tessel::pop_id(ctx);
 }

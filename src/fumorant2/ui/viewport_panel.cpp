@@ -161,7 +161,7 @@ void ui_viewport_settings(tessel::Context* ctx, Main_Ui* ui) {
     row_label(ctx, "Lock Camera", camera_node ? text : Color_Id::Text_Dim);
     bool default_locked = camera != nullptr && camera->locked;
     tessel::checkbox(ctx, "###lock_camera", camera_node ? &camera->locked : &default_locked, "", {},
-                     camera_node ? 0 : tessel::Disabled);
+                     camera_node ? 0 : uint64_t(tessel::Disabled));
 }
 
 namespace {
