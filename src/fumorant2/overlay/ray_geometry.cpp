@@ -151,7 +151,8 @@ double intersect_ray_torus(const Vec3& o, const Vec3& d, double R, double r) {
         consider(d1 - h - k3);
         consider(d1 + h - k3);
     }
-    return result;
+    // Callers take any positive distance for a hit.
+    return result < 1e20 ? result : -1;
 }
 
 Arrow_Pick pick_move_arrows(const Manip& manip, const Ray& ray, bool local) {

@@ -34,7 +34,7 @@ double intersect_ray_capped_cone(const Vec3& origin, const Vec3& direction, cons
                                  double rb);
 
 // The nearest positive distance to the torus around the z axis with ring radius
-// `major` and tube radius `minor`; 1e20 or a value <= 0 when there is none.
+// `major` and tube radius `minor`; -1 when there is none.
 double intersect_ray_torus(const Vec3& origin, const Vec3& direction, double major, double minor);
 
 // The three arrows of a move gizmo: per axis its distance (the largest finite double

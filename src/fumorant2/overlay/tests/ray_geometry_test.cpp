@@ -30,7 +30,7 @@ TEST(Ray_Geometry, CappedConesCylindersAndTori) {
     EXPECT_NEAR(intersect_ray_torus({2, 0, 5}, {0, 0, -1}, 2, 0.25), 4.75, 1e-6) << "down onto the tube";
     EXPECT_NEAR(intersect_ray_torus({-5, 0, 0}, {1, 0, 0}, 2, 0.25), 2.75, 1e-6) << "sideways into the ring";
     const double hole = intersect_ray_torus({0, 0, 5}, {0, 0, -1}, 2, 0.25);
-    EXPECT_TRUE(hole <= 0 || hole >= 1e20) << "through the hole: " << hole;
+    EXPECT_LT(hole, 0) << "through the hole: " << hole;
 }
 
 TEST(Ray_Geometry, PlaneHandlesHitOnlyInsideTheirTriangles) {
