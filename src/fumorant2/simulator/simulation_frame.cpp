@@ -164,7 +164,7 @@ bool fit_volume_textures(Context& ctx) {
 
 // False when the frame could not be simulated at the size its records describe.
 bool simulation_step(Context& ctx, Draw_Mode mode, double time) {
-    Profile_Block block("Simulator: Step");
+    Timed_Profile_Block block("Simulator: Step");
     auto& sim = ctx.sim_ctx;
     const bool work = sim.should_step || sim.is_frozen || sim.should_soft_reset || sim.should_hard_reset ||
                       mode != Draw_Mode::No_Render;
@@ -242,7 +242,7 @@ void do_looping_swap_back(Context& ctx) {
 
 void do_simulation(Context& ctx, Draw_Mode mode, double time) {
     if (simulation_step(ctx, mode, time) && mode != Draw_Mode::No_Render) {
-        Profile_Block block("Simulator: Render");
+        Timed_Profile_Block block("Simulator: Render");
         render_frame(ctx, mode);
     }
     ctx.current_bound_program = 0;

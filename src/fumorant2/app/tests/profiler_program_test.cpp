@@ -1,7 +1,7 @@
 // The profiler in the running program: the real main window on the "gl" window under the
 // test's X server, with the default project. Its frames hold the program's own zones, its
-// UI's GPU block resolves, and the zone panel draws a recorded frame in the program's UI
-// context, where a bar can be found by its zone's name.
+// UI's GPU block and the simulator's step timing resolve, and the zone panel draws a
+// recorded frame in the program's UI context, where a bar can be found by its zone's name.
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -40,6 +40,8 @@ struct Probe {
     int64_t render_ui_gpu_duration = -1;
     spanprof::Zone_History_Map history;
     tessel::Rect ui_main_bar{};
+    // What the viewport's statistics show as "Sim Time", in nanoseconds.
+    int64_t step_ns = 0;
 };
 Probe* probe = nullptr;
 
@@ -96,7 +98,10 @@ bool probe_frame(App& app) {
         }
     }
     if (s.main_loop != nullptr) draw_captured(app, s);
-    if (s.frames == LAST_FRAME) app.platform_state->quit = true;
+    if (s.frames == LAST_FRAME) {
+        s.step_ns = spanprof::average_delayed_gpu_query(spanprof::global(), "Simulator: Step");
+        app.platform_state->quit = true;
+    }
     return playing;
 }
 
@@ -129,6 +134,7 @@ TEST_F(Profiler_Program, RecordsItsFramesAndTheZonePanelDrawsThem) {
     EXPECT_LE(s.render_ui_resolved_at, CAPTURE_FRAME + 10);
     EXPECT_GE(s.render_ui_gpu_duration, 0);
     EXPECT_GT(s.ui_main_bar.w, 0) << "no bar labelled \"UI: Main\"";
+    EXPECT_GT(s.step_ns, 0) << "the simulator's step keeps no GPU timing";
 }
 
 }  // namespace
