@@ -1,7 +1,7 @@
 #pragma once
 // The timeline benchmarks' graph: Emitter nodes, each with five number parameters on the
-// timeline whose first lanes hold `keys_per_lane` keys a quarter second apart, and a
-// timeline host over it at 60 frames a second.
+// timeline whose first lanes hold `keys_per_lane` keys `seconds_apart` (a quarter second
+// unless told), and a timeline host over it at 60 frames a second.
 
 #include <array>
 #include <optional>
@@ -19,7 +19,7 @@ struct Automated_Emitters : Node_Types_Graph {
     tessel_graph_timeline::Timeline_Host host;
 
     // `visible`: the lanes' eyes are on, so the curve view draws them.
-    Automated_Emitters(int emitters, int64_t keys_per_lane, bool visible) {
+    Automated_Emitters(int emitters, int64_t keys_per_lane, bool visible, double seconds_apart = 0.25) {
         for (int n = 0; n < emitters; ++n) {
             graph::Node* node = add<nodes::Node_Emitter>();
             int64_t automated = 0;
@@ -30,7 +30,7 @@ struct Automated_Emitters : Node_Types_Graph {
                 graph::Lane& lane = node->parameter_automation.at(id).lanes[0];
                 lane.visible = visible;
                 for (int64_t k = 0; k < keys_per_lane; ++k)
-                    curve::add_key_to_array(lane.keys, 0.25 * double(k), double(k % 7) / 7, false);
+                    curve::add_key_to_array(lane.keys, seconds_apart * double(k), double(k % 7) / 7, false);
                 ++automated;
             }
         }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "curve/curve.h"
+#include "curve/key_sampler.h"
 
 namespace curve {
 
@@ -123,6 +125,47 @@ double wrap(double a, double b) {
     return r;
 }
 
+// Where a position's value comes from: an end key's value (`end_value`) when the curve
+// holds one there, otherwise the segment search at the position brought inside the keys by
+// the loop mode. The keys are not empty.
+struct Placement {
+    std::optional<double> end_value;
+    double position = 0;
+};
+
+Placement place(const Key_Array& keys, double t, Key_Loop_Mode loop_mode) {
+    const Key& first = *keys.front();
+    const Key& last = *keys.back();
+    if (keys.size() == 1 || t < first.position) return {first.value};
+
+    const double f = first.position, l = last.position;
+    // With no length to repeat, Loop and Ping_Pong hold the last value like None.
+    const Key_Loop_Mode mode = l > f ? loop_mode : Key_Loop_Mode::None;
+    switch (mode) {
+    case Key_Loop_Mode::Loop: t = f + wrap(t - f, l - f); break;
+    case Key_Loop_Mode::Ping_Pong: {
+        const double L = l - f;
+        const double m = wrap(t - f, 2 * L);
+        t = f + (m > L ? 2 * L - m : m);
+        break;
+    }
+    case Key_Loop_Mode::None:
+    default:
+        if (t > l) return {last.value};
+        break;
+    }
+    return {std::nullopt, t};
+}
+
+// The value at t, `next` being the first key after key 0 that does not lie before t.
+double evaluate_up_to(const Key_Array& keys, size_t next, double t, double tolerance) {
+    if (next >= keys.size()) return keys.back()->value;
+    const double n = keys[next]->position;
+    if (n <= t + tolerance) return keys[next]->value;
+    const double here = keys[next - 1]->position;
+    return evaluate_segment(keys, next - 1, (t - here) / (n - here));
+}
+
 }  // namespace
 
 double evaluate_segment(const Key_Array& keys, size_t i, double x) {
@@ -147,35 +190,27 @@ double evaluate_segment(const Key_Array& keys, size_t i, double x) {
 
 double evaluate_keys(const Key_Array& keys, double t, Key_Loop_Mode loop_mode, double tolerance) {
     if (keys.empty()) return 0;
-    const Key& first = *keys.front();
-    const Key& last = *keys.back();
-    if (keys.size() == 1 || t < first.position) return first.value;
+    const Placement p = place(keys, t, loop_mode);
+    if (p.end_value) return *p.end_value;
+    size_t next = 1;
+    while (next < keys.size() && keys[next]->position < p.position) ++next;
+    return evaluate_up_to(keys, next, p.position, tolerance);
+}
 
-    const double f = first.position, l = last.position;
-    // With no length to repeat, Loop and Ping_Pong hold the last value like None.
-    const Key_Loop_Mode mode = l > f ? loop_mode : Key_Loop_Mode::None;
-    switch (mode) {
-    case Key_Loop_Mode::Loop: t = f + wrap(t - f, l - f); break;
-    case Key_Loop_Mode::Ping_Pong: {
-        const double L = l - f;
-        const double m = wrap(t - f, 2 * L);
-        t = f + (m > L ? 2 * L - m : m);
-        break;
-    }
-    case Key_Loop_Mode::None:
-    default:
-        if (t > l) return last.value;
-        break;
-    }
-
-    for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        const double next = keys[i + 1]->position;
-        if (next < t) continue;
-        if (next <= t + tolerance) return keys[i + 1]->value;
-        const double here = keys[i]->position;
-        return evaluate_segment(keys, i, (t - here) / (next - here));
-    }
-    return last.value;
+double Key_Sampler::operator()(double position, double tolerance) {
+    if (keys_.empty()) return 0;
+    const Placement p = place(keys_, position, loop_mode_);
+    if (p.end_value) return *p.end_value;
+    const double t = p.position;
+    const auto before = [t](const std::unique_ptr<Key>& k) { return k->position < t; };
+    // Back from the last segment (a loop wrapped round): the search starts over.
+    if (next_ > keys_.size() || !before(keys_[next_ - 1])) next_ = 1;
+    auto it = keys_.begin() + ptrdiff_t(next_);
+    // Samples a few pixels apart mostly stay in one segment or move on by one.
+    if (it != keys_.end() && before(*it)) ++it;
+    if (it != keys_.end() && before(*it)) it = std::partition_point(it, keys_.end(), before);
+    next_ = size_t(it - keys_.begin());
+    return evaluate_up_to(keys_, next_, t, tolerance);
 }
 
 }  // namespace curve

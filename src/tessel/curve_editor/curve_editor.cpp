@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "curve/key_sampler.h"
 #include "runtime/log.h"
 #include "tessel/button.h"
 #include "tessel/curve_editor/curve_file.h"
@@ -116,35 +117,19 @@ void editor_menu(Context* ctx, Curve_Editor_State* s, Rect e, curve::Key_Array& 
     if (generator) tessel::open_popup(ctx, CURVE_GENERATOR_WINDOW);
 }
 
-// The curve's value at a column: keys that the step from the previous column passed over
-// give their own value, so that steps and spikes show wherever they fall.
-struct Column_Sampler {
-    const curve::Key_Array& keys;
-    size_t segment = 0;
-    double value(double t, double t_prev) {
-        const curve::Key& first = *keys.front();
-        const curve::Key& last = *keys.back();
-        if (keys.size() == 1 || t < first.position) return first.value;
-        if (t > last.position) return last.value;
-        while (segment + 2 < keys.size() && t > keys[segment + 1]->position) ++segment;
-        const curve::Key& a = *keys[segment];
-        const curve::Key& b = *keys[segment + 1];
-        if (b.position <= t + (t - t_prev)) return b.value;
-        return curve::evaluate_segment(keys, segment, (t - a.position) / (b.position - a.position));
-    }
-};
-
 void draw_curve(Context* ctx, Rect v, const curve::Key_Array& keys, tessel::Color color) {
     if (keys.empty() || v.w <= 0) return;
     const tessel::Color dim = ctx->style.color(Color_Id::Dimmer);
     const int32_t d = scaled(ctx, 3);
     const double first = keys.front()->position, last = keys.back()->position;
-    Column_Sampler sampler{keys};
+    // Keys that the step from the previous column passed over give their own value, so
+    // that steps and spikes show wherever they fall.
+    curve::Key_Sampler sample(keys, curve::Key_Loop_Mode::None);
     Curve_Polyline line(ctx, float(ctx->style.scale));
     double t_prev = 0;
     for (int32_t x = v.x; x <= v.x + v.w; x += d) {
         const double t = double(x - v.x) / v.w;
-        const double value = sampler.value(t, t_prev);
+        const double value = sample(t, t - t_prev);
         t_prev = t;
         line.add({float(x), float(v.y + (1 - value) * v.h)}, t >= first && t <= last ? color : dim);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_frames.h"
+#include "tessel/renderer/draw_list.h"
 #include "tessel/curve_editor/curve_generator.h"
 #include "tessel/ids.h"
 
@@ -49,6 +50,26 @@ TEST_F(Curve_Editor, DoubleClickOrShiftClickAddsAKeyAndAPlainClickStartsTheBand)
     EXPECT_EQ(keys.size(), 4u) << "a plain click adds nothing";
     frame({});
     EXPECT_TRUE(selected() >= 2) << "the band from (0.1, 0.1) to (0.6, 0.9) took the keys at 0.25 and 0.5";
+}
+
+TEST_F(Curve_Editor, TheCurveIsDrawnThroughItsValuesWithStepsOnTheirKeys) {
+    curve::add_key_to_array(keys, 0.5, 0.9, true);
+    curve::add_key_to_array(keys, 0.6, 0.1, false);
+    curve::add_key_to_array(keys, 0.6, 0.3, false);  // two keys at one time
+    frame({});
+    const std::vector<tessel_renderer::Poly_Line_AA_Record> segments =
+        tessel_harness::drawn<tessel_renderer::Poly_Line_AA_Record>(*h.draw_list(), tessel_renderer::Prim_Kind::Poly_Line_AA);
+    ASSERT_GT(segments.size(), 100u);
+    const tessel::Rect v = EDITOR;
+    const int32_t step = int32_t(segments[0].b.x - segments[0].a.x);
+    ASSERT_GT(step, 0);
+    int wrong = 0;
+    for (const auto& s : segments) {
+        const int32_t x = int32_t(s.b.x);
+        const double t = double(x - v.x) / v.w, t_prev = double(x - step - v.x) / v.w;
+        const float y = float(v.y + (1 - curve::evaluate_keys(keys, t, curve::Key_Loop_Mode::None, t - t_prev)) * v.h);
+        if (s.b.y != y && ++wrong <= 3) ADD_FAILURE() << "at x " << x << ": " << s.b.y << " instead of " << y;
+    }
 }
 
 TEST_F(Curve_Editor, TheSelectionMovesTogetherAndStopsAtTheEdge) {

@@ -210,10 +210,17 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
     state->zoom_y = 1 / (vmax - vmin);
 }
 
-void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key) {
-    state->drawn_keys.push_back(key);
-    state->selection.touched.push_back(key);
-    if (selection::is_selected(state->selection, key)) state->selected_lanes[{node, parameter, component}] = true;
+void keys_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
+                      std::span<const std::unique_ptr<curve::Key>> keys) {
+    for (const std::unique_ptr<curve::Key>& k : keys) state->drawn_keys.push_back(k.get());
+    // The selection keeps what it finds touched; unselected keys need no touch, so with
+    // nothing selected the lookups are skipped.
+    if (state->selection.selected.empty()) return;
+    for (const std::unique_ptr<curve::Key>& k : keys) {
+        if (!selection::is_selected(state->selection, k.get())) continue;
+        state->selection.touched.push_back(k.get());
+        state->selected_lanes[{node, parameter, component}] = true;
+    }
 }
 
 void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,

@@ -6,8 +6,11 @@
 //   tessel::queue_rect(ctx, key_rect);
 //   key_extra(ctx, state, node, parameter, component, key, {});   // {}: no "Fit View"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "curve/curve.h"
 #include "graph/node.h"
@@ -45,8 +48,27 @@ void fit_keys_vertically(Timeline_State* state, std::span<curve::Key* const> key
 void key_extra(tessel::Context* ctx, Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
                curve::Key* key, tessel::Rect fit);
 
-// A key outside the visible lanes: in this frame's drawn keys and its selection as if
+// Keys outside the visible lanes: in this frame's drawn keys and their selection as if
 // drawn, with no widget.
-void key_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component, curve::Key* key);
+void keys_out_of_view(Timeline_State* state, graph::Node* node, int64_t parameter, int64_t component,
+                      std::span<const std::unique_ptr<curve::Key>> keys);
+
+// The keys of a lane whose squares may meet `visible`, as indices [first, last): the keys
+// before them lie wholly left of it and those after wholly right, so a long lane spends
+// a widget only on the keys in view. `square_of` gives a key's square, one width for all,
+// further right for a later time; the keys are sorted by time.
+template <typename Square_Of>
+std::pair<size_t, size_t> keys_across(const curve::Key_Array& keys, tessel::Rect visible, Square_Of square_of) {
+    const auto left_of = [&](const std::unique_ptr<curve::Key>& k) {
+        const tessel::Rect r = square_of(*k);
+        return r.x + r.w <= visible.x;
+    };
+    const auto not_right_of = [&](const std::unique_ptr<curve::Key>& k) {
+        return square_of(*k).x < visible.x + visible.w;
+    };
+    const auto first = std::partition_point(keys.begin(), keys.end(), left_of);
+    const auto last = std::partition_point(first, keys.end(), not_right_of);
+    return {size_t(first - keys.begin()), size_t(last - keys.begin())};
+}
 
 }  // namespace tessel_graph_timeline

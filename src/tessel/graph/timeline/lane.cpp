@@ -196,15 +196,23 @@ void dope_sheet(tessel::Context* ctx, Timeline_State* state, graph::Node* node, 
     // Most keys of a long timeline lie outside the view: they keep their place in the
     // frame's lists and the selection without the cost of a widget.
     const tessel::Rect visible = ctx->clip_stack.back();
-    for (const auto& key : lane->keys) {
-        const tessel::Rect rect{x_of(key->position) - row.h / 2 + nudge, row.y, row.h, row.h};
+    const auto square_of = [&](const curve::Key& key) {
+        return tessel::Rect{x_of(key.position) - row.h / 2 + nudge, row.y, row.h, row.h};
+    };
+    const auto [first, last] = keys_across(lane->keys, visible, square_of);
+    const std::span<const std::unique_ptr<curve::Key>> all(lane->keys);
+    keys_out_of_view(state, node, parameter, component, all.first(first));
+    for (size_t j = first; j < last; ++j) {
+        curve::Key* key = all[j].get();
+        const tessel::Rect rect = square_of(*key);
         if (!overlaps(rect, visible)) {
-            key_out_of_view(state, node, parameter, component, key.get());
+            keys_out_of_view(state, node, parameter, component, all.subspan(j, 1));
             continue;
         }
         tessel::queue_rect(ctx, rect);
-        key_extra(ctx, state, node, parameter, component, key.get(), {});
+        key_extra(ctx, state, node, parameter, component, key, {});
     }
+    keys_out_of_view(state, node, parameter, component, all.subspan(last));
 
     const tessel::Io& io = ctx->io;
     const double mouse_time = std::max(0.0, x_to_time(ctx, state, k.x, io.mouse_pos[0]));

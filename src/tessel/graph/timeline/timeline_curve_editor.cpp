@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "curve/key_sampler.h"
 #include "graph/automation.h"
 #include "graph/parameter.h"
 #include "tessel/control_text.h"
@@ -115,10 +116,11 @@ void draw_lane_curve(tessel::Context* ctx, const Timeline_State* state, Rect a, 
     const int32_t offset = ((scroll % q) + q) % q;
     const double t_first = keys.front()->position, t_last = keys.back()->position;
     tessel_curve_editor::Curve_Polyline line(ctx, float(s));
+    curve::Key_Sampler sample(keys, l.lane->loop_mode);
     double t_prev = x_to_time(ctx, state, a.x, a.x - offset - 2 * q);
     for (int32_t x = a.x - offset - q; x <= a.x + a.w + q; x += q) {
         const double t = x_to_time(ctx, state, a.x, x);
-        const double v = curve::evaluate_keys(keys, t, l.lane->loop_mode, t - t_prev);
+        const double v = sample(t, t - t_prev);
         t_prev = t;
         const bool inside = t >= t_first && t <= t_last;
         line.add({float(x), float(m.top + (1 - v) * m.range)}, inside ? color : OUTSIDE_KEYS_GREY);
@@ -133,14 +135,19 @@ void lane_keys(tessel::Context* ctx, Timeline_State* state, Rect a, const Value_
     const Rect fit{a.x, m.top, a.w, m.range};
     const std::array<double, 2> scale{pixels_per_second(ctx, state), double(m.range)};
     tessel::push_color(ctx, Color_Id::Dynamic_Accent, lane_color(ctx, state, l.node));
-    curve::Key_Array& keys = l.lane->keys;
+    const curve::Key_Array& keys = l.lane->keys;
     const Rect visible = ctx->clip_stack.back();
-    for (size_t j = 0; j < keys.size(); ++j) {
+    const auto [first, last] = keys_across(keys, visible, [&](const curve::Key& k) {
+        return key_square(ctx, state, a, m, k.position, k.value);
+    });
+    const std::span<const std::unique_ptr<curve::Key>> all(keys);
+    keys_out_of_view(state, l.node, l.parameter, l.component, all.first(first));
+    for (size_t j = first; j < last; ++j) {
         curve::Key* k = keys[j].get();
         const Rect square = key_square(ctx, state, a, m, k->position, k->value);
-        // Keys outside the view keep their place in the selection without a widget.
+        // Keys above or below the view keep their place in the selection without a widget.
         if (!overlaps(square, visible)) {
-            key_out_of_view(state, l.node, l.parameter, l.component, k);
+            keys_out_of_view(state, l.node, l.parameter, l.component, all.subspan(j, 1));
             continue;
         }
         if (one_selected && selection::is_selected(state->selection, k)) {
@@ -152,6 +159,7 @@ void lane_keys(tessel::Context* ctx, Timeline_State* state, Rect a, const Value_
         tessel::queue_rect(ctx, square);
         key_extra(ctx, state, l.node, l.parameter, l.component, k, fit);
     }
+    keys_out_of_view(state, l.node, l.parameter, l.component, all.subspan(last));
     tessel::pop_color(ctx);
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "graph/automation.h"
+#include "tessel/graph/timeline/timeline_view.h"
 #include "tessel/harness/harness.h"
 #include "timeline_frames.h"
 
@@ -71,6 +73,41 @@ TEST(Key_Widget, FitViewFramesTheKeysAndLeavesAnAxisWithoutSpan) {
     EXPECT_EQ(same.scroll_x, Timeline_State{}.scroll_x);
     EXPECT_EQ(same.zoom_y, 1.0);
     EXPECT_EQ(same.scroll_y, 0.0);
+}
+
+TEST(Key_Widget, KeysAcrossAViewAreThoseWhoseSquaresMeetIt) {
+    curve::Key_Array keys;
+    for (double at : {-3.0, 0.0, 0.0, 0.4, 1.0, 2.5, 2.5, 2.6, 7.0, 40.0}) curve::add_key_to_array(keys, at, 0.5, false);
+    // 100 pixels a second from x 100, 12-pixel squares: the key at 1 s spans x 194 to 206.
+    double scroll = 0;
+    const auto square_of = [&](const curve::Key& k) {
+        return tessel::Rect{100 + int32_t(std::trunc(k.position * 100 - scroll)) - 6, 10, 12, 12};
+    };
+    struct Case {
+        tessel::Rect view;
+        double scroll;
+    };
+    const Case cases[] = {
+        {{100, 0, 300, 50}, 0},     {{100, 0, 300, 50}, 137.5}, {{100, 0, 300, 50}, -900},
+        {{206, 0, 100, 50}, 0},     // starts where the 1 s square ends
+        {{94, 0, 100, 50}, 0},      // ends where it starts
+        {{0, 0, 5000, 50}, 0},      {{100, 0, 0, 50}, 0},       {{100, 0, -40, 50}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view.x << " " << c.view.w << " at " << c.scroll);
+        scroll = c.scroll;
+        const auto [first, last] = keys_across(keys, c.view, square_of);
+        ASSERT_LE(first, last);
+        ASSERT_LE(last, keys.size());
+        for (size_t j = 0; j < keys.size(); ++j) {
+            const bool meets = overlaps(square_of(*keys[j]), c.view);
+            if (c.view.w > 0) {
+                EXPECT_EQ(meets, j >= first && j < last) << j;
+            } else {
+                EXPECT_FALSE(meets) << j;
+            }
+        }
+    }
 }
 
 class Key_Frames : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "graph/automation.h"
 #include "graph/parameter.h"
 #include "tessel/renderer/draw_list.h"
+#include "tessel/selection/selection.h"
 #include "timeline_frames.h"
 
 namespace tessel_graph_timeline {
@@ -91,6 +92,41 @@ TEST_F(Timeline_Curve_View, CurvesAreGreyOutsideTheirKeysAndRepeatWithTheLoopMod
         else
             EXPECT_GT(after_heights.size(), 10u) << "the curve repeats after its keys";
     }
+}
+
+TEST_F(Timeline_Curve_View, ALongLaneDrawsTheKeysInViewAndKeepsTheOthersSelected) {
+    graph::Lane& l = lane(keyed::P_Density);
+    for (int k = 0; k < 400; ++k) curve::add_key_to_array(l.keys, 0.1 * k, double(k % 5) / 5, false);
+    t.frame({});
+    t.state->scroll_x = 10 * t.state->zoom_x;  // the view starts at 10 s
+    curve::Key* before = l.keys[3].get();
+    curve::Key* after = l.keys[390].get();
+    selection::select(&t.state->selection, before);
+    selection::select(&t.state->selection, after);
+    t.frame({});
+
+    const tessel::Rect a = area();
+    const int32_t h = t.h.ctx()->style.size(tessel::Size_Id::Height);
+    size_t surely_in = 0, maybe_in = 0;
+    for (const auto& k : l.keys) {
+        const int32_t x = t.x_of(k->position);
+        surely_in += x - h >= a.x && x + h <= a.x + a.w;
+        maybe_in += x + h > a.x && x - h < a.x + a.w;
+    }
+    const size_t drawn = keys_drawn().size();
+    EXPECT_GE(drawn, surely_in);
+    EXPECT_LE(drawn, maybe_in);
+    EXPECT_GT(surely_in, 10u);
+    EXPECT_EQ(t.state->drawn_keys.size(), l.keys.size()) << "the keys out of view count as drawn";
+    EXPECT_TRUE(selection::is_selected(t.state->selection, before));
+    EXPECT_TRUE(selection::is_selected(t.state->selection, after));
+    EXPECT_TRUE(t.state->selected_lanes.contains({t.g.node, keyed::P_Density, 0}));
+
+    // Deselected, the keys out of view stay out of the selection.
+    t.state->selection.selected.clear();
+    t.frame({});
+    EXPECT_TRUE(t.state->selection.selected.empty());
+    EXPECT_TRUE(t.state->selected_lanes.empty());
 }
 
 TEST_F(Timeline_Curve_View, ShiftClickAddsAKeyOnTheCurveAtTheSnappedFrame) {

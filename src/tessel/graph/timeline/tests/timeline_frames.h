@@ -116,14 +116,16 @@ public:
         return std::nullopt;
     }
     static std::array<int32_t, 2> centre(tessel::Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-    // The left edge of the lane area: one divider right of the divider after the list.
+    // The left edge of the lane area: one divider right of the divider after the list, the
+    // leftmost of the tall lines (the curve view's time grid draws more of them).
     int32_t area_x() {
         const int32_t divider = h.ctx()->style.size(tessel::Size_Id::Divider);
+        std::optional<int32_t> left;
         for (const Item& item : items)
             if (item.type == tessel::Lookup_Item_Type::Rect && item.rect.w == divider && item.rect.h > 200 &&
-                item.rect.x >= 300)
-                return item.rect.x + divider;
-        return 0;
+                item.rect.x >= 300 && (!left || item.rect.x < *left))
+                left = item.rect.x;
+        return left ? *left + divider : 0;
     }
     // Where the lane area shows a time.
     int32_t x_of(double seconds) {
