@@ -69,7 +69,7 @@ bool curve_popout_toggle(tessel::Context* ctx, std::string_view window_text) {
 }
 
 void curve_popout_window(tessel::Context* ctx, std::string_view window_text, curve::Key_Array& keys,
-                         tessel::Color color) {
+                         tessel::Color color, dialog_box::Dialog_Box* dialog) {
     const tessel::Rect initial{0, 0, tessel::resolve_unit(ctx, Unit::px(800)), tessel::resolve_unit(ctx, Unit::px(400))};
     if (!tessel::begin_window(ctx, window_text, initial, POPOUT_FLAGS)) return;
     tessel::Rect body = ctx->clip_stack.back();
@@ -86,7 +86,7 @@ void curve_popout_window(tessel::Context* ctx, std::string_view window_text, cur
     tessel::queue_rect(ctx, editor);
     tessel::push_clip_rect(ctx, editor, true, 0);
     tessel::Rect view{};
-    tessel_curve_editor::curve_editor(ctx, "##popout_curve", keys, color, true, &view, false);
+    tessel_curve_editor::curve_editor(ctx, "##popout_curve", keys, color, true, &view, false, dialog);
     tessel::pop_clip_rect(ctx);
     tessel::draw_graph_axes(ctx, view, editor, PERCENT_AXIS, PERCENT_AXIS);
 

@@ -30,7 +30,7 @@ const tessel::Graph_Axis PERCENT_AXIS{0, 100, "%.0f %%"};
 // Everything under the editor: axes around it, the pop-out toggle and window, a gap and
 // the preset buttons.
 void curve_editor_extras(tessel::Context* ctx, std::string_view id_text, std::string_view label,
-                         curve::Key_Array& keys, tessel::Color color) {
+                         curve::Key_Array& keys, tessel::Color color, dialog_box::Dialog_Box* dialog) {
     const tessel::Rect editor = ctx->last_rect;
     tessel::draw_graph_axes(ctx, editor, {}, PERCENT_AXIS, PERCENT_AXIS);
     const Unit toggle_column[] = {Unit::px(24)};
@@ -39,7 +39,7 @@ void curve_editor_extras(tessel::Context* ctx, std::string_view id_text, std::st
     const std::string window_text = curve_popout_window_text(label);
     curve_popout_toggle(ctx, window_text);
     tessel::tooltip(ctx, "Pop-out curve editor", "", false, false);
-    curve_popout_window(ctx, window_text, keys, color);
+    curve_popout_window(ctx, window_text, keys, color, dialog);
     tessel::pop_size(ctx);
 
     const Unit fill[] = {Unit::fill()};
@@ -52,20 +52,21 @@ void curve_editor_extras(tessel::Context* ctx, std::string_view id_text, std::st
     curve_preset_buttons(ctx, id_text, keys);
 }
 
-void curve_editor_row(tessel::Context* ctx, std::string_view id_text, std::string_view label, int32_t height,
-                      curve::Key_Array& keys, tessel::Color color) {
+// A failed save from either editor is shown in the inspector's dialog.
+void curve_editor_row(tessel::Context* ctx, const Parameters_Host* host, std::string_view id_text,
+                      std::string_view label, int32_t height, curve::Key_Array& keys, tessel::Color color) {
     param_row_label(ctx, label);
     tessel::push_size(ctx, tessel::Size_Id::Spacing_X, Unit::px(0));
     const Unit fill[] = {Unit::fill()};
     const Unit row_height[] = {Unit::px(height)};
     tessel::layout_row(ctx, fill, row_height, true);
-    tessel_curve_editor::curve_editor(ctx, id_text, keys, color, false, nullptr, true);
-    curve_editor_extras(ctx, id_text, label, keys, color);
+    tessel_curve_editor::curve_editor(ctx, id_text, keys, color, false, nullptr, true, host->dialog);
+    curve_editor_extras(ctx, id_text, label, keys, color, host->dialog);
 }
 
-void custom_waveform_row(tessel::Context* ctx, Parameters_Host*, graph::Node* node) {
+void custom_waveform_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* node) {
     auto* oscillator = static_cast<graph::Node_Oscillator*>(node);
-    curve_editor_row(ctx, "Custom waveform", "Custom waveform", 150, oscillator->custom_waveform_keys,
+    curve_editor_row(ctx, host, "Custom waveform", "Custom waveform", 150, oscillator->custom_waveform_keys,
                      ctx->style.color(tessel::Color_Id::Node_Primitive2));
 }
 
@@ -104,7 +105,7 @@ const Node_Tag_Row rows[] = {
 void curve_data_tag_row(tessel::Context* ctx, Parameters_Host* host, graph::Node* node, int64_t k) {
     graph::Curve_Data& data = node->curve_datas[size_t(k)];
     tessel::push_id_ptr(ctx, &data);
-    curve_editor_row(ctx, fmt::format("#curve_data{}", k), data.label, 130, data.keys,
+    curve_editor_row(ctx, host, fmt::format("#curve_data{}", k), data.label, 130, data.keys,
                      tessel_graph_parameters::node_type_color(ctx, host, node));
     tessel::pop_id(ctx);
 }
