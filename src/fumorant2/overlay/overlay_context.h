@@ -108,6 +108,7 @@ enum class Gizmo_Mesh : int64_t {
     Arrow_Normals = 5,
     Plane = 22,
     Bbox = 26,
+    Shape = 27,
     Move = 28,
     Rotate = 29,
     Scale = 30,
