@@ -118,6 +118,7 @@ enum class Gizmo_Mesh : int64_t {
     Spot_Light = 34,
     Point_Force = 35,
     Line_Force = 36,
+    Torus_Force = 37,
 };
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 

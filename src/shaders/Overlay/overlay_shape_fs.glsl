@@ -6,6 +6,7 @@
 
 #include "shaders/Overlay/overlay_intersect.glinc"
 #include "shaders/Overlay/overlay_shape_trace.glinc"
+#include "shaders/Overlay/overlay_torus.glinc"
 #include "shaders/Overlay/overlay_force_shading.glinc"
 #include "shaders/Overlay/overlay_view_ray.glinc"
 
@@ -40,6 +41,7 @@ float shape_hit(vec3 o, vec3 l, bool inner_wall) {
         case 1: return boxIntersection(o, l, s);
         case 2: return roundedboxIntersect(o, l, s, b, octant);
         case 3: return capIntersect(o, l, bottom, top, s.x);
+        case 4: return torIntersect(o, l, torus_radius);
         case 5: return cylIntersect(o, l, bottom, top, s.x);
         case 6: return roundedcylinderIntersect(o, l, s, b);
         case 7: return cylIntersect(o, l, bottom, top, inner_wall ? s.x - b : s.x);
@@ -129,6 +131,12 @@ float line_alpha(vec3 o, vec3 l, vec3 e) {
             const vec3 q = vec3(m.xy, m.z > 0.0 ? m.z - shift : m.z + shift);
             return angle_dash(three_angle(q), dash_k(mean_size()));
         }
+        case 4:
+            // The ring is dashed all round; the small circles only where hidden, in longer
+            // dashes about their own centres.
+            if (f == 1.0) return angle_dash(atan(m.y, m.x), dash_k(mean_size()));
+            if (!hidden) return 1.0;
+            return angle_dash(three_angle(m - vec3(line_info.yz, 0.0)), 2.0 * dash_k(scale.x));
         case 5:
         case 7:
         case 8:

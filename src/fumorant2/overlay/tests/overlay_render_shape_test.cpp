@@ -309,6 +309,37 @@ TEST_F(Shape_Gizmo, TheSpiralDrawsOnlyItsLine) {
     EXPECT_GT(drawn, 200u);
 }
 
+TEST_F(Shape_Gizmo, ATorusWithoutARadiusHasNoOutline) {
+    look_at_origin(o, {0, -2.5, 3}, 1);
+    const auto torus = [&](double major, double minor) {
+        Manip& m = shape(4, {major + minor, major + minor, major + minor});
+        m.scale = {major, minor, 0};
+    };
+    torus(1, 0.3);
+    draw();
+    const auto solid = [&] { return std::count_if(picture.begin(), picture.end(), [](const Pixel& p) { return p[3] > 0.97; }); };
+    EXPECT_GT(solid(), 100) << "the outline";
+    torus(1, 0);
+    draw();
+    EXPECT_GT(lit(), 50u) << "the ring";
+    EXPECT_EQ(solid(), 0) << "no outline; the ring is dashed all round";
+    torus(0, 0.3);
+    draw();
+    // What is left are the small circles, closed around the centre.
+    std::vector<Screen> circles;
+    for (const auto& [x, y] : {std::pair{1.0, 0.0}, {0.0, 1.0}})
+        for (const Screen& p : circle_points([&](double c, double s) { return Vec3{c * x, c * y, s} * 0.3; }))
+            circles.push_back(p);
+    size_t drawn = 0;
+    for (int32_t y = 0; y < SIZE; ++y)
+        for (int32_t x = 0; x < SIZE; ++x)
+            if (at(x, y)[3] > 0) {
+                ASSERT_TRUE(near(circles, x, y, 1.6)) << "pixel " << x << ", " << y;
+                ++drawn;
+            }
+    EXPECT_GT(drawn, 50u);
+}
+
 TEST_F(Shape_Gizmo, TheCapsuleDropsItsEquator) {
     // Seen from the side, the capsule's axis runs across the screen and its equator would
     // stand upright in the middle.
