@@ -117,6 +117,7 @@ enum class Gizmo_Mesh : int64_t {
     Spot_Light = 34,
     Point_Force = 35,
     Line_Force = 36,
+    Torus_Force = 37,
     Vector_Force = 38,
     Vector_Force_Line = 39,
 };

@@ -1,0 +1,36 @@
+#include "fumorant2/overlay/vertex_shapes_torus_vector.h"
+
+#include <numbers>
+
+#include "fumorant2/overlay/vertex_shapes_forces.h"
+
+namespace overlay {
+
+void generate_torus_force_manip_vertices(Context& overlay, Line_Points& lines) {
+    const Vertices plane = generate_plane_vertices();
+    const Vertices head = generate_arrow_head_vertices();
+    Vertices out;
+    append_data(out, generate_cube_vertices(), mat4f_identity(), MANIP_TORUS_FORCE_SPHERE);
+    for (int32_t p = 0; p < 4; ++p) append_data(out, head, mat4f_identity(), MANIP_TORUS_FORCE_TWIST_ARROW_HEAD | p << 6);
+    // A repel head points outwards along -y from the plane y = -1; the program moves it
+    // onto its spoke.
+    const Mat4f repel = mat4f_multiply(mat4f_translation(0, -1, 0), mat4f_rotation(std::numbers::pi_v<float> / 2, {1, 0, 0}));
+    for (int32_t p = 0; p < 4; ++p)
+        for (int32_t q = 0; q < 4; ++q) append_data(out, head, repel, MANIP_TORUS_FORCE_REPEL_ARROW_HEAD | p << 6 | q << 12);
+    append_data(out, head, mat4f_identity(), MANIP_TORUS_FORCE_PUSH_ARROW_HEAD);
+
+    const std::array<Vec3f, 100> ring = ring_points(0, 1, 1, {0, 0, 0});
+    append_strip(out, lines, ring, LINE_FORCE_BLUE, MANIP_TORUS_FORCE_USE_LINE, plane);
+    const std::array<Vec3f, 100> twist = ring_points(0, 1, 0.7f, {0, 0, 0});
+    for (int32_t p = 0; p < 4; ++p)
+        append_strip(out, lines, twist, LINE_FORCE_BLUE, MANIP_TORUS_FORCE_USE_LINE | MANIP_TORUS_FORCE_TWIST_ARROW | p << 6, plane);
+    constexpr std::array<Vec3f, 4> spoke_ends = {{{0, 0.5f, 0}, {0, -0.5f, 0}, {0.5f, 0, 0}, {-0.5f, 0, 0}}};
+    for (int32_t p = 0; p < 4; ++p)
+        for (const Vec3f& end : spoke_ends)
+            append_strip(out, lines, std::array<Vec3f, 2>{end, Vec3f{0, 0, 0}}, LINE_FORCE_BLUE,
+                         MANIP_TORUS_FORCE_USE_LINE | MANIP_TORUS_FORCE_REPEL_ARROW | p << 6, plane);
+    append_strip(out, lines, ring, LINE_FORCE_BLUE, MANIP_TORUS_FORCE_USE_LINE | MANIP_TORUS_FORCE_PUSH_ARROW, plane);
+    place_vertex_data(overlay, out, Gizmo_Mesh::Torus_Force);
+}
+
+}  // namespace overlay
