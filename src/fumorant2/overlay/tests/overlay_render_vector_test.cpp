@@ -85,6 +85,7 @@ struct Field_Preview : renderer::Renderer_Gl_Test {
         table = drawing(o);
         o.voxel_size = 1;
         look_from(o, {0, 0, 6}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1);
+        scene_at(1000);
     }
     void TearDown() override {
         if (state != nullptr) {
@@ -101,7 +102,8 @@ struct Field_Preview : renderer::Renderer_Gl_Test {
         ASSERT_TRUE(fumorant_simulator::update_ssbo_bytes(grid, std::as_bytes(entries), 2));
         o.vector_grid_ssbo = grid;
     }
-    // A distance texture whose every texel puts the scene `voxels` from the camera.
+    // The distance texture the records name: every texel puts the scene `voxels` from the
+    // camera.
     void scene_at(float voxels) {
         if (distance == 0) {
             glCreateTextures(GL_TEXTURE_2D, 1, &distance);
@@ -110,7 +112,8 @@ struct Field_Preview : renderer::Renderer_Gl_Test {
         const std::array<float, 4> texel = {0, 0, 0, voxels};
         glClearTexImage(distance, 0, GL_RGBA, GL_FLOAT, texel.data());
     }
-    std::vector<renderer::Rgba8> picture(const Manip& m) {
+    std::vector<renderer::Rgba8> picture(Manip m) {
+        m.grid_texture = distance;
         o.specific_manips = {m};
         renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, 0);
         return renderer::read_rgba8(*state->overlay_texture);
@@ -171,7 +174,7 @@ TEST_F(Field_Preview, AHoveredHandleWhitensTheEdgesAcrossItsAxisAndShowsItsAxisL
     m.display_mode = 0;  // no plane over the middle
     const auto white = [](const renderer::Rgba8& q) { return q[3] > 60 && q[0] > 0.9 * q[2]; };
     const auto blue = [](const renderer::Rgba8& q) { return q[3] > 60 && q[0] < 0.5 * q[2]; };
-    const Vec3 along_x = {0, -1, 1}, along_y = {1, 0, 1}, along_z = {1, -1, 0};
+    const Vec3 along_x = {0, -1, 1}, along_y = {1, 0, -1}, along_z = {1, -1, 0};
     const auto count_near_centre = [&](const std::vector<renderer::Rgba8>& pixels) {
         const auto [cx, cy] = pixel_of({0, 0, 0});
         int n = 0;
@@ -332,7 +335,6 @@ TEST_F(Two_Cells, GlyphsBehindTheSceneAreHidden) {
         m.display_mode = p.mode;
         m.arrow_type = p.arrow_type;
         scene_at(100);
-        m.grid_texture = distance;
         EXPECT_GT(lengths(picture(m))[0], 4) << "mode " << p.mode << " type " << p.arrow_type << ": scene behind";
         scene_at(3);
         EXPECT_EQ(lengths(picture(m))[0], 0) << "mode " << p.mode << " type " << p.arrow_type << ": scene in front";
