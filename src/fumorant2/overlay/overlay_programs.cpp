@@ -19,7 +19,7 @@ struct Program_Source {
 };
 
 // The field preview, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 14> sources = {{
+constexpr std::array<Program_Source, 15> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
     {Overlay_Program::Rotate, "shaders/Overlay/overlay_rotate_vs.glsl", "shaders/Overlay/overlay_rotate_fs.glsl"},
     {Overlay_Program::Scale, "shaders/Overlay/overlay_scale_vs.glsl", "shaders/Overlay/overlay_scale_fs.glsl"},
@@ -42,6 +42,7 @@ constexpr std::array<Program_Source, 14> sources = {{
      "shaders/Overlay/overlay_vector_force_2d_fs.glsl"},
     {Overlay_Program::Vector_Force_3d, "shaders/Overlay/overlay_vector_force_3d_vs.glsl",
      "shaders/Overlay/overlay_vector_force_3d_fs.glsl"},
+    {Overlay_Program::Bbox, "shaders/Overlay/overlay_bbox_vs.glsl", "shaders/Overlay/overlay_bbox_fs.glsl"},
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/gizmo_placement.h"
+#include "fumorant2/overlay/overlay_render_bbox.h"
 #include "fumorant2/overlay/overlay_render_lights.h"
 #include "fumorant2/overlay/overlay_render_forces.h"
 #include "fumorant2/overlay/overlay_render_vector.h"
@@ -63,6 +64,7 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Torus_Force_Grid:
         case Manip_Kind::Vorticles_Grid:
         case Manip_Kind::Simulation_Grid: return render_vector_force;
+        case Manip_Kind::Domain_Box: return render_bbox;
         default: return nullptr;
     }
 }

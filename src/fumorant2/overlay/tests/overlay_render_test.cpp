@@ -370,6 +370,8 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_vector_force_2d_fs.glsl", "vector_force_2d.frag"},
         {"shaders/Overlay/overlay_vector_force_3d_vs.glsl", "vector_force_3d.vert"},
         {"shaders/Overlay/overlay_vector_force_3d_fs.glsl", "vector_force_3d.frag"},
+        {"shaders/Overlay/overlay_bbox_vs.glsl", "bbox.vert"},
+        {"shaders/Overlay/overlay_bbox_fs.glsl", "bbox.frag"},
     };
     // One run for every file: the validator's start-up costs more than a stage. It names
     // each failing file in its output.
