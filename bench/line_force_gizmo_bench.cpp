@@ -5,19 +5,16 @@
 // Mesa's llvmpipe under Xvfb, on a 512 × 512 target.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <chrono>
 
 #include "fumorant2/manip_util/generate_manip_specific.h"
 #include "fumorant2/nodes/node_force_line.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/overlay/overlay_render.h"
-#include "fumorant2/renderer/renderer_state.h"
 #include "gl_bench_context.h"
 #include "graph/pin.h"
 #include "graph/walks.h"
 #include "node_types_graph.h"
+#include "overlay_pass_timing.h"
 
 namespace {
 
@@ -64,20 +61,10 @@ void BM_overlay_passes_line_force(benchmark::State& state) {
     if (const std::string fault = overlay::init(scene.overlay, {SIZE, SIZE}); !fault.empty())
         return state.SkipWithError(fault.c_str());
     fumorant2::generate_manip_specific(scene.overlay, nullptr, scene.ctx, false);
-    auto target = renderer::renderer_state_create(SIZE, SIZE);
-    const renderer::Overlay_Drawing drawing = overlay::drawing(scene.overlay);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t pass = 0; pass < 4; ++pass) renderer::render_overlay(*target, &drawing, {0, 0, SIZE, SIZE}, pass);
-        glFinish();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    const double mean = time_overlay_passes(state, scene.overlay, SIZE);
     const size_t records = scene.overlay.specific_manips.size();
-    renderer::renderer_state_destroy(std::move(target));
     overlay::fini(scene.overlay);
     if (records != 1) return state.SkipWithError("not one line force record");
-    const double mean = seconds / double(state.iterations());
     if (!volume) anchor = mean;
     if (anchor > 0) state.counters["ratio"] = mean / anchor;
 }

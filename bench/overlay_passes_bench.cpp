@@ -5,19 +5,16 @@
 // Mesa's llvmpipe under Xvfb, on a 512 × 512 target.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <chrono>
 
 #include "fumorant2/manip_util/generate_manip.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_shape_primitive.h"
 #include "fumorant2/overlay/overlay_render.h"
-#include "fumorant2/renderer/renderer_state.h"
 #include "gl_bench_context.h"
 #include "graph/graph.h"
 #include "graph/pin.h"
 #include "node_types_graph.h"
+#include "overlay_pass_timing.h"
 
 namespace {
 
@@ -52,20 +49,10 @@ void BM_overlay_passes_move_gizmos(benchmark::State& state) {
     const fumorant2::Manip_Viewport viewport{
         .id = 1, .rect = {0, 0, SIZE, SIZE}, .camera = &scene.camera, .built_in_camera = true};
     fumorant2::generate_manip(scene.overlay, nullptr, scene.ctx, viewport, {.mouse = {0, 0}, .hot_id = 1});
-    auto target = renderer::renderer_state_create(SIZE, SIZE);
-    const renderer::Overlay_Drawing drawing = overlay::drawing(scene.overlay);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t pass = 0; pass < 4; ++pass) renderer::render_overlay(*target, &drawing, {0, 0, SIZE, SIZE}, pass);
-        glFinish();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    const double mean = time_overlay_passes(state, scene.overlay, SIZE);
     const size_t gizmos = scene.overlay.manips.size();
-    renderer::renderer_state_destroy(std::move(target));
     overlay::fini(scene.overlay);
     if (gizmos != size_t(state.range(0))) return state.SkipWithError("not one gizmo per emitter");
-    const double mean = seconds / double(state.iterations());
     if (state.range(0) == 1) anchor = mean;
     if (anchor > 0) state.counters["ratio"] = mean / anchor;
 }

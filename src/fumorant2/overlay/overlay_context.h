@@ -119,6 +119,8 @@ enum class Gizmo_Mesh : int64_t {
     Point_Force = 35,
     Line_Force = 36,
     Torus_Force = 37,
+    Vector_Force = 38,
+    Vector_Force_Line = 39,
 };
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 

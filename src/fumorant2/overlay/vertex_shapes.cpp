@@ -203,6 +203,8 @@ Line_Points generate_gizmo_vertices(Context& overlay) {
     generate_point_force_manip_vertices(overlay, lines);
     generate_line_force_manip_vertices(overlay, lines);
     generate_torus_force_manip_vertices(overlay, lines);
+    generate_vector_force_manip_vertices(overlay, lines);
+    generate_vector_force_line_vertices(overlay, lines);
     place_vertex_data(overlay, generate_bbox_vertices(lines), Gizmo_Mesh::Bbox);
     generate_shape_vertices(overlay, lines);
     return lines;

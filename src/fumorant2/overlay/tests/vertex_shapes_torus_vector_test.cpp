@@ -1,12 +1,15 @@
 // The torus force mesh as the start-up generation lays it out: placed heads before every
 // stripe, the quarter-turn and spoke bits in their order, the repel heads turned outwards
-// along -y, closed rings, and spokes that start at their outer end.
+// along -y, closed rings, and spokes that start at their outer end; the vector force box's
+// flagged edges and axes and the field previews' line arrow, each strip on points of its own.
 
 #include "fumorant2/overlay/vertex_shapes_torus_vector.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "fumorant2/overlay/tests/generated_meshes.h"
@@ -94,6 +97,66 @@ TEST_F(Generated, TheTorusForceRingsCloseAndItsSpokesStartOutside) {
         expect_xyz(lines.points[p + 1], {0, 0, 0}, "spoke ends at the centre");
     }
     EXPECT_EQ(size_t(stripe_index(m[5585])), p0 + 632 - 2) << "632 points in all";
+}
+
+// Every strip of the box and the arrow has its own points, in order after the torus's: six
+// stripe entries a segment, each naming its first point.
+struct Strip {
+    Vec3f from, to;
+    int32_t mode;
+};
+
+void expect_strips(std::span<const Vertex> stripes, const Line_Points& lines, size_t first_point,
+                   std::span<const Strip> strips) {
+    ASSERT_EQ(stripes.size(), 6 * strips.size());
+    for (size_t s = 0; s < strips.size(); ++s)
+        for (size_t k = 0; k < 6; ++k) {
+            const Vertex& v = stripes[6 * s + k];
+            ASSERT_EQ(entry_mode(v), strips[s].mode) << "strip " << s;
+            ASSERT_EQ(stripe_index(v), int32_t(first_point + 2 * s)) << "strip " << s;
+        }
+    for (size_t s = 0; s < strips.size(); ++s) {
+        EXPECT_EQ(xyz(lines.points[first_point + 2 * s]), strips[s].from) << "strip " << s;
+        EXPECT_EQ(xyz(lines.points[first_point + 2 * s + 1]), strips[s].to) << "strip " << s;
+        EXPECT_EQ(point_colour(lines.points[first_point + 2 * s]), 0xfffec073u) << "strip " << s;
+    }
+}
+
+TEST_F(Generated, TheVectorForceBoxIsItsPlaneBothWaysTwelveFlaggedEdgesAndThreeAxes) {
+    const auto m = mesh(Gizmo_Mesh::Vector_Force);
+    ASSERT_EQ(m.size(), 102u);
+    const Vertices plane = generate_plane_vertices(), flipped = generate_plane_flipped_vertices();
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(xyz(m[i]), xyz(plane[i])) << i;
+        EXPECT_EQ(xyz(m[6 + i]), xyz(flipped[i])) << i;
+        EXPECT_EQ(entry_mode(m[i]), 0x10);
+        EXPECT_EQ(entry_mode(m[6 + i]), 0x10);
+    }
+    const float off = std::bit_cast<float>(0x3a83126fu);
+    const Strip strips[] = {
+        {{-1, -1, -1}, {1, -1, -1}, 0x604}, {{1, -1, -1}, {1, 1, -1}, 0x504}, {{1, 1, -1}, {-1, 1, -1}, 0x604},
+        {{-1, 1, -1}, {-1, -1, -1}, 0x504}, {{-1, -1, 1}, {1, -1, 1}, 0x604},  {{1, -1, 1}, {1, 1, 1}, 0x504},
+        {{1, 1, 1}, {-1, 1, 1}, 0x604},     {{-1, 1, 1}, {-1, -1, 1}, 0x504},  {{-1, -1, -1}, {-1, -1, 1}, 0x304},
+        {{1, -1, -1}, {1, -1, 1}, 0x304},   {{1, 1, -1}, {1, 1, 1}, 0x304},    {{-1, 1, -1}, {-1, 1, 1}, 0x304},
+        {{1, off, off}, {-1, off, off}, 0x24}, {{off, 1, off}, {off, -1, off}, 0x44},
+        {{off, off, 1}, {off, off, -1}, 0x84},
+    };
+    expect_strips(m.subspan(12), lines, 2886, strips);
+}
+
+TEST_F(Generated, TheLineArrowIsAShaftAndAHeadAtMinusX) {
+    const auto m = mesh(Gizmo_Mesh::Vector_Force_Line);
+    ASSERT_EQ(m.size(), 18u);
+    const Strip shaft[] = {{{-1, 0, 0}, {1, 0, 0}, 0x4}};
+    expect_strips(m.subspan(0, 6), lines, 2916, shaft);
+    for (size_t k = 0; k < 12; ++k) {
+        EXPECT_EQ(entry_mode(m[6 + k]), 0x4);
+        EXPECT_EQ(stripe_index(m[6 + k]), int32_t(2918 + k / 6)) << "the head's two segments";
+    }
+    expect_xyz(lines.points[2918], {-0.4f, 0.3f, 0}, "head stroke start", 0);
+    expect_xyz(lines.points[2919], {-1, 0, 0}, "the tip, stored again", 0);
+    expect_xyz(lines.points[2920], {-0.4f, -0.3f, 0}, "head stroke end", 0);
+    EXPECT_EQ(lines.points.size(), 2921u + 72u + 843u) << "the bounding box's and the shape's points follow";
 }
 
 }  // namespace
