@@ -340,6 +340,29 @@ TEST_F(Shape_Gizmo, ATorusWithoutARadiusHasNoOutline) {
     EXPECT_GT(drawn, 50u);
 }
 
+TEST_F(Shape_Gizmo, TheRoundedBoxOutlinesItsEdgesAndAxisCrossingsButNotItsMisses) {
+    look_at_origin(o, {2.5, 2, 3}, 1);
+    const Vec3 half = {1, 0.75, 0.5};
+    shape(2, half, 0.2);
+    draw();
+    // Rays that pass well clear of the box's bounding sphere miss it, corners and all: they
+    // agree, so nothing outlines them.
+    const double reach = length(half) * 1.001 + 0.05;
+    size_t clear = 0;
+    for (int32_t y = 0; y < SIZE; ++y)
+        for (int32_t x = 0; x < SIZE; ++x) {
+            const Vec3 d = ray({x + 0.5, y + 0.5});
+            const Vec3 closest = o.camera_position - d * dot(o.camera_position, d);
+            if (length(closest) < reach + 0.05) continue;
+            EXPECT_EQ(at(x, y)[3], 0) << "pixel " << x << ", " << y;
+            ++clear;
+        }
+    EXPECT_GT(clear, 5000u);
+    // The top face's middle, where the surface crosses the x = 0 and y = 0 planes.
+    EXPECT_GT(peak_alpha({0, 0, half[2]}), 0.97);
+    EXPECT_GT(lit(), 300u);
+}
+
 TEST_F(Shape_Gizmo, TheCapsuleDropsItsEquator) {
     // Seen from the side, the capsule's axis runs across the screen and its equator would
     // stand upright in the middle.
