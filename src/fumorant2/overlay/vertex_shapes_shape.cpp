@@ -6,6 +6,22 @@
 
 namespace overlay {
 
+namespace {
+
+// The 41 points of a closed circle of 40 segments, point k at the single-precision angle
+// (k · 6.2831855) / 40 and `at` turning (cos, sin) of that angle into the point.
+template <typename At>
+std::array<Vec3f, 41> shape_circle(At at) {
+    std::array<Vec3f, 41> points{};
+    for (int k = 0; k < 41; ++k) {
+        const float a = (float(k) * 6.2831855f) / 40;
+        points[size_t(k)] = at(std::cos(a), std::sin(a));
+    }
+    return points;
+}
+
+}  // namespace
+
 void generate_shape_vertices(Context& overlay, Line_Points& lines) {
     const Vertices plane = generate_plane_vertices();
     const Vertices cube = generate_cube_vertices();
