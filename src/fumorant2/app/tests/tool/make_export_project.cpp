@@ -168,7 +168,7 @@ template <typename T>
 T* add_force(graph::Context* ctx, nodes::Node_Simulation* sim, std::array<double, 2> pos) {
     auto* force = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
     force->pos = pos;
-    force->falloff_type = fumorant_simulator::Falloff_Type::Linear;
+    if constexpr (requires { force->falloff_type; }) force->falloff_type = fumorant_simulator::Falloff_Type::Linear;
     graph::add_node_without_selecting(ctx, force);
     return graph::link_pin_if_valid(force->outputs.at(0), graph::find_input_pin_by_label(sim, "Forces")) ? force : nullptr;
 }
