@@ -18,6 +18,7 @@ make_project=$(realpath "$2")
 print_graph=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
+source "$here/export_now_session.sh"
 
 out="$work/renders"
 mkdir -p "$out"
@@ -30,36 +31,7 @@ start_program "$project"
 wait_for_rows
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
-# Finds the block of the accent colour in the window's picture below row $1 (the window's
-# own coordinates): the active tab of the node's tab bar, or an accent button.
-accent_below() {
-  convert "$work/screen.png" -crop "${WIDTH}x$((HEIGHT - $1))+${X}+$((Y + $1))" +repage "$work/part.png"
-  local box
-  box=$(/usr/bin/python3 "$here/flat_block.py" "$work/part.png" 0 120 215 6 14)
-  [ "$box" = none ] && { echo none; return; }
-  read -r a b c d <<< "$box"
-  echo "$a $((b + $1)) $c $((d + $1))"
-}
-click_window() {
-  xdotool mousemove $((X + $1)) $((Y + $2))
-  sleep 1
-  xdotool click 1
-  sleep 0.3
-  xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
-}
-
-palette_pick ctrl+p Render
-
-# The Render node's tab bar, "Render Passes" first and active.
-tab=none
-for _ in $(seq 120); do
-  dump_screen "$work/screen.png"
-  tab=$(accent_below 0)
-  [ "$tab" != none ] && break
-  sleep 0.5
-done
-[ "$tab" != none ] || fail "the Render node's parameters did not show"
-read -r tx0 ty0 tx1 ty1 <<< "$tab"
+open_render_node
 
 # "Add Render Pass" is the lowest 180 px button in the mapping below the tabs.
 convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png"
@@ -90,39 +62,10 @@ dump_screen "$work/before.png"
 press Return
 wait_for_change "$work/before.png" 30 || fail "Return in the list of render passes added nothing"
 
-# The Export tab, right of the active one: its section comes into view; the wheel over
-# the panel brings "Export Now" at its end up (the tab bar stays on top).
-click_window $((tx1 + 80)) $(((ty0 + ty1) / 2))
-sleep 1
-button=none
-for _ in $(seq 30); do
-  # The pointer leaves the panel before each picture: a hovered button is lighter.
-  xdotool mousemove $((X + tx1 + 80)) $((Y + ty1 + 100))
-  sleep 0.3
-  xdotool click 5
-  xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
-  sleep 1
-  dump_screen "$work/screen.png"
-  button=$(accent_below $((ty1 + 10)))
-  [ "$button" != none ] && break
-done
-[ "$button" != none ] || fail "no Export Now button in the Render node's Export tab"
-read -r bx0 by0 bx1 by1 <<< "$button"
-click_window $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2))
+press_export_now
 
-# The project's Render node writes three frames of 160 x 90 for each of its two outputs;
-# a file still being written fails pngcheck until it is whole.
-whole() {
-  local files
-  files=$(find "$out" -name '*.png' | sort)
-  [ "$(echo "$files" | grep -c .)" -ge 6 ] || return 1
-  for file in $files; do pngcheck -q "$file" > /dev/null || return 1; done
-}
-for _ in $(seq 300); do
-  whole && break
-  sleep 0.5
-done
-whole || fail "the images in $out: $(ls "$out"; for f in "$out"/*.png; do pngcheck "$f"; done) $(tail -3 "$work/stderr")"
+# The Render node writes three frames of 160 x 90 for each of its two outputs, the added one too.
+wait_for_pngs "$out" 6
 for file in $(find "$out" -name '*.png' | sort); do
   [[ "$(basename "$file")" =~ _[0-9]+\.png$ ]] || fail "$file is not numbered"
 done

@@ -158,3 +158,23 @@ palette_pick() {
   sleep 1
   press Return
 }
+# Waits for the four header bands of the docked panels and sets $view ("x0 y0 x1 y1", on
+# the screen): the viewport's band is the first on the left; its view runs from under the
+# band to the timeline's band. Leaves the window's place and size in X, Y, WIDTH and HEIGHT.
+find_view() {
+  local bands left
+  for _ in $(seq 240); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    dump_screen "$work/screen.png"
+    bands=$(/usr/bin/python3 "$here/panel_headers.py" bands "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
+    if [ "$(printf '%s' "$bands" | grep -c .)" -eq 4 ]; then
+      left=$(printf '%s\n' "$bands" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
+      read -r vx0 _ vx1 vy1 <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | head -n 1)"
+      read -r _ ty0 _ _ <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | tail -n 1)"
+      view="$vx0 $vy1 $vx1 $ty0"
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "no four header bands"
+}

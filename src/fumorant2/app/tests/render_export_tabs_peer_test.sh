@@ -1,41 +1,23 @@
 #!/usr/bin/env bash
 # The viewport area's Render and Export tabs of the running program, checked from outside
 # with xdotool on the small export project, whose Render node writes 160 x 90 PNGs into
-# the folder a command-line export fills first:
+# the test's folder:
 # - the Render tab shows, within the timeout, a picture that is not uniform and differs
 #   from the Scene tab's;
-# - in the Export tab "." shows the next frame: the picture changes, and its mean colour
-#   matches the exported PNG's composited over the panels' background, within a tolerance.
+# - after a click on the node's "Export Now" and the files written, the Export tab's mean
+#   colour matches the exported frame 0 composited over the panels' background, within a
+#   tolerance;
+# - "." shows the next frame: the picture changes and matches frame 1, and then frame 2.
 # Arguments: the program, the tool that writes the small project.
 set -euo pipefail
 exe=$(realpath "$1")
 make_project=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
-headers() { /usr/bin/python3 "$here/panel_headers.py" "$@"; }
+source "$here/export_now_session.sh"
 area() { /usr/bin/python3 "$here/viewport_area_pixels.py" "$@"; }
 pixels() { /usr/bin/python3 "$here/render_export_tabs_pixels.py" "$@"; }
 transport=50  # the Export tab's transport bar under its picture
-
-# Waits for the header bands and sets $view ("x0 y0 x1 y1"): the viewport's band is the
-# first on the left; its view runs from under the band to the timeline's band.
-find_view() {
-  local bands left
-  for _ in $(seq 240); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    dump_screen "$work/screen.png"
-    bands=$(headers bands "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-    if [ "$(printf '%s' "$bands" | grep -c .)" -eq 4 ]; then
-      left=$(printf '%s\n' "$bands" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
-      read -r vx0 _ vx1 vy1 <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | head -n 1)"
-      read -r _ ty0 _ _ <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | tail -n 1)"
-      view="$vx0 $vy1 $vx1 $ty0"
-      return 0
-    fi
-    sleep 0.25
-  done
-  fail "no four header bands"
-}
 
 # Presses the key until the view differs from the screenshot $1, for up to $2 seconds;
 # the new screenshot is $3.
@@ -50,19 +32,11 @@ press_until_changed() {
   return 1
 }
 
-mkdir -p "$work/out"
-"$make_project" "$work/tabs.fumo" all "$work/out/ExportImage_0" || fail "could not write the project"
-HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" timeout 120 "$exe" --nosplash "$work/tabs.fumo" \
-  --export-image "$work/out" 2> "$work/stderr" > /dev/null || fail "the export failed: $(tail -5 "$work/stderr")"
-# The command-line export names its files "output_#####"; the node's own names, which the
-# Export tab reads, follow the project's template ("$(project)_$(name)_#").
-for frame in 0 1 2; do
-  cp "$work/out/ExportImage_0/output_0000$frame.png" "$work/out/ExportImage_0/tabs_render_all_$frame.png" ||
-    fail "the export wrote no frame $frame: $(ls -R "$work/out")"
-done
-
-printf '[General]\nplay_on_load = false\n[Shortcuts]\nf9 = switch-tab-to-render\nf10 = switch-tab-to-export\n' \
-  > "$work/config.ini"
+out="$work/out"
+mkdir -p "$out"
+"$make_project" "$work/tabs.fumo" all "$out" || fail "could not write the project"
+printf '[General]\nplay_on_load = false\nexport_warn_on_overwrite = false\n' > "$work/config.ini"
+printf '[Shortcuts]\nf9 = switch-tab-to-render\nf10 = switch-tab-to-export\n' >> "$work/config.ini"
 start_program "$work/tabs.fumo"
 find_view
 read -r x0 y0 x1 y1 <<< "$view"
@@ -84,23 +58,38 @@ for _ in $(seq 120); do
 done
 [ -n "$shown" ] || fail "the Render tab shows no picture of its own"
 
-# Export: frame 0 of a fresh simulation is empty; "." steps to frame 1, the first with
-# fire, and again to frame 2.
-press_until_changed "$work/render.png" 60 "$work/export.png" F10 || fail "F10 does not show the Export tab"
-sleep 3
-dump_screen "$work/export.png"
+# Export Now in the Render node's parameters: three frames of its one output, named by the
+# project's template ("$(project)_$(name)_#"), which the Export tab reads back.
+open_render_node
+press_export_now
+wait_for_pngs "$out" 3
+frame_file() { echo "$out/tabs_render_all_$1.png"; }
+[ -e "$(frame_file 0)" ] || fail "the export wrote no $(frame_file 0): $(ls "$out")"
+
+# Shows the frame $1 of the export within $2 seconds: true when the picture above the
+# transport bar matches it, with the last verdict in $verdict and the screen in $3. A key
+# given as $4 is pressed before each look.
+shows_frame() {
+  local deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "${4:-}" ] || { press "$4"; sleep 1; }
+    dump_screen "$3"
+    verdict=$(pixels matches "$3" "$(frame_file "$1")" "$x0" "$y0" "$x1" $((y1 - transport)))
+    [ "$verdict" = yes ] && return 0
+    sleep 1
+  done
+  return 1
+}
+keep_pictures() { [ -z "${PEER_KEEP:-}" ] || cp -r "$work"/*.png "$out" "$PEER_KEEP"/; }
+
 xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
-previous="$work/export.png"
+shows_frame 0 90 "$work/frame0.png" F10 ||
+  { keep_pictures; fail "after Export Now the Export tab does not show frame 0: $verdict"; }
+previous="$work/frame0.png"
 for frame in 1 2; do
   press_until_changed "$previous" 60 "$work/frame$frame.png" period || fail "'.' does not change the picture"
-  sleep 2
-  dump_screen "$work/frame$frame.png"
-  verdict=$(pixels matches "$work/frame$frame.png" "$work/out/ExportImage_0/tabs_render_all_$frame.png" "$x0" "$y0" \
-    "$x1" $((y1 - transport)))
-  if [ "$verdict" != yes ]; then
-    [ -z "${PEER_KEEP:-}" ] || cp -r "$work"/*.png "$work/out" "$PEER_KEEP"/
-    fail "after '.' the Export tab does not show frame $frame: $verdict"
-  fi
+  shows_frame "$frame" 30 "$work/frame$frame.png" ||
+    { keep_pictures; fail "after '.' the Export tab does not show frame $frame: $verdict"; }
   previous="$work/frame$frame.png"
 done
 quit_program "the Render and Export tabs"

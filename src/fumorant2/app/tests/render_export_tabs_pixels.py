@@ -5,8 +5,9 @@ render_export_tabs_pixels.py colours PNG X0 Y0 X1 Y1
 render_export_tabs_pixels.py matches SCREEN FRAME X0 Y0 X1 Y1
     prints "yes" when the picture inside the rectangle, shown at its own size, has the mean
     colour of the exported FRAME composited over the panels' background, within 3 levels
-    a channel, and no pixel differs by more than 8; else what it found. The picture is found where the pixels that differ
-    from the background begin, as they begin in the composited frame.
+    a channel, and no pixel differs by more than 8; else what it found. The picture is
+    found where the pixels that differ from the background begin, as they begin in the
+    composited frame; an empty frame matches a rectangle of the background alone.
 """
 import sys
 
@@ -56,6 +57,10 @@ def main():
         screen = Image.open(args[0]).convert("RGB").crop(box)
         wanted = composited(Image.open(args[1]).convert("RGBA"))
         shown_box, wanted_box = content(screen), content(wanted)
+        # A frame with nothing in it composites to the background alone.
+        if shown_box is None and wanted_box is None:
+            print("yes")
+            return
         if shown_box is None or wanted_box is None:
             print(f"no picture (shown {shown_box}, frame {wanted_box})")
             return

@@ -12,7 +12,6 @@ set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 source "$here/peer_session.sh"
-headers() { /usr/bin/python3 "$here/panel_headers.py" "$@"; }
 area() { /usr/bin/python3 "$here/viewport_area_pixels.py" "$@"; }
 
 padding=24  # the style's content padding, at UI scale 1
@@ -21,25 +20,6 @@ row=20      # a settings row: the menu-item height less 6
 # only on a widget that the pointer already hovered in an earlier frame.
 spell=2
 
-# Waits for the header bands and sets $view ("x0 y0 x1 y1"): the viewport's band is the
-# first on the left; its view runs from under the band to the timeline's band.
-find_view() {
-  local bands left
-  for _ in $(seq 240); do
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    dump_screen "$work/screen.png"
-    bands=$(headers bands "$work/screen.png" "$X" "$Y" "$WIDTH" "$HEIGHT")
-    if [ "$(printf '%s' "$bands" | grep -c .)" -eq 4 ]; then
-      left=$(printf '%s\n' "$bands" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
-      read -r vx0 _ vx1 vy1 <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | head -n 1)"
-      read -r _ ty0 _ _ <<< "$(printf '%s\n' "$bands" | awk -v l="$left" '$1 == l' | tail -n 1)"
-      view="$vx0 $vy1 $vx1 $ty0"
-      return 0
-    fi
-    sleep 0.25
-  done
-  fail "no four header bands"
-}
 # Writes to $1 a screenshot of the view once it has not changed for 8 seconds: a paused
 # scene stops rendering after a few frames, which take seconds each on a software renderer.
 still_shot() {
