@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fumorant2/manip_util/apply_manip_handles.h"
 #include "fumorant2/manip_util/apply_manip_scale.h"
 #include "fumorant2/manip_util/node_cast.h"
 #include "fumorant2/manip_util/node_transform.h"
@@ -140,11 +141,13 @@ void apply_manip_change(overlay::Context& o, graph::Context* graph) {
         overlay::set_manip_count(o.manips, 0);
         return;
     }
-    if (o.manips.empty()) return;
     bool changed = false;
-    if (o.mode == overlay::Manip_Mode::Move) changed = apply_move(node, o.manips);
-    if (o.mode == overlay::Manip_Mode::Rotate) changed = apply_rotate(node, o.manips);
-    if (o.mode == overlay::Manip_Mode::Scale) changed = apply_scale(node, o.manips);
+    if (!o.manips.empty()) {
+        if (o.mode == overlay::Manip_Mode::Move) changed = apply_move(node, o.manips);
+        if (o.mode == overlay::Manip_Mode::Rotate) changed = apply_rotate(node, o.manips);
+        if (o.mode == overlay::Manip_Mode::Scale) changed = apply_scale(node, o.manips);
+    }
+    changed |= apply_handles(node, o.specific_manips);
     // The node is evaluated at once, so the next build places the gizmo where it went.
     if (changed && node->info->vtable.update != nullptr) node->info->vtable.update(node);
 }

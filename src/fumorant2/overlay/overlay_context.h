@@ -108,6 +108,7 @@ enum class Gizmo_Mesh : int64_t {
     Arrow_Normals = 5,
     Plane = 22,
     Bbox = 26,
+    Shape = 27,
     Move = 28,
     Rotate = 29,
     Scale = 30,
@@ -117,6 +118,9 @@ enum class Gizmo_Mesh : int64_t {
     Spot_Light = 34,
     Point_Force = 35,
     Line_Force = 36,
+    Torus_Force = 37,
+    Vector_Force = 38,
+    Vector_Force_Line = 39,
 };
 inline constexpr size_t GIZMO_MESH_COUNT = 41;
 

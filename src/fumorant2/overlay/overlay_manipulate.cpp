@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fumorant2/overlay/manip_frame.h"
+#include "fumorant2/overlay/manip_specific.h"
 
 namespace overlay {
 
@@ -221,17 +222,23 @@ void get_manip_hoverinfo(Context& overlay, uint64_t viewport_id, tessel::Rect vi
     // Scale keeps what its picking gathered: nothing while a drag runs.
     if (overlay.mode != Manip_Mode::Scale)
         overlay.transform_hovered = std::any_of(overlay.manips.begin(), overlay.manips.end(), hovered);
-    if (!(overlay.hovered && in.left_held))
-        overlay.hovered = std::any_of(overlay.manips.begin(), overlay.manips.end(), hovered);
     const bool viewport_engaged = viewport_id == in.hot_id || viewport_id == in.active_id;
     if (!viewport_engaged)
         for (Manip& m : overlay.manips) m.axis_hot = {};
-    if (!viewport_engaged) return;
+    pick_specific_manips(overlay, f, drag_under_way);
+    if (!(overlay.hovered && in.left_held))
+        overlay.hovered = std::any_of(overlay.manips.begin(), overlay.manips.end(), hovered) ||
+                          std::any_of(overlay.specific_manips.begin(), overlay.specific_manips.end(), hovered);
+    if (!viewport_engaged) {
+        for (Manip& m : overlay.specific_manips) m.axis_hot = {};
+        return;
+    }
     for (Manip& m : overlay.manips) {
         if (overlay.mode == Manip_Mode::Move) drag_move(overlay, f, in, m);
         if (overlay.mode == Manip_Mode::Rotate) drag_rotate(overlay, f, in, m);
         if (overlay.mode == Manip_Mode::Scale) drag_scale(overlay, f, in, m);
     }
+    drag_specific_manips(overlay, f, in);
 }
 
 }  // namespace overlay

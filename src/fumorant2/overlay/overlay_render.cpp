@@ -9,6 +9,8 @@
 #include "fumorant2/overlay/overlay_render_bbox.h"
 #include "fumorant2/overlay/overlay_render_lights.h"
 #include "fumorant2/overlay/overlay_render_forces.h"
+#include "fumorant2/overlay/overlay_render_shape.h"
+#include "fumorant2/overlay/overlay_render_vector.h"
 #include "fumorant2/overlay/vertex_shapes.h"
 
 namespace overlay {
@@ -56,7 +58,15 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Spot_Light: return render_spot_light;
         case Manip_Kind::Point_Force: return render_point_force;
         case Manip_Kind::Line_Force: return render_line_force;
+        case Manip_Kind::Vector_Force_Grid:
+        case Manip_Kind::Noise_Force_Grid:
+        case Manip_Kind::Point_Force_Grid:
+        case Manip_Kind::Line_Force_Grid:
+        case Manip_Kind::Torus_Force_Grid:
+        case Manip_Kind::Vorticles_Grid:
+        case Manip_Kind::Simulation_Grid: return render_vector_force;
         case Manip_Kind::Domain_Box: return render_bbox;
+        case Manip_Kind::Shape: return render_shape;
         default: return nullptr;
     }
 }

@@ -9,6 +9,8 @@
 #include "fumorant2/overlay/vertex_shapes_forces.h"
 #include "fumorant2/overlay/vertex_shapes_manip.h"
 #include "fumorant2/overlay/vertex_shapes_scale_lights.h"
+#include "fumorant2/overlay/vertex_shapes_shape.h"
+#include "fumorant2/overlay/vertex_shapes_torus_vector.h"
 
 namespace overlay {
 
@@ -200,7 +202,11 @@ Line_Points generate_gizmo_vertices(Context& overlay) {
     generate_spot_light_manip_vertices(overlay, lines);
     generate_point_force_manip_vertices(overlay, lines);
     generate_line_force_manip_vertices(overlay, lines);
+    generate_torus_force_manip_vertices(overlay, lines);
+    generate_vector_force_manip_vertices(overlay, lines);
+    generate_vector_force_line_vertices(overlay, lines);
     place_vertex_data(overlay, generate_bbox_vertices(lines), Gizmo_Mesh::Bbox);
+    generate_shape_vertices(overlay, lines);
     return lines;
 }
 

@@ -5,15 +5,8 @@
 
 #include "shaders/Overlay/overlay_intersect.glinc"
 #include "shaders/Overlay/overlay_force_shading.glinc"
+#include "shaders/Overlay/overlay_view_ray.glinc"
 
-uniform vec2 res;
-uniform vec3 cam_pos;
-uniform vec3 cam_f;
-uniform vec3 cam_r;
-uniform vec3 cam_u;
-uniform int use_ortho;
-uniform float orthographic_width;
-uniform vec2 ortho_ndc_multiplier;
 uniform vec3 light_pos;
 uniform vec3 light_to;
 uniform vec3 light_pos_outer;
@@ -28,12 +21,6 @@ in vec2 vertex;
 in vec2 horizon_ground;
 in vec3 model_pos;
 layout(location = 0) out vec4 o_color;
-
-// Where this pixel's view ray starts: the camera, or its own point of the camera plane.
-vec3 ray_origin() {
-    const vec2 n = ((gl_FragCoord.xy / res) * 2.0 - 1.0) * ortho_ndc_multiplier;
-    return use_ortho == 0 ? cam_pos : cam_pos + cam_r * n.x * orthographic_width + cam_u * n.y * orthographic_width;
-}
 
 bool hits(vec3 o, vec3 d, vec3 a, vec3 b, float radius) { return radius > 0.0 && cylIntersect(o, d, a, b, radius) > 0.0; }
 

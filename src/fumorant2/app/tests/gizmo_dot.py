@@ -24,6 +24,9 @@ gizmo_dot.py hue BEFORE AFTER X0 Y0 X1 Y1 R G B DEGREES
     hue in AFTER lies within DEGREES of the hue of (R, G, B), leaving out dim and greyish
     pixels, and prints "count x0 y0 x1 y1" with the box around them, the outermost hundredth
     on each side left out ("0 none" when there are none).
+gizmo_dot.py near BEFORE AFTER X0 Y0 X1 Y1 R G B
+    counts the pixels inside the rectangle that differ between the two pictures and lie
+    within 12 of (R, G, B) in AFTER (30 for its channels below 60), and prints the count.
 """
 import colorsys
 import math
@@ -101,6 +104,14 @@ def hue_near(before, after, box, colour, degrees):
     return f"{len(xs)} {box[0] + x0} {box[1] + y0} {box[0] + x1} {box[1] + y1}"
 
 
+def count_near(before, after, box, colour):
+    mask = changed(before, after, box).load()
+    picture = load(after).crop(box)
+    px = picture.load()
+    return sum(1 for y in range(picture.height) for x in range(picture.width)
+               if mask[x, y] and near(px[x, y], colour))
+
+
 def colours(png, cx, cy, radius):
     picture = load(png)
     px = picture.load()
@@ -156,6 +167,9 @@ def main():
     elif mode == "hue":
         box = tuple(map(int, args[2:6]))
         print(hue_near(args[0], args[1], box, tuple(map(int, args[6:9])), float(args[9])))
+    elif mode == "near":
+        box = tuple(map(int, args[2:6]))
+        print(count_near(args[0], args[1], box, tuple(map(int, args[6:9]))))
     elif mode == "white":
         picture = load(args[0])
         x, y = map(int, args[1:3])

@@ -362,8 +362,18 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_point_force_fs.glsl", "point_force.frag"},
         {"shaders/Overlay/overlay_line_force_vs.glsl", "line_force.vert"},
         {"shaders/Overlay/overlay_line_force_fs.glsl", "line_force.frag"},
+        {"shaders/Overlay/overlay_vector_force_vs.glsl", "vector_force.vert"},
+        {"shaders/Overlay/overlay_vector_force_fs.glsl", "vector_force.frag"},
+        {"shaders/Overlay/overlay_vector_force_arrow_vs.glsl", "vector_force_arrow.vert"},
+        {"shaders/Overlay/overlay_vector_force_arrow_fs.glsl", "vector_force_arrow.frag"},
+        {"shaders/Overlay/overlay_vector_force_2d_vs.glsl", "vector_force_2d.vert"},
+        {"shaders/Overlay/overlay_vector_force_2d_fs.glsl", "vector_force_2d.frag"},
+        {"shaders/Overlay/overlay_vector_force_3d_vs.glsl", "vector_force_3d.vert"},
+        {"shaders/Overlay/overlay_vector_force_3d_fs.glsl", "vector_force_3d.frag"},
         {"shaders/Overlay/overlay_bbox_vs.glsl", "bbox.vert"},
         {"shaders/Overlay/overlay_bbox_fs.glsl", "bbox.frag"},
+        {"shaders/Overlay/overlay_shape_vs.glsl", "shape.vert"},
+        {"shaders/Overlay/overlay_shape_fs.glsl", "shape.frag"},
     };
     // One run for every file: the validator's start-up costs more than a stage. It names
     // each failing file in its output.

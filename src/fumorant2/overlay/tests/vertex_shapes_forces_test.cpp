@@ -95,7 +95,8 @@ TEST_F(Force_Meshes, TheLineForceHasItsVolumeHeadsRingsStripsAndArc) {
     }
     const size_t p0 = first_point(Gizmo_Mesh::Line_Force);
     EXPECT_EQ(p0, 1950u);
-    EXPECT_EQ(lines.points.size(), 1950u + 304u + 72u) << "the box's points follow";
+    EXPECT_EQ(lines.points.size(), 1950u + 304u + 632u + 30u + 5u + 72u + 843u)
+        << "the torus force's, the vector force's, the box's and the shape's points follow";
     for (size_t r = 0; r < 2; ++r) {
         expect_xyz(lines.points[p0 + 100 * r], {1, 0, 0}, "end ring start", 1e-7f);
         expect_xyz(lines.points[p0 + 100 * r + 99], {1, 0, 0}, "end ring closes", 1.75e-7f);

@@ -168,7 +168,8 @@ TEST_F(Generated, TheLightCirclesCloseAndTheDomeStaysAbove) {
     EXPECT_NE(point(1232)[0], 0.0f) << "the second ray starts at the single-precision cosine of a quarter turn";
     const Vec3f cross_ends[] = {{0.24f, 0.24f, 0}, {-0.24f, -0.24f, 0}, {-0.24f, 0.24f, 0}, {0.24f, -0.24f, 0}};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(xyz(point(1126 + i)), cross_ends[i]) << "ground cross";
-    EXPECT_EQ(lines.points.size(), 1650u + 300u + 304u + 72u) << "then the forces' and the box's points";
+    EXPECT_EQ(lines.points.size(), 1650u + 300u + 304u + 632u + 30u + 5u + 72u + 843u)
+        << "then the forces', the box's and the shape's points";
 }
 
 }  // namespace

@@ -192,14 +192,24 @@ TEST_F(Generated, TheMeshesLieInTheirOrder) {
                   {Gizmo_Mesh::Spot_Light, 12252, 624},
                   {Gizmo_Mesh::Point_Force, 12876, 1818},
                   {Gizmo_Mesh::Line_Force, 14694, 2010},
-                  {Gizmo_Mesh::Bbox, 16704, 216}};
-    for (const auto& r : ranges) {
-        EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].first, r.first) << int(r.mesh);
-        EXPECT_EQ(o.mesh_ranges[size_t(r.mesh)].count, r.count) << int(r.mesh);
+                  {Gizmo_Mesh::Torus_Force, 16704, 5586},
+                  {Gizmo_Mesh::Vector_Force, 22290, 102},
+                  {Gizmo_Mesh::Vector_Force_Line, 22392, 18},
+                  {Gizmo_Mesh::Bbox, 22410, 216},
+                  {Gizmo_Mesh::Shape, 22626, 5016}};
+    std::array<Mesh_Range, GIZMO_MESH_COUNT> want{};
+    for (const auto& r : ranges) want[size_t(r.mesh)] = {r.first, r.count};
+    for (size_t i = 0; i < GIZMO_MESH_COUNT; ++i) {
+        EXPECT_EQ(o.mesh_ranges[i].first, want[i].first) << i;
+        EXPECT_EQ(o.mesh_ranges[i].count, want[i].count) << i;
     }
-    EXPECT_EQ(o.vertices.size(), 16920u);
-    EXPECT_EQ(lines.points.size(), 12u + 700u + 12u + 406u + 110u + 300u + 110u + 300u + 304u + 72u)
-        << "move, rotate, scale, the four lights, the two forces, then the box";
+    EXPECT_EQ(o.vertices.size(), 27642u);
+    EXPECT_EQ(lines.points.size(), 12u + 700u + 12u + 406u + 110u + 300u + 110u + 300u + 304u + 632u + 30u + 5u + 72u + 843u)
+        << "move, rotate, scale, the four lights, the three forces, the vector force box and arrow, the box, then the shape";
+    EXPECT_EQ(lines.points.size(), 3836u);
+    const auto shape = mesh(Gizmo_Mesh::Shape);
+    EXPECT_EQ(stripe_index(shape[72]), 2993) << "the shape's points come last";
+    EXPECT_EQ(stripe_index(shape.back()), 3834);
     for (const Vertex& v : mesh(Gizmo_Mesh::Plane)) EXPECT_EQ(std::bit_cast<uint32_t>(v[3]), 0x3f800000u);
     EXPECT_EQ(check_gizmo_vertices(o, lines), "");
 }

@@ -17,6 +17,8 @@
 //   forces           a Force: Point with a linear falloff left of the plume and an upright
 //                    Force: Line along a 10-unit segment right of it, both feeding the
 //                    Simulation; in the graph below Shape and the Emitter, 250 units apart
+//   noise-slice      a Force: Noise feeding the Simulation, below Shape in the graph, its
+//                    field shown as a slice across y through the middle of the domain
 // Each kind but "all" is meant for the export mode of its own node type. A third argument
 // is the Render node's output directory.
 
@@ -30,6 +32,7 @@
 #include "fumorant2/nodes/node_emitter.h"
 #include "fumorant2/nodes/node_emitter_particles.h"
 #include "fumorant2/nodes/node_force_line.h"
+#include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/nodes/node_force_point.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/registry.h"
@@ -165,7 +168,7 @@ template <typename T>
 T* add_force(graph::Context* ctx, nodes::Node_Simulation* sim, std::array<double, 2> pos) {
     auto* force = static_cast<T*>(graph::new_node(ctx->registry, graph::type_id_of<T>));
     force->pos = pos;
-    force->falloff_type = fumorant_simulator::Falloff_Type::Linear;
+    if constexpr (requires { force->falloff_type; }) force->falloff_type = fumorant_simulator::Falloff_Type::Linear;
     graph::add_node_without_selecting(ctx, force);
     return graph::link_pin_if_valid(force->outputs.at(0), graph::find_input_pin_by_label(sim, "Forces")) ? force : nullptr;
 }
@@ -187,6 +190,17 @@ bool add_forces(graph::Context* ctx, nodes::Node_Simulation* sim) {
     return true;
 }
 
+bool add_noise_slice(graph::Context* ctx, nodes::Node_Simulation* sim) {
+    auto* noise = add_force<nodes::Node_Force_Noise>(ctx, sim, {0, 500});
+    if (noise == nullptr) return false;
+    noise->visual_enable = true;
+    noise->visual_mode = fumorant_simulator::Vector_Grid_Vis_Mode::_2D_Grid;
+    noise->visual_axis = fumorant_simulator::Vector_Grid_Vis_Axis::Y;
+    noise->visual_offset_y = 0.5;
+    noise->vtable->update(noise);
+    return true;
+}
+
 bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view kind) {
     if (kind == "all") return shrink_render(ctx, 3) && set_vdb_export(ctx, 3) && set_particle_export(ctx, 3) != nullptr;
     if (kind == "keyed-volume") return set_vdb_export(ctx, 20) && key_emitter_rates(ctx, sim->timestep);
@@ -196,6 +210,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
     if (kind == "timeline-pair") return key_smoke_rate_at(ctx, 1.0, 1.5);
     if (kind == "timeline-linear") return linear_smoke_rate(ctx);
     if (kind == "forces") return add_forces(ctx, sim);
+    if (kind == "noise-slice") return add_noise_slice(ctx, sim);
     if (kind == "particle-archive") {
         nodes::Node_Export_Particles* particles = set_particle_export(ctx, 400);
         if (particles == nullptr) return false;
@@ -209,7 +224,7 @@ bool build(graph::Context* ctx, nodes::Node_Simulation* sim, std::string_view ki
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear|forces] [render directory]\n");
+        std::fprintf(stderr, "usage: make_export_project <output file> [all|keyed-volume|image-preview|particle-archive|variations|timeline-keys|timeline-pair|timeline-linear|forces|noise-slice] [render directory]\n");
         return 2;
     }
     nodes::init_node_type_globals();
