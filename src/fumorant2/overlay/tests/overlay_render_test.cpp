@@ -362,6 +362,8 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_point_force_fs.glsl", "point_force.frag"},
         {"shaders/Overlay/overlay_line_force_vs.glsl", "line_force.vert"},
         {"shaders/Overlay/overlay_line_force_fs.glsl", "line_force.frag"},
+        {"shaders/Overlay/overlay_torus_force_vs.glsl", "torus_force.vert"},
+        {"shaders/Overlay/overlay_torus_force_fs.glsl", "torus_force.frag"},
     };
     // One run for every file: the validator's start-up costs more than a stage. It names
     // each failing file in its output.
