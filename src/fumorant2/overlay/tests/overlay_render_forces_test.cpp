@@ -300,6 +300,42 @@ TEST_F(Force_Gizmos, TheTorusForceVolumeIsTwoToriAroundItsRing) {
     EXPECT_EQ(at(out(2.15))[3], 0) << "no falloff, no volume";
 }
 
+TEST_F(Force_Gizmos, TheTorusForceVolumeCoversExactlyTheRaysThatMeetTheTorus) {
+    // At a slant, so that many rays skim the tube or pass through the hole close to it and
+    // the sphere tracing leaves them to the exact solve.
+    const Vec3 eye{0, -4.5, 3};
+    const Vec3 f = normalise(eye * -1), r = normalise(cross(f, {0, 0, 1})), u = cross(r, f);
+    look_from(o, eye, f, r, u, 1);
+    torus_force(force(), {0, 0, 0}, 0, 0.5);
+    draw();
+    const double t = std::tan(std::numbers::pi / 6);
+    const Mat4 pv = jittered_view_projection(o.view_projection, 0, SIZE, SIZE);
+    const auto shifted = transform_point(pv, {0, 0, 0}), plain = transform_point(o.view_projection, {0, 0, 0});
+    const double dx = (shifted[0] - plain[0]) / plain[3] * SIZE / 2, dy = (shifted[1] - plain[1]) / plain[3] * SIZE / 2;
+    const auto meets = [&](double px, double py, double tube) {
+        const Vec3 d = normalise(f + r * ((px / SIZE * 2 - 1) * t) + u * ((py / SIZE * 2 - 1) * t));
+        const double hit = intersect_ray_torus(eye, d, 2, tube);
+        return hit > 0 && hit < 1e20;
+    };
+    int inside = 0, outside = 0;
+    for (int32_t y = 0; y < SIZE; ++y)
+        for (int32_t x = 0; x < SIZE; ++x) {
+            const double cx = x + 0.5 - dx, cy = y + 0.5 - dy;
+            // Sphere tracing counts a ray within 0.04 of the surface as a hit, and the
+            // outline takes rays half a pixel aside: leave the band around the silhouette
+            // out.
+            const bool surely_in = meets(cx, cy, 0.45), surely_out = !meets(cx, cy, 0.6);
+            if (surely_in == surely_out) continue;
+            const double a = at(x, y)[3];
+            // The ring runs inside the volume and only adds to it.
+            if (surely_in) EXPECT_GE(a, 0.39) << "in the volume at " << x << ", " << y;
+            else EXPECT_EQ(a, 0) << "beside the torus at " << x << ", " << y;
+            (surely_in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(outside, 2000);
+}
+
 TEST_F(Force_Gizmos, TheTorusForceTwistArcsShowWhileTheTwistIsNotZeroAndTheHoveredOneIsWhite) {
     // From -y: the cross-section of quarter 0 faces the camera around (2, 0, 0).
     look_from(o, {0, -6, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1);
