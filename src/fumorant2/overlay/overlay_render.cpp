@@ -67,6 +67,7 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Simulation_Grid: return render_vector_force;
         case Manip_Kind::Domain_Box: return render_bbox;
         case Manip_Kind::Shape: return render_shape;
+        case Manip_Kind::Torus_Force: return render_torus_force;
         default: return nullptr;
     }
 }
@@ -142,6 +143,7 @@ uint64_t view_key(const Context& overlay) {
         feed(h, std::array{m.screen_scale, m.max_magnitude, m.angle});
         feed(h, std::array{m.display_mode, m.arrow_type, m.axis, m.color_mode, m.max_index});
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging, m.heatmap});
+        feed(h, m.hot_index);
     }
     return h;
 }

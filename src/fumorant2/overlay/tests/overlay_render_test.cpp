@@ -374,6 +374,8 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_bbox_fs.glsl", "bbox.frag"},
         {"shaders/Overlay/overlay_shape_vs.glsl", "shape.vert"},
         {"shaders/Overlay/overlay_shape_fs.glsl", "shape.frag"},
+        {"shaders/Overlay/overlay_torus_force_vs.glsl", "torus_force.vert"},
+        {"shaders/Overlay/overlay_torus_force_fs.glsl", "torus_force.frag"},
     };
     // One run for every file: the validator's start-up costs more than a stage. It names
     // each failing file in its output.
