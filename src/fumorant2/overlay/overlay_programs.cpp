@@ -19,7 +19,7 @@ struct Program_Source {
 };
 
 // The field preview, box and shape programs join this table with their drawing.
-constexpr std::array<Program_Source, 15> sources = {{
+constexpr std::array<Program_Source, 16> sources = {{
     {Overlay_Program::Move, "shaders/Overlay/overlay_move_vs.glsl", "shaders/Overlay/overlay_move_fs.glsl"},
     {Overlay_Program::Rotate, "shaders/Overlay/overlay_rotate_vs.glsl", "shaders/Overlay/overlay_rotate_fs.glsl"},
     {Overlay_Program::Scale, "shaders/Overlay/overlay_scale_vs.glsl", "shaders/Overlay/overlay_scale_fs.glsl"},
@@ -34,6 +34,8 @@ constexpr std::array<Program_Source, 15> sources = {{
     {Overlay_Program::Point_Force, "shaders/Overlay/overlay_point_force_vs.glsl",
      "shaders/Overlay/overlay_point_force_fs.glsl"},
     {Overlay_Program::Line_Force, "shaders/Overlay/overlay_line_force_vs.glsl", "shaders/Overlay/overlay_line_force_fs.glsl"},
+    {Overlay_Program::Torus_Force, "shaders/Overlay/overlay_torus_force_vs.glsl",
+     "shaders/Overlay/overlay_torus_force_fs.glsl"},
     {Overlay_Program::Vector_Force, "shaders/Overlay/overlay_vector_force_vs.glsl",
      "shaders/Overlay/overlay_vector_force_fs.glsl"},
     {Overlay_Program::Vector_Force_Arrow, "shaders/Overlay/overlay_vector_force_arrow_vs.glsl",

@@ -57,6 +57,7 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Spot_Light: return render_spot_light;
         case Manip_Kind::Point_Force: return render_point_force;
         case Manip_Kind::Line_Force: return render_line_force;
+        case Manip_Kind::Torus_Force: return render_torus_force;
         case Manip_Kind::Vector_Force_Grid:
         case Manip_Kind::Noise_Force_Grid:
         case Manip_Kind::Point_Force_Grid:
@@ -140,6 +141,7 @@ uint64_t view_key(const Context& overlay) {
         feed(h, std::array{m.screen_scale, m.max_magnitude, m.angle});
         feed(h, std::array{m.display_mode, m.arrow_type, m.axis, m.color_mode, m.max_index});
         feed(h, std::array{m.axis_hot[0], m.axis_hot[1], m.axis_hot[2], m.center_hot, m.dragging, m.heatmap});
+        feed(h, m.hot_index);
     }
     return h;
 }

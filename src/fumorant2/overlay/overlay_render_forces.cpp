@@ -4,6 +4,7 @@
 
 #include "fumorant2/overlay/gizmo_drawing.h"
 #include "fumorant2/overlay/line_force_placement.h"
+#include "fumorant2/overlay/torus_force_placement.h"
 
 namespace overlay {
 
@@ -63,6 +64,39 @@ void render_line_force(Context& overlay, const Manip& force, const Mat4& jittere
     shader::set_uniform_i32x1(program, "infinite", u.infinite ? 1 : 0);
     shader::set_uniform_f32x1(program, "manip_scale", float(u.manip_scale));
     draw_range(overlay, Gizmo_Mesh::Line_Force);
+}
+
+void render_torus_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
+    const Torus_Force_Uniforms u = torus_force_uniforms(force, overlay, jittered);
+    shader::Render_Program& program = use_program(overlay, Overlay_Program::Torus_Force);
+    set_pass_uniforms(program, overlay, jittered, rect);
+    const struct {
+        const char* name;
+        const Mat4& value;
+    } matrices[] = {{"M", u.M},
+                    {"M_noscale", u.M_noscale},
+                    {"M_twist", u.M_twist},
+                    {"M_repel", u.M_repel},
+                    {"M_push", u.M_push},
+                    {"M_detransform", u.torus_M},
+                    {"M_dedetransform", u.torus_M_ntr},
+                    {"torus_M", u.torus_M},
+                    {"torus_M_ntr", u.torus_M_ntr}};
+    for (const auto& m : matrices) shader::set_uniform_mat44_matrix(program, m.name, to_f32(m.value));
+    shader::set_uniform_f32x3(program, "cam_pos_ortho", vec3_f32(u.cam_pos_ortho));
+    shader::set_uniform_f32x3(program, "cam_u", vec3_f32(overlay.camera_up));
+    shader::set_uniform_f32x3(program, "cam_r", vec3_f32(overlay.camera_right));
+    shader::set_uniform_f32x3(program, "light_pos", vec3_f32(force.position));
+    shader::set_uniform_f32x1(program, "light_r", float(force.size[0]));
+    shader::set_uniform_f32x1(program, "light_r2", float(force.scale[0]));
+    shader::set_uniform_f32x1(program, "light_r3", float(force.scale[1]));
+    shader::set_uniform_f32x1(program, "orthographic_width", float(overlay.orthographic_width));
+    shader::set_uniform_f32x2(program, "ortho_ndc_multiplier", {float(overlay.ortho_extent[0]), float(overlay.ortho_extent[1])});
+    shader::set_uniform_f32x1(program, "twist", float(u.twist));
+    shader::set_uniform_f32x1(program, "repel", float(u.repel));
+    shader::set_uniform_f32x1(program, "push", float(u.push));
+    shader::set_uniform_i32x1(program, "hover_mask", u.hover_mask);
+    draw_range(overlay, Gizmo_Mesh::Torus_Force);
 }
 
 }  // namespace overlay

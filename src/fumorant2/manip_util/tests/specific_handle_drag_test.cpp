@@ -25,16 +25,20 @@ struct Handle_Drag : Manip_Frame {
         return t;
     }
     const overlay::Manip& record(size_t i = 0) const { return o.specific_manips.at(i); }
+    // From (6, 4, 5) at the origin, z up: every quarter's cross-section is seen at a slant.
+    void look_from_corner() {
+        const overlay::Vec3 eye{6, 4, 5};
+        const overlay::Vec3 f = overlay::normalise(overlay::operator*(eye, -1.0));
+        const overlay::Vec3 r = overlay::normalise(overlay::cross(f, {0, 0, 1}));
+        camera.position = eye;
+        camera.forward = f;
+        camera.right = r;
+        camera.up = overlay::cross(r, f);
+    }
 };
 
 TEST_F(Handle_Drag, RepelFollowsTheLineThroughTheCameraNotTheMouseRay) {
-    const overlay::Vec3 eye{6, 4, 5};
-    const overlay::Vec3 f = overlay::normalise(overlay::operator*(eye, -1.0));
-    const overlay::Vec3 r = overlay::normalise(overlay::cross(f, {0, 0, 1}));
-    camera.position = eye;
-    camera.forward = f;
-    camera.right = r;
-    camera.up = overlay::cross(r, f);
+    look_from_corner();
     auto* t = torus(2);
     t->repel_strength = 1;
     frame(mouse);
@@ -50,6 +54,24 @@ TEST_F(Handle_Drag, RepelFollowsTheLineThroughTheCameraNotTheMouseRay) {
     release();
     EXPECT_FALSE(record().handle_hot);
     EXPECT_NEAR(t->repel_strength, 0.68, 0.01) << "the release keeps the value";
+}
+
+TEST_F(Handle_Drag, TheArcsAroundTheTubeWriteThePushStrength) {
+    look_from_corner();
+    auto* t = torus(2);
+    t->push_strength = 1;
+    t->repel_strength = 1;
+    frame(mouse);
+    // Half a gizmo unit above the ring point: the twist handle, not the repel one.
+    const auto at = seen_at({2, 0, 0.5 * record().screen_scale});
+    frame(at);
+    ASSERT_TRUE(record().axis_hot[0]);
+    frame(at, true);
+    frame({at[0], at[1] - 40}, false, true);
+    release();
+    EXPECT_NE(t->push_strength, 1) << "the record's first strength is the node's push";
+    EXPECT_EQ(t->repel_strength, 1);
+    EXPECT_EQ(t->twist_strength, 0);
 }
 
 TEST_F(Handle_Drag, TheRingArrowIsBuiltWhereItWasReleased) {
