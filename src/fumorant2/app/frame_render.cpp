@@ -50,9 +50,11 @@ void render_simulation(App& app, Project& project) {
         frame.procs.looping_swap_back(app);
     }
     const uint64_t view = viewport_view_key(app);
-    const bool redraw = frame.rendering || frame.drawn_view != view;
+    const bool redraw = frame.rendering || frame.drawn_view != view || frame.grid_behind;
     frame.procs.render_viewport(app, redraw);
-    if (redraw) frame.drawn_view = view;
+    if (!redraw) return;
+    frame.grid_behind = frame.drawn_view != view && ctx.sim_ctx.vector_grid_do;
+    frame.drawn_view = view;
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ struct Frame_Render_State {
     // The view the viewport texture was last drawn for (viewport_view_key); none before
     // the first drawing.
     std::optional<uint64_t> drawn_view;
+    // The last drawing showed a force-field preview's grid as it was filled for an earlier
+    // view (the grid is filled after the overlay is drawn): the next frame draws again.
+    bool grid_behind = false;
     // The last frame's step drew a new image: the view is still changing (a change, a
     // refinement, a transition), so the program keeps drawing frames until it settles.
     bool rendering = false;

@@ -48,8 +48,7 @@ void feed(uint64_t& h, const T& value) {
 // One kind's drawing of a node-specific manipulator, with the pass's jittered view.
 using Section = void (*)(Context& overlay, const Manip& manip, const Mat4& jittered, const renderer::Viewport_Rect& rect);
 
-// The field previews, boxes and shapes bring their sections with their drawing;
-// until then their kinds are skipped, as the camera's always is.
+// The camera's kind draws nothing of its own.
 Section section_of(Manip_Kind kind) {
     switch (kind) {
         case Manip_Kind::Point_Light: return render_point_light;
@@ -58,6 +57,7 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Spot_Light: return render_spot_light;
         case Manip_Kind::Point_Force: return render_point_force;
         case Manip_Kind::Line_Force: return render_line_force;
+        case Manip_Kind::Torus_Force: return render_torus_force;
         case Manip_Kind::Vector_Force_Grid:
         case Manip_Kind::Noise_Force_Grid:
         case Manip_Kind::Point_Force_Grid:
@@ -67,7 +67,6 @@ Section section_of(Manip_Kind kind) {
         case Manip_Kind::Simulation_Grid: return render_vector_force;
         case Manip_Kind::Domain_Box: return render_bbox;
         case Manip_Kind::Shape: return render_shape;
-        case Manip_Kind::Torus_Force: return render_torus_force;
         default: return nullptr;
     }
 }

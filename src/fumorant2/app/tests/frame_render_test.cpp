@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,31 @@ TEST_F(Frame_Render, AStaticSceneStopsRenderingOnItsThirdFrame) {
     }
     ASSERT_EQ(frame.step_modes.size(), std::size(frames));
     for (size_t i = 0; i < std::size(frames); ++i) EXPECT_EQ(frame.step_modes[i], frames[i].step) << "frame " << i;
+}
+
+// The force-field preview's grid is filled after the overlay is drawn: a frame whose view
+// changed shows the grid of the view before, so a still view is drawn once more.
+TEST_F(Frame_Render, AShownGridIsDrawnOnceMoreAfterTheViewChanges) {
+    project.viewport_tab = Viewport_Tab::Scene;
+    const auto settle = [&] {
+        for (int i = 0; i < 4; ++i) frame_render(app);
+        frame.calls.clear();
+    };
+    const auto redraws = [&] {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            frame_render(app);
+            n += int(std::count(frame.calls.begin(), frame.calls.end(), "render viewport"));
+            frame.calls.clear();
+        }
+        return n;
+    };
+    for (const bool shown : {false, true}) {
+        app.simulator_ctx->sim_ctx.vector_grid_do = shown;
+        settle();
+        app.main_ui.viewport_rect.w += 10;  // a new view
+        EXPECT_EQ(redraws(), shown ? 2 : 1) << "grid shown " << shown;
+    }
 }
 
 TEST_F(Frame_Render, APlayingProjectRendersEveryFrame) {

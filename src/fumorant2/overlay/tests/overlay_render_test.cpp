@@ -362,6 +362,8 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_point_force_fs.glsl", "point_force.frag"},
         {"shaders/Overlay/overlay_line_force_vs.glsl", "line_force.vert"},
         {"shaders/Overlay/overlay_line_force_fs.glsl", "line_force.frag"},
+        {"shaders/Overlay/overlay_torus_force_vs.glsl", "torus_force.vert"},
+        {"shaders/Overlay/overlay_torus_force_fs.glsl", "torus_force.frag"},
         {"shaders/Overlay/overlay_vector_force_vs.glsl", "vector_force.vert"},
         {"shaders/Overlay/overlay_vector_force_fs.glsl", "vector_force.frag"},
         {"shaders/Overlay/overlay_vector_force_arrow_vs.glsl", "vector_force_arrow.vert"},
@@ -374,8 +376,6 @@ TEST(Overlay_Programs, ExpandedSourcesPassTheReferenceCompiler) {
         {"shaders/Overlay/overlay_bbox_fs.glsl", "bbox.frag"},
         {"shaders/Overlay/overlay_shape_vs.glsl", "shape.vert"},
         {"shaders/Overlay/overlay_shape_fs.glsl", "shape.frag"},
-        {"shaders/Overlay/overlay_torus_force_vs.glsl", "torus_force.vert"},
-        {"shaders/Overlay/overlay_torus_force_fs.glsl", "torus_force.frag"},
     };
     // One run for every file: the validator's start-up costs more than a stage. It names
     // each failing file in its output.
