@@ -280,14 +280,17 @@ TEST_F(Move_Gizmo, TheScaleBarsStretchWithTheDrag) {
     Manip& m = o.manips[0];
     m.axis_hot = {true, false, false};
     m.dragging = true;
-    // The gizmo turned a quarter about z: its x bar lies along world y, away from the x guide.
-    m.rotation = {0, 0, std::sin(std::numbers::pi / 4), std::cos(std::numbers::pi / 4)};
+    // The gizmo turned an eighth about z: its x bar runs along the diagonal, away from the
+    // x guide, and stays inside the target to 1.5 times its length.
+    m.rotation = {0, 0, std::sin(std::numbers::pi / 8), std::cos(std::numbers::pi / 8)};
     // The bar is under a pixel thick: its red summed across a few pixels.
     const auto red_at = [&](double along) {
         const auto picture = frame();
-        const double s = o.manips[0].screen_scale;
-        const auto clip = transform_point(o.view_projection, {0, along * s, 0});
+        const double d = o.manips[0].screen_scale * along / std::numbers::sqrt2;
+        const auto clip = transform_point(o.view_projection, {d, d, 0});
         const auto x = int32_t((clip[0] / clip[3] + 1) / 2 * SIZE), y = int32_t((clip[1] / clip[3] + 1) / 2 * SIZE);
+        EXPECT_TRUE(x >= 3 && x < SIZE - 3 && y >= 0 && y < SIZE) << along << " is off the target";
+        if (!(x >= 3 && x < SIZE - 3 && y >= 0 && y < SIZE)) return false;
         double red = 0, blue = 0;
         for (int32_t dx = -3; dx <= 3; ++dx) {
             red += picture[size_t(y) * SIZE + size_t(x + dx)][0];
