@@ -15,12 +15,7 @@ make_project=$(realpath "$2")
 print_point_counts=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 ogawa_peer="$here/../../export/tests/data/ogawa_peer.py"
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
-source "$here/../../../../scripts/gl_env"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/peer_session.sh"
 sentinel="$(dirname "$exe")/.export_sentinel"
 
 # Runs the program with the arguments; the exit code must be 1 and stderr exactly the line.

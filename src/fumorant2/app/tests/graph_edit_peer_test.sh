@@ -71,9 +71,10 @@ saved | grep -q $'^link\tShape: Primitive\tShape\tEmitter: Volume\tShapes$' ||
 xdotool mousemove $((cx0 + 10)) $((cy1 - 10))
 sleep "$spell"
 xdotool click 1
-sleep 0.3
 # Ctrl+A must have been seen before Delete: on a slow frame both keys would land in one
-# frame, and the deletion would come before the selection. The selection's outlines show.
+# frame, and the deletion would come before the selection. The selection's outlines show,
+# once the click's own frame is drawn.
+wait_for_still
 selected_before=$(canvas_digest)
 press ctrl+a
 for _ in $(seq 120); do

@@ -121,8 +121,10 @@ click_at $((note_x + 140 + 210)) $((note_y + 120 - 183))
 save "after drawing a note"
 saved | grep -q $'^note\tNote 1\t' || fail "the new note holds: $(saved | grep '^note')"
 rest_at $((note_x + 20)) $((note_y + 20))
+dump_screen "$work/before-editor.png"
 xdotool click --repeat 2 --delay 100 1
-sleep 1
+# Keys sent before the editor's frame would go to the canvas.
+wait_for_change "$work/before-editor.png" 60 || fail "a double click on the note opened no editor"
 press ctrl+a
 type_text '$color=#FF0000{WWWW}'
 click_at $((note_x + 20 + 210)) $((note_y + 20 - 183))

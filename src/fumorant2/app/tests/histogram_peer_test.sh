@@ -31,13 +31,10 @@ done
 [ "$rect" != none ] || fail "no viewport picture found"
 read -r vx0 vy0 vx1 vy1 <<< "$rect"
 
-# Runs the parameter palette on the typed text; Return takes the best match.
+# Runs the parameter palette on the typed text; Return takes the best match, and the
+# panels take a moment to follow it.
 palette() {
-  press ctrl+p
-  sleep 3
-  xdotool type --delay 200 "$1"
-  sleep 3
-  press Return
+  palette_pick ctrl+p "$1"
   sleep 2
 }
 palette Shading

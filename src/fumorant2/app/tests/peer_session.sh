@@ -1,24 +1,46 @@
-# Shared by the program peers, sourced after `exe` and `here` are set: reruns the peer
-# under its own X server when there is none, a temporary HOME in `work` that goes at exit
-# with the program if it still runs, `fail`, and starting and quitting the program.
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"; fi
-source "$here/../../../../scripts/gl_env"
-
+# Shared by the program peers, sourced after `exe` and `here` are set: an X server of the
+# peer's own, a temporary HOME in `work` that goes at exit with the program and the server
+# if they still run, the peer's own link to the program, `fail`, and starting and quitting
+# the program.
 work=$(mktemp -d)
 pid=
+x_server=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$x_server" ] && kill "$x_server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-recovery="$(dirname "$exe")/recovery.fumo-recover"
-rm -f "$recovery"
+# Peers run side by side. Each has a server of its own, so windows, pointer, keyboard focus
+# and screenshots are its own; Xvfb picks a free display itself and names it once it takes
+# connections.
+start_x_server() {
+  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9> "$work/display" 2> "$work/x_server.log" &
+  x_server=$!
+  for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 "$x_server" 2>/dev/null || fail "Xvfb did not start: $(tail -3 "$work/x_server.log")"
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb named no display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+start_x_server
+source "$here/../../../../scripts/gl_env"
 
-# Writes a PNG of the whole screen. xwd walks every window on the server, and other test
-# processes create and destroy their hidden windows meanwhile: one gone mid-walk fails the
-# dump with BadWindow, so it is retried.
+# And each runs its own hard link to the program (a copy across file systems): the
+# program's folder is its "exe://", where it keeps the recovery file and the export
+# sentinel, so those are the peer's own too.
+mkdir "$work/program"
+ln "$exe" "$work/program/" 2>/dev/null || cp "$exe" "$work/program/"
+exe="$work/program/$(basename "$exe")"
+recovery="$work/program/recovery.fumo-recover"
+
+# Writes a PNG of the whole screen. xwd walks every window on the server, and the program
+# creates and destroys windows meanwhile (the splash screen, the crash reporter's): one gone
+# mid-walk fails the dump with BadWindow, so it is retried.
 dump_screen() {
   for _ in $(seq 5); do
     xwd -root -silent -out "$work/root.xwd" 2>/dev/null && break
@@ -79,8 +101,8 @@ start_program() {
   HOME="$work" XDG_DATA_HOME= FUMORANT_CONFIG="$work/config.ini" FUMO_UI_SCALE=1 "$exe" --nosplash "$@" \
     2> "$work/stderr" &
   pid=$!
-  # A search fails outright when another client's window goes away while it walks the
-  # tree (other tests share the X server), so it is retried rather than trusted once.
+  # A search fails outright when a window goes away while it walks the tree (the splash
+  # screen's), so it is retried rather than trusted once.
   wid=
   for _ in $(seq 240); do
     wid=$(xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null | head -n 1) || true

@@ -14,7 +14,8 @@ start_plain() {
   pid=$!
 }
 visible_windows() { xdotool search --onlyvisible --name '^Fumorant$' 2>/dev/null || true; }
-size_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+# Nothing for a window gone since it was found (the splash screen closing).
+size_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p' || true; }
 # The main window: a visible "Fumorant" window that is not the splash screen's 640 x 441.
 wait_for_main_window() {
   local w size

@@ -10,13 +10,10 @@
 set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-# A window manager takes over every window of its server: this test brings both.
-if [ -z "${FUMO_WINDOW_PEER_SERVER:-}" ]; then
-  FUMO_WINDOW_PEER_SERVER=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
 source "$here/peer_session.sh"
 pixels() { /usr/bin/python3 "$here/viewport_pixels.py" "$@"; }
 
+# A window manager takes over every window of its server; the server is this peer's own.
 openbox --sm-disable --startup "touch $work/wm_started" &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT

@@ -26,8 +26,8 @@ set -euo pipefail
 exe=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 app_tests="$here/../../../fumorant2/app/tests"
-# The program peers' session: its own X server when there is none, a temporary folder,
-# fail, dump_screen and quit_program. It finds scripts/ from $here, at the same depth here.
+# The program peers' session: an X server of its own, a temporary folder, fail,
+# dump_screen and quit_program. It finds scripts/ from $here, at the same depth here.
 source "$app_tests/peer_session.sh"
 pixels() { /usr/bin/python3 "$here/gallery_pixels.py" "$@"; }
 uniform() { /usr/bin/python3 "$app_tests/viewport_pixels.py" uniform "$@"; }
