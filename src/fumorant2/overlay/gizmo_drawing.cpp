@@ -144,6 +144,12 @@ std::array<float, 16> to_f32(const Mat4& m) {
     return out;
 }
 
+shader::Render_Program& use_program(Context& overlay, Overlay_Program slot) {
+    shader::Render_Program& program = *overlay.programs[size_t(slot)];
+    glUseProgram(program.handle);
+    return program;
+}
+
 void draw_mesh(const Context& overlay, Gizmo_Mesh mesh) {
     const Mesh_Range r = overlay.mesh_ranges[size_t(mesh)];
     glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));

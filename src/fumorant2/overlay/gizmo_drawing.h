@@ -21,6 +21,9 @@ void set_pass_uniforms(shader::Render_Program& program, const Context& overlay, 
 std::array<float, 16> to_f32(const Mat4& m);
 std::array<float, 3> vec3_f32(const Vec3& v);
 
+// Puts the program of `slot` in use.
+shader::Render_Program& use_program(Context& overlay, Overlay_Program slot);
+
 // The triangles of one mesh of the gizmo buffers, with the program in use.
 void draw_mesh(const Context& overlay, Gizmo_Mesh mesh);
 

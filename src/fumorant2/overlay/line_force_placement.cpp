@@ -9,7 +9,6 @@ namespace overlay {
 
 namespace {
 
-Mat4 scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
 
 // The clipped segment's ends in order along `d`; two zeros stay zeros.
 std::array<Vec3, 2> along(std::array<Vec3, 2> ends, const Vec3& d) {

@@ -8,21 +8,6 @@
 
 namespace overlay {
 
-namespace {
-
-shader::Render_Program& use_program(Context& overlay, Overlay_Program slot) {
-    shader::Render_Program& program = *overlay.programs[size_t(slot)];
-    glUseProgram(program.handle);
-    return program;
-}
-
-void draw_range(const Context& overlay, Gizmo_Mesh mesh) {
-    const Mesh_Range r = overlay.mesh_ranges[size_t(mesh)];
-    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
-}
-
-}  // namespace
-
 void render_point_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
     const Vec3& outer = force.scale;
     // Mirrored through the centre: culling the back faces then keeps the cube's far faces,
@@ -35,7 +20,7 @@ void render_point_force(Context& overlay, const Manip& force, const Mat4& jitter
     shader::set_uniform_f32x3(program, "light_pos", vec3_f32(force.position));
     shader::set_uniform_f32x1(program, "light_r", float(force.size[0]));
     shader::set_uniform_f32x1(program, "light_r2", float(outer[0]));
-    draw_range(overlay, Gizmo_Mesh::Point_Force);
+    draw_mesh(overlay, Gizmo_Mesh::Point_Force);
 }
 
 void render_line_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
@@ -63,7 +48,7 @@ void render_line_force(Context& overlay, const Manip& force, const Mat4& jittere
     shader::set_uniform_f32x1(program, "twist", float(u.twist));
     shader::set_uniform_i32x1(program, "infinite", u.infinite ? 1 : 0);
     shader::set_uniform_f32x1(program, "manip_scale", float(u.manip_scale));
-    draw_range(overlay, Gizmo_Mesh::Line_Force);
+    draw_mesh(overlay, Gizmo_Mesh::Line_Force);
 }
 
 void render_torus_force(Context& overlay, const Manip& force, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
@@ -96,7 +81,7 @@ void render_torus_force(Context& overlay, const Manip& force, const Mat4& jitter
     shader::set_uniform_f32x1(program, "repel", float(u.repel));
     shader::set_uniform_f32x1(program, "push", float(u.push));
     shader::set_uniform_i32x1(program, "hover_mask", u.hover_mask);
-    draw_range(overlay, Gizmo_Mesh::Torus_Force);
+    draw_mesh(overlay, Gizmo_Mesh::Torus_Force);
 }
 
 }  // namespace overlay

@@ -11,14 +11,6 @@ namespace overlay {
 
 namespace {
 
-std::array<float, 3> f32(const Vec3& v) { return {float(v[0]), float(v[1]), float(v[2])}; }
-
-shader::Render_Program& use(Context& overlay, Overlay_Program slot) {
-    shader::Render_Program& program = *overlay.programs[size_t(slot)];
-    glUseProgram(program.handle);
-    return program;
-}
-
 // T(position) · R(rotation) · S(across, across, along).
 Mat4 placed(const Manip& m, double across, double along) {
     Mat4 model = quaternion_matrix(m.rotation);
@@ -34,18 +26,18 @@ Mat4 placed(const Manip& m, double across, double along) {
 // The point and ambient lights split at the sphere's silhouette and cast view rays: with
 // an orthographic camera both take the eye point at the light.
 void set_light_eye(shader::Render_Program& program, const Context& overlay, const Manip& m, const Mat4& jittered) {
-    shader::set_uniform_f32x3(program, "cam_pos", f32(ortho_eye_point(overlay, jittered, m.position)));
-    shader::set_uniform_f32x3(program, "light_pos", f32(m.position));
+    shader::set_uniform_f32x3(program, "cam_pos", vec3_f32(ortho_eye_point(overlay, jittered, m.position)));
+    shader::set_uniform_f32x3(program, "light_pos", vec3_f32(m.position));
     shader::set_uniform_f32x3(program, "ground_position", overlay.ground_offset);
 }
 
 void render_look_at_light(Context& overlay, const Manip& m, const Mat4& jittered, const renderer::Viewport_Rect& rect,
                           Overlay_Program slot, const Mat4& model, Gizmo_Mesh mesh) {
-    shader::Render_Program& program = use(overlay, slot);
+    shader::Render_Program& program = use_program(overlay, slot);
     set_pass_uniforms(program, overlay, jittered, rect);
     shader::set_uniform_mat44_matrix(program, "M", to_f32(model));
-    shader::set_uniform_f32x3(program, "light_pos", f32(m.position));
-    shader::set_uniform_f32x3(program, "target_pos", f32(m.point_b));
+    shader::set_uniform_f32x3(program, "light_pos", vec3_f32(m.position));
+    shader::set_uniform_f32x3(program, "target_pos", vec3_f32(m.point_b));
     shader::set_uniform_i32x1(program, "selected", int32_t(m.part));
     draw_mesh(overlay, mesh);
 }
@@ -61,7 +53,7 @@ Mat4 spot_light_matrix(const Manip& m) {
 }
 
 void render_point_light(Context& overlay, const Manip& m, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
-    shader::Render_Program& program = use(overlay, Overlay_Program::Point_Light);
+    shader::Render_Program& program = use_program(overlay, Overlay_Program::Point_Light);
     set_pass_uniforms(program, overlay, jittered, rect);
     set_light_eye(program, overlay, m, jittered);
     shader::set_uniform_f32x1(program, "light_r", float(m.size[0]));
@@ -76,7 +68,7 @@ void render_dir_light(Context& overlay, const Manip& m, const Mat4& jittered, co
 void render_ambient_light(Context& overlay, const Manip& m, const Mat4& jittered, const renderer::Viewport_Rect& rect) {
     // The dome keeps its size on the screen.
     const double radius = 0.333 * m.screen_scale;
-    shader::Render_Program& program = use(overlay, Overlay_Program::Ambient_Light);
+    shader::Render_Program& program = use_program(overlay, Overlay_Program::Ambient_Light);
     set_pass_uniforms(program, overlay, jittered, rect);
     set_light_eye(program, overlay, m, jittered);
     shader::set_uniform_mat44_matrix(program, "M", to_f32(multiply(translation(m.position), uniform_scale(radius))));

@@ -14,8 +14,7 @@ void render_shape(Context& overlay, const Manip& shape, const Mat4& jittered, co
     if (!u) return;
     constexpr std::string_view group = "UI: Shape";
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, GLsizei(group.size()), group.data());
-    shader::Render_Program& program = *overlay.programs[size_t(Overlay_Program::Shape)];
-    glUseProgram(program.handle);
+    shader::Render_Program& program = use_program(overlay, Overlay_Program::Shape);
     set_pass_uniforms(program, overlay, jittered, rect);
     const struct {
         const char* name;

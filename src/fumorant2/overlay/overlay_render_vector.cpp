@@ -19,12 +19,6 @@ void push_group(std::string_view label) {
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, GLsizei(label.size()), label.data());
 }
 
-shader::Render_Program& use_program(Context& overlay, Overlay_Program slot) {
-    shader::Render_Program& program = *overlay.programs[size_t(slot)];
-    glUseProgram(program.handle);
-    return program;
-}
-
 // The volume's turn and place, without its size.
 Mat4 volume_frame(const Manip& m) { return multiply(translation(m.position), m.matrix); }
 

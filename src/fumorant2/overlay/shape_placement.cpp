@@ -6,7 +6,6 @@ namespace overlay {
 
 namespace {
 
-Mat4 scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
 
 Mat4 transpose(const Mat4& m) {
     Mat4 t{};

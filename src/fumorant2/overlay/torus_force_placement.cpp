@@ -12,7 +12,6 @@ namespace {
 constexpr double QUARTER = std::numbers::pi / 2;
 constexpr Vec3 X_AXIS{1, 0, 0}, Z_AXIS{0, 0, 1};
 
-Mat4 scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
 
 Mat4 chain(std::initializer_list<Mat4> factors) {
     Mat4 r = uniform_scale(1);

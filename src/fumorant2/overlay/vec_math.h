@@ -51,6 +51,7 @@ inline Mat4 quaternion_matrix(const std::array<double, 4>& q) {
 
 inline Mat4 translation(const Vec3& t) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1}; }
 inline Mat4 uniform_scale(double s) { return {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1}; }
+inline Mat4 scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
 
 // A turn by `angle` radians about the unit `axis`.
 inline Mat4 rotation(double angle, const Vec3& axis) {
