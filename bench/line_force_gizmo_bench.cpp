@@ -40,17 +40,7 @@ struct Line_Force_Scene : Node_Types_Graph {
         graph::link_pin(line->outputs[0], graph::find_input_pin_by_label(simulation, "Forces"));
         line->info->vtable.update(line);
         ctx->active_node_id = line->id;
-        const double t = 0.5773502691896258, n = 0.1, f = 10000;  // 60° across
-        overlay.camera_position = {0, -10, 0};
-        overlay.camera_forward = {0, 1, 0};
-        overlay.camera_right = {1, 0, 0};
-        overlay.camera_up = {0, 0, 1};
-        overlay.field_of_view = 60;
-        // Looking along +y with z up, then the perspective.
-        const overlay::Mat4 view = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -10, 1};
-        const overlay::Mat4 projection = {1 / t, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -1,
-                                          0, 0, -2 * f * n / (f - n), 0};
-        overlay.view_projection = overlay::multiply(projection, view);
+        look_along_y(overlay, 10);
     }
 };
 

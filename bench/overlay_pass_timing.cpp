@@ -21,3 +21,16 @@ double time_overlay_passes(benchmark::State& state, overlay::Context& overlay, i
     renderer::renderer_state_destroy(std::move(target));
     return state.iterations() > 0 ? seconds / double(state.iterations()) : 0;
 }
+
+void look_along_y(overlay::Context& overlay, double distance) {
+    const double t = 0.5773502691896258, n = 0.1, f = 10000, d = distance;
+    overlay.camera_position = {0, -d, 0};
+    overlay.camera_forward = {0, 1, 0};
+    overlay.camera_right = {1, 0, 0};
+    overlay.camera_up = {0, 0, 1};
+    overlay.field_of_view = 60;
+    const overlay::Mat4 view = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -d, 1};
+    const overlay::Mat4 projection = {1 / t, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -1,
+                                      0, 0, -2 * f * n / (f - n), 0};
+    overlay.view_projection = overlay::multiply(projection, view);
+}

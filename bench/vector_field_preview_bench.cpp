@@ -52,16 +52,7 @@ struct Noise_Preview_Scene : Node_Types_Graph {
         sim.vector_grid_density = 1;
         sim.vector_grid_max_index = -1;
         overlay.voxel_size = 1;
-        const double t = 0.5773502691896258, n = 0.1, f = 10000;  // 60° across
-        overlay.camera_position = {0, -30, 0};
-        overlay.camera_forward = {0, 1, 0};
-        overlay.camera_right = {1, 0, 0};
-        overlay.camera_up = {0, 0, 1};
-        overlay.field_of_view = 60;
-        const overlay::Mat4 view = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -30, 1};
-        const overlay::Mat4 projection = {1 / t, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -(f + n) / (f - n), -1,
-                                          0, 0, -2 * f * n / (f - n), 0};
-        overlay.view_projection = overlay::multiply(projection, view);
+        look_along_y(overlay, 30);
     }
     ~Noise_Preview_Scene() {
         fs::delete_ssbo(sim.ssbo_vector_grid);
