@@ -11,53 +11,26 @@
 #include "fumorant2/overlay/gizmo_placement.h"
 #include "fumorant2/overlay/overlay_render.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
-#include "fumorant2/renderer/tests/renderer_fixture.h"
+#include "fumorant2/overlay/tests/specific_pass_fixture.h"
 
 namespace overlay {
 namespace {
 
-using Pixel = std::array<double, 4>;  // premultiplied, 0 to 1
 
 constexpr double FRONT = 20;  // the box is 40 deep: its front face is far from its back face on the screen
 constexpr double FAINT_ALPHA = 25 / 255.0;
 const std::array<double, 3> PINK = {226 / 255.0, 113 / 255.0, 194 / 255.0};
 
-struct Bbox_Gizmo : renderer::Renderer_Gl_Test {
-    static constexpr int32_t SIZE = 128;
-    std::unique_ptr<renderer::Renderer_State> state;
-    Context o;
-    renderer::Overlay_Drawing table{};
-    std::vector<Pixel> picture;
-
+struct Bbox_Gizmo : Specific_Pass_Test {
     void SetUp() override {
-        renderer::Renderer_Gl_Test::SetUp();
-        if (IsSkipped()) return;
-        state = renderer::renderer_state_create(SIZE, SIZE);
-        ASSERT_EQ(init(o, {SIZE, SIZE}), "");
-        table = drawing(o);
+        Specific_Pass_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         o.mode = Manip_Mode::Hidden;
         // The front face 7 units away: about 16 pixels to the world unit.
         look_at_origin(o, {0, 0, FRONT + 7}, 1);
-        set_manip_count(o.specific_manips, 1);
         box().kind = Manip_Kind::Domain_Box;
     }
-    void TearDown() override {
-        if (state != nullptr) {
-            fini(o);
-            renderer::renderer_state_destroy(std::move(state));
-        }
-        renderer::Renderer_Gl_Test::TearDown();
-    }
     Manip& box() { return o.specific_manips[0]; }
-    // The first pass of a frame, whose view is jittered by a fraction of a pixel.
-    void draw() {
-        renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, 0);
-        const std::vector<renderer::Rgba8> pixels = renderer::read_rgba8(*state->overlay_texture);
-        picture.assign(pixels.size(), {});
-        for (size_t i = 0; i < pixels.size(); ++i)
-            for (size_t k = 0; k < 4; ++k) picture[i][k] = pixels[i][k] / 255.0;
-    }
-    Pixel at(int32_t x, int32_t y) const { return picture[size_t(y) * SIZE + size_t(x)]; }
     // Where a world point lands in the pass, in pixels: pixel (i, j) spans i to i + 1.
     std::array<double, 2> screen(const Vec3& p) const {
         const auto c = transform_point(jittered_view_projection(o.view_projection, 0, SIZE, SIZE), p);

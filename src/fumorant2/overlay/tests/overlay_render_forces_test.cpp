@@ -14,49 +14,15 @@
 #include "fumorant2/overlay/gizmo_placement.h"
 #include "fumorant2/overlay/torus_force_placement.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
-#include "fumorant2/renderer/tests/renderer_fixture.h"
+#include "fumorant2/overlay/tests/specific_pass_fixture.h"
 
 namespace overlay {
 namespace {
 
-using Pixel = std::array<double, 4>;  // premultiplied, 0 to 1
 
-struct Force_Gizmos : renderer::Renderer_Gl_Test {
-    static constexpr int32_t SIZE = 128;
-    std::unique_ptr<renderer::Renderer_State> state;
-    Context o;
-    renderer::Overlay_Drawing table{};
-    std::vector<Pixel> picture;
-
-    void SetUp() override {
-        renderer::Renderer_Gl_Test::SetUp();
-        if (IsSkipped()) return;
-        state = renderer::renderer_state_create(SIZE, SIZE);
-        ASSERT_EQ(init(o, {SIZE, SIZE}), "");
-        table = drawing(o);
-        set_manip_count(o.specific_manips, 1);
-    }
-    void TearDown() override {
-        if (state != nullptr) {
-            fini(o);
-            renderer::renderer_state_destroy(std::move(state));
-        }
-        renderer::Renderer_Gl_Test::TearDown();
-    }
+struct Force_Gizmos : Specific_Pass_Test {
     Manip& force() { return o.specific_manips[0]; }
-    // The first overlay pass of a frame.
-    void draw() {
-        renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, 0);
-        const std::vector<renderer::Rgba8> pixels = renderer::read_rgba8(*state->overlay_texture);
-        picture.assign(pixels.size(), {});
-        for (size_t i = 0; i < pixels.size(); ++i)
-            for (size_t k = 0; k < 4; ++k) picture[i][k] = pixels[i][k] / 255.0;
-    }
-    // Off the target: clear.
-    Pixel at(int32_t x, int32_t y) const {
-        if (x < 0 || y < 0 || x >= SIZE || y >= SIZE) return {};
-        return picture[size_t(y) * SIZE + size_t(x)];
-    }
+    using Specific_Pass_Test::at;
     // The pixel under a world point.
     std::array<int32_t, 2> pixel_of(const Vec3& p) const {
         const auto c = transform_point(o.view_projection, p);

@@ -13,38 +13,20 @@
 
 #include "fumorant2/overlay/overlay_render.h"
 #include "fumorant2/overlay/tests/overlay_camera.h"
-#include "fumorant2/renderer/tests/renderer_fixture.h"
+#include "fumorant2/overlay/tests/specific_pass_fixture.h"
 
 namespace overlay {
 namespace {
 
-using Pixel = std::array<double, 4>;  // premultiplied, 0 to 1
 using Screen = std::array<double, 2>;  // pixels from the bottom left corner
 
 const std::array<double, 3> COL_SHAPE = {89 / 255.0, 255 / 255.0, 200 / 255.0};
 
-struct Shape_Gizmo : renderer::Renderer_Gl_Test {
-    static constexpr int32_t SIZE = 128;
-    std::unique_ptr<renderer::Renderer_State> state;
-    Context o;
-    renderer::Overlay_Drawing table{};
-    std::vector<Pixel> picture;
-
+struct Shape_Gizmo : Specific_Pass_Test {
     void SetUp() override {
-        renderer::Renderer_Gl_Test::SetUp();
-        if (IsSkipped()) return;
-        state = renderer::renderer_state_create(SIZE, SIZE);
-        ASSERT_EQ(init(o, {SIZE, SIZE}), "");
-        table = drawing(o);
+        Specific_Pass_Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         o.mode = Manip_Mode::Hidden;
-        set_manip_count(o.specific_manips, 1);
-    }
-    void TearDown() override {
-        if (state != nullptr) {
-            fini(o);
-            renderer::renderer_state_destroy(std::move(state));
-        }
-        renderer::Renderer_Gl_Test::TearDown();
     }
     // The record as the builder fills it for a shape at the origin, unturned.
     Manip& shape(int64_t primitive, const Vec3& extents, double bevel = 0) {
@@ -56,14 +38,6 @@ struct Shape_Gizmo : renderer::Renderer_Gl_Test {
         m.scale = {bevel, bevel, bevel};
         m.display_mode = primitive;
         return m;
-    }
-    // The first overlay pass of a frame.
-    void draw() {
-        renderer::render_overlay(*state, &table, {0, 0, SIZE, SIZE}, 0);
-        const std::vector<renderer::Rgba8> pixels = renderer::read_rgba8(*state->overlay_texture);
-        picture.assign(pixels.size(), {});
-        for (size_t i = 0; i < pixels.size(); ++i)
-            for (size_t k = 0; k < 4; ++k) picture[i][k] = pixels[i][k] / 255.0;
     }
     Pixel at(int32_t x, int32_t y) const {
         if (x < 0 || y < 0 || x >= SIZE || y >= SIZE) return {};
