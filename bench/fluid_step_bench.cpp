@@ -5,10 +5,10 @@
 // at the measured step time, "memcpy_bytes_per_second" the host copy bandwidth measured in
 // the same run, and "bound_ratio" the step time over the time memcpy would take to move
 // the same bytes. A table of the passes is printed once per size: GPU time from GL
-// timestamps, wall time between the block's debug group markers and its share of the
-// passes' sum, counted bytes. llvmpipe runs a compute dispatch before the call returns,
-// so there the wall time is the pass's cost; its timestamps often land on the wrong
-// block. Runs on a hidden SDL window; under Xvfb that is Mesa's llvmpipe.
+// timestamps, wall time and its share of the passes' sum, counted bytes. The wall time is
+// the block's own CPU span: llvmpipe runs a compute dispatch before the call returns, so
+// there it is the pass's cost, while its timestamps often land on the wrong block. Runs
+// on a hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "fumorant2/simulator/fluid_step.h"
-#include "gl_debug/gl_debug.h"
 #include "spanprof/spanprof.h"
 #include "default_project_sim.h"
 #include "gl_bench_context.h"
@@ -105,24 +104,6 @@ struct Pass {
     int64_t calls = 0;
 };
 
-// Wall time of every debug group by name, taken in the synchronous debug callback (which
-// makes no GL call).
-struct Wall_Spans {
-    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> open;
-    std::map<std::string, double> seconds;
-};
-
-void GLAPIENTRY record_span(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
-                            const void* spans_ptr) {
-    auto& spans = *static_cast<Wall_Spans*>(const_cast<void*>(spans_ptr));
-    const auto now = std::chrono::steady_clock::now();
-    if (type == GL_DEBUG_TYPE_PUSH_GROUP) spans.open.emplace_back(std::string(message, size_t(length)), now);
-    if (type == GL_DEBUG_TYPE_POP_GROUP && !spans.open.empty()) {
-        spans.seconds[spans.open.back().first] += std::chrono::duration<double>(now - spans.open.back().second).count();
-        spans.open.pop_back();
-    }
-}
-
 void add_leaves(const spanprof::Profile_Node* node, double voxels, std::map<std::string, Pass>& passes) {
     bool has_children = false;
     for (const spanprof::Profile_Node* c = node->first_child; c != nullptr; c = c->next_sibling) {
@@ -136,6 +117,7 @@ void add_leaves(const spanprof::Profile_Node* node, double voxels, std::map<std:
     Pass& pass = passes[name];
     pass.seconds += double(spanprof::gl_queries.result(node->gpu_end->query) -
                            spanprof::gl_queries.result(node->gpu_begin->query)) * 1e-9;
+    pass.wall_seconds += double(node->end - node->begin) * 1e-9;
     pass.bytes += pass_bytes(name, voxels);
     pass.calls += 1;
 }
@@ -144,9 +126,6 @@ void add_leaves(const spanprof::Profile_Node* node, double voxels, std::map<std:
 std::map<std::string, Pass> profile_steps(fs::Context& ctx, int steps, double voxels) {
     spanprof::Profiler& p = spanprof::global();
     spanprof::init_global_state(p, spanprof::RECORDING);
-    Wall_Spans spans;
-    gl_debug::enable();
-    glDebugMessageCallback(record_span, &spans);
     std::map<std::string, Pass> passes;
     for (int i = 0; i < steps; ++i) {
         spanprof::fold_frame(p);
@@ -158,8 +137,6 @@ std::map<std::string, Pass> profile_steps(fs::Context& ctx, int steps, double vo
             add_leaves(&r->top, voxels, passes);
     }
     spanprof::fini_global_state(p);
-    gl_debug::enable();
-    for (auto& [name, pass] : passes) pass.wall_seconds = spans.seconds[name];
     return passes;
 }
 
