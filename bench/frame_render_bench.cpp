@@ -1,19 +1,25 @@
 // The per-frame render of the built-in default project with its simulation at 64^3 in the
-// viewport of the default layout at the default window size (half the window's width and
-// height; the rows the title, menu and status bars take from it are left in), not playing:
-// a frame that renders (the project time moves, so the setup hash changes) against a frame
-// of a static scene, which from its third frame on runs in No_Render. The static frame is
+// viewport of the default layout at the default window size: the program's own update
+// (title bar, panels, viewport) lays out a few UI frames on its hidden window first, and
+// the viewport scene's rectangle is the one the renders get. Not playing, a frame that
+// renders (the project time moves, so the setup hash changes) is timed against a frame of
+// a static scene, which from its third frame on runs in No_Render. The static frame is
 // meant to cost under a tenth of the rendered one; the "static_over_rendered" counter of
 // the second benchmark is that ratio in the same run. The third times one fluid step of
 // the same simulator; its "rendered_over_step" counter is the rendered frame over a step.
-// Runs on the program's own hidden window; under Xvfb that is Mesa's llvmpipe.
+// The fourth plays the project: each frame's UI update (untimed) moves the project's time
+// as the program's does, and the timed render sets up and steps the simulation, then
+// renders; "playing_over_step" is that frame over a step. Runs on the program's own
+// hidden window; under Xvfb that is Mesa's llvmpipe.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "fumorant2/app/app.h"
+#include "fumorant2/app/frame_update.h"
 #include "fumorant2/nodes/node_simulation.h"
 #include "fumorant2/nodes/registry.h"
 #include "fumorant2/project/lifecycle.h"
@@ -21,14 +27,21 @@
 #include "fumorant2/default_project/default_project.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/resources.h"
+#include "fumorant2/ui/panel_layout.h"
+#include "fumorant2/ui/ui_settings.h"
 #include "fumorant2/startup/startup.h"
 #include "gl_debug/gl_debug.h"
 #include "graph/walks.h"
+#include "tessel/icons.h"
 #include "tessel/sdl/init.h"
+#include "tessel/sdl/step.h"
 
 namespace {
 
 using namespace fumorant2;
+
+// The program's update of one UI frame on the hidden window.
+void ui_frame(App& app) { tessel_sdl::step(app.platform_state); }
 
 App* make_app() {
     static App* app = [] {
@@ -36,14 +49,22 @@ App* make_app() {
         auto* a = new App;
         if (init_services(a->services) != Service_Failure::None) return static_cast<App*>(nullptr);
         nodes::register_all_node_types(a->node_registry);
+        init_ui_node_registry(a->ui_node_registry);
         tessel_sdl::Init_Options options;
         options.taskpool_ctx = &a->services.taskpool;
         options.vfsys_ctx = &a->services.vfsys;
         options.assetry_ctx = &a->services.assetry;
         options.renderer_backend = "gl";
+        options.user_data = a;
+        options.update_proc = [](tessel_sdl::Platform_State*, void* user) { frame_update(*static_cast<App*>(user)); };
+        // A hidden window has no focus: a step would otherwise wait for input.
+        options.keep_awake_proc = [](tessel_sdl::Platform_State*, void*) { return true; };
         a->platform_state = tessel_sdl::init(options);
         if (a->platform_state == nullptr) return static_cast<App*>(nullptr);
         gl_debug::enable();
+        tessel::init_icons(a->platform_state->ctx);
+        create_default_layout(&a->main_ui.panel_tree);
+        apply_ui_settings(a->settings.general, a->platform_state->ctx);
         a->simulator_ctx = std::make_unique<fumorant_simulator::Context>();
         a->simulator_ctx->vfsys_ctx = &a->services.vfsys;
         a->simulator_ctx->assetry_ctx = &a->services.assetry;
@@ -61,9 +82,14 @@ App* make_app() {
         // Nothing steps the project's time here: the simulation only steps while playing.
         current_project->playing = false;
         a->settings.general.frame_limit = 0;
-        const tessel_sdl::Init_Options window;
-        a->main_ui.viewport_rect = {0, 0, window.width / 2, window.height / 2};
-        a->main_ui.viewport_view_id = 1;
+        // The UI update would write a recovery file beside the bench.
+        a->settings.general.recovery_autosave_interval = 0;
+        // The panels take their places over the first frames.
+        for (int i = 0; i < 3; ++i) ui_frame(*a);
+        if (a->main_ui.viewport_view_id == 0) return static_cast<App*>(nullptr);
+        const tessel::Rect& r = a->main_ui.viewport_rect;
+        std::printf("Viewport of the default layout at %dx%d: %dx%d at (%d, %d)\n", a->platform_state->ctx->io.window_size[0],
+                    a->platform_state->ctx->io.window_size[1], r.w, r.h, r.x, r.y);
         return a;
     }();
     return app;
@@ -85,6 +111,7 @@ double run_frames(App& app, benchmark::State& state, bool moving) {
 }
 
 double rendered_seconds = 0;
+double step_seconds = 0;
 
 void BM_FrameRender_Raytracer(benchmark::State& state) {
     App* app = make_app();
@@ -114,11 +141,40 @@ void BM_FluidStepOfTheFrame(benchmark::State& state) {
         fumorant_simulator::do_step(sim);
         glFinish();
     }
-    const double seconds =
+    step_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    if (seconds > 0 && rendered_seconds > 0) state.counters["rendered_over_step"] = rendered_seconds / seconds;
+    if (step_seconds > 0 && rendered_seconds > 0) state.counters["rendered_over_step"] = rendered_seconds / step_seconds;
 }
 BENCHMARK(BM_FluidStepOfTheFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Last: it moves the project on, which the other benchmarks would then render.
+void BM_FrameRender_Playing(benchmark::State& state) {
+    App* app = make_app();
+    if (app == nullptr) return state.SkipWithError("no GL context or default project");
+    current_project->playing = true;
+    for (int i = 0; i < 3; ++i) {  // the first played frames
+        ui_frame(*app);
+        frame_render(*app);
+    }
+    double total = 0;
+    int64_t stepped = 0;
+    for (auto _ : state) {
+        ui_frame(*app);
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        frame_render(*app);
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        stepped += app->simulator_ctx->sim_ctx.should_step ? 1 : 0;
+    }
+    current_project->playing = false;
+    if (stepped == 0) return state.SkipWithError("the playing frames did not step the simulation");
+    if (state.iterations() > 0 && step_seconds > 0)
+        state.counters["playing_over_step"] = total / double(state.iterations()) / step_seconds;
+}
+BENCHMARK(BM_FrameRender_Playing)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 }  // namespace
 
