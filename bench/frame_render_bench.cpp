@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 
@@ -88,8 +89,9 @@ App* make_app() {
         for (int i = 0; i < 3; ++i) ui_frame(*a);
         if (a->main_ui.viewport_view_id == 0) return static_cast<App*>(nullptr);
         const tessel::Rect& r = a->main_ui.viewport_rect;
-        std::printf("Viewport of the default layout at %dx%d: %dx%d at (%d, %d)\n", a->platform_state->ctx->io.window_size[0],
-                    a->platform_state->ctx->io.window_size[1], r.w, r.h, r.x, r.y);
+        const std::array<int32_t, 2> window = a->platform_state->ctx->io.window_size;
+        std::printf("Viewport of the default layout at %dx%d: %dx%d at (%d, %d)\n", window[0], window[1], r.w, r.h, r.x,
+                    r.y);
         return a;
     }();
     return app;
@@ -143,7 +145,8 @@ void BM_FluidStepOfTheFrame(benchmark::State& state) {
     }
     step_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-    if (step_seconds > 0 && rendered_seconds > 0) state.counters["rendered_over_step"] = rendered_seconds / step_seconds;
+    if (step_seconds > 0 && rendered_seconds > 0)
+        state.counters["rendered_over_step"] = rendered_seconds / step_seconds;
 }
 BENCHMARK(BM_FluidStepOfTheFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

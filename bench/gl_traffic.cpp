@@ -390,7 +390,8 @@ bool self_check() {
         glDispatchCompute(1, 1, 1);
         glPopDebugGroup();
     }
-    const Work expected{.read_bytes = (2 << 20) + (64 << 10), .written_bytes = 2 << 20, .buffer_bytes = 1000, .calls = 1};
+    const Work expected{
+        .read_bytes = (2 << 20) + (64 << 10), .written_bytes = 2 << 20, .buffer_bytes = 1000, .calls = 1};
     const Work& got = groups["check"];
     const bool ok = groups.size() == 1 && got.read_bytes == expected.read_bytes &&
                     got.written_bytes == expected.written_bytes && got.buffer_bytes == expected.buffer_bytes &&
