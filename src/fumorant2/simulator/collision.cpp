@@ -58,18 +58,17 @@ void prepare_collision(Context& ctx) {
     const auto& sim = ctx.sim_ctx;
     constexpr auto program = Program_Type::Prepare_Collision;
     Profile_Block block(fmt::format("Prepare Collision Depth {}", sim.uniforms_distance_ops_colliders_max_depth));
-    // One clear opens the tiles far from colliders, most of the grid; without a collider on
-    // the fluid every corner point is free and no velocity is written, so it is all.
-    if (ctx.skip_idle_work) {
+    // Without a collider on the fluid every corner point is free, so the pass would write
+    // "all open" everywhere and no velocity.
+    if (ctx.skip_idle_work && !collider_acts_on_fluid(sim.collision_uniforms)) {
         clear_open(ctx, N::Collision0);
-        if (!collider_acts_on_fluid(sim.collision_uniforms)) return;
+        return;
     }
     bind_program(ctx, program);
     set_uniforms_colliders(ctx, program);
     set_uniform_f32(ctx, program, "time_in_seconds", float(sim.simulation_time));
     set_uniform_f32(ctx, program, "reciprocal_timestep", sim.timestep);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", chain(ctx, N::Velocity).size);
-    set_uniform_bool(ctx, program, "u_open_cleared", ctx.skip_idle_work);
     for (uint32_t i = 0; i < 4; ++i) {
         texture_bind_texture(ctx, N(uint32_t(N::Animation_SDF_Velocity0) + i), i, 0);
         texture_bind_texture(ctx, N(uint32_t(N::Animation_Mask0) + i), 4 + i, 0);
@@ -175,9 +174,6 @@ void extrapolate_collider_voxels(Context& ctx, Texture_Name voxels, int32_t upsc
     bind_program(ctx, program);
     set_uniform_i32(ctx, program, "u_upscale", upscale);
     set_uniform_f32(ctx, program, "u_fudge", ctx.sim_ctx.collision_fudge);
-    // Most voxels are copied unchanged: one copy of the texture spares their stores.
-    if (ctx.skip_idle_work) texture_chain_copy3D(ctx, voxels, 0, voxels, 1);
-    set_uniform_bool(ctx, program, "u_copied", ctx.skip_idle_work);
     texture_bind_texture(ctx, voxels, 0, 0);
     texture_bind_texture(ctx, N::Collision0, 1, 0);
     texture_bind_texture(ctx, N::Workgroup_Mask_8, 2, 0);

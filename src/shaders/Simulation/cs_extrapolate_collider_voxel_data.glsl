@@ -10,7 +10,6 @@ layout(binding = 2) uniform usampler3D workgroup_mask_sampler;
 layout(binding = 0) writeonly uniform image3D voxel_image;
 uniform int u_upscale;
 uniform float u_fudge;
-uniform bool u_copied;  // voxel_image already holds a copy of the voxels: only refills are stored
 
 bool open_voxel(ivec3 g, ivec3 size) {
     if (any(lessThan(g, ivec3(0))) || any(greaterThanEqual(g, size))) return false;
@@ -21,8 +20,9 @@ void main() {
     ivec3 g = ivec3(gl_GlobalInvocationID);
     ivec3 size = textureSize(voxel_sampler, 0);
     if (any(greaterThanEqual(g, size))) return;
+    vec4 value = texelFetch(voxel_sampler, g, 0);
     if (texelFetch(workgroup_mask_sampler, (g / 8) / u_upscale, 0).x == 0u || open_voxel(g, size)) {
-        if (!u_copied) imageStore(voxel_image, g, texelFetch(voxel_sampler, g, 0));
+        imageStore(voxel_image, g, value);
         return;
     }
     float open = 0.0;

@@ -11,7 +11,6 @@ layout(binding = 0, rgba16f) uniform writeonly image3D velocity_image;
 layout(binding = 1, r8ui) uniform writeonly uimage3D collision_image;
 uniform float reciprocal_timestep;
 uniform ivec3 size;
-uniform bool u_open_cleared;  // the mask is already cleared open: tiles far from colliders store nothing
 
 // The 9^3 corner points of the tile, each evaluated once: (velocity sum, count).
 shared uvec2 corners[729];
@@ -20,7 +19,7 @@ void main() {
     ivec3 w = ivec3(gl_WorkGroupID);
     ivec3 g = ivec3(gl_GlobalInvocationID);
     if (texelFetch(workgroup_mask_8_sampler, w, 0).x == 0u) {  // the same for the whole group
-        if (!u_open_cleared) imageStore(collision_image, g, uvec4(255u));
+        imageStore(collision_image, g, uvec4(255u));
         return;
     }
     for (int i = int(gl_LocalInvocationIndex); i < 729; i += 512) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-
 #include "fumorant2/simulator/projection.h"
 
 #include "fumorant2/simulator/storage_buffers.h"
@@ -283,32 +281,6 @@ TEST_F(Collision_Test, ShortcutsMatchThePlainPasses) {
         const auto plain = run(false);
         const auto fast = run(true);
         expect_same_texels(fast, plain, fields, scene.name);
-    }
-}
-
-// Copying the voxels whole and storing only the refilled ones leaves the same texture, bit
-// for bit, as storing every voxel, over a spare texture that holds another step's values.
-TEST_F(Collision_Test, ExtrapolationShortcutMatchesThePlainPass) {
-    const std::vector<float> voxels = swirling_velocity();
-    for (float fudge : {0.0f, 1.0f}) {
-        ctx.sim_ctx.collision_fudge = fudge;
-        auto run = [&](bool skip) {
-            ctx.skip_idle_work = skip;
-            write(N::Advection, voxels, 4);
-            write(N::Advection, constant_velocity(5), 4, 1);
-            clear_box(N::Collision0, {0, 0, 0}, {32, 32, 32}, 255);
-            clear_box(N::Collision0, {6, 3, 0}, {11, 32, 20}, 0);
-            clear_box(N::Workgroup_Mask_8, {0, 0, 0}, {4, 4, 4}, 0);
-            clear_box(N::Workgroup_Mask_8, {1, 0, 0}, {2, 4, 4}, 1);  // x 8 to 15 only
-            extrapolate_collider_voxels(ctx, N::Advection, 1);
-            return read<float>(N::Advection, 4, 1);
-        };
-        const auto plain = run(false);
-        const auto fast = run(true);
-        size_t differing = 0;
-        for (size_t i = 0; i < plain.size(); ++i)
-            differing += std::bit_cast<uint32_t>(fast[i]) != std::bit_cast<uint32_t>(plain[i]);
-        EXPECT_EQ(differing, 0u) << "fudge " << fudge;
     }
 }
 
