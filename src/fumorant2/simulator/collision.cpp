@@ -40,10 +40,30 @@ void workgroup_mask(Context& ctx) {
     execute_compute(ctx, program, chain(ctx, N::Workgroup_Mask_8).size, true);
 }
 
+// Whether a collider the pass would evaluate acts on the fluid. A count beyond the uniform
+// array is left to the pass.
+bool collider_acts_on_fluid(const Uniforms_Colliders& colliders) {
+    if (colliders.colliderCount > int32_t(colliders.collider.size())) return true;
+    for (int32_t i = 0; i < colliders.colliderCount; ++i)
+        if ((colliders.collider[size_t(i)].flags & uint32_t(Advect_Collider_Flags::VOLUME_COLLIDER)) != 0) return true;
+    return false;
+}
+
+void clear_open(Context& ctx, N mask) {
+    const uint8_t open = 255;
+    glClearTexImage(GLuint(chain_handle(chain(ctx, mask), 0)), 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, &open);
+}
+
 void prepare_collision(Context& ctx) {
     const auto& sim = ctx.sim_ctx;
     constexpr auto program = Program_Type::Prepare_Collision;
     Profile_Block block(fmt::format("Prepare Collision Depth {}", sim.uniforms_distance_ops_colliders_max_depth));
+    // Without a collider on the fluid every corner point is free, so the pass would write
+    // "all open" everywhere and no velocity.
+    if (ctx.skip_idle_work && !collider_acts_on_fluid(sim.collision_uniforms)) {
+        clear_open(ctx, N::Collision0);
+        return;
+    }
     bind_program(ctx, program);
     set_uniforms_colliders(ctx, program);
     set_uniform_f32(ctx, program, "time_in_seconds", float(sim.simulation_time));
@@ -98,7 +118,11 @@ void boundaries(Context& ctx) {
         texture_bind_texture(ctx, mask, 0, 0);
         texture_bind_image(ctx, mask, 0, 0);
         texture_bind_image(ctx, N::Velocity, 1, 0);
-        if (level > 0)
+        // The coarse masks' interiors are open and written by no pass: opening the faces
+        // opens the whole mask, which one clear does without six dispatches.
+        if (level > 0 && ctx.skip_idle_work)
+            clear_open(ctx, mask);
+        else if (level > 0)
             for (uint32_t dir = 0; dir < 3; ++dir)
                 for (int upper = 0; upper < 2; ++upper)
                     face_pass(ctx, dir, upper ? int32_t(size[dir]) - 1 : 0, 255, false, true, dir == 2 && upper,

@@ -38,6 +38,14 @@ void bind_level(Context& ctx, const Multigrid_Level& l) {
     texture_bind_texture(ctx, N::Workgroup_Mask_16, 3, 0);
 }
 
+// One work group covers a level of up to 16^3 corners. On llvmpipe a dispatch costs more
+// than such a level's work, so its corner iterations run in one dispatch.
+bool solves_in_one_dispatch(const Context& ctx, Program_Type program, std::array<uint32_t, 3> size) {
+    const bool corner =
+        program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR;
+    return ctx.skip_idle_work && corner && size[0] <= 16 && size[1] <= 16 && size[2] <= 16;
+}
+
 constexpr std::array<std::array<int32_t, 3>, 8> sor_pass_offsets = {
     {{0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 1, 0}, {0, 0, 1}}};
 
@@ -77,6 +85,21 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
     if (program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR ||
         program == Program_Type::Iterate_Vertex_Collision_SOR)
         set_tile_bounds(ctx, program, size);
+    if (program == Program_Type::Iterate_Vertex_Collision)
+        set_uniform_bool(ctx, program, "u_skip_open_tiles", ctx.skip_idle_work);
+    const bool one_dispatch = iterations > 0 && solves_in_one_dispatch(ctx, program, size);
+    if (program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR)
+        set_uniform_i32(ctx, program, "u_tile_iterations", one_dispatch ? int32_t(iterations) : 0);
+    if (one_dispatch) {
+        // The result and the iterate before it land where the rotations below expect them.
+        bind_level(ctx, l);
+        texture_bind_image(ctx, l.x, 0, iterations);
+        texture_bind_image(ctx, l.x, 1, iterations - 1);
+        texture_bind_image(ctx, l.x, 2, iterations);
+        execute_compute(ctx, program, half_extent(size), true);
+        for (int64_t it = 0; it < iterations; ++it) rotate_texture_chain(chain(ctx, l.x));
+        return;
+    }
     for (int64_t it = 0; it < iterations; ++it) {
         bind_level(ctx, l);
         if (program == Program_Type::Iterate_Vertex_Collision_SOR) {

@@ -71,5 +71,36 @@ TEST_F(IdleWorkSkip, StepsMatchThePlainPasses) {
     expect_same_field(fast[2], plain[2], "extra divergence");
 }
 
+// With the floor blocked, with and without a ball collider on the fluid above the
+// emitter: the collision and solver shortcuts (masks cleared open, the coarsest level's
+// iterations in one dispatch, the vertex correction without openness in open tiles)
+// leave the fields as the plain passes do.
+TEST_F(IdleWorkSkip, StepsWithABlockedFloorAndCollidersMatchThePlainPasses) {
+    for (bool collider : {false, true}) {
+        test_nodes::Sphere_Emitter_Scene scene;
+        scene.sim->blocking_floor = true;
+        if (collider) {
+            auto* node = scene.project.add<nodes::Node_Collider>();
+            auto* ball = scene.project.add<nodes::Node_Shape_Primitive>();
+            node->collider_active = true;
+            node->mode = nodes::Volume_Particle_Mode::Volume;
+            node->velocity_transfer = 50;
+            ball->shape_active = true;
+            ball->type = fs::Primitive_Emit_Type::Sphere;
+            ball->sphere_radius = 0.4;
+            ball->transform.position = {0.1, 0, -0.2};
+            test_nodes::link(ball, 0, graph::find_input_pin_by_label(node, "Shapes"));
+            test_nodes::link(node, 0, graph::find_input_pin_by_label(scene.sim, "Colliders"));
+        }
+        const auto plain = run(scene.project, false, 12);
+        const auto fast = run(scene.project, true, 12);
+        const char* what = collider ? "collider" : "no collider";
+        EXPECT_EQ(ctx.sim_ctx.collision_uniforms.colliderCount, collider ? 1 : 0) << what;
+        expect_same_field(fast[0], plain[0], "velocity");
+        expect_same_field(fast[1], plain[1], "voxel data");
+        expect_same_field(fast[2], plain[2], "extra divergence");
+    }
+}
+
 }  // namespace
 }  // namespace fumorant2

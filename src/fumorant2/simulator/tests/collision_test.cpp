@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fumorant2/simulator/projection.h"
+
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "step_fixture.h"
@@ -23,9 +25,98 @@ protected:
                            bytes ? static_cast<const void*>(&byte) : &value);
     }
 
+    // A sphere of radius 2.5 at (16, 16, 16), one voxel further along x than in the step
+    // before, as the only collider, with the given flags; the fixture deletes its buffer.
+    void add_moving_sphere(uint32_t flags) {
+        auto& sim = ctx.sim_ctx;
+        Distance_Op sphere;
+        sphere.rot = sphere.previous_rot = {0, 0, 0, 1};
+        sphere.pos = {16, 16, 16};
+        sphere.previous_pos = {15, 16, 16};
+        sphere.scale = sphere.previous_scale = 1;
+        sphere.type = 0;
+        sphere.params[0] = 2.5f;
+        sphere.is_moving = 1;
+        sim.uniforms_distance_ops_colliders = {sphere};
+        if (sim.ssbo_distance_fields_collider == 0) {
+            auto buffer = create_ssbo(sizeof(Distance_Op));
+            ASSERT_TRUE(buffer.has_value());
+            sim.ssbo_distance_fields_collider = *buffer;
+        }
+        sim.collision_uniforms.colliderCount = 1;
+        sim.collision_uniforms.collider[0].num_shapes = 1;
+        sim.collision_uniforms.collider[0].velocity_transfer_volume = 1;
+        sim.collision_uniforms.collider[0].flags = flags;
+    }
+
     std::vector<float> constant_velocity(float v) {
         const auto& s = chain(N::Velocity).size;
         return std::vector<float>(size_t(s[0]) * s[1] * s[2] * 4, v);
+    }
+
+    std::vector<float> swirling_velocity() {
+        std::vector<float> v = constant_velocity(0);
+        uint32_t seed = 7;
+        for (float& c : v) {
+            seed = seed * 1664525u + 1013904223u;
+            c = float(seed >> 8) / float(1u << 24) * 4 - 2;
+        }
+        return v;
+    }
+
+    // The blocked faces and the colliders of a comparison between the shortcuts and the
+    // plain passes: the collider flags, 0 for no collider.
+    struct Shortcut_Scene {
+        const char* name;
+        bool floor, minus_x, plus_y;
+        uint32_t collider_flags;
+    };
+    static constexpr Shortcut_Scene shortcut_scenes[] = {
+        {"nothing blocked", false, false, false, 0},
+        {"floor and minus x", true, true, false, 0},
+        {"a shown collider that lets the fluid through, plus y", false, false, true, 1},
+        {"a collider on the fluid, floor", true, false, false, 16},
+    };
+
+    void set_scene(const Shortcut_Scene& scene) {
+        auto& sim = ctx.sim_ctx;
+        sim.blocking_floor = scene.floor;
+        sim.blocking_minus_x = scene.minus_x;
+        sim.blocking_plus_y = scene.plus_y;
+        if (scene.collider_flags != 0)
+            add_moving_sphere(scene.collider_flags);
+        else
+            sim.collision_uniforms.colliderCount = 0;
+    }
+
+    // Every texel of the named chains' current textures, as bytes.
+    std::vector<std::vector<uint8_t>> snapshot(std::initializer_list<N> names) {
+        std::vector<std::vector<uint8_t>> out;
+        for (N name : names) {
+            const auto& c = chain(name);
+            std::vector<uint8_t> bytes(size_t(c.size[0]) * c.size[1] * c.size[2] * 16);
+            glFinish();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            const bool integer = c.internal == Internal_Texture_Format::R8UI || c.internal == Internal_Texture_Format::R32UI;
+            glGetTextureImage(GLuint(c.current_handle), 0, integer ? GL_RGBA_INTEGER : GL_RGBA,
+                              integer ? GL_UNSIGNED_INT : GL_FLOAT, GLsizei(bytes.size()), bytes.data());
+            out.push_back(std::move(bytes));
+        }
+        return out;
+    }
+
+    static void expect_same_texels(const std::vector<std::vector<uint8_t>>& fast,
+                                   const std::vector<std::vector<uint8_t>>& plain, std::initializer_list<N> names,
+                                   const char* scene) {
+        ASSERT_EQ(fast.size(), plain.size());
+        size_t k = 0;
+        for (N name : names) {
+            const auto& f = fast[k];
+            const auto& p = plain[k++];
+            size_t differing = 0;
+            for (size_t i = 0; i < p.size(); ++i) differing += f[i] != p[i];
+            EXPECT_EQ(differing, 0u) << scene << ": " << binser::enum_name(name);
+        }
     }
 };
 
@@ -117,22 +208,7 @@ TEST_F(Collision_Test, FacesThatShareAnEdgeAreOrdered) {
 
 TEST_F(Collision_Test, MovingSphereClosesCornersAndSetsItsVelocity) {
     auto& sim = ctx.sim_ctx;
-    Distance_Op sphere;
-    sphere.rot = sphere.previous_rot = {0, 0, 0, 1};
-    sphere.pos = {16, 16, 16};
-    sphere.previous_pos = {15, 16, 16};
-    sphere.scale = sphere.previous_scale = 1;
-    sphere.type = 0;
-    sphere.params[0] = 2.5f;
-    sphere.is_moving = 1;
-    sim.uniforms_distance_ops_colliders = {sphere};
-    auto buffer = create_ssbo(sizeof(Distance_Op));
-    ASSERT_TRUE(buffer.has_value());
-    sim.ssbo_distance_fields_collider = *buffer;
-    sim.collision_uniforms.colliderCount = 1;
-    sim.collision_uniforms.collider[0].num_shapes = 1;
-    sim.collision_uniforms.collider[0].velocity_transfer_volume = 1;
-    sim.collision_uniforms.collider[0].flags = 16;  // acts on the fluid
+    add_moving_sphere(16);  // acts on the fluid
     write(N::Velocity, constant_velocity(3), 4);
     do_prepare_collision(ctx);
     const auto mask = read<uint8_t>(N::Collision0, 1);
@@ -184,6 +260,52 @@ TEST_F(Collision_Test, ExtrapolationRefillsClosedVoxels) {
         const auto out = read<float>(N::Advection, 4, 1);
         const size_t i = size_t((c.voxel[2] * 32 + c.voxel[1]) * 32 + c.voxel[0]) * 4;
         EXPECT_NEAR(out[i], c.expected, 0.01f) << c.fudge << " " << c.voxel[0] << " " << c.tile;
+    }
+}
+
+// The shortcuts (a mask cleared open where no collider acts on the fluid, the coarse
+// masks opened by one clear) leave every collision field bit for bit as the plain passes
+// do, over a mask that still holds another step's values.
+TEST_F(Collision_Test, ShortcutsMatchThePlainPasses) {
+    const std::initializer_list<N> fields = {N::Collision0, N::Collision1, N::Collision2, N::Collision3,
+                                             N::Collision4, N::Velocity, N::Workgroup_Mask_8, N::Workgroup_Mask_16};
+    for (const Shortcut_Scene& scene : shortcut_scenes) {
+        set_scene(scene);
+        auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            write(N::Velocity, swirling_velocity(), 4);
+            clear_box(N::Collision0, {0, 0, 0}, {32, 32, 32}, 7);
+            do_prepare_collision(ctx);
+            return snapshot(fields);
+        };
+        const auto plain = run(false);
+        const auto fast = run(true);
+        expect_same_texels(fast, plain, fields, scene.name);
+    }
+}
+
+// A whole projection with the solver's shortcuts (the coarsest level's iterations in one
+// dispatch, the vertex correction without openness in tiles far from colliders) ends in
+// the same pressure and velocity, bit for bit, as with the plain passes.
+TEST_F(Collision_Test, ProjectionShortcutsMatchThePlainPasses) {
+    const std::initializer_list<N> fields = {N::Velocity, N::Pressure, N::Pressure_Accumulate, N::X1, N::X2};
+    for (const Shortcut_Scene& scene : shortcut_scenes) {
+        set_scene(scene);
+        auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            for (int64_t offset : {0, 1}) {
+                write(N::Velocity, swirling_velocity(), 4, offset);
+                for (N x : {N::Pressure, N::Pressure_Accumulate, N::Divergence, N::X1, N::B1, N::X2, N::B2}) {
+                    const auto& size = chain(x).size;
+                    write(x, std::vector<float>(size_t(size[0]) * size[1] * size[2], 0.0f), 1, offset);
+                }
+            }
+            do_projection(ctx);
+            return snapshot(fields);
+        };
+        const auto plain = run(false);
+        const auto fast = run(true);
+        expect_same_texels(fast, plain, fields, scene.name);
     }
 }
 

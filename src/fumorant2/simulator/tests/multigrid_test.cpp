@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <bit>
 #include <cmath>
 
 #include "step_fixture.h"
@@ -240,6 +243,63 @@ TEST_F(Multigrid_Test, ProlongationAddsTheInterpolatedCorrection) {
                 e += coarse_at(i / 2 + (c & 1) * (i % 2), j / 2 + ((c >> 1) & 1) * (j % 2), k / 2 + (c >> 2) * (k % 2));
         ASSERT_NEAR(fine[ref.at(i, j, k)], x[ref.at(i, j, k)] + e / 8, 4e-3) << i << " " << j << " " << k;
     });
+}
+
+// A level that one work group covers runs all its corner iterations in one dispatch; the
+// result and the iterate before it, in the chain's textures after its rotations, equal
+// those of a dispatch per iteration or phase, bit for bit.
+TEST_F(Multigrid_Test, SingleTileSolveMatchesThePhaseDispatches) {
+    using P = Program_Type;
+    struct Case {
+        P program;
+        float omega;
+        int32_t level;
+        int64_t iterations;
+        bool blocked_floor;  // coarse levels stage their cells' openness only along blocked faces
+    } cases[] = {
+        {P::Iterate_Corner_Collision_SOR, 1.7f, 1, 24, true}, {P::Iterate_Corner_Collision_SOR, 1.7f, 2, 1, false},
+        {P::Iterate_Corner_Collision_SOR, 1.2f, 2, 5, true},  {P::Iterate_Corner_Collision_SOR, 1.2f, 1, 2, false},
+        {P::Iterate_Corner_Collision, 0.8f, 1, 3, true},      {P::Iterate_Corner_Collision, 0.8f, 2, 2, false},
+        {P::Iterate_Corner_Collision, 0.8f, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        ctx.sim_ctx.blocking_floor = c.blocked_floor;
+        const Multigrid_Level l = multigrid_level(c.level);
+        const int m = int(chain(l.x).size[0]);
+        Level_Reference level{m, std::vector<uint8_t>(size_t(m) * m * m, 255)};
+        level.each([&](int i, int j, int k) {
+            if (i >= 2 && i < 5 && j >= 3 && j < 6 && k >= 1 && k < 5) level.mask[level.at(i, j, k)] = 0;
+            if (k == 0) level.mask[level.at(i, j, k)] = 240;
+        });
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTextureSubImage3D(GLuint(chain(l.collision).current_handle), 0, 0, 0, 0, m, m, m, GL_RED_INTEGER,
+                            GL_UNSIGNED_BYTE, level.mask.data());
+        const size_t count = size_t(m) * m * m;
+        struct Result {
+            Grid current, other;
+            int64_t rotations;
+        };
+        auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            write(l.x, random_grid(count, 11), 1, 0);
+            write(l.x, random_grid(count, 13), 1, 1);
+            write(l.b, random_grid(count, 17), 1);
+            const int64_t before = chain(l.x).current_index;
+            do_projection_iterate(ctx, c.program, c.level, c.iterations, c.omega);
+            return Result{read<float>(l.x, 1, 0), read<float>(l.x, 1, 1), (chain(l.x).current_index - before + 2) % 2};
+        };
+        const Result plain = run(false);
+        const Result fast = run(true);
+        const std::string what = fmt::format("{} level {} x{}", binser::enum_name(c.program), c.level, c.iterations);
+        EXPECT_EQ(fast.rotations, plain.rotations) << what;
+        auto differing = [](const Grid& a, const Grid& b) {
+            size_t n = 0;
+            for (size_t i = 0; i < a.size(); ++i) n += std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i]);
+            return n;
+        };
+        EXPECT_EQ(differing(fast.current, plain.current), 0u) << what << ": result";
+        EXPECT_EQ(differing(fast.other, plain.other), 0u) << what << ": iterate before";
+    }
 }
 
 }  // namespace

@@ -7,25 +7,55 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // stencil couples only planes of opposite parity, so the two phases never race.
 
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
+#include "shaders/Simulation/Multigrid/tile_solve.glinc"
 
 layout(binding = 0, r16f) uniform writeonly image3D x_image;
 uniform ivec3 size;
 uniform float omega;
 uniform int u_phase;
 
+float relaxed(ivec3 i) {
+    Corner_Sum s = corner_sum(i);
+    float x = mix(staged_x(i), (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
+    if (s.weight == 0.0 || on_lower_face(i)) x = 0.0;
+    return x;
+}
+
+// A corner reads only corners of the other parity, so each phase updates its planes in
+// place.
+void solve_tile() {
+    for (int it = 1; it <= u_tile_iterations; ++it) {
+        bool last = it == u_tile_iterations;
+        for (int phase = 0; phase < 2; ++phase) {
+            for (int k = 0; k < 8; ++k) {
+                ivec3 i = corner_of(k);
+                if (any(greaterThanEqual(i, size))) continue;
+                if (last && phase == 0) imageStore(x_previous_image, i, vec4(staged_x(i)));
+                if ((i.z & 1) == phase) set_staged_x(i, relaxed(i));
+            }
+            barrier();
+        }
+        if (!last) continue;
+        for (int k = 0; k < 8; ++k) {
+            ivec3 i = corner_of(k);
+            if (all(lessThan(i, size))) imageStore(x_image, i, vec4(staged_x(i)));
+        }
+    }
+}
+
 void main() {
     stage_tile(size, tile_has_collisions(gl_WorkGroupID));
+    if (u_tile_iterations > 0) {
+        solve_tile();
+        return;
+    }
     for (int k = 0; k < 8; ++k) {
         ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, size))) continue;
-        float xi = staged_x(i);
         if ((i.z & 1) != u_phase) {
-            if (u_phase == 0) imageStore(x_image, i, vec4(xi));
+            if (u_phase == 0) imageStore(x_image, i, vec4(staged_x(i)));
             continue;
         }
-        Corner_Sum s = corner_sum(i);
-        float x = mix(xi, (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
-        if (s.weight == 0.0 || on_lower_face(i)) x = 0.0;
-        imageStore(x_image, i, vec4(x));
+        imageStore(x_image, i, vec4(relaxed(i)));
     }
 }

@@ -2,7 +2,7 @@
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // Damped Jacobi on the 27-point vertex stencil, into the spare texture. Every cell's
-// openness is read, whatever the tile.
+// openness is read, whatever the tile, unless the tile provably has none closed.
 
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 #include "shaders/Simulation/Multigrid/vertex_stencil.glinc"
@@ -10,10 +10,25 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 layout(binding = 0) writeonly uniform image3D x_image;
 uniform uvec3 size;
 uniform float omega;  // the damping is the fixed 0.5
+uniform bool u_skip_open_tiles;
+
+// On level 0 the collision pass closes cells only in the tiles it marks. The staged cells
+// reach one cell into the lower neighbour tiles: when none of these holds a marked tile,
+// every staged cell inside the level is open.
+bool staged_cells_may_close(ivec3 w) {
+    if (!u_skip_open_tiles || !u_is_top_level) return true;
+    ivec3 tiles = textureSize(workgroup_mask_16_sampler, 0);
+    for (int k = 0; k < 8; ++k) {
+        ivec3 t = w - ivec3(k & 1, (k >> 1) & 1, k >> 2);
+        if (any(lessThan(t, ivec3(0)))) continue;  // outside the level, which counts as closed anyway
+        if (any(greaterThanEqual(t, tiles)) || texelFetch(workgroup_mask_16_sampler, t, 0).x != 0u) return true;
+    }
+    return false;
+}
 
 void main() {
     ivec3 n = ivec3(size);
-    stage_tile(n, true);
+    stage_tile(n, staged_cells_may_close(ivec3(gl_WorkGroupID)));
     for (int k = 0; k < 8; ++k) {
         ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, n))) continue;
