@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "fumorant2/simulator/render_sixpoint.h"
@@ -230,6 +231,93 @@ TEST_F(Capture, AlphaLayersWriteTheCoverageOrItsInverse) {
     ctx.sim_ctx.capture_data.invert_render_alpha = false;
     const auto volume = captured(C::Alpha);
     EXPECT_GT(texel_at(target(N::Render_Flipbook), volume, 32, 32)[0], 0.5f);  // the ball of smoke
+}
+
+// Where no finishing pass lets colour reach the alpha, the alpha capture marches with the
+// light-weight program and makes no lighting; its image matches the full march's, with the
+// lighting made, within half-float rounding. Where colour can reach the alpha, it keeps
+// the full road.
+TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
+    ctx.programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)] =
+        program_from_row(default_programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)]);
+    ASSERT_TRUE(compile_programs(ctx, false));
+    Simulation_Context& sim = ctx.sim_ctx;
+    sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    // What the cases change, put back before each.
+    const Uniforms_Raymarch raymarch = sim.uniforms_raymarch;
+    const Capture_Data capture = sim.capture_data;
+    auto reset = [&] {
+        sim.uniforms_raymarch = raymarch;
+        sim.capture_data = capture;
+        sim.viewport_SDF_aa = sim.export_SDF_aa = SDF_Aa_Mode::None;
+        sim.simulation_mode = Simulation_Mode::Combustion;
+    };
+    auto lit = [&] { return std::ranges::count(trace, std::string("Render: Lighting")) > 0; };
+    auto alpha_capture = [&](bool skip, Blend_Mode blend, bool hdr_output) {
+        ctx.skip_idle_work = skip;
+        trace.clear();
+        return captured(C::Alpha, blend, {0.5f, 0.5f, 0.5f}, hdr_output);
+    };
+
+    struct Case {
+        const char* what;
+        void (*set)(Simulation_Context&);
+        bool hdr_output;
+    } same_alpha[] = {
+        {"smoke and fire", [](Simulation_Context&) {}, false},
+        {"inverted, high dynamic range", [](Simulation_Context& s) { s.capture_data.invert_render_alpha = true; }, true},
+        {"anti-aliased by the march's flags",
+         [](Simulation_Context& s) { s.viewport_SDF_aa = s.export_SDF_aa = SDF_Aa_Mode::FXAA; }, false},
+        {"occlusion, tricubic, dithered",
+         [](Simulation_Context& s) {
+             s.uniforms_raymarch.ao_active = true;
+             s.uniforms_raymarch.raymarch_tricubic = true;
+             s.uniforms_raymarch.raymarch_tricubic_intensity = 1;
+             s.uniforms_raymarch.raymarch_dithering = true;
+             s.uniforms_raymarch.raymarch_dithering_intensity = 1;
+             s.uniforms_raymarch.raymarch_accelerator_mip = true;
+         },
+         false},
+        {"coloured smoke", [](Simulation_Context& s) { s.simulation_mode = Simulation_Mode::Colored_Smoke; }, false},
+    };
+    for (const Case& c : same_alpha) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.set(sim);
+        if (sim.simulation_mode == Simulation_Mode::Colored_Smoke) ball({0.3f, 0.8f, 0.5f, 0.2f});
+        const auto plain = alpha_capture(false, Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        ASSERT_TRUE(lit());
+        const auto fast = alpha_capture(true, Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        EXPECT_FALSE(lit()) << "the alpha capture made the lighting";
+        int partly_covered = 0;
+        for (const Rgba& p : plain) partly_covered += p[0] > 0.02f && p[0] < 0.98f;
+        EXPECT_GT(partly_covered, 10);
+        ASSERT_EQ(fast.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(fast[i][k], plain[i][k], 1e-3f) << "pixel " << i;
+    }
+
+    struct Full_Road {
+        const char* what;
+        void (*set)(Simulation_Context&);
+        Blend_Mode blend;
+    } colour_reaches_alpha[] = {
+        {"shapes drawn", [](Simulation_Context& s) { s.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit; },
+         Blend_Mode::Premultiplied_Alpha},
+        {"straight alpha", [](Simulation_Context&) {}, Blend_Mode::Straight_Alpha},
+        {"anti-aliased by the shapes' image",
+         [](Simulation_Context& s) { s.viewport_SDF_aa = SDF_Aa_Mode::FXAA, s.export_SDF_aa = SDF_Aa_Mode::None; },
+         Blend_Mode::Premultiplied_Alpha},
+        {"sharpened translucency", [](Simulation_Context& s) { s.uniforms_raymarch.translucency_sharpen = 0.5f; },
+         Blend_Mode::Premultiplied_Alpha},
+    };
+    for (const Full_Road& c : colour_reaches_alpha) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.set(sim);
+        alpha_capture(true, c.blend, false);
+        EXPECT_TRUE(lit());
+    }
 }
 
 // Motion vectors reach into every empty pixel: the finished layer is opaque, with the
