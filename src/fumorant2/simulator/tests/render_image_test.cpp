@@ -320,6 +320,41 @@ TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
     }
 }
 
+// The march walks empty space in a loop of its own, by the occupancy grid: with it, the
+// images match those of the march that samples every step, within half-float rounding,
+// also with the sampling and shading switches that reach into every step (sharpening,
+// cubic filtering, occlusion, masking, which also gathers over empty steps).
+TEST_F(Capture, EmptySpaceWalkMatchesTheFullMarch) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    Uniforms_Raymarch& r = sim.uniforms_raymarch;
+    r.raymarch_sharpening = true;
+    r.raymarch_sharpening_intensityS = 0.7f;
+    r.raymarch_sharpening_intensityT = 0.3f;
+    r.raymarch_sharpening_intensityF = 0.5f;
+    r.raymarch_tricubic = true;
+    r.raymarch_tricubic_intensity = 0.7f;
+    r.ao_active = true;
+    r.ao_radius = 1;
+    r.ao_intensity_em = {1, 2, 3};
+    r.ao_intensity_dl = {0.5f, 1, 2};
+    r.masking_active = true;
+    r.masking_intensity = 1;
+    r.masking_width = 1;
+    r.masking_reference = 0.5f;
+    r.masking_ramp = 1;
+    for (C type : {C::Render_All, C::Smoke, C::Alpha, C::Scattering, C::Depth}) {
+        SCOPED_TRACE(binser::enum_name(type));
+        sim.raymarch_accelerator_mip = false;
+        const auto every_step = captured(type);
+        sim.raymarch_accelerator_mip = true;
+        const auto walked = captured(type);
+        ASSERT_EQ(walked.size(), every_step.size());
+        for (size_t i = 0; i < every_step.size(); ++i)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(walked[i][k], every_step[i][k], 1e-3f) << "pixel " << i;
+    }
+}
+
 // Motion vectors reach into every empty pixel: the finished layer is opaque, with the
 // zero vector (0.5, 0.5, 0 in this layer's encoding) far from the volume. Straight from
 // the ray-march, empty pixels are all but transparent.
