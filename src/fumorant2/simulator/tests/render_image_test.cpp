@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,9 +235,9 @@ TEST_F(Capture, AlphaLayersWriteTheCoverageOrItsInverse) {
 }
 
 // Where no finishing pass lets colour reach the alpha, the alpha capture marches with the
-// light-weight program and makes no lighting; its image matches the full march's, with the
-// lighting made, within half-float rounding. Where colour can reach the alpha, it keeps
-// the full road.
+// light-weight program and makes no lighting, or, right after the combined render, is made
+// from that render's alpha; either image matches the full march's, with the lighting made,
+// within half-float rounding. Where colour can reach the alpha, it keeps the full road.
 TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
     ctx.programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)] =
         program_from_row(default_programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)]);
@@ -257,6 +258,18 @@ TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
         ctx.skip_idle_work = skip;
         trace.clear();
         return captured(C::Alpha, blend, {0.5f, 0.5f, 0.5f}, hdr_output);
+    };
+    // The combined render, then the alpha capture made from it where that holds.
+    auto alpha_after_combined = [&](Blend_Mode blend, bool hdr_output) {
+        ctx.skip_idle_work = true;
+        captured(C::Render_All, blend, {0.5f, 0.5f, 0.5f}, hdr_output);
+        const bool made = alpha_from_combined_render(ctx, target(N::Render_Flipbook), blend, {64, 64});
+        return made ? std::optional(read_image(target(N::Render_Flipbook), 0)) : std::nullopt;
+    };
+    auto expect_same = [](const std::vector<Rgba>& fast, const std::vector<Rgba>& plain) {
+        ASSERT_EQ(fast.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(fast[i][k], plain[i][k], 1e-3f) << "pixel " << i;
     };
 
     struct Case {
@@ -292,9 +305,10 @@ TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
         int partly_covered = 0;
         for (const Rgba& p : plain) partly_covered += p[0] > 0.02f && p[0] < 0.98f;
         EXPECT_GT(partly_covered, 10);
-        ASSERT_EQ(fast.size(), plain.size());
-        for (size_t i = 0; i < plain.size(); ++i)
-            for (int k = 0; k < 4; ++k) ASSERT_NEAR(fast[i][k], plain[i][k], 1e-3f) << "pixel " << i;
+        expect_same(fast, plain);
+        const auto from_combined = alpha_after_combined(Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        ASSERT_TRUE(from_combined.has_value());
+        expect_same(*from_combined, plain);
     }
 
     struct Full_Road {
@@ -317,6 +331,7 @@ TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
         c.set(sim);
         alpha_capture(true, c.blend, false);
         EXPECT_TRUE(lit());
+        EXPECT_FALSE(alpha_after_combined(c.blend, false).has_value());
     }
 }
 
