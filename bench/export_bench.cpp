@@ -6,16 +6,23 @@
 // archive a frame), and with all three. The clock runs until every queued file is
 // written. "step_ratio" is a kind's frame rate over the step alone in the same run;
 // "render_share" is the part of an image kind's time its captures spend rendering, the
-// rest being the step, the read-back, the conversion and the writes.
+// rest being the step, the read-back, the conversion and the writes;
+// "cpu_seconds_per_frame" is the processor time of all the process's threads, the
+// driver's included, per frame: steadier than wall time on a shared machine. The run of
+// all three kinds ends with a table of one more frame's profiler blocks.
 // Target: all three together run at least half as fast as the plain step. Runs on a
 // hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +48,7 @@
 #include "fumorant2/simulator/resources.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "graph/graph.h"
+#include "spanprof/spanprof.h"
 #include "taskpool/taskpool.h"
 #include "vfsys/mount_kinds.h"
 #include "export_setup.h"
@@ -191,6 +199,15 @@ struct Simulation {
     }
 };
 
+// The processor time of every thread of the process, the driver's included: on a machine
+// shared with other work, the work a frame costs is steadier than its wall time.
+double process_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](timeval t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -249,6 +266,48 @@ struct Export_Run {
     }
 };
 
+struct Block_Time {
+    double seconds = 0;
+    int calls = 0;
+};
+
+// Each profiler block's own wall time (its span less its children's), summed by name; on
+// llvmpipe a dispatch runs as it is issued, so a pass's span is its cost.
+void add_own_times(const spanprof::Profile_Node* node, std::map<std::string, Block_Time>& blocks) {
+    int64_t children = 0;
+    for (const spanprof::Profile_Node* c = node->first_child; c != nullptr; c = c->next_sibling) {
+        children += c->end - c->begin;
+        add_own_times(c, blocks);
+    }
+    Block_Time& block = blocks[std::string(node->event.name())];
+    block.seconds += double(node->end - node->begin - children) * 1e-9;
+    block.calls += 1;
+}
+
+// The blocks of one more frame, the costliest first, down to a thousandth of the frame.
+void print_frame_profile(Export_Run& run, fs::Context& sim, const char* kind) {
+    spanprof::Profiler& p = spanprof::global();
+    spanprof::init_global_state(p, spanprof::RECORDING);
+    spanprof::fold_frame(p);
+    run.frame(sim);
+    spanprof::push_event(p, spanprof::Event_Kind::Frame_Marker, "");
+    spanprof::fold_frame(p);
+    std::map<std::string, Block_Time> blocks;
+    for (const spanprof::Root* r = p.frames[size_t(p.latest)].roots; r != nullptr; r = r->next)
+        for (const spanprof::Profile_Node* c = r->top.first_child; c != nullptr; c = c->next_sibling)
+            add_own_times(c, blocks);
+    spanprof::fini_global_state(p);
+    std::vector<std::pair<std::string, Block_Time>> rows(blocks.begin(), blocks.end());
+    std::ranges::sort(rows, [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
+    double total = 0;
+    for (const auto& row : rows) total += row.second.seconds;
+    std::printf("\nBlocks of one frame exporting %s, by own wall time (sum %.1f ms)\n", kind, total * 1e3);
+    for (const auto& [name, block] : rows)
+        if (block.seconds >= 1e-3 * total)
+            std::printf("  %8.1f ms  %5.1f%%  %3d x  %s\n", block.seconds * 1e3, 100 * block.seconds / total,
+                        block.calls, name.c_str());
+}
+
 enum Kind : int64_t { STEP_ONLY, IMAGES, VDB, PARTICLES, ALL_THREE };
 
 std::vector<graph::Node*> export_nodes(const Bench_Project& project, Kind kind) {
@@ -278,6 +337,7 @@ void BM_Export(benchmark::State& state) {
     for (int i = 0; i < warm_up_frames && run.frame_ok(); ++i) run.frame(sim.ctx);
     run.render_seconds = 0;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_seconds();
     for (auto _ : state) {
         if (!run.frame_ok()) break;
         run.frame(sim.ctx);
@@ -285,11 +345,13 @@ void BM_Export(benchmark::State& state) {
     if (!run.frame_ok()) return state.SkipWithError(("the export stopped: " + run.error).c_str());
     if (!run.finish_writes()) return state.SkipWithError("a queued file write failed");
     const double seconds = seconds_since(start);
+    state.counters["cpu_seconds_per_frame"] = (process_cpu_seconds() - cpu_start) / double(state.iterations());
     const double rate = double(state.iterations()) / seconds;
     if (kind == STEP_ONLY) step_only_rate = rate;
     state.counters["frames_per_second"] = rate;
     if (step_only_rate > 0) state.counters["step_ratio"] = rate / step_only_rate;
     if (run.render_seconds > 0) state.counters["render_share"] = run.render_seconds / seconds;
+    if (kind == ALL_THREE) print_frame_profile(run, sim.ctx, "all three kinds");
 }
 BENCHMARK(BM_Export)
     ->ArgName("kind")

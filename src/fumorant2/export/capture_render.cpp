@@ -37,6 +37,12 @@ void render_capture_with_simulator(void*, fs::Context* sim, fs::Texture_Swap_Cha
     const Export_Image_Batch& batch = *request.batch;
     const std::array<int32_t, 2> size = {int32_t(w), int32_t(h)};
     using T = nodes::Capture_Type;
+    // Right after the combined render, the alpha capture may take its alpha from it.
+    const Export_Image_Batch* before = request.follows;
+    if (batch.capture_type == T::Alpha && before != nullptr && before->capture_type == T::Render_All &&
+        before->hdr == batch.hdr && before->blend_mode == batch.blend_mode &&
+        fs::alpha_from_combined_render(*sim, *chain, batch.blend_mode, size))
+        return;
     fs::Render_Result result;
     if (batch.capture_type == T::Sixpoint_TLR || batch.capture_type == T::Sixpoint_BBF ||
         batch.capture_type == T::Sixpoint_Normal_Map) {

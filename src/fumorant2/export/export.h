@@ -56,6 +56,9 @@ struct Capture_Request {
     std::array<uint32_t, 2> size{};        // W, H in pixels
     std::array<float, 2> tile_size{};      // tw, th
     std::array<float, 2> pixel_offset{};   // ox, oy
+    // The batch whose capture the chain holds, rendered just before from the same state
+    // for the same node and cell; null for the node's first batch.
+    const Export_Image_Batch* follows = nullptr;
 };
 
 // The simulator's render of the capture (capture_render.cpp).

@@ -106,16 +106,20 @@ void capture_node(Export_Context* ctx, fs::Context* sim, nodes::Node_Render* nod
                                       place.height);
     if (preview) fs::texture_chain_clear(*state.preview_chain, 0);
 
+    const Export_Image_Batch* previous = nullptr;
     for (size_t i = 0; i < group->batches.size() && sized; ++i) {
         Export_Image_Batch& batch = group->batches[i];
         const bool sixpoint = is_sixpoint(batch.capture_type);
         if (!ensure_chain(state.capture_chain, sixpoint ? 7 : 3, fs::Internal_Texture_Format::RGBA16F, place.width,
-                          place.height))
+                          place.height)) {
+            previous = nullptr;
             continue;
+        }
         const Capture_Request request{.node = node, .camera = camera, .batch = &batch,
                                       .size = {place.width, place.height}, .tile_size = place.tile_size,
-                                      .pixel_offset = place.pixel_offset};
+                                      .pixel_offset = place.pixel_offset, .follows = previous};
         ctx->host.render_capture(ctx->host.app, sim, state.capture_chain.get(), request);
+        previous = &batch;
         Readback_Buffer& buffer = batch.buffers[k];
         if (!copy_to_buffer(*state.capture_chain, buffer, place.width, place.height)) continue;
         slot.buffers.push_back(&buffer);

@@ -14,6 +14,7 @@
 #include "fumorant2/simulator/geometry_render.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/ground.h"
+#include "fumorant2/simulator/mip_pyramid.h"
 #include "fumorant2/simulator/postprocess.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/render_background.h"
@@ -295,6 +296,24 @@ void finish_capture(Context& ctx, Texture_Swap_Chain& target, C type, const Fini
     }
 }
 
+// An alpha capture keeps only the alpha of its march, which no light changes. Where no
+// finishing pass lets colour reach the alpha either, the light-weight march of the combined
+// render gives the same alpha for a fraction of the work (on a CPU driver every branch of a
+// program costs, taken or not), and the lighting need not be made for it. Colour reaches
+// the alpha when something is drawn under or over the volume (shapes, geometry, particles:
+// the export's anti-aliasing then blends colour and alpha along their edges, weighted by
+// colour), when the viewport's anti-aliasing looks for edges in the shapes' image instead
+// of the march's flags, in a stylising filter, or when the straight-alpha passes raise or
+// clear alpha by colour. Only the full march shapes alpha by the rendering style.
+bool alpha_from_light_weight_march(const Context& ctx, C type, bool drawn, Blend_Mode blend_mode) {
+    const Simulation_Context& sim = ctx.sim_ctx;
+    const bool colour_blind_anti_aliasing =
+        sim.viewport_SDF_aa != SDF_Aa_Mode::FXAA || sim.export_SDF_aa == SDF_Aa_Mode::FXAA;
+    return ctx.skip_idle_work && type == C::Alpha && !drawn && colour_blind_anti_aliasing &&
+           !rendering_style_filters(sim.uniforms_postprocess_secondary) && blend_mode != Blend_Mode::Straight_Alpha &&
+           !sim.debug_data.show_masking && sim.uniforms_raymarch.translucency_sharpen == 0;
+}
+
 // Particles sorted together with the volume: the ray-march fills the volume's share of the
 // sort buffer first, then draws; the particles join over it and over the background.
 void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C type, Program_Type program,
@@ -320,6 +339,12 @@ void raymarch_volume_and_particles(Context& ctx, Texture_Swap_Chain& target, C t
         &type);
 }
 
+// Shapes, geometry or particles drawn under or over the volume of a volume capture.
+bool drawn_under_or_over(const Simulation_Context& sim, const Capture_Switches& s) {
+    return s.composite_background == 1 || sim.capture_data.shapes_rendering != Shape_Rendering_Mode::Ignore ||
+           sim.particles_data.has_particles;
+}
+
 }  // namespace
 
 Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Type type, Blend_Mode blend_mode,
@@ -342,9 +367,11 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
     const bool holdout = type != C::Render_Viewport && type != C::Shapes_Shadow_RGB && mode == Shape_Rendering_Mode::Holdout;
     const bool soit = has_particles && sim.particles_data.main_rendering_mode == Main_Rendering_Mode::Hybrid_Experimental &&
                       volume_kind && ctx.gpu_particles_ctx.compact_particle_count != 0;
-    const Program_Type program = volume_program(sim, soit, s.full);
     const bool geometry = s.composite_background == 1 || mode != Shape_Rendering_Mode::Ignore;
     const bool shapes_pass = geometry || (volume_kind && has_particles);
+    const bool alpha_alone = alpha_from_light_weight_march(ctx, type, drawn_under_or_over(sim, s), blend_mode) &&
+                             program_built(ctx, volume_program(sim, soit, false));
+    const Program_Type program = volume_program(sim, soit, s.full && !alpha_alone);
     const std::optional<Program_Type> shape = shape_program(shape_level(s.level, mode), shape_stack_depth(sim));
     // Both are known before anything is drawn, so a capture that cannot finish leaves the
     // target as it was.
@@ -362,9 +389,15 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
         r.element_fuel_level = 0;
         sim.flames_contribution_to_scattering = 0;
     }
-    if (has_particles) do_GPU_particles_lighting(ctx, type);
-    do_lighting_and_scattering(ctx, s.exclusions);
-    if (has_particles) do_GPU_particles_lighting(ctx, type);
+    if (alpha_alone) {
+        // The march's test for empty space is all it reads of the lighting's products
+        // that can change its alpha.
+        do_mip_fill_accelerator(ctx);
+    } else {
+        if (has_particles) do_GPU_particles_lighting(ctx, type);
+        do_lighting_and_scattering(ctx, s.exclusions);
+        if (has_particles) do_GPU_particles_lighting(ctx, type);
+    }
     clear_capture_targets(ctx, target);
     if (!soit) do_render_background(ctx, type, target, 1);
     bool drew_geometry = false;
@@ -412,6 +445,25 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
                     .camera_pixel_offset = camera_pixel_offset});
     if (type == C::Render_Viewport && backplate_present(sim)) backplate_render(ctx, target);
     return {};
+}
+
+bool alpha_from_combined_render(Context& ctx, Texture_Swap_Chain& target, Blend_Mode blend_mode,
+                                std::array<int32_t, 2> size) {
+    const Simulation_Context& sim = ctx.sim_ctx;
+    const Capture_Switches combined = *capture_switches(C::Render_All);
+    const Capture_Switches alpha = *capture_switches(C::Alpha);
+    // The combined render failed where its camera or its program failed it; its march is
+    // the one the alpha capture takes its alpha from, as both draw nothing else.
+    const bool rendered = camera_vectors_finite(sim.uniforms_raymarch) &&
+                          (!sim.capture_data.volume_rendered ||
+                           program_built(ctx, volume_program(sim, false, combined.full)));
+    if (!rendered || combined.full || drawn_under_or_over(sim, combined) ||
+        !alpha_from_light_weight_march(ctx, C::Alpha, drawn_under_or_over(sim, alpha), blend_mode))
+        return false;
+    Profile_Block block("Export: Alpha From Combined Render");
+    External_Target slot(ctx, target);
+    do_alpha_only(ctx, on_target(0, 0, size), sim.capture_data.invert_render_alpha ? 1.0f : 0.0f);
+    return true;
 }
 
 }  // namespace fumorant_simulator

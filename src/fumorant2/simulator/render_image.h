@@ -22,4 +22,12 @@ Render_Result render_image(Context& ctx, Texture_Swap_Chain& target, Capture_Typ
                            Emissive_Alpha_Mode emissive_alpha_mode, std::array<int32_t, 2> size,
                            std::array<float, 2> size_f, std::array<float, 2> camera_pixel_offset);
 
+// The alpha capture made from the combined render (Render_All) in handle 0 of the target,
+// rendered just before from the same state with the same settings and output range: where
+// no finishing pass lets colour reach the alpha, its alpha is the alpha capture's, so only
+// the grey-alpha pass runs. False, with the target untouched, where that does not hold;
+// render_image makes the capture then.
+bool alpha_from_combined_render(Context& ctx, Texture_Swap_Chain& target, Blend_Mode blend_mode,
+                                std::array<int32_t, 2> size);
+
 }  // namespace fumorant_simulator

@@ -121,10 +121,13 @@ std::vector<std::array<float, 4>> sector_kernel_texels() {
     return texels;
 }
 
+bool rendering_style_filters(const Uniforms_Postprocess_Secondary& u) {
+    return u.rendering_style >= int32_t(S::Edge_detect_filter) && u.rendering_style <= int32_t(S::Colored_thick_strokes);
+}
+
 void do_raymarch_postprocess_extra(Context& ctx, Texture_Name main, Texture_Name scratch) {
     const Uniforms_Postprocess_Secondary& u = ctx.sim_ctx.uniforms_postprocess_secondary;
-    if (u.rendering_style < int32_t(S::Edge_detect_filter) || u.rendering_style > int32_t(S::Colored_thick_strokes))
-        return;
+    if (!rendering_style_filters(u)) return;
     const S style = S(u.rendering_style);
     Profile_Block block("Render: Raymarch Extra Postprocess");
     const auto [w, h] = render_pixels(ctx.sim_ctx);

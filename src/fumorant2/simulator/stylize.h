@@ -22,4 +22,7 @@ std::vector<std::array<float, 4>> sector_kernel_texels();
 // `main` at offset 1. Styles 0, 1 and above 9 run nothing.
 void do_raymarch_postprocess_extra(Context& ctx, Texture_Name main, Texture_Name scratch);
 
+// The secondary record's rendering_style runs a filter chain in do_raymarch_postprocess_extra.
+bool rendering_style_filters(const Uniforms_Postprocess_Secondary& u);
+
 }  // namespace fumorant_simulator

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "fumorant2/simulator/render_sixpoint.h"
@@ -230,6 +232,142 @@ TEST_F(Capture, AlphaLayersWriteTheCoverageOrItsInverse) {
     ctx.sim_ctx.capture_data.invert_render_alpha = false;
     const auto volume = captured(C::Alpha);
     EXPECT_GT(texel_at(target(N::Render_Flipbook), volume, 32, 32)[0], 0.5f);  // the ball of smoke
+}
+
+// Where no finishing pass lets colour reach the alpha, the alpha capture marches with the
+// light-weight program and makes no lighting, or, right after the combined render, is made
+// from that render's alpha; either image matches the full march's, with the lighting made,
+// within half-float rounding. Where colour can reach the alpha, it keeps the full road.
+TEST_F(Capture, AlphaWithoutLightingMatchesTheFullMarch) {
+    ctx.programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)] =
+        program_from_row(default_programs[size_t(P::Raytrace_Raymarch_LW_Colored_Smoke)]);
+    ASSERT_TRUE(compile_programs(ctx, false));
+    Simulation_Context& sim = ctx.sim_ctx;
+    sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    // What the cases change, put back before each.
+    const Uniforms_Raymarch raymarch = sim.uniforms_raymarch;
+    const Capture_Data capture = sim.capture_data;
+    auto reset = [&] {
+        sim.uniforms_raymarch = raymarch;
+        sim.capture_data = capture;
+        sim.viewport_SDF_aa = sim.export_SDF_aa = SDF_Aa_Mode::None;
+        sim.simulation_mode = Simulation_Mode::Combustion;
+    };
+    auto lit = [&] { return std::ranges::count(trace, std::string("Render: Lighting")) > 0; };
+    auto alpha_capture = [&](bool skip, Blend_Mode blend, bool hdr_output) {
+        ctx.skip_idle_work = skip;
+        trace.clear();
+        return captured(C::Alpha, blend, {0.5f, 0.5f, 0.5f}, hdr_output);
+    };
+    // The combined render, then the alpha capture made from it where that holds.
+    auto alpha_after_combined = [&](Blend_Mode blend, bool hdr_output) {
+        ctx.skip_idle_work = true;
+        captured(C::Render_All, blend, {0.5f, 0.5f, 0.5f}, hdr_output);
+        const bool made = alpha_from_combined_render(ctx, target(N::Render_Flipbook), blend, {64, 64});
+        return made ? std::optional(read_image(target(N::Render_Flipbook), 0)) : std::nullopt;
+    };
+    auto expect_same = [](const std::vector<Rgba>& fast, const std::vector<Rgba>& plain) {
+        ASSERT_EQ(fast.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(fast[i][k], plain[i][k], 1e-3f) << "pixel " << i;
+    };
+
+    struct Case {
+        const char* what;
+        void (*set)(Simulation_Context&);
+        bool hdr_output;
+    } same_alpha[] = {
+        {"smoke and fire", [](Simulation_Context&) {}, false},
+        {"inverted, high dynamic range", [](Simulation_Context& s) { s.capture_data.invert_render_alpha = true; }, true},
+        {"anti-aliased by the march's flags",
+         [](Simulation_Context& s) { s.viewport_SDF_aa = s.export_SDF_aa = SDF_Aa_Mode::FXAA; }, false},
+        {"occlusion, tricubic, dithered",
+         [](Simulation_Context& s) {
+             s.uniforms_raymarch.ao_active = true;
+             s.uniforms_raymarch.raymarch_tricubic = true;
+             s.uniforms_raymarch.raymarch_tricubic_intensity = 1;
+             s.uniforms_raymarch.raymarch_dithering = true;
+             s.uniforms_raymarch.raymarch_dithering_intensity = 1;
+             s.uniforms_raymarch.raymarch_accelerator_mip = true;
+         },
+         false},
+        {"coloured smoke", [](Simulation_Context& s) { s.simulation_mode = Simulation_Mode::Colored_Smoke; }, false},
+    };
+    for (const Case& c : same_alpha) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.set(sim);
+        if (sim.simulation_mode == Simulation_Mode::Colored_Smoke) ball({0.3f, 0.8f, 0.5f, 0.2f});
+        const auto plain = alpha_capture(false, Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        ASSERT_TRUE(lit());
+        const auto fast = alpha_capture(true, Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        EXPECT_FALSE(lit()) << "the alpha capture made the lighting";
+        int partly_covered = 0;
+        for (const Rgba& p : plain) partly_covered += p[0] > 0.02f && p[0] < 0.98f;
+        EXPECT_GT(partly_covered, 10);
+        expect_same(fast, plain);
+        const auto from_combined = alpha_after_combined(Blend_Mode::Premultiplied_Alpha, c.hdr_output);
+        ASSERT_TRUE(from_combined.has_value());
+        expect_same(*from_combined, plain);
+    }
+
+    struct Full_Road {
+        const char* what;
+        void (*set)(Simulation_Context&);
+        Blend_Mode blend;
+    } colour_reaches_alpha[] = {
+        {"shapes drawn", [](Simulation_Context& s) { s.capture_data.shapes_rendering = Shape_Rendering_Mode::Regular_lit; },
+         Blend_Mode::Premultiplied_Alpha},
+        {"straight alpha", [](Simulation_Context&) {}, Blend_Mode::Straight_Alpha},
+        {"anti-aliased by the shapes' image",
+         [](Simulation_Context& s) { s.viewport_SDF_aa = SDF_Aa_Mode::FXAA, s.export_SDF_aa = SDF_Aa_Mode::None; },
+         Blend_Mode::Premultiplied_Alpha},
+        {"sharpened translucency", [](Simulation_Context& s) { s.uniforms_raymarch.translucency_sharpen = 0.5f; },
+         Blend_Mode::Premultiplied_Alpha},
+    };
+    for (const Full_Road& c : colour_reaches_alpha) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.set(sim);
+        alpha_capture(true, c.blend, false);
+        EXPECT_TRUE(lit());
+        EXPECT_FALSE(alpha_after_combined(c.blend, false).has_value());
+    }
+}
+
+// The march walks empty space in a loop of its own, by the occupancy grid: with it, the
+// images match those of the march that samples every step, within half-float rounding,
+// also with the sampling and shading switches that reach into every step (sharpening,
+// cubic filtering, occlusion, masking, which also gathers over empty steps).
+TEST_F(Capture, EmptySpaceWalkMatchesTheFullMarch) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    sim.capture_data.shapes_rendering = Shape_Rendering_Mode::Ignore;
+    Uniforms_Raymarch& r = sim.uniforms_raymarch;
+    r.raymarch_sharpening = true;
+    r.raymarch_sharpening_intensityS = 0.7f;
+    r.raymarch_sharpening_intensityT = 0.3f;
+    r.raymarch_sharpening_intensityF = 0.5f;
+    r.raymarch_tricubic = true;
+    r.raymarch_tricubic_intensity = 0.7f;
+    r.ao_active = true;
+    r.ao_radius = 1;
+    r.ao_intensity_em = {1, 2, 3};
+    r.ao_intensity_dl = {0.5f, 1, 2};
+    r.masking_active = true;
+    r.masking_intensity = 1;
+    r.masking_width = 1;
+    r.masking_reference = 0.5f;
+    r.masking_ramp = 1;
+    for (C type : {C::Render_All, C::Smoke, C::Alpha, C::Scattering, C::Depth}) {
+        SCOPED_TRACE(binser::enum_name(type));
+        sim.raymarch_accelerator_mip = false;
+        const auto every_step = captured(type);
+        sim.raymarch_accelerator_mip = true;
+        const auto walked = captured(type);
+        ASSERT_EQ(walked.size(), every_step.size());
+        for (size_t i = 0; i < every_step.size(); ++i)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(walked[i][k], every_step[i][k], 1e-3f) << "pixel " << i;
+    }
 }
 
 // Motion vectors reach into every empty pixel: the finished layer is opaque, with the
