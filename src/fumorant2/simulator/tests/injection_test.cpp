@@ -161,6 +161,49 @@ TEST_F(Injection_Test, GlobalForceReachesVelocityAndDivergenceInsideItsMask) {
     }
 }
 
+// Each emitter's forces push by that emitter's weight, the grid's forces everywhere: three
+// emitters of weights 1, 0.5 and 0.25 over the whole grid, the middle one without forces,
+// and point forces of strengths 1 (first emitter), 2 and 4 (last emitter) and 8 (grid),
+// each with divergence 0.5. A force counted in the wrong list changes the push.
+TEST_F(Injection_Test, ForceListsActThroughTheirOwners) {
+    auto& sim = ctx.sim_ctx;
+    auto& u = sim.advection_uniforms;
+    Force point;
+    point.rot = {0, 0, 0, 1};
+    point.pos = {16.5f, 16.5f, 16.5f};
+    point.scale = 0.5f;
+    point.params[3] = point.params[4] = point.params[5] = point.params[6] = 1;
+    point.weighting_params = {0, 0x3C00u << 16, 0x7BFFu << 16, 0x7BFFu << 16};
+    sim.uniforms_forces.clear();
+    for (float strength : {1.0f, 2.0f, 4.0f, 8.0f}) {
+        point.params[0] = strength;
+        sim.uniforms_forces.push_back(point);
+    }
+    struct List {
+        float weight;
+        int32_t start, count;
+    };
+    const List lists[] = {{1, 0, 1}, {0.5f, 1, 0}, {0.25f, 1, 2}};
+    u.emitterCount = 3;
+    for (int e = 0; e < 3; ++e) {
+        u.emitter[e] = {};
+        u.emitter[e].emit_active = lists[e].weight;
+        u.emitter[e].emit_pulse_active = 1;
+        u.emitter[e].num_shapes = 1;
+        u.emitter[e].start_forces = lists[e].start;
+        u.emitter[e].num_forces = lists[e].count;
+    }
+    u.sim.start_forces = 3;
+    u.sim.num_forces = 1;
+    write(N::Velocity, std::vector<float>(size_t(32) * 32 * 32 * 4, 0), 4);
+    write(N::Advection, std::vector<float>(size_t(32) * 32 * 32 * 4, 0), 4);
+    inject_pass(ctx, Program_Type::Inject_Combustion_2, false);
+    const size_t i = size_t((16 * 32 + 16) * 32 + 20);  // 4 voxels along +x from the centre
+    const float emitters_push = (1 * 1 + 0.25f * (2 + 4)) / (1 + 0.5f + 0.25f);
+    EXPECT_NEAR(read<float>(N::Velocity, 4)[i * 4], (emitters_push + 8) / 60, 2e-4);
+    EXPECT_NEAR(read<float>(N::Extra_Divergence, 1)[i], 1 * 0.5f + 0.25f * (0.5f + 0.5f) + 0.5f, 2e-3);
+}
+
 // The upscaled pass works on the finer voxel grid only: velocity and the extra divergence
 // keep their values.
 TEST_F(Injection_Test, UpscaledPassChangesOnlyTheFineVoxels) {
