@@ -11,7 +11,7 @@
 
 namespace fumorant_simulator {
 
-void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count) {
+void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count, Group_Range behind) {
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
     uint32_t g = uint32_t(p.compact_group_size);
     uint32_t words = uint32_t(count) * uint32_t(gpu_particle_size_in_floats);
@@ -32,10 +32,16 @@ void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count) {
     }
     {
         Profile_Block scope("Accumulate counter");
+        constexpr Program_Type type = Program_Type::Particles_Accumulate_Counter;
         bind_ssbo_raw(0, p.ssbo_counter);
+        bind_ssbo_raw(8, p.ssbo_live_groups);
+        set_uniform_u32(ctx, type, "tail_first", uint32_t(behind.first));
+        set_uniform_u32(ctx, type, "tail_end", uint32_t(behind.end));
+        set_uniform_u32(ctx, type, "group_size", g);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-        execute_compute(ctx, Program_Type::Particles_Accumulate_Counter, {1, 1, 1}, true);
+        execute_compute(ctx, type, {1, 1, 1}, true);
         fence_particle_counter(ctx);
+        p.live_groups_known = true;
     }
     {
         Profile_Block scope("Write compacted");
@@ -51,6 +57,7 @@ void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count) {
     constexpr Program_Type type = Program_Type::Particles_Compacted_Copy;
     bind_ssbo_raw(0, p.ssbo);
     bind_ssbo_raw(1, p.ssbo_counter);
+    bind_ssbo_raw(2, p.ssbo_limited);
     set_uniform_u32(ctx, type, "pool_size", uint32_t(p.pool_size));
     set_uniform_u32(ctx, type, "start", uint32_t(start));
     set_uniform_u32(ctx, type, "group_size", g);
@@ -62,7 +69,7 @@ void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count) {
 void do_particles_compaction(Context& ctx, int64_t group_size) {
     Profile_Block scope("Particles: Compaction");
     Compaction_Block b = next_compaction_block(ctx.gpu_particles_ctx, group_size);
-    compact_part(ctx, b.index, b.start, b.count);
+    compact_part(ctx, b.index, b.start, b.count, groups_behind_block(ctx.gpu_particles_ctx, b, group_size));
 }
 
 }  // namespace fumorant_simulator
