@@ -4,6 +4,7 @@
 
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/gpu_particle_records.h"
+#include "fumorant2/simulator/gpu_particles_passes.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
 #include "fumorant2/simulator/gpu_particles_pool_rules.h"
 #include "fumorant2/simulator/profile_block.h"
@@ -38,6 +39,7 @@ void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count, Gro
         set_uniform_u32(ctx, type, "tail_first", uint32_t(behind.first));
         set_uniform_u32(ctx, type, "tail_end", uint32_t(behind.end));
         set_uniform_u32(ctx, type, "group_size", g);
+        set_uniform_u32(ctx, type, "block_slots", uint32_t(count));
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
         execute_compute(ctx, type, {1, 1, 1}, true);
         fence_particle_counter(ctx);
@@ -52,8 +54,13 @@ void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count, Gro
         set_uniform_u32(ctx, type, "pool_size", uint32_t(p.pool_size));
         set_uniform_u32(ctx, type, "group_size", g);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-        execute_compute(ctx, type, {words, 1, 1}, true);
+        // Only the words of the groups the block kept are copied.
+        if (ctx.skip_idle_work)
+            dispatch_from_live_record(ctx, type, Live_Dispatch::Kept_Words);
+        else
+            execute_compute(ctx, type, {words, 1, 1}, true);
     }
+    Profile_Block scope("Compacted copy");
     constexpr Program_Type type = Program_Type::Particles_Compacted_Copy;
     bind_ssbo_raw(0, p.ssbo);
     bind_ssbo_raw(1, p.ssbo_counter);

@@ -70,18 +70,22 @@ bool live_groups_only(const Context& ctx, int64_t group) {
     return ctx.skip_idle_work && p.live_groups_known && p.compact_group_size == group;
 }
 
-void dispatch_over_live_groups(Context& ctx, Program_Type type, Live_Dispatch arguments) {
-    GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+void dispatch_from_live_record(Context& ctx, Program_Type type, Live_Dispatch arguments) {
+    constexpr GLintptr offsets[] = {offsetof(GPU_live_groups, group_dispatch), offsetof(GPU_live_groups, slot_dispatch),
+                                    offsetof(GPU_live_groups, kept_words_dispatch)};
     bind_program(ctx, type);
-    set_uniform_bool(ctx, type, "over_live_groups", true);
-    bind_ssbo_raw(8, p.ssbo_live_groups);
-    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, p.ssbo_live_groups);
+    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, ctx.gpu_particles_ctx.ssbo_live_groups);
     // The compaction's counter pass wrote the arguments.
     glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
-    glDispatchComputeIndirect(arguments == Live_Dispatch::Per_Group ? offsetof(GPU_live_groups, group_dispatch)
-                                                                    : offsetof(GPU_live_groups, slot_dispatch));
+    glDispatchComputeIndirect(offsets[size_t(arguments)]);
     // As execute_compute's barrier: image stores visible to the next pass's fetches.
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+void dispatch_over_live_groups(Context& ctx, Program_Type type, Live_Dispatch arguments) {
+    set_uniform_bool(ctx, type, "over_live_groups", true);
+    bind_ssbo_raw(8, ctx.gpu_particles_ctx.ssbo_live_groups);
+    dispatch_from_live_record(ctx, type, arguments);
 }
 
 void run_over_pool(Context& ctx, Program_Type type, int64_t group) {

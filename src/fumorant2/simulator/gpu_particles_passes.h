@@ -24,7 +24,10 @@ void set_camera_distance_uniforms(Context& ctx, Program_Type type);
 bool live_groups_only(const Context& ctx, int64_t group);
 
 // Which dispatch arguments of the record of live groups a pass takes.
-enum class Live_Dispatch { Per_Group, Per_Slot };
+enum class Live_Dispatch { Per_Group, Per_Slot, Kept_Words };
+
+// Dispatches `type` with the record's `arguments`, which the GPU wrote.
+void dispatch_from_live_record(Context& ctx, Program_Type type, Live_Dispatch arguments);
 
 // Sets the program's "over_live_groups" and dispatches it over the live groups the record
 // names, with the record at binding 8.
