@@ -9,10 +9,10 @@
 
 namespace fumorant_simulator {
 
-// Packs the live groups of the `count` slots from `start` behind those the earlier
-// blocks of the cycle packed; block 0 starts the cycle's count afresh. The record of live
-// groups then names the packed front and the groups `behind` the block.
-void compact_part(Context& ctx, int64_t block, int64_t start, int64_t count, Group_Range behind);
+// Packs the live groups of `block` behind those the earlier blocks of the cycle packed;
+// block 0 starts the cycle's count afresh. The record of live groups then names the
+// packed front and the groups `behind` the block. No slot from `live_end` on is alive.
+void compact_part(Context& ctx, const Compaction_Block& block, Group_Range behind, int64_t live_end);
 
 // This step's share of the cycle, for trail groups of `group_size` particles.
 void do_particles_compaction(Context& ctx, int64_t group_size);

@@ -58,9 +58,10 @@ struct GPU_Particles_Context {
     bool physics_depth_warned = false;
     bool lighting_depth_warned = false;
     // A GPU_live_groups record, which the compaction rewrites every step, and whether it
-    // covers every live particle of the pool: false from a reset or a resize until the
-    // next compaction. While it does, passes that only touch live particles visit just
-    // those groups.
+    // covers every live particle of the pool: set by a step once it has compacted, false
+    // from a reset or a resize until then. Only while the steps alone have filled the pool
+    // since the reset is every live slot before the write position (compact_new_particles)
+    // and in the record; passes that only touch live particles then visit just those.
     uint32_t ssbo_live_groups = 0;
     bool live_groups_known = false;
 };

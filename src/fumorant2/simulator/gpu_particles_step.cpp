@@ -21,6 +21,9 @@ void do_GPU_particles_step(Context& ctx) {
     do_GPU_particles_spawn(ctx);
     if (ctx.yield) ctx.yield();
     do_particles_compaction(ctx, std::max<int64_t>(ctx.sim_ctx.particles_data.part_trail_group, 1));
+    // Every live particle was spawned by a step since the reset, and the compaction has
+    // recorded where they can be.
+    p.live_groups_known = true;
     do_GPU_particles_physics(ctx);
 }
 
