@@ -1,7 +1,7 @@
 // The particle passes that visit only the groups the compaction recorded as possibly
-// live leave the pool, its sort keys and the injections as the passes over the whole pool
-// do, step after step, through the shrink of the pool, its regrowth and the compaction
-// cycles over several blocks.
+// live leave the pool, its sort keys, the sort and the injections as the passes over the
+// whole pool do, step after step, through the shrink of the pool, its regrowth and the
+// compaction cycles over several blocks.
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "fumorant2/simulator/gpu_particles_injection.h"
 #include "fumorant2/simulator/gpu_particles_lighting.h"
 #include "fumorant2/simulator/gpu_particles_pool.h"
+#include "fumorant2/simulator/gpu_particles_sort.h"
 #include "fumorant2/simulator/gpu_particles_step.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
@@ -31,6 +32,10 @@ struct Observed {
     // since the compaction's workgroups reserve their ranges with atomics.
     std::vector<std::tuple<std::vector<uint32_t>, int32_t>> live;
     int64_t dead_slots_with_a_key = 0;
+    // Where the sort's run of every key ends, and whether every run holds exactly the
+    // live slots of its key.
+    std::vector<uint32_t> sort_run_ends;
+    bool sorted_by_key = false;
     // The colour and occlusion deposits (every particle deposits the same value, so the
     // order of the writes to a shared voxel does not show), and which voxels the fluid
     // injection wrote (its values depend on which particle wrote last).
@@ -59,7 +64,8 @@ protected:
                                      P::Particles_Compacted_Copy, P::Particles_Physics_2, P::Particles_Lighting_2,
                                      P::Particles_Injection_Init, P::Particles_Injection_Update_Substeps,
                                      P::Particles_Injection_Color_Update, P::Particles_Shadow_Injection_Init,
-                                     P::Particles_Shadow_Injection_Update}));
+                                     P::Particles_Shadow_Injection_Update, P::Particles_Presort_Radix,
+                                     P::Particles_Radix_Sum_Indices, P::Particles_Sort_Radix}));
         Simulation_Context& s = ctx.sim_ctx;
         use_particle_grid(s);
         s.timestep = 60;
@@ -155,6 +161,7 @@ protected:
             o.live.emplace_back(std::move(words), keys[i]);
         }
         std::ranges::sort(o.live);
+        o.sorted_by_key = sorted_by_key(slots, keys, o.sort_run_ends);
 
         const size_t voxels = 32 * 32 * 32;
         std::vector<uint32_t> words(3 * voxels);
@@ -168,6 +175,26 @@ protected:
         EXPECT_TRUE(get_ssbo_data(p.ssbo_accumulation, 0, std::as_writable_bytes(std::span(words))));
         for (size_t n = 0; n < voxels; ++n) o.fluid_written.push_back(words[2 * n] != 0 || words[2 * n + 1] != 0);
         return o;
+    }
+
+    // Sorts the keys; the runs' ends, and whether the runs are right for these slots.
+    bool sorted_by_key(const std::vector<GPU_particle>& slots, const std::vector<int32_t>& keys,
+                       std::vector<uint32_t>& run_ends) {
+        const GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+        do_GPU_particles_sort(ctx);
+        std::vector<uint32_t> indices(slots.size() + 256);
+        EXPECT_TRUE(get_ssbo_data(p.ssbo_indices, 0, std::as_writable_bytes(std::span(indices))));
+        run_ends.assign(indices.begin(), indices.begin() + 256);
+        size_t keyed = 0;
+        for (size_t i = 0; i < slots.size(); ++i) keyed += slots[i].lifetime > 0 && keys[i] >= 0 && keys[i] < 256;
+        if (run_ends.back() != keyed) return false;
+        for (uint32_t key = 0, at = 0; key < 256; at = run_ends[key++]) {
+            for (; at < run_ends[key]; ++at) {
+                const uint32_t slot = indices[256 + at];
+                if (slot >= slots.size() || slots[slot].lifetime <= 0 || keys[slot] != int32_t(key)) return false;
+            }
+        }
+        return true;
     }
 
     Context ctx;
@@ -192,6 +219,9 @@ TEST_F(GpuParticlesLiveGroups, MatchThePassesOverTheWholePool) {
             EXPECT_EQ(differing(fast[k].live, plain[k].live), 0u) << "live particles or sort keys";
             EXPECT_EQ(fast[k].dead_slots_with_a_key, 0);
             EXPECT_EQ(plain[k].dead_slots_with_a_key, 0);
+            EXPECT_TRUE(fast[k].sorted_by_key);
+            EXPECT_TRUE(plain[k].sorted_by_key);
+            EXPECT_EQ(differing(fast[k].sort_run_ends, plain[k].sort_run_ends), 0u) << "sort runs";
             EXPECT_EQ(differing(fast[k].colour, plain[k].colour), 0u) << "colour";
             EXPECT_EQ(differing(fast[k].occlusion, plain[k].occlusion), 0u) << "occlusion";
             EXPECT_EQ(differing(fast[k].fluid_written, plain[k].fluid_written), 0u) << "fluid written";
