@@ -59,9 +59,10 @@ struct GPU_Particles_Context {
     bool lighting_depth_warned = false;
     // A GPU_live_groups record, which the compaction rewrites every step, and whether it
     // covers every live particle of the pool: set by a step once it has compacted, false
-    // from a reset or a resize until then. Only while the steps alone have filled the pool
-    // since the reset is every live slot before the write position (compact_new_particles)
-    // and in the record; passes that only touch live particles then visit just those.
+    // from a reset until then and between a step's spawn and its compaction. Only while
+    // the steps alone have filled the pool since the reset is every live slot before the
+    // write position (compact_new_particles) and in the record; passes that only touch
+    // live particles then visit just those.
     uint32_t ssbo_live_groups = 0;
     bool live_groups_known = false;
 };

@@ -120,7 +120,6 @@ bool resize_ssbo_keep_data(Context& ctx, int64_t new_pool) {
     ok &= resize_ssbo(p.ssbo_tmp, 4);
     ok &= resize_pool_helpers(p, new_pool, block);
     adopt_pool_size(p, new_pool);
-    p.live_groups_known = false;
     return ok;
 }
 

@@ -36,6 +36,9 @@ struct Observed {
     // live slots of its key.
     std::vector<uint32_t> sort_run_ends;
     bool sorted_by_key = false;
+    // The same from a frame drawn in each of the step's yields, the one between the spawn
+    // and the compaction among them.
+    std::vector<std::vector<uint32_t>> sort_run_ends_in_yields;
     // The colour and occlusion deposits (every particle deposits the same value, so the
     // order of the writes to a shared voxel does not show), and which voxels the fluid
     // injection wrote (its values depend on which particle wrote last).
@@ -131,11 +134,23 @@ protected:
         init_GPU_particles_pool(ctx);
         std::vector<Observed> seen;
         for (int step = 0; step < steps; ++step) {
+            const bool observing = step >= steps - observed;
+            // The yield is a plain function; it reaches the test through `drawing`.
+            drawing = observing ? this : nullptr;
+            ctx.yield = [] {
+                if (drawing != nullptr) drawing->in_yields.push_back(drawing->drawn_sort_run_ends());
+            };
             do_GPU_particles_step(ctx);
+            ctx.yield = nullptr;
             do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
-            if (step >= steps - observed) seen.push_back(observe());
+            if (observing) {
+                seen.push_back(observe());
+                seen.back().sort_run_ends_in_yields = std::move(in_yields);
+                in_yields.clear();
+            }
             s.simulation_time += 1.0 / 60;
         }
+        drawing = nullptr;
         return seen;
     }
 
@@ -177,6 +192,15 @@ protected:
         return o;
     }
 
+    // What a frame drawn now sorts: the ends of the runs of the keys.
+    std::vector<uint32_t> drawn_sort_run_ends() {
+        do_GPU_particles_lighting(ctx, Capture_Type::Render_Viewport);
+        do_GPU_particles_sort(ctx);
+        std::vector<uint32_t> ends(256);
+        EXPECT_TRUE(get_ssbo_data(ctx.gpu_particles_ctx.ssbo_indices, 0, std::as_writable_bytes(std::span(ends))));
+        return ends;
+    }
+
     // Sorts the keys; the runs' ends, and whether the runs are right for these slots.
     bool sorted_by_key(const std::vector<GPU_particle>& slots, const std::vector<int32_t>& keys,
                        std::vector<uint32_t>& run_ends) {
@@ -198,6 +222,8 @@ protected:
     }
 
     Context ctx;
+    std::vector<std::vector<uint32_t>> in_yields;
+    inline static GpuParticlesLiveGroups* drawing = nullptr;
 };
 
 TEST_F(GpuParticlesLiveGroups, MatchThePassesOverTheWholePool) {
@@ -222,6 +248,9 @@ TEST_F(GpuParticlesLiveGroups, MatchThePassesOverTheWholePool) {
             EXPECT_TRUE(fast[k].sorted_by_key);
             EXPECT_TRUE(plain[k].sorted_by_key);
             EXPECT_EQ(differing(fast[k].sort_run_ends, plain[k].sort_run_ends), 0u) << "sort runs";
+            ASSERT_EQ(plain[k].sort_run_ends_in_yields.size(), 2u);
+            EXPECT_EQ(differing(fast[k].sort_run_ends_in_yields, plain[k].sort_run_ends_in_yields), 0u)
+                << "sort runs of frames drawn in the step's yields";
             EXPECT_EQ(differing(fast[k].colour, plain[k].colour), 0u) << "colour";
             EXPECT_EQ(differing(fast[k].occlusion, plain[k].occlusion), 0u) << "occlusion";
             EXPECT_EQ(differing(fast[k].fluid_written, plain[k].fluid_written), 0u) << "fluid written";
