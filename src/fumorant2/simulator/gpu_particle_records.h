@@ -66,6 +66,32 @@ static_assert(offsetof(GPU_particle, padding1) == 88);
 static_assert(offsetof(GPU_particle, padding2) == 92);
 static_assert(sizeof(GPU_particle) == gpu_particle_size_in_floats * 4);
 
+// Where the live trail groups of the pool can be, as the compaction's counter pass writes
+// it: the packed front (groups 0 .. front_groups - 1) and the groups spawned behind the
+// blocks compacted so far (tail_first .. tail_end - 1); with the dispatch arguments of a
+// pass over them, one invocation per group or per slot, and of the compaction's gather,
+// one invocation per word of the groups the block kept; 256 invocations to a workgroup.
+struct GPU_live_groups {
+    std::array<uint32_t, 3> group_dispatch = {};
+    uint32_t front_groups = {};
+    std::array<uint32_t, 3> slot_dispatch = {};
+    uint32_t tail_first = {};
+    uint32_t tail_end = {};
+    uint32_t group_size = {};
+    std::array<uint32_t, 3> kept_words_dispatch = {};
+};
+FUMO_RECORD_FIELDS(GPU_live_groups, group_dispatch, front_groups, slot_dispatch, tail_first, tail_end, group_size,
+                   kept_words_dispatch)
+
+static_assert(offsetof(GPU_live_groups, group_dispatch) == 0);
+static_assert(offsetof(GPU_live_groups, front_groups) == 12);
+static_assert(offsetof(GPU_live_groups, slot_dispatch) == 16);
+static_assert(offsetof(GPU_live_groups, tail_first) == 28);
+static_assert(offsetof(GPU_live_groups, tail_end) == 32);
+static_assert(offsetof(GPU_live_groups, group_size) == 36);
+static_assert(offsetof(GPU_live_groups, kept_words_dispatch) == 40);
+static_assert(sizeof(GPU_live_groups) == 52);
+
 // What the collision pass tells the CPU about one particle of a particle-shape node.
 struct Particle_GPU_feedback {
     std::array<float, 3> position = {};  // voxel coordinates

@@ -57,6 +57,14 @@ struct GPU_Particles_Context {
     bool spawn_depth_warned = false;
     bool physics_depth_warned = false;
     bool lighting_depth_warned = false;
+    // A GPU_live_groups record, which the compaction rewrites every step, and whether it
+    // covers every live particle of the pool: set by a step once it has compacted, false
+    // from a reset until then and between a step's spawn and its compaction. Only while
+    // the steps alone have filled the pool since the reset is every live slot before the
+    // write position (compact_new_particles) and in the record; passes that only touch
+    // live particles then visit just those.
+    uint32_t ssbo_live_groups = 0;
+    bool live_groups_known = false;
 };
 FUMO_RECORD_FIELDS(GPU_Particles_Context, pool_size, first_free_particle, force_do_physics, prev_pvm_mat,
                    prev_simulation_time, soit_cooldown, ssbo, ssbo_tmp, ssbo_limited, ssbo_indices, ssbo_indices2,
@@ -65,7 +73,8 @@ FUMO_RECORD_FIELDS(GPU_Particles_Context, pool_size, first_free_particle, force_
                    compact_blocks_cnt, compact_blocks_current, compact_group_size, compact_new_particles,
                    compact_resize_happened, compact_actual_block_size, compact_particle_count,
                    compact_infinite_new_particle_counter, emitter_cnt, inject, burst_status, pool_cap, pool_cap_warned,
-                   spawn_depth_warned, physics_depth_warned, lighting_depth_warned)
+                   spawn_depth_warned, physics_depth_warned, lighting_depth_warned, ssbo_live_groups,
+                   live_groups_known)
 // A fence is a new object after every step; what it guards is in the counters.
 FUMO_FIELD_TAG(GPU_Particles_Context, "no_hash", counter_fence)
 

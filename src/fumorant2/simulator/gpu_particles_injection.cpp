@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/gpu_particles_passes.h"
 #include "fumorant2/simulator/profile_block.h"
@@ -31,7 +33,7 @@ uint32_t voxel_count(const Simulation_Context& s) {
 }
 
 // Clears one block of the accumulation buffer, then lets every live particle write its
-// voxels with `update`.
+// voxels with `update`, visiting only the groups that can be live where that is known.
 void clear_and_deposit(Context& ctx, Program_Type clear, Program_Type update) {
     Simulation_Context& s = ctx.sim_ctx;
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
@@ -49,7 +51,12 @@ void clear_and_deposit(Context& ctx, Program_Type clear, Program_Type update) {
     set_uniform_i32(ctx, update, "simulation_mode", int32_t(s.simulation_mode));
     set_uniform_u32(ctx, update, "particles_count", uint32_t(p.pool_size));
     set_uniform_u32(ctx, update, "voxel_count", voxels);
-    execute_compute(ctx, update, {uint32_t(p.pool_size), 1, 1}, true);
+    if (live_groups_only(ctx, std::max<int64_t>(s.particles_data.part_trail_group, 1))) {
+        dispatch_over_live_groups(ctx, update, Live_Dispatch::Per_Slot);
+    } else {
+        set_uniform_bool(ctx, update, "over_live_groups", false);
+        execute_compute(ctx, update, {uint32_t(p.pool_size), 1, 1}, true);
+    }
     glMemoryBarrier(injection_barriers);
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/gpu_particle_records.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_chain.h"
 #include "runtime/log.h"
@@ -63,6 +65,29 @@ void set_camera_distance_uniforms(Context& ctx, Program_Type type) {
     set_uniform_f32(ctx, type, "inv_range_dist", range.inv_range_dist);
 }
 
+bool live_groups_only(const Context& ctx, int64_t group) {
+    const GPU_Particles_Context& p = ctx.gpu_particles_ctx;
+    return ctx.skip_idle_work && p.live_groups_known && p.compact_group_size == group;
+}
+
+void dispatch_from_live_record(Context& ctx, Program_Type type, Live_Dispatch arguments) {
+    constexpr GLintptr offsets[] = {offsetof(GPU_live_groups, group_dispatch), offsetof(GPU_live_groups, slot_dispatch),
+                                    offsetof(GPU_live_groups, kept_words_dispatch)};
+    bind_program(ctx, type);
+    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, ctx.gpu_particles_ctx.ssbo_live_groups);
+    // The compaction's counter pass wrote the arguments.
+    glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
+    glDispatchComputeIndirect(offsets[size_t(arguments)]);
+    // As execute_compute's barrier: image stores visible to the next pass's fetches.
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+void dispatch_over_live_groups(Context& ctx, Program_Type type, Live_Dispatch arguments) {
+    set_uniform_bool(ctx, type, "over_live_groups", true);
+    bind_ssbo_raw(8, ctx.gpu_particles_ctx.ssbo_live_groups);
+    dispatch_from_live_record(ctx, type, arguments);
+}
+
 void run_over_pool(Context& ctx, Program_Type type, int64_t group) {
     GPU_Particles_Context& p = ctx.gpu_particles_ctx;
     bind_ssbo_raw(0, p.ssbo);
@@ -70,7 +95,12 @@ void run_over_pool(Context& ctx, Program_Type type, int64_t group) {
     update_ssbo_offset(p.ssbo_emitter, std::span<const GPU_Particle_Emitter>(ctx.sim_ctx.gpu_particles_emitters_data),
                        2);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-    execute_compute(ctx, type, {uint32_t(p.pool_size / group), 1, 1}, true);
+    if (live_groups_only(ctx, group)) {
+        dispatch_over_live_groups(ctx, type, Live_Dispatch::Per_Group);
+    } else {
+        set_uniform_bool(ctx, type, "over_live_groups", false);
+        execute_compute(ctx, type, {uint32_t(p.pool_size / group), 1, 1}, true);
+    }
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
 }
 

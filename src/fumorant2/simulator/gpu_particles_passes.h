@@ -18,8 +18,24 @@ void set_particle_bounds_uniforms(Context& ctx, Program_Type type);
 // the sort keys quantise.
 void set_camera_distance_uniforms(Context& ctx, Program_Type type);
 
-// Runs `type` once per trail group of `group` particles over the whole pool, with the pool
-// at binding 0, the sort keys at 1 and the emitters, uploaded afresh, at 2.
+// Whether a pass over the particles of trail groups of `group` may visit only the groups
+// the compaction recorded as possibly live: the shortcut is on and the record is current
+// for that group size.
+bool live_groups_only(const Context& ctx, int64_t group);
+
+// Which dispatch arguments of the record of live groups a pass takes.
+enum class Live_Dispatch { Per_Group, Per_Slot, Kept_Words };
+
+// Dispatches `type` with the record's `arguments`, which the GPU wrote.
+void dispatch_from_live_record(Context& ctx, Program_Type type, Live_Dispatch arguments);
+
+// Sets the program's "over_live_groups" and dispatches it over the live groups the record
+// names, with the record at binding 8.
+void dispatch_over_live_groups(Context& ctx, Program_Type type, Live_Dispatch arguments);
+
+// Runs `type` once per trail group of `group` particles over the whole pool, or over the
+// groups that can be live (live_groups_only), with the pool at binding 0, the sort keys at
+// 1 and the emitters, uploaded afresh, at 2.
 void run_over_pool(Context& ctx, Program_Type type, int64_t group);
 
 // The variant of a four-variant program (its `_2` member given) for a shape stack of

@@ -33,13 +33,17 @@ constexpr Pool_Buffer startup_buffers[] = {
     {&GPU_Particles_Context::ssbo_emitter, initial_emitter_capacity * sizeof(GPU_Particle_Emitter)},
     {&GPU_Particles_Context::ssbo_compact, initial_particle_pool_size * 4},
     {&GPU_Particles_Context::ssbo_atomic_particle_counter, 4},
+    {&GPU_Particles_Context::ssbo_live_groups, sizeof(GPU_live_groups)},
 };
 
-// The helper buffers that follow the pool size and the compaction block.
+// The helper buffers that follow the pool size and the compaction block. Every sort key
+// starts at -1, as a dead slot's is, for the passes that visit only live groups.
 bool resize_pool_helpers(GPU_Particles_Context& p, int64_t pool, int64_t block) {
-    return resize_ssbo(p.ssbo_limited, uint64_t(pool) * 8) &&
-           resize_ssbo(p.ssbo_indices, uint64_t(pool) * 4 + radix_histogram_bytes) &&
-           resize_ssbo(p.ssbo_indices2, radix_histogram_bytes) && resize_ssbo(p.ssbo_compact, uint64_t(block) * 4);
+    bool ok = resize_ssbo(p.ssbo_limited, uint64_t(pool) * 8) &&
+              resize_ssbo(p.ssbo_indices, uint64_t(pool) * 4 + radix_histogram_bytes) &&
+              resize_ssbo(p.ssbo_indices2, radix_histogram_bytes) && resize_ssbo(p.ssbo_compact, uint64_t(block) * 4);
+    if (ok) fill_ssbo_whole(p.ssbo_limited, ~0u);
+    return ok;
 }
 
 void copy_particles(Context& ctx, uint32_t from, uint32_t to, int64_t count) {
@@ -98,6 +102,8 @@ void init_GPU_particles_pool(Context& ctx) {
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
     execute_compute(ctx, Program_Type::Particles_Init, {uint32_t(p.pool_size), 1, 1}, true);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+    fill_ssbo_whole(p.ssbo_limited, ~0u);
+    p.live_groups_known = false;
     p.first_free_particle = 0;
 }
 

@@ -79,4 +79,11 @@ Compaction_Block next_compaction_block(GPU_Particles_Context& p, int64_t group_s
     return b;
 }
 
+Group_Range groups_behind_block(const GPU_Particles_Context& p, const Compaction_Block& block, int64_t group_size) {
+    int64_t g = std::max<int64_t>(group_size, 1);
+    int64_t first = std::min(block.start + block.count, p.pool_size) / g;
+    int64_t end = (std::min(p.compact_new_particles, p.pool_size) + g - 1) / g;
+    return {first, std::max(first, end)};
+}
+
 }  // namespace fumorant_simulator

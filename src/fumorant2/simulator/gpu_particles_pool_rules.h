@@ -37,4 +37,13 @@ struct Compaction_Block {
 };
 Compaction_Block next_compaction_block(GPU_Particles_Context& p, int64_t group_size);
 
+// The trail groups behind `block`, just compacted, that the spawns of the cycle may have
+// filled: from the block's end up to the write position, within the pool. With the packed
+// front they hold every live particle.
+struct Group_Range {
+    int64_t first = 0;
+    int64_t end = 0;
+};
+Group_Range groups_behind_block(const GPU_Particles_Context& p, const Compaction_Block& block, int64_t group_size);
+
 }  // namespace fumorant_simulator

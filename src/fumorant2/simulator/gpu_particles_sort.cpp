@@ -2,11 +2,30 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "fumorant2/simulator/dispatch.h"
+#include "fumorant2/simulator/gpu_particles_passes.h"
 #include "fumorant2/simulator/profile_block.h"
 #include "fumorant2/simulator/storage_buffers.h"
 
 namespace fumorant_simulator {
+
+namespace {
+
+// Runs `type` over every slot's key, or, where the record of live groups is current, over
+// the slots of those groups only: every other key is -1, which the sort leaves out.
+void run_over_keys(Context& ctx, Program_Type type) {
+    uint32_t count = uint32_t(ctx.gpu_particles_ctx.pool_size);
+    if (live_groups_only(ctx, std::max<int64_t>(ctx.sim_ctx.particles_data.part_trail_group, 1))) {
+        dispatch_over_live_groups(ctx, type, Live_Dispatch::Per_Slot);
+    } else {
+        set_uniform_bool(ctx, type, "over_live_groups", false);
+        execute_compute(ctx, type, {count, 1, 1}, true);
+    }
+}
+
+}  // namespace
 
 void do_GPU_particles_sort(Context& ctx) {
     if (ctx.sim_ctx.particles_data.main_rendering_mode == Main_Rendering_Mode::Volumetric) return;
@@ -23,7 +42,7 @@ void do_GPU_particles_sort(Context& ctx) {
         bind_ssbo_raw(1, p.ssbo_indices2);
         set_uniform_u32(ctx, t, "u_particle_count", count);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-        execute_compute(ctx, t, {count, 1, 1}, true);
+        run_over_keys(ctx, t);
     }
     {
         Profile_Block step("Sum Indices");
@@ -39,7 +58,7 @@ void do_GPU_particles_sort(Context& ctx) {
     bind_ssbo_raw(1, p.ssbo_indices);
     set_uniform_u32(ctx, t, "u_particle_count", count);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-    execute_compute(ctx, t, {count, 1, 1}, true);
+    run_over_keys(ctx, t);
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
 }
 

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/gpu_particles_emission.h"
 #include "fumorant2/simulator/gpu_particles_passes.h"
@@ -143,6 +145,17 @@ void bind_spawn_textures(Context& ctx) {
     for (uint32_t unit = 0; unit < std::size(textures); ++unit) bind_chain_if_made(ctx, textures[unit], unit);
 }
 
+// The trail groups a spawn dispatch runs over: those whose first slot is one of the
+// `count` new slots from `start` and lies in the pool, or the whole pool's when the
+// shortcut is off.
+Group_Range spawn_groups(const Context& ctx, int64_t start, int64_t count, int64_t group) {
+    int64_t pool = ctx.gpu_particles_ctx.pool_size;
+    if (!ctx.skip_idle_work) return {0, pool / group};
+    int64_t in_pool = (pool + group - 1) / group;
+    int64_t first = std::min((start + group - 1) / group, in_pool);
+    return {first, std::clamp((start + count - 1) / group + 1, first, in_pool)};
+}
+
 }  // namespace
 
 void update_per_emitter_parameters(Context& ctx) {
@@ -191,6 +204,8 @@ void do_GPU_particles_spawn(Context& ctx) {
         set_uniform_u32(ctx, t, "new_particles_infinite", uint32_t(p.compact_infinite_new_particle_counter));
         set_uniform_u32(ctx, t, "pool_size", uint32_t(p.pool_size));
         set_uniform_i32(ctx, t, "part_trail_group", int32_t(group));
+        Group_Range groups = spawn_groups(ctx, start, count, group);
+        set_uniform_i32(ctx, t, "first_group", int32_t(groups.first));
         set_particle_bounds_uniforms(ctx, t);
         bind_spawn_textures(ctx);
         set_polygon_source(ctx, t, s.particles_emitters_data[i]);
@@ -199,7 +214,7 @@ void do_GPU_particles_spawn(Context& ctx) {
         bind_ssbo_raw(2, s.ssbo_particles);
         bind_ssbo_raw(4, p.ssbo_atomic_particle_counter);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-        execute_compute(ctx, t, {uint32_t(p.pool_size / group), 1, 1}, true);
+        execute_compute(ctx, t, {uint32_t(groups.end - groups.first), 1, 1}, true);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
         p.first_free_particle = p.pool_size > 0 ? (p.first_free_particle + count) % p.pool_size : 0;
         start += count;

@@ -18,9 +18,17 @@ void do_GPU_particles_step(Context& ctx) {
     bool cycle_finished = p.compact_blocks_cnt <= p.compact_blocks_current;
     if (p.pool_size > p.compact_actual_block_size && cycle_finished)
         pick_up_packed_count(p, packed_group_count(ctx));
+    // The new particles lie outside the record until the compaction has run, so a frame
+    // drawn from the yield between visits the whole pool.
+    bool filled_by_steps = p.live_groups_known;
+    p.live_groups_known = false;
     do_GPU_particles_spawn(ctx);
     if (ctx.yield) ctx.yield();
+    p.live_groups_known = filled_by_steps;
     do_particles_compaction(ctx, std::max<int64_t>(ctx.sim_ctx.particles_data.part_trail_group, 1));
+    // Every live particle was spawned by a step since the reset, and the compaction has
+    // recorded where they can be.
+    p.live_groups_known = true;
     do_GPU_particles_physics(ctx);
 }
 

@@ -57,6 +57,11 @@ void clear_ssbo_whole(uint32_t handle) {
     glClearBufferData(GL_SHADER_STORAGE_BUFFER, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
 }
 
+void fill_ssbo_whole(uint32_t handle, uint32_t word) {
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, handle);
+    glClearBufferData(GL_SHADER_STORAGE_BUFFER, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, &word);
+}
+
 void clear_ssbo_range(uint32_t handle, uint64_t offset) {
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, handle);
     glClearBufferSubData(GL_SHADER_STORAGE_BUFFER, GL_R32UI, GLintptr(offset), 4, GL_RED_INTEGER, GL_UNSIGNED_INT,

@@ -22,6 +22,8 @@ std::optional<Persistent_Buffer> create_ssbo_persistent(uint64_t size);
 // Discards the contents; the buffer reads as zeros at its new size. False on failure.
 bool resize_ssbo(uint32_t handle, uint64_t size);
 void clear_ssbo_whole(uint32_t handle);
+// Sets every 32-bit word of the buffer to `word`.
+void fill_ssbo_whole(uint32_t handle, uint32_t word);
 // Zeroes the one 32-bit word at `offset`.
 void clear_ssbo_range(uint32_t handle, uint64_t offset);
 void delete_ssbo(uint32_t& handle);

@@ -4,9 +4,11 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 #include "shaders/Common/GPU_particles.glinc"
 
 // Moves a block's gathered groups behind those the earlier blocks of the cycle packed,
-// and kills every slot of the block beyond the packed region.
+// and kills every slot of the block beyond the packed region, with its sort key, so that
+// a dead slot's key is -1 whether or not a later pass visits it.
 layout(std430, binding = 0) buffer Particles { uint particle_words[]; };
 layout(std430, binding = 1) readonly buffer Counter { uint particle_counter[3]; };
+layout(std430, binding = 2) writeonly buffer Limited { int particles_limited[]; };
 
 uniform uint pool_size;
 uniform uint start;
@@ -18,6 +20,7 @@ const uint LIFETIME_WORD = 7u;
 void kill_word(uint slot, uint o) {
     uint at = slot * GPU_PARTICLE_SIZE_IN_FLOATS + o;
     if (at < uint(particle_words.length())) particle_words[at] = floatBitsToUint(-1.0);
+    if (o == LIFETIME_WORD && slot < uint(particles_limited.length())) particles_limited[slot] = -1;
 }
 
 void main() {

@@ -5,6 +5,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 // into the voxel it lies in, for the volume lighting to scatter.
 
 #include "shaders/Common/GPU_particles.glinc"
+#include "shaders/Simulation/Includes/particle_live_groups.glinc"
 #include "shaders/Simulation/Includes/particle_voxel.glinc"
 
 layout(std430, binding = 0) readonly buffer Particles { GPU_particle particles[]; };
@@ -13,8 +14,8 @@ layout(std430, binding = 1) buffer Accumulation { uint accumulation[]; };
 uniform uint particles_count;
 
 void main() {
-    uint i = gl_GlobalInvocationID.x;
-    if (i >= particles_count || i >= uint(particles.length())) return;
+    uint i;
+    if (!live_slot(gl_GlobalInvocationID.x, i) || i >= particles_count || i >= uint(particles.length())) return;
     GPU_particle p = particles[i];
     if (p.lifetime <= 0.0) return;
     int n = particle_voxel(p.position);

@@ -9,6 +9,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 #include "shaders/Common/math.glinc"
 #include "shaders/Common/GPU_particle_emitter.glinc"
 #include "shaders/Simulation/Includes/particle_sort_key.glinc"
+#include "shaders/Simulation/Includes/particle_live_groups.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
 layout(std430, binding = 1) writeonly buffer Limited { int particles_limited[]; };
@@ -48,7 +49,9 @@ void follow_trail_colors(uint index, int group) {
 
 void main() {
     int group = max(part_trail_group, 1);
-    uint index = gl_GlobalInvocationID.x * uint(group);
+    uint g;
+    if (!live_group(gl_GlobalInvocationID.x, g)) return;
+    uint index = g * uint(group);
     if (index >= uint(particles.length())) return;
     GPU_particle p = particles[index];
     bool alive = p.lifetime > 0.0;

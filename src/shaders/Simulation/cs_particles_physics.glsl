@@ -16,6 +16,7 @@ layout(local_size_x = 256, local_size_y = 1, local_size_z = 1) in;
 #include "shaders/Common/particle_gpu.glinc"
 #include "shaders/Simulation/Includes/forces_def.glinc"
 #include "shaders/Simulation/Includes/particle_sort_key.glinc"
+#include "shaders/Simulation/Includes/particle_live_groups.glinc"
 
 layout(std430, binding = 0) buffer Particles { GPU_particle particles[]; };
 layout(std430, binding = 1) writeonly buffer Limited { int particles_limited[]; };
@@ -163,7 +164,9 @@ void follow_trail(uint index, int group, float dt) {
 
 void main() {
     int group = max(part_trail_group, 1);
-    uint index = gl_GlobalInvocationID.x * uint(group);
+    uint g;
+    if (!live_group(gl_GlobalInvocationID.x, g)) return;
+    uint index = g * uint(group);
     if (index + uint(group) > uint(particles.length())) return;
     GPU_particle p = particles[index];
 

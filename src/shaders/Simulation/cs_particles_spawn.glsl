@@ -122,6 +122,8 @@ uniform int new_particles_emission_end;
 uniform uint new_particles_infinite;
 uniform uint pool_size;
 uniform int part_trail_group;
+// The group the first invocation starts: the dispatch may cover only the new slots.
+uniform int first_group;
 uniform uint gradient_flags;
 uniform float units_scale;
 uniform float time_in_seconds;
@@ -376,7 +378,7 @@ float ramp_index(int type, vec3 u, vec3 r1, vec3 spawn, float mag) {
 vec3 grid_coordinate(vec3 p) { return (p - min_bounds) / (max_bounds - min_bounds); }
 
 void main() {
-    int index = int(gl_GlobalInvocationID.x) * part_trail_group;
+    int index = (first_group + int(gl_GlobalInvocationID.x)) * part_trail_group;
     if (index < new_particles_emission_start || index > new_particles_emission_end) return;
     int j = index - new_particles_emission_start;
     if (j < 0) j += int(pool_size);

@@ -118,6 +118,35 @@ TEST(GpuParticlesPoolRules, CycleWalksTheBlocksAndRestartsOnGroupChange) {
     EXPECT_EQ(p.compact_group_size, 8);
 }
 
+TEST(GpuParticlesPoolRules, GroupsBehindACompactedBlockReachTheWritePosition) {
+    struct Case {
+        int64_t pool, write_position, group, blocks_done;
+        Group_Range expected;
+    };
+    const Case cases[] = {
+        {1 << 18, 70000, 1, 1, {65536, 70000}},
+        // The group that straddles the block's end is included; the last one is partial.
+        {1 << 18, 70000, 3, 1, {21845, 23334}},
+        // Spawns that landed in the block just compacted are in the front now.
+        {1 << 18, 140000, 1, 3, {196608, 196608}},
+        // Nothing lies behind the last block, nor beyond the pool.
+        {1 << 18, 300000, 1, 4, {262144, 262144}},
+        {1 << 18, 300000, 1, 2, {131072, 262144}},
+        // A pool of one block is compacted whole every step.
+        {65536, 30000, 1, 1, {65536, 65536}},
+    };
+    for (const Case& c : cases) {
+        GPU_Particles_Context p;
+        adopt_pool_size(p, c.pool);
+        p.compact_new_particles = c.write_position;
+        Compaction_Block block;
+        for (int64_t k = 0; k < c.blocks_done; ++k) block = next_compaction_block(p, c.group);
+        Group_Range behind = groups_behind_block(p, block, c.group);
+        EXPECT_EQ(behind.first, c.expected.first) << c.pool << " " << c.write_position << " " << c.group;
+        EXPECT_EQ(behind.end, c.expected.end) << c.pool << " " << c.write_position << " " << c.group;
+    }
+}
+
 TEST(GpuParticlesPoolRules, CapFromTheDeviceLimitWarnsOnceAndHolds) {
     int64_t cap = pool_cap_for(128ll << 20);
     EXPECT_EQ(cap, 1 << 20);
