@@ -30,7 +30,7 @@ protected:
         Smoke_Ball_Scene::TearDown();
     }
     // Exports the fixture's Render node through the simulator until the run ends.
-    void run_export(Image_Export_Fixture& f, uint32_t size) {
+    void run_export(Image_Export_Fixture& f, graph::Integer size) {
         f.ctx.host.simulator = &ctx;
         f.ctx.host.render_capture = fumorant2::render_capture_with_simulator;
         f.render->sizes.sprite_size = {size, size};
