@@ -35,6 +35,16 @@ wait_for_captured_frame() {
   fail "frame $1 was not captured in $2 seconds"
 }
 
+# Waits up to $3 seconds for folder $1 to hold $2 files.
+wait_for_files() {
+  local deadline=$((SECONDS + $3))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(ls "$1" 2>/dev/null | wc -l)" -ge "$2" ] && return 0
+    sleep 0.5
+  done
+  fail "$1 did not reach $2 files in $3 seconds"
+}
+
 # Images: 400 frames, far more than the test waits for.
 "$make_project" "$work/images.fumo" image-preview || fail "could not write the image project"
 mkdir -p "$work/images"
@@ -50,9 +60,13 @@ for _ in $(seq 20); do
   sleep 0.5
 done
 [ "$preview" = fire ] || fail "the progress window's preview does not show the captured picture"
+# A captured frame reaches its file a few frames later, after its read-back and conversion.
+wait_for_files "$work/images/ExportImage_0" 15 300
 quit_export "images"
 written=$(ls "$work/images/ExportImage_0" | wc -l)
 [ "$written" -ge 15 ] || fail "only $written images were written"
+told=$(cat "$logs"/* | grep -o 'files written: [0-9]*' | grep -o '[0-9]*$') || fail "the log does not tell the files written"
+[ "$told" = "$written" ] || fail "the log tells of $told files written, the folder holds $written"
 for file in "$work"/images/ExportImage_0/*.png; do
   pngcheck -q "$file" > /dev/null || fail "pngcheck rejects $file: $(pngcheck "$file")"
 done
