@@ -24,7 +24,7 @@ struct Program_Row {
     Program_Kind kind = Program_Kind::None;
     std::string_view first_file;   // compute stage, or vertex stage of a raster program
     std::string_view second_file;  // fragment stage of a raster program
-    std::array<int64_t, 4> consts = {};
+    std::array<int64_t, 8> consts = {};
     int32_t consts_cnt = 0;
 };
 
