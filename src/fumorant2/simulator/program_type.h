@@ -57,6 +57,10 @@ FUMO_ENUM(Program_Type, uint16_t,
     Raytrace_Raymarch_LW_Combustion, Raytrace_Raymarch_LW_Colored_Smoke,
     Raytrace_Raymarch_LW_Combustion_SOIT, Raytrace_Raymarch_LW_Colored_Smoke_SOIT,
     Raytrace_Raymarch_Unlit_LW_Combustion, Raytrace_Raymarch_Unlit_LW_Colored_Smoke,
+    Raytrace_Raymarch_Fixed_Cubic_LW_Combustion, Raytrace_Raymarch_Fixed_Linear_LW_Combustion,
+    Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke, Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke,
+    Raytrace_Raymarch_Fixed_Cubic_LW_Combustion_SOIT, Raytrace_Raymarch_Fixed_Linear_LW_Combustion_SOIT,
+    Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke_SOIT, Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke_SOIT,
     Raytrace_Pre_Raymarch_SDF_2, Raytrace_Pre_Raymarch_SDF_4, Raytrace_Pre_Raymarch_SDF_8,
     Raytrace_Pre_Raymarch_SDF_16, Raytrace_Raymarch_SDF_L0_2, Raytrace_Raymarch_SDF_L1_2,
     Raytrace_Raymarch_SDF_L2_2, Raytrace_Raymarch_SDF_L3_2, Raytrace_Raymarch_SDF_L0_4,
@@ -88,6 +92,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 265;
+inline constexpr int program_type_count = int(fumo_enum_members(static_cast<Program_Type*>(nullptr)).members.size());
 
 }  // namespace fumorant_simulator

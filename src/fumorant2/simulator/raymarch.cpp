@@ -21,11 +21,65 @@ constexpr uint32_t tile = 256;
 // The low-resolution summary covers 8 x 8 pixels per element.
 constexpr uint32_t lowres_factor = 8;
 
+using P = Program_Type;
+
+// The settings a fixed variant builds in, in the order of its row's constants (the FIXED_*
+// names of the ray-march's sources); a constant of -1 leaves its setting to the uniforms.
+std::array<int64_t, 8> fixable_settings(const Uniforms_Raymarch& r, bool show_masking) {
+    return {r.raymarch_tricubic || r.raymarch_tricubic_smoke,
+            r.raymarch_tricubic_shadows,
+            r.raymarch_tricubic_ambient,
+            r.raymarch_sharpening,
+            r.ao_active,
+            r.masking_active || show_masking,
+            r.flames_coloring_source,
+            r.smoke_coloring_source};
+}
+
+// Each light-weight program's variants: all cubic sampling (the export's quality) and all
+// linear (the viewport's), both without sharpening and masking, and for combustion with
+// the default colouring sources. The occlusion stays with its uniform: a new project has
+// it on, and switched off it costs one fetch a step.
+struct Fixed_Variants {
+    P plain;
+    std::array<P, 2> fixed;
+};
+constexpr Fixed_Variants fixed_variants[] = {
+    {P::Raytrace_Raymarch_LW_Combustion,
+     {P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion, P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion}},
+    {P::Raytrace_Raymarch_LW_Colored_Smoke,
+     {P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke, P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke}},
+    {P::Raytrace_Raymarch_LW_Combustion_SOIT,
+     {P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion_SOIT, P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion_SOIT}},
+    {P::Raytrace_Raymarch_LW_Colored_Smoke_SOIT,
+     {P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke_SOIT,
+      P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke_SOIT}},
+};
+
+bool fixes_these(const Program& variant, const std::array<int64_t, 8>& settings) {
+    if (variant.handle == 0) return false;
+    for (size_t i = 0; i < size_t(variant.consts_cnt) && i < settings.size(); ++i)
+        if (variant.consts[i] >= 0 && variant.consts[i] != settings[i]) return false;
+    return true;
+}
+
 }  // namespace
 
-void do_raymarch_volume(Context& ctx, Program_Type p, std::array<float, 2> image_size,
+Program_Type raymarch_program_for_settings(const Context& ctx, Program_Type program, bool show_masking) {
+    if (!ctx.skip_idle_work) return program;
+    const auto settings = fixable_settings(ctx.sim_ctx.uniforms_raymarch, show_masking);
+    for (const Fixed_Variants& v : fixed_variants) {
+        if (v.plain != program) continue;
+        for (P fixed : v.fixed)
+            if (fixes_these(ctx.programs[size_t(fixed)], settings)) return fixed;
+    }
+    return program;
+}
+
+void do_raymarch_volume(Context& ctx, Program_Type program, std::array<float, 2> image_size,
                         std::array<float, 2> camera_pixel_offset, const Raymarch_Target& target,
                         const Raymarch_Settings& settings) {
+    const P p = raymarch_program_for_settings(ctx, program, settings.show_masking);
     Profile_Block block(settings.lowres_soit ? "Render: Raymarch Volume Lowres" : "Render: Raymarch Volume");
     const Simulation_Context& sim = ctx.sim_ctx;
     const bool upscaled = sim.upscaling != Upscaler_Setting::None;

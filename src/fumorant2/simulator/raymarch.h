@@ -35,6 +35,12 @@ struct Raymarch_Settings {
     bool volume_and_particles = false;
 };
 
+// The program that marches this frame for `program`: with idle work skipped, a variant of
+// the light-weight march built with this frame's sampling and shading settings fixed, so
+// that the code of the settings not in use is left out of it; else `program` itself.
+Program_Type raymarch_program_for_settings(const Context& ctx, Program_Type program, bool show_masking);
+
+// Marches with the program raymarch_program_for_settings picks for `program`.
 void do_raymarch_volume(Context& ctx, Program_Type program, std::array<float, 2> image_size,
                         std::array<float, 2> camera_pixel_offset, const Raymarch_Target& target,
                         const Raymarch_Settings& settings);

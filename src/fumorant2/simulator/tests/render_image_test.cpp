@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fumorant2/simulator/raymarch.h"
 #include "fumorant2/simulator/render_sixpoint.h"
 #include "fumorant2/simulator/texture_access.h"
 #include "fumorant2/simulator/texture_sizes.h"
@@ -368,6 +369,100 @@ TEST_F(Capture, EmptySpaceWalkMatchesTheFullMarch) {
         for (size_t i = 0; i < every_step.size(); ++i)
             for (int k = 0; k < 4; ++k) ASSERT_NEAR(walked[i][k], every_step[i][k], 1e-3f) << "pixel " << i;
     }
+}
+
+// With idle work skipped, the light-weight march runs a variant built with the frame's
+// sampling and shading settings fixed: all cubic (the export's quality) or all linear (the
+// viewport's), no sharpening or masking, the default colouring sources. Its
+// images equal those of the plain program on the same scene; any other setting keeps the
+// plain program.
+TEST_F(Capture, FixedSettingsMarchMatchesThePlainMarch) {
+    for (P t : {P::Raytrace_Raymarch_LW_Combustion, P::Raytrace_Raymarch_LW_Colored_Smoke,
+                P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion, P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion,
+                P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke, P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke})
+        ctx.programs[size_t(t)] = program_from_row(default_programs[size_t(t)]);
+    ASSERT_TRUE(compile_programs(ctx, false));
+    Simulation_Context& sim = ctx.sim_ctx;
+    Uniforms_Raymarch& r = sim.uniforms_raymarch;
+    const Uniforms_Raymarch start = r;
+    auto quality = [&r](bool cubic) {
+        r.raymarch_tricubic = r.raymarch_tricubic_smoke = cubic;
+        r.raymarch_tricubic_shadows = r.raymarch_tricubic_ambient = cubic;
+        r.raymarch_tricubic_intensity = 0.7f;
+        r.raymarch_dithering = true;
+        r.raymarch_dithering_intensity = cubic ? 0.25f : 1.0f;
+        r.raymarch_step_len = cubic ? 0.5f : 1.5f;
+    };
+
+    struct Case {
+        const char* what;
+        bool colored;
+        bool cubic;
+        bool occlusion;
+        P variant;
+    } variants[] = {
+        {"combustion at the export's quality", false, true, true, P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion},
+        {"combustion at the viewport's quality", false, false, true, P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion},
+        {"combustion without occlusion", false, true, false, P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion},
+        {"coloured smoke, cubic", true, true, true, P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke},
+        {"coloured smoke, linear", true, false, false, P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke},
+    };
+    for (const Case& c : variants) {
+        SCOPED_TRACE(c.what);
+        r = start;
+        quality(c.cubic);
+        r.ao_active = c.occlusion;
+        r.ao_radius = 1;
+        r.ao_intensity_em = {1, 2, 3};
+        r.ao_intensity_dl = {0.5f, 1, 2};
+        r.ao_max_attenuation_em = r.ao_max_attenuation_dl = 0.5f;
+        sim.simulation_mode = c.colored ? Simulation_Mode::Colored_Smoke : Simulation_Mode::Combustion;
+        ball(c.colored ? std::array<float, 4>{0.3f, 0.8f, 0.5f, 0.2f} : std::array<float, 4>{1, 1500, 0.5f, 1});
+        const P plain = c.colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
+        for (C type : {C::Render_All, C::Render_Viewport}) {
+            SCOPED_TRACE(binser::enum_name(type));
+            ctx.skip_idle_work = false;
+            const auto plain_image = captured(type);
+            ctx.skip_idle_work = true;
+            const auto fixed_image = captured(type);
+            EXPECT_EQ(raymarch_program_for_settings(ctx, plain, false), c.variant);
+            ASSERT_EQ(fixed_image.size(), plain_image.size());
+            int lit = 0;
+            for (size_t i = 0; i < plain_image.size(); ++i) {
+                lit += plain_image[i][3] > 0.02f && plain_image[i][0] + plain_image[i][1] + plain_image[i][2] > 0.02f;
+                ASSERT_EQ(fixed_image[i], plain_image[i]) << "pixel " << i;
+            }
+            EXPECT_GT(lit, 100);
+        }
+    }
+    sim.simulation_mode = Simulation_Mode::Combustion;
+
+    struct Plain_Case {
+        const char* what;
+        void (*set)(Uniforms_Raymarch&);
+        bool show_masking;
+    } keep_plain[] = {
+        {"cubic shadows alone", [](Uniforms_Raymarch& u) { u.raymarch_tricubic_shadows = true; }, false},
+        {"cubic data alone", [](Uniforms_Raymarch& u) { u.raymarch_tricubic_smoke = true; }, false},
+        {"sharpening", [](Uniforms_Raymarch& u) { u.raymarch_sharpening = true; }, false},
+        {"masking", [](Uniforms_Raymarch& u) { u.masking_active = true; }, false},
+        {"masking shown", [](Uniforms_Raymarch&) {}, true},
+        {"flames from a ramp", [](Uniforms_Raymarch& u) { u.flames_coloring_source = 1; }, false},
+        {"smoke from a gradient", [](Uniforms_Raymarch& u) { u.smoke_coloring_source = 2; }, false},
+    };
+    ctx.skip_idle_work = true;
+    for (const Plain_Case& c : keep_plain) {
+        SCOPED_TRACE(c.what);
+        r = start;
+        c.set(r);
+        EXPECT_EQ(raymarch_program_for_settings(ctx, P::Raytrace_Raymarch_LW_Combustion, c.show_masking),
+                  P::Raytrace_Raymarch_LW_Combustion);
+    }
+    r = start;
+    EXPECT_EQ(raymarch_program_for_settings(ctx, P::Raytrace_Raymarch_Combustion, false), P::Raytrace_Raymarch_Combustion);
+    ctx.skip_idle_work = false;
+    EXPECT_EQ(raymarch_program_for_settings(ctx, P::Raytrace_Raymarch_LW_Combustion, false),
+              P::Raytrace_Raymarch_LW_Combustion);
 }
 
 // Motion vectors reach into every empty pixel: the finished layer is opaque, with the
