@@ -50,12 +50,9 @@ std::array<float, 3> voxel_position(const Simulation_Context& sim, std::array<fl
             (position[2] + sim.zero_position_in_units[2]) / sim.voxel_size};
 }
 
-}  // namespace
-
-void set_lighting_common_uniforms(Context& ctx) {
+void set_common_uniforms(Context& ctx, P p) {
     const Simulation_Context& sim = ctx.sim_ctx;
     const Shading_Context& sh = ctx.shading_ctx;
-    const P p = P::Lighting_Simple;
     const auto f = [&](std::string_view name, float v) { set_uniform_f32(ctx, p, name, v); };
     f("shadowing_intensity", sh.shadowing_intensity / 100);
     f("shapes_shadowing_intensity", sim.capture_data.shapes_cast_shadows ? sh.shapes_shadowing_intensity / 100 : 0.0f);
@@ -82,6 +79,12 @@ void set_lighting_common_uniforms(Context& ctx) {
     f("masking_med_freq", sh.masking_med_freq / 100);
     f("masking_hi_freq", sh.masking_hi_freq / 100);
     f("masking_normalization", 1 / ((sh.masking_low_freq + sh.masking_med_freq + sh.masking_hi_freq) / 100 + 0.001f));
+}
+
+}  // namespace
+
+void set_lighting_common_uniforms(Context& ctx) {
+    for (P p : {P::Lighting_Simple, P::Lighting_Simple_Directional}) set_common_uniforms(ctx, p);
 }
 
 void bind_lighting_inputs(Context& ctx) {
@@ -143,8 +146,16 @@ bool set_light_uniforms(Context& ctx, Program_Type p, std::string_view direction
 
 namespace {
 
-void light_pass(Context& ctx, bool initial, bool occlusion_cache) {
-    const P p = P::Lighting_Simple;
+// With idle work skipped, a directional light's pass runs the variant built for that
+// mode alone.
+P light_program(const Context& ctx, const Light_Data& light) {
+    const bool directional = std::holds_alternative<Directional_Light_Data>(light);
+    const P variant = P::Lighting_Simple_Directional;
+    return ctx.skip_idle_work && directional && ctx.programs[size_t(variant)].handle != 0 ? variant
+                                                                                          : P::Lighting_Simple;
+}
+
+void light_pass(Context& ctx, P p, bool initial, bool occlusion_cache) {
     set_uniform_bool(ctx, p, "initial_pass", initial);
     set_uniform_bool(ctx, p, "no_raymarch_mips", false);
     set_uniform_bool(ctx, p, "pure_shadow", false);
@@ -184,13 +195,14 @@ void do_lighting(Context& ctx, const Lighting_Switches& sw) {
         const auto& lights = ctx.shading_ctx.lights_data;
         for (size_t i = 0; i < lights.size(); ++i) {
             Profile_Block light_block(fmt::format("Render: Light {}", i));
-            if (!set_light_uniforms(ctx, P::Lighting_Simple, "dir", lights[i], sw)) continue;
-            light_pass(ctx, !dispatched, sw.shadow_cache_pass);
+            const P p = light_program(ctx, lights[i]);
+            if (!set_light_uniforms(ctx, p, "dir", lights[i], sw)) continue;
+            light_pass(ctx, p, !dispatched, sw.shadow_cache_pass);
             dispatched = true;
         }
         if (!dispatched) {
             set_uniform_i32(ctx, P::Lighting_Simple, "light_mode", initial_only);
-            light_pass(ctx, true, sw.shadow_cache_pass);
+            light_pass(ctx, P::Lighting_Simple, true, sw.shadow_cache_pass);
         }
     }
     if (ctx.shading_ctx.shadowing_scattering > 0) blur_lighting(ctx);

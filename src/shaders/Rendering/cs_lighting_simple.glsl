@@ -5,6 +5,11 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // smoke (marched towards the light over finer, then coarser mip levels), added to what
 // earlier passes stored. The first pass also writes the ambient-occlusion alpha.
 // light_mode: 0 directional, 1 point, 2 spot, 3 ambient, 4 initial pass only.
+// A variant may fix the light mode when it is built (the row's constant; -1 leaves it to
+// the uniform): a CPU driver runs the code of every mode, and of every level of the march
+// in each step, unless the program leaves it out. The fixed variant also marches each
+// level in a loop of its own, so that a step reads only its own level.
+#define FIXED_LIGHT_MODE COOL_COMPILE_TIME_CONSTANT0
 
 #include "shaders/Common/constants.glinc"
 #include "shaders/Common/enums.glinc"
@@ -64,6 +69,10 @@ const float MIN_DENOMINATOR = 1e-6;
 
 vec3 N;
 
+int mode() {
+    return FIXED_LIGHT_MODE < 0 ? light_mode : FIXED_LIGHT_MODE;
+}
+
 vec4 voxel_at(vec3 p) {
     return texture(voxel_sampler, p / N);
 }
@@ -110,6 +119,39 @@ float local_density(vec3 v) {
     return density;
 }
 
+// The state of the march towards the light, carried from level to level.
+struct March {
+    vec3 p;
+    float t, s;
+    vec3 step_vec;
+    float m, b, D, previous, integral;
+};
+
+// The march over one level: the voxels (-1) or a mip level, until `end`.
+void march_level(int level, float end, float speed, float k, inout March a) {
+    for (int n = 0; n < MAX_LEVEL_STEPS && a.t < end + a.s; ++n) {
+        float sample_value;
+        if (level < 0) {
+            float x = min(max_shadow_density, voxel_at(a.p + 0.5).x);
+            float y = texture(mip0_sampler, (a.p + 1.0) / N).y;
+            sample_value = max(x * shadowing_intensity, a.D * y * shapes_shadowing_intensity) * a.m;
+            a.D = max(1.0, 0.9 * a.D);
+        } else {
+            vec4 mip = mip_sample(level, a.p);
+            sample_value = max(min(max_shadow_density, mip.x) * shadowing_intensity,
+                               mip.y * shapes_shadowing_intensity) * a.m;
+        }
+        a.integral += (a.previous + sample_value) * min(a.b, 1.0) / 2.0;
+        a.previous = sample_value;
+        a.b += speed;
+        a.p += a.step_vec;
+        a.t += a.s;
+        a.s *= k;
+        a.step_vec *= k;
+        a.m *= k;
+    }
+}
+
 void main() {
     ivec3 g = ivec3(gl_GlobalInvocationID);
     ivec3 size = imageSize(shadow_image);
@@ -126,7 +168,7 @@ void main() {
     vec3 L = dir;
     float light_distance = 0.0;
     vec3 origin = v;
-    if (light_mode != LIGHT_MODE_DIRECTIONAL) {
+    if (mode() != LIGHT_MODE_DIRECTIONAL) {
         vec3 delta = light_position - v;
         light_distance = length(delta);
         L = delta / (light_distance + 0.001);
@@ -136,10 +178,10 @@ void main() {
         k = 1.0;
     }
     float s = max(length(step_vec), 0.01);
-    float t = 4.0 * s * (light_mode != LIGHT_MODE_DIRECTIONAL ? 0.18 : 1.0);
+    float t = 4.0 * s * (mode() != LIGHT_MODE_DIRECTIONAL ? 0.18 : 1.0);
     float r = mix(0.35 * min(N.x, min(N.y, N.z)), 0.075 * min(N.x, min(N.y, N.z)), spread / 2.5);
 
-    bool lit_kind = light_mode == LIGHT_MODE_DIRECTIONAL || light_mode == LIGHT_MODE_POINT || light_mode == LIGHT_MODE_SPOT;
+    bool lit_kind = mode() == LIGHT_MODE_DIRECTIONAL || mode() == LIGHT_MODE_POINT || mode() == LIGHT_MODE_SPOT;
     float ring2 = initial_pass || lit_kind ? occlusion_ring(v, 8.0) : 0.0;
     vec4 texel;
     float integral;
@@ -162,35 +204,26 @@ void main() {
         vec3 p = origin - step_vec;
         if (local_density(v) > 0.0 || force_complete_lighting) {
             if (!initial_pass) integral += 0.25 * ring2;
-            float b = 1.0;
             float speed = 0.05 / shadowing_intensity;
-            float D = 2.0;
-            float previous = 0.0;
             float ends[5] = float[5](min(r, d), min(2.0 * r, d), min(4.0 * r, d), min(8.0 * r, d), min(1000.0, d));
+            March march = March(p, t, s, step_vec, m, 1.0, 2.0, 0.0, integral);
+#if FIXED_LIGHT_MODE < 0
             for (int level = -1; level < 4; ++level) {
                 if (level >= 0 && no_raymarch_mips) break;
-                for (int n = 0; n < MAX_LEVEL_STEPS && t < ends[level + 1] + s; ++n) {
-                    float sample_value;
-                    if (level < 0) {
-                        float x = min(max_shadow_density, voxel_at(p + 0.5).x);
-                        float y = texture(mip0_sampler, (p + 1.0) / N).y;
-                        sample_value = max(x * shadowing_intensity, D * y * shapes_shadowing_intensity) * m;
-                        D = max(1.0, 0.9 * D);
-                    } else {
-                        vec4 mip = mip_sample(level, p);
-                        sample_value = max(min(max_shadow_density, mip.x) * shadowing_intensity,
-                                           mip.y * shapes_shadowing_intensity) * m;
-                    }
-                    integral += (previous + sample_value) * min(b, 1.0) / 2.0;
-                    previous = sample_value;
-                    b += speed;
-                    p += step_vec;
-                    t += s;
-                    s *= k;
-                    step_vec *= k;
-                    m *= k;
-                }
+                march_level(level, ends[level + 1], speed, k, march);
             }
+#else
+            march_level(-1, ends[0], speed, k, march);
+            if (!no_raymarch_mips) {
+                march_level(0, ends[1], speed, k, march);
+                march_level(1, ends[2], speed, k, march);
+                march_level(2, ends[3], speed, k, march);
+                march_level(3, ends[4], speed, k, march);
+            }
+#endif
+            p = march.p;
+            step_vec = march.step_vec;
+            integral = march.integral;
         } else {
             integral = 10.0;
         }
@@ -209,12 +242,12 @@ void main() {
             contribution *= mopf_contribution;
             e *= 1.0 - mopf_phase_attenuation;
         }
-        if (light_mode != LIGHT_MODE_DIRECTIONAL) {
+        if (mode() != LIGHT_MODE_DIRECTIONAL) {
             float rb = light_bulb_size;
             float l = max(0.0, light_distance - rb);
             colour *= 2000.0 / max(l * l + rb * rb + l * sqrt(l * l + rb * rb), MIN_DENOMINATOR);
         }
-        if (light_mode == LIGHT_MODE_SPOT) {
+        if (mode() == LIGHT_MODE_SPOT) {
             float width = opening_angle_pen - opening_angle;
             if (abs(width) < MIN_DENOMINATOR) width = MIN_DENOMINATOR;
             float cone = clamp((dot(-normalize(step_vec), dir) - opening_angle) / width, 0.0, 1.0);
@@ -226,7 +259,7 @@ void main() {
             return;
         }
         texel.rgb += colour;
-    } else if (light_mode == LIGHT_MODE_AMBIENT) {
+    } else if (mode() == LIGHT_MODE_AMBIENT) {
         float limit = 1000.0 * max_shadow_density;
         vec3 n = vec3(0.0);
         float occluders = 0.0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
@@ -107,6 +109,54 @@ TEST_F(Volume_Lighting, ShadowCacheKeepsTheLargestOcclusionOfTheLights) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(shadowed, 0) << "the ball casts some shadow";
+}
+
+// With idle work skipped, a directional light's pass runs the program built for that mode
+// alone, which marches each level of the light's path in a loop of its own. The light
+// volume equals the plain program's: a directional light alone (the first pass, which also
+// makes the occlusion alpha) or after lights of other kinds, in a shadow-cache pass, and
+// at the export's coarser lighting quality.
+TEST_F(Volume_Lighting, DirectionalLightVariantMatchesThePlainPass) {
+    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional}));
+    ctx.shading_ctx.mopf_octaves = 3;
+    ctx.shading_ctx.mopf_attenuation = 80;
+    ctx.shading_ctx.mopf_phase_excentricity = 30;
+    const Light_Data low = Directional_Light_Data{.azimuth = 30, .elevation = 20, .intensity = 1, .color = {1, 0.5f, 0.25f}};
+    const Light_Data high = Directional_Light_Data{.azimuth = 200, .elevation = 70, .intensity = 2, .color = {1, 1, 1}};
+    const Light_Data point = Point_Light_Data{.position = {30, 16, 16}, .intensity = 1, .bulb_size = 1, .color = {1, 1, 1}};
+    const Light_Data ambient = Ambient_Light_Data{.light_intensity = 1, .color = {1, 1, 1}, .shadowing = 50};
+    struct Case {
+        const char* what;
+        std::vector<Light_Data> lights;
+        bool shadow_cache;
+        int32_t quality;
+    } cases[] = {
+        {"one directional light", {low}, false, 1},
+        {"after a point and an ambient light", {point, ambient, high}, false, 1},
+        {"two directional lights, coarser", {low, high}, false, 2},
+        {"shadow cache", {high, point}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.shading_ctx.lights_data = c.lights;
+        ctx.sim_ctx.lighting_quality_multiplier = c.quality;
+        const auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            volume_textures::write(ctx, N::Shadow, 0, Field(size_t(g) * g * g, {7, 7, 7, 7}));
+            do_lighting_and_scattering(ctx, {.shadow_cache_pass = c.shadow_cache});
+            return shadow();
+        };
+        const Field plain = run(false);
+        const Field fixed = run(true);
+        ASSERT_EQ(fixed.size(), plain.size());
+        float least = 1e30f, most = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(fixed[i], plain[i]) << "texel " << i;
+            least = std::min(least, plain[i][0]);
+            most = std::max(most, plain[i][0]);
+        }
+        EXPECT_GT(most, least + 0.1f) << "the ball casts no shadow";
+    }
 }
 
 }  // namespace
