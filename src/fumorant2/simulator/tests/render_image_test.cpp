@@ -373,9 +373,9 @@ TEST_F(Capture, EmptySpaceWalkMatchesTheFullMarch) {
 
 // With idle work skipped, the light-weight march runs a variant built with the frame's
 // sampling and shading settings fixed: all cubic (the export's quality) or all linear (the
-// viewport's), no sharpening or masking, the default colouring sources. Its
-// images equal those of the plain program on the same scene; any other setting keeps the
-// plain program.
+// viewport's), no sharpening or masking, the default colouring sources; without masking,
+// its walk over empty space reads no light. Its images equal those of the plain program on
+// the same scene; any other setting keeps the plain program.
 TEST_F(Capture, FixedSettingsMarchMatchesThePlainMarch) {
     for (P t : {P::Raytrace_Raymarch_LW_Combustion, P::Raytrace_Raymarch_LW_Colored_Smoke,
                 P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion, P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion,
@@ -419,8 +419,10 @@ TEST_F(Capture, FixedSettingsMarchMatchesThePlainMarch) {
         sim.simulation_mode = c.colored ? Simulation_Mode::Colored_Smoke : Simulation_Mode::Combustion;
         ball(c.colored ? std::array<float, 4>{0.3f, 0.8f, 0.5f, 0.2f} : std::array<float, 4>{1, 1500, 0.5f, 1});
         const P plain = c.colored ? P::Raytrace_Raymarch_LW_Colored_Smoke : P::Raytrace_Raymarch_LW_Combustion;
-        for (C type : {C::Render_All, C::Render_Viewport}) {
+        for (auto [type, walk] : {std::pair{C::Render_All, false}, {C::Render_All, true}, {C::Render_Viewport, true}}) {
             SCOPED_TRACE(binser::enum_name(type));
+            SCOPED_TRACE(walk ? "empty space walked" : "every step sampled");
+            sim.raymarch_accelerator_mip = walk;
             ctx.skip_idle_work = false;
             const auto plain_image = captured(type);
             ctx.skip_idle_work = true;
