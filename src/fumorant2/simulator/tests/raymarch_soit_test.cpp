@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "binser/names.h"
@@ -129,13 +130,14 @@ protected:
         glGetNamedBufferSubData(ctx.sim_ctx.ssbo_soit_volume, 0, GLsizeiptr(elements.size() * 8), elements.data());
         return elements;
     }
-    Texel texel(N name, int64_t offset, size_t at) {
-        std::vector<Texel> image(side * side);
+    std::vector<Texel> image(N name, int64_t offset) {
+        std::vector<Texel> texels(side * side);
         glFinish();
         glGetTextureImage(volume_textures::handle(ctx, name, offset), 0, GL_RGBA, GL_FLOAT,
-                          GLsizei(image.size() * sizeof(Texel)), image.data());
-        return image[at];
+                          GLsizei(texels.size() * sizeof(Texel)), texels.data());
+        return texels;
     }
+    Texel texel(N name, int64_t offset, size_t at) { return image(name, offset)[at]; }
 
     Context ctx;
 };
@@ -268,6 +270,73 @@ TEST_F(Raymarch_Soit, LowResolutionSummaryFollowsTheFullOne) {
     // 2 x 2 cells, each the ray through the middle of its 8 x 8 block: all cross the ball
     // off its centre.
     for (size_t k = side * side; k < both.size(); ++k) EXPECT_GT(opacity_of(both[k]), 0.9f) << k;
+}
+
+// With idle work skipped, the summary-writing light-weight march runs its variant built
+// with the frame's sampling and shading settings fixed: with a particle in front dimming
+// the volume and uneven light, the summary and the image equal the plain program's.
+TEST_F(Raymarch_Soit, FixedSettingsMarchWritesTheSameSummaryAndImage) {
+    ASSERT_TRUE(build_only(ctx, {P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion_SOIT,
+                                 P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion_SOIT,
+                                 P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke_SOIT,
+                                 P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke_SOIT}));
+    Uniforms_Raymarch& r = ctx.sim_ctx.uniforms_raymarch;
+    r.ao_active = true;
+    r.ao_radius = 1;
+    r.ao_intensity_em = r.ao_intensity_dl = {1, 1, 1};
+    r.raymarch_tricubic_intensity = 0.7f;
+    r.scattering_intensity = 1;
+    // Light and scattering that vary from texel to texel, where cubic and linear sampling
+    // differ.
+    for (N name : {N::Shadow, N::Mip0}) {
+        volume_textures::Field varied(volume_textures::texel_count(ctx, name));
+        for (size_t i = 0; i < varied.size(); ++i)
+            varied[i] = {float(i % 7) / 7, float(i % 5) / 5, float(i % 3) / 3, float(i % 11) / 11};
+        volume_textures::write(ctx, name, 0, varied);
+    }
+    put_particle(-10);
+    struct Case {
+        P program;
+        Texel ball;
+        bool cubic;
+        P variant;
+    } cases[] = {
+        {P::Raytrace_Raymarch_LW_Combustion_SOIT, {3, 300, 0.5f, 0.5f}, true,
+         P::Raytrace_Raymarch_Fixed_Cubic_LW_Combustion_SOIT},
+        {P::Raytrace_Raymarch_LW_Combustion_SOIT, {3, 300, 0.5f, 0.5f}, false,
+         P::Raytrace_Raymarch_Fixed_Linear_LW_Combustion_SOIT},
+        {P::Raytrace_Raymarch_LW_Colored_Smoke_SOIT, {3, 0.5f, 0.25f, 1}, true,
+         P::Raytrace_Raymarch_Fixed_Cubic_LW_Colored_Smoke_SOIT},
+        {P::Raytrace_Raymarch_LW_Colored_Smoke_SOIT, {3, 0.5f, 0.25f, 1}, false,
+         P::Raytrace_Raymarch_Fixed_Linear_LW_Colored_Smoke_SOIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(binser::enum_name(c.variant));
+        ball(c.ball);
+        r.raymarch_tricubic = r.raymarch_tricubic_smoke = c.cubic;
+        r.raymarch_tricubic_shadows = r.raymarch_tricubic_ambient = c.cubic;
+        // The particle's occlusion slices, which the march reads.
+        march(c.program, false, true);
+        Translucent_Particles_Options o;
+        o.soit = true;
+        o.render_particles = false;
+        do_render_translucent_particles(ctx, Capture_Type::Render_Viewport, N::Render, N::Render_Particles, 0, 0, o);
+        const auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            march(c.program, false, true);
+            const auto elements = summary();
+            texture_chain_clear(chain(ctx, N::Render), 1);
+            march(c.program, true, true);
+            return std::pair{elements, image(N::Render, 1)};
+        };
+        const auto [plain_summary, plain_image] = run(false);
+        const auto [fixed_summary, fixed_image] = run(true);
+        EXPECT_EQ(raymarch_program_for_settings(ctx, c.program, false), c.variant);
+        EXPECT_EQ(fixed_summary, plain_summary);
+        EXPECT_EQ(fixed_image, plain_image);
+        EXPECT_GT(opacity_of(plain_summary[centre]), 0.5f);
+        EXPECT_GT(std::ranges::count_if(plain_image, [](const Texel& t) { return t[0] > 0.01f; }), 8);
+    }
 }
 
 }  // namespace
