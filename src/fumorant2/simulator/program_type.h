@@ -1,7 +1,8 @@
 #pragma once
 // Every GPU program of the simulator and the volume renderer, by its index in the
 // program table (program_table.h). Variants of one source that differ in their constants
-// carry their variant in the name: advection by interpolation, order and upscaling,
+// carry their variant in the name: advection by interpolation, order and upscaling (and
+// _Boxed without the direct reads for source boxes beyond shared memory),
 // diffusion by kernel half size, and the stack-size tiers _2, _4, _8 and _16.
 
 #include <cstdint>
@@ -22,7 +23,17 @@ FUMO_ENUM(Program_Type, uint16_t,
     Advect_Linear_Cubic_Fourth_NoUpscale, Advect_Linear_Cubic_Fourth_Upscale,
     Advect_Cubic_Cubic_First_NoUpscale, Advect_Cubic_Cubic_First_Upscale,
     Advect_Cubic_Cubic_Second_NoUpscale, Advect_Cubic_Cubic_Second_Upscale,
-    Advect_Cubic_Cubic_Fourth_NoUpscale, Advect_Cubic_Cubic_Fourth_Upscale, Inject_Combustion_2,
+    Advect_Cubic_Cubic_Fourth_NoUpscale, Advect_Cubic_Cubic_Fourth_Upscale,
+    Advect_Cubic_Linear_First_NoUpscale_Boxed, Advect_Cubic_Linear_First_Upscale_Boxed,
+    Advect_Cubic_Linear_Second_NoUpscale_Boxed, Advect_Cubic_Linear_Second_Upscale_Boxed,
+    Advect_Cubic_Linear_Fourth_NoUpscale_Boxed, Advect_Cubic_Linear_Fourth_Upscale_Boxed,
+    Advect_Linear_Cubic_First_NoUpscale_Boxed, Advect_Linear_Cubic_First_Upscale_Boxed,
+    Advect_Linear_Cubic_Second_NoUpscale_Boxed, Advect_Linear_Cubic_Second_Upscale_Boxed,
+    Advect_Linear_Cubic_Fourth_NoUpscale_Boxed, Advect_Linear_Cubic_Fourth_Upscale_Boxed,
+    Advect_Cubic_Cubic_First_NoUpscale_Boxed, Advect_Cubic_Cubic_First_Upscale_Boxed,
+    Advect_Cubic_Cubic_Second_NoUpscale_Boxed, Advect_Cubic_Cubic_Second_Upscale_Boxed,
+    Advect_Cubic_Cubic_Fourth_NoUpscale_Boxed, Advect_Cubic_Cubic_Fourth_Upscale_Boxed,
+    Inject_Combustion_2,
     Inject_Combustion_4, Inject_Combustion_8, Inject_Combustion_16, Inject_Colored_Smoke_2,
     Inject_Colored_Smoke_4, Inject_Colored_Smoke_8, Inject_Colored_Smoke_16,
     Workgroup_Collision_Mask, Prepare_Collision, Prepare_Collisions_Boundaries,
@@ -34,7 +45,8 @@ FUMO_ENUM(Program_Type, uint16_t,
     DiffusionX_40, DiffusionY_4, DiffusionY_8, DiffusionY_12, DiffusionY_16, DiffusionY_20,
     DiffusionY_24, DiffusionY_28, DiffusionY_32, DiffusionY_36, DiffusionY_40, DiffusionZ_4,
     DiffusionZ_8, DiffusionZ_12, DiffusionZ_16, DiffusionZ_20, DiffusionZ_24, DiffusionZ_28,
-    DiffusionZ_32, DiffusionZ_36, DiffusionZ_40, Vorticity, Vorticity_Confinement, Mip_Reduction,
+    DiffusionZ_32, DiffusionZ_36, DiffusionZ_40, Vorticity, Vorticity_Confinement,
+    Vorticity_Confinement_Grid_Scale, Mip_Reduction,
     Mip_Reduction_Convert_2, Mip_Reduction_Convert_4, Mip_Reduction_Convert_8,
     Mip_Reduction_Convert_16, Mip_Fill_Accelerator, Lighting_X_Blur, Lighting_Y_Blur,
     Lighting_Z_Blur, Lighting_Simple, Lighting_Apply_Shadow_Cache, Shapes_Particles_Collisions_2,
@@ -88,6 +100,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 265;
+inline constexpr int program_type_count = 284;
 
 }  // namespace fumorant_simulator
