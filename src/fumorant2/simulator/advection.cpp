@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <span>
+#include <string_view>
 
 #include "fumorant2/simulator/collision.h"
 #include "fumorant2/simulator/dispatch.h"
@@ -17,6 +18,8 @@ namespace fumorant_simulator {
 namespace {
 
 using N = Texture_Name;
+
+constexpr std::string_view advection_source = "shaders/Simulation/cs_advect_only.glsl";
 
 std::array<float, 3> to_f32(std::array<double, 3> v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 
@@ -44,11 +47,17 @@ uint32_t groups_beyond_box(const Context& ctx) {
 
 }  // namespace
 
-std::optional<Program_Type> boxed_advection_program(Program_Type full) {
-    const int first = int(Program_Type::Advect_Cubic_Linear_First_NoUpscale);
-    const int last = int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale);
-    if (int(full) < first || int(full) > last) return std::nullopt;
-    return Program_Type(int(Program_Type::Advect_Cubic_Linear_First_NoUpscale_Boxed) + int(full) - first);
+std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode) {
+    const Program_Row& row = default_programs[size_t(full)];
+    if (row.first_file != advection_source || row.consts[4] == 0) return std::nullopt;
+    const bool voxel_cubic = row.consts[0] == 1;
+    if (!voxel_cubic && row.consts[1] == 0) return std::nullopt;
+    std::array<int64_t, 8> consts = row.consts;
+    consts[4] = 0;
+    consts[5] = voxel_cubic && mode == Simulation_Mode::Combustion ? 1 : 0;
+    for (const Program_Row& r : default_programs)
+        if (r.first_file == advection_source && r.consts == consts) return r.type;
+    return std::nullopt;
 }
 
 bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
@@ -96,7 +105,7 @@ bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
 }
 
 void advect(Context& ctx, Program_Type full, bool upscaled) {
-    const std::optional<Program_Type> boxed = boxed_advection_program(full);
+    const std::optional<Program_Type> boxed = boxed_advection_program(full, ctx.sim_ctx.simulation_mode);
     if (!ctx.skip_idle_work || !boxed) {
         advect_pass(ctx, full, upscaled);
         return;

@@ -17,9 +17,10 @@ void do_advect(Context& ctx);
 bool advect_pass(Context& ctx, Program_Type program, bool upscaled);
 
 // The variant of a cubic advection program without the direct reads for work groups whose
-// source box does not fit in shared memory; such groups leave their output unfinished.
-// None for the linear programs, which read no box.
-std::optional<Program_Type> boxed_advection_program(Program_Type full);
+// source box does not fit in shared memory; such groups leave their output unfinished. In
+// combustion mode, one that stages only the voxel channels interpolated cubically. None
+// for the linear programs, which read no box.
+std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode);
 
 // One advection program as the full one would run it. When passes skip idle work, a cubic
 // pass whose previous run found every box in shared memory runs the boxed variant, and

@@ -2,7 +2,8 @@
 // Every GPU program of the simulator and the volume renderer, by its index in the
 // program table (program_table.h). Variants of one source that differ in their constants
 // carry their variant in the name: advection by interpolation, order and upscaling (and
-// _Boxed without the direct reads for source boxes beyond shared memory),
+// _Boxed without the direct reads for source boxes beyond shared memory, _Combustion with
+// only the channels that combustion interpolates cubically),
 // diffusion by kernel half size, and the stack-size tiers _2, _4, _8 and _16.
 
 #include <cstdint>
@@ -33,6 +34,18 @@ FUMO_ENUM(Program_Type, uint16_t,
     Advect_Cubic_Cubic_First_NoUpscale_Boxed, Advect_Cubic_Cubic_First_Upscale_Boxed,
     Advect_Cubic_Cubic_Second_NoUpscale_Boxed, Advect_Cubic_Cubic_Second_Upscale_Boxed,
     Advect_Cubic_Cubic_Fourth_NoUpscale_Boxed, Advect_Cubic_Cubic_Fourth_Upscale_Boxed,
+    Advect_Cubic_Linear_First_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Linear_First_Upscale_Boxed_Combustion,
+    Advect_Cubic_Linear_Second_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Linear_Second_Upscale_Boxed_Combustion,
+    Advect_Cubic_Linear_Fourth_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Linear_Fourth_Upscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_First_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_First_Upscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_Second_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_Second_Upscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_Fourth_NoUpscale_Boxed_Combustion,
+    Advect_Cubic_Cubic_Fourth_Upscale_Boxed_Combustion,
     Inject_Combustion_2,
     Inject_Combustion_4, Inject_Combustion_8, Inject_Combustion_16, Inject_Colored_Smoke_2,
     Inject_Colored_Smoke_4, Inject_Colored_Smoke_8, Inject_Colored_Smoke_16,
@@ -100,6 +113,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 284;
+inline constexpr int program_type_count = 296;
 
 }  // namespace fumorant_simulator

@@ -10,5 +10,6 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 #define ADVECTION_ACCURACY_MODE COOL_COMPILE_TIME_CONSTANT2
 #define UPSCALE_MODE COOL_COMPILE_TIME_CONSTANT3
 #define DIRECT_FALLBACK COOL_COMPILE_TIME_CONSTANT4
+#define COMBUSTION_VOXELS COOL_COMPILE_TIME_CONSTANT5
 
 #include "shaders/Simulation/Includes/advect_only.glinc"

@@ -44,7 +44,7 @@ TEST_F(Advection_Test, ZeroVelocityReproducesTheInput) {
     const size_t base = 16 * 16 * 16 * 4, fine = 32 * 32 * 32 * 4;
     write(N::Velocity, std::vector<float>(base, 0.0f), 4);
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale);
-         t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale_Boxed); ++t) {
+         t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale_Boxed_Combustion); ++t) {
         const auto program = Program_Type(t);
         const bool upscaled = default_programs[size_t(t)].consts[3] == 1;
         const N voxels = upscaled ? N::Advection_Upscaled : N::Advection;
@@ -183,7 +183,8 @@ TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
 // The boxed variant leaves out the direct reads. Where every group's box fits in shared
 // memory, a pass that skips idle work runs it alone; where one box does not, the variant
 // leaves that group unfinished and the full program runs after it. Either way the outputs
-// are the full program's, to the bit, for every combination of cubic fields.
+// are the full program's, to the bit, for every combination of cubic fields, in both
+// simulation modes.
 TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
     using M = Advection_Mode;
     struct Case {
@@ -192,7 +193,6 @@ TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
     } cases[] = {{{0, 1, 20}, false}, {{2, 4, 10}, true}};
     const std::array<M, 2> modes[] = {{M::Cubic, M::Cubic}, {M::Cubic, M::Linear}, {M::Linear, M::Cubic}};
     auto& sim = ctx.sim_ctx;
-    sim.simulation_mode = Simulation_Mode::Colored_Smoke;
     const int n = 16;
     for (const Case& c : cases) {
         // Every voxel moves up to half a voxel forwards: the boxes keep their sizes, and
@@ -202,48 +202,58 @@ TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
         for (size_t i = 0; i < velocity.size(); ++i) velocity[i] -= 0.5f * jitter[i];
         write(N::Velocity, velocity, 4);
         write(N::Advection, random_texels(velocity.size(), 5), 4);
-        for (const auto& [voxel, velocity] : modes) {
-            sim.voxel_advection_mode = voxel;
-            sim.velocity_advection_mode = velocity;
-            const Program_Type full = advection_program(voxel, velocity, Advection_Accuracy::First_Order, false);
-            const std::string what = std::string(binser::enum_name(full)) + (c.beyond ? " beyond" : " inside");
-            auto outputs = [&] { return std::array{read<float>(N::Velocity, 4, 1), read<float>(N::Advection, 4, 1)}; };
-            ctx.skip_idle_work = false;
-            advect(ctx, full, false);
-            const auto plain = outputs();
-            ctx.skip_idle_work = true;
-            for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
+        for (Simulation_Mode simulation : {Simulation_Mode::Colored_Smoke, Simulation_Mode::Combustion}) {
+            sim.simulation_mode = simulation;
+            for (const auto& [voxel_mode, velocity_mode] : modes) {
+                sim.voxel_advection_mode = voxel_mode;
+                sim.velocity_advection_mode = velocity_mode;
+                const Program_Type full =
+                    advection_program(voxel_mode, velocity_mode, Advection_Accuracy::First_Order, false);
+                const std::string what = std::string(binser::enum_name(full)) + " " +
+                                         std::string(binser::enum_name(simulation)) +
+                                         (c.beyond ? " beyond" : " inside");
+                auto outputs = [&] { return std::array{read<float>(N::Velocity, 4, 1), read<float>(N::Advection, 4, 1)}; };
+                ctx.skip_idle_work = false;
                 advect(ctx, full, false);
-                EXPECT_EQ(ctx.advection_box_overflowed[0], c.beyond) << what;
-                const auto fast = outputs();
-                EXPECT_TRUE(fast == plain) << what << " step " << step;
+                const auto plain = outputs();
+                ctx.skip_idle_work = true;
+                for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
+                    advect(ctx, full, false);
+                    EXPECT_EQ(ctx.advection_box_overflowed[0], c.beyond) << what;
+                    EXPECT_TRUE(outputs() == plain) << what << " step " << step;
+                }
+                ctx.advection_box_overflowed = {};
+                advect_pass(ctx, *boxed_advection_program(full, simulation), false);
+                EXPECT_EQ(outputs() == plain, !c.beyond) << what << ": the boxed variant alone";
             }
-            ctx.advection_box_overflowed = {};
-            advect_pass(ctx, *boxed_advection_program(full), false);
-            EXPECT_EQ(outputs() == plain, !c.beyond) << what << ": the boxed variant alone";
         }
     }
 }
 
 // Every cubic program's boxed variant is its own source and constants with the direct
-// reads off, named after it; the linear programs, which read no box, have none.
+// reads off, named after it; in combustion mode, one that stages only the channels
+// combustion interpolates cubically where the voxel data are cubic. The linear programs,
+// which read no box, have none.
 TEST(Advection_Programs, BoxedVariantsPairWithTheirFullPrograms) {
-    for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale);
-         t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale); ++t) {
-        const Program_Row& full = default_programs[size_t(t)];
-        const std::string name(binser::enum_name(full.type));
-        EXPECT_EQ(full.consts[4], 1) << name;
-        const std::optional<Program_Type> boxed = boxed_advection_program(full.type);
-        ASSERT_EQ(boxed.has_value(), full.consts[0] == 1 || full.consts[1] == 1) << name;
-        if (!boxed) continue;
-        const Program_Row& row = default_programs[size_t(*boxed)];
-        EXPECT_EQ(binser::enum_name(row.type), name + "_Boxed");
-        EXPECT_EQ(row.first_file, full.first_file) << name;
-        EXPECT_EQ(row.consts_cnt, full.consts_cnt) << name;
-        std::array<int64_t, 8> consts = full.consts;
-        consts[4] = 0;
-        EXPECT_EQ(row.consts, consts) << name;
-    }
+    for (Simulation_Mode mode : {Simulation_Mode::Colored_Smoke, Simulation_Mode::Combustion})
+        for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale);
+             t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale); ++t) {
+            const Program_Row& full = default_programs[size_t(t)];
+            const std::string name(binser::enum_name(full.type));
+            EXPECT_EQ(full.consts[4], 1) << name;
+            const std::optional<Program_Type> boxed = boxed_advection_program(full.type, mode);
+            ASSERT_EQ(boxed.has_value(), full.consts[0] == 1 || full.consts[1] == 1) << name;
+            if (!boxed) continue;
+            const bool combustion = mode == Simulation_Mode::Combustion && full.consts[0] == 1;
+            const Program_Row& row = default_programs[size_t(*boxed)];
+            EXPECT_EQ(binser::enum_name(row.type), name + (combustion ? "_Boxed_Combustion" : "_Boxed"));
+            EXPECT_EQ(row.first_file, full.first_file) << name;
+            EXPECT_EQ(row.consts_cnt, full.consts_cnt) << name;
+            std::array<int64_t, 8> consts = full.consts;
+            consts[4] = 0;
+            consts[5] = combustion ? 1 : 0;
+            EXPECT_EQ(row.consts, consts) << name;
+        }
 }
 
 }  // namespace
