@@ -184,7 +184,7 @@ TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
 // memory, a pass that skips idle work runs it alone; where one box does not, the variant
 // leaves that group unfinished and the full program runs after it. Either way the outputs
 // are the full program's, to the bit, for every combination of cubic fields, in both
-// simulation modes.
+// simulation modes, on the base grid and on the upscaled one.
 TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
     using M = Advection_Mode;
     struct Case {
@@ -202,29 +202,37 @@ TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
         for (size_t i = 0; i < velocity.size(); ++i) velocity[i] -= 0.5f * jitter[i];
         write(N::Velocity, velocity, 4);
         write(N::Advection, random_texels(velocity.size(), 5), 4);
+        write(N::Advection_Upscaled, random_texels(8 * velocity.size(), 6), 4);
         for (Simulation_Mode simulation : {Simulation_Mode::Colored_Smoke, Simulation_Mode::Combustion}) {
             sim.simulation_mode = simulation;
             for (const auto& [voxel_mode, velocity_mode] : modes) {
-                sim.voxel_advection_mode = voxel_mode;
-                sim.velocity_advection_mode = velocity_mode;
-                const Program_Type full =
-                    advection_program(voxel_mode, velocity_mode, Advection_Accuracy::First_Order, false);
-                const std::string what = std::string(binser::enum_name(full)) + " " +
-                                         std::string(binser::enum_name(simulation)) +
-                                         (c.beyond ? " beyond" : " inside");
-                auto outputs = [&] { return std::array{read<float>(N::Velocity, 4, 1), read<float>(N::Advection, 4, 1)}; };
-                ctx.skip_idle_work = false;
-                advect(ctx, full, false);
-                const auto plain = outputs();
-                ctx.skip_idle_work = true;
-                for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
-                    advect(ctx, full, false);
-                    EXPECT_EQ(ctx.advection_box_overflowed[0], c.beyond) << what;
-                    EXPECT_TRUE(outputs() == plain) << what << " step " << step;
+                for (bool upscaled : {false, true}) {
+                    sim.voxel_advection_mode = voxel_mode;
+                    sim.velocity_advection_mode = velocity_mode;
+                    const Program_Type full =
+                        advection_program(voxel_mode, velocity_mode, Advection_Accuracy::First_Order, upscaled);
+                    const std::string what = std::string(binser::enum_name(full)) + " " +
+                                             std::string(binser::enum_name(simulation)) +
+                                             (c.beyond ? " beyond" : " inside");
+                    const N voxels = upscaled ? N::Advection_Upscaled : N::Advection;
+                    auto outputs = [&] { return std::array{read<float>(N::Velocity, 4, 1), read<float>(voxels, 4, 1)}; };
+                    ctx.skip_idle_work = false;
+                    advect(ctx, full, upscaled);
+                    const auto plain = outputs();
+                    ctx.skip_idle_work = true;
+                    for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
+                        advect(ctx, full, upscaled);
+                        // The finer grid's displacements are twice as long: every box there is larger.
+                        EXPECT_EQ(ctx.advection_box_overflowed[upscaled], c.beyond || upscaled) << what;
+                        EXPECT_TRUE(outputs() == plain) << what << " step " << step;
+                    }
+                    // The upscaled pass of linear voxel data interpolates nothing from its boxes.
+                    const bool boxes_used = !upscaled || voxel_mode == M::Cubic;
+                    ctx.advection_box_overflowed = {};
+                    advect_pass(ctx, *boxed_advection_program(full, simulation), upscaled);
+                    EXPECT_EQ(outputs() == plain, !(boxes_used && (c.beyond || upscaled)))
+                        << what << ": the boxed variant alone";
                 }
-                ctx.advection_box_overflowed = {};
-                advect_pass(ctx, *boxed_advection_program(full, simulation), false);
-                EXPECT_EQ(outputs() == plain, !c.beyond) << what << ": the boxed variant alone";
             }
         }
     }
