@@ -1,5 +1,10 @@
 #include "fumorant2/simulator/advection.h"
 
+#include <epoxy/gl.h>
+
+#include <span>
+#include <string_view>
+
 #include "fumorant2/simulator/collision.h"
 #include "fumorant2/simulator/dispatch.h"
 #include "fumorant2/simulator/fluid_step.h"
@@ -14,11 +19,48 @@ namespace {
 
 using N = Texture_Name;
 
+constexpr std::string_view advection_source = "shaders/Simulation/cs_advect_only.glsl";
+
 std::array<float, 3> to_f32(std::array<double, 3> v) { return {float(v[0]), float(v[1]), float(v[2])}; }
+
+// Zeroes the count of groups whose source box did not fit and binds it; false when the
+// buffer could not be made (logged), and nothing counts.
+bool bind_box_overflow(Context& ctx) {
+    uint32_t& buffer = ctx.ssbo_advection_box_overflow;
+    if (buffer == 0) {
+        const std::optional<uint32_t> made = create_ssbo(sizeof(uint32_t));
+        if (!made) return false;
+        buffer = *made;
+    } else {
+        clear_ssbo_whole(buffer);
+    }
+    bind_ssbo_raw(0, buffer);
+    return true;
+}
+
+uint32_t groups_beyond_box(const Context& ctx) {
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    uint32_t count = 0;
+    if (!get_ssbo_data(ctx.ssbo_advection_box_overflow, 0, std::as_writable_bytes(std::span(&count, 1)))) return 0;
+    return count;
+}
 
 }  // namespace
 
-void advect_pass(Context& ctx, Program_Type program, bool upscaled) {
+std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode) {
+    const Program_Row& row = default_programs[size_t(full)];
+    if (row.first_file != advection_source || row.consts[4] == 0) return std::nullopt;
+    const bool voxel_cubic = row.consts[0] == 1;
+    if (!voxel_cubic && row.consts[1] == 0) return std::nullopt;
+    std::array<int64_t, 8> consts = row.consts;
+    consts[4] = 0;
+    consts[5] = voxel_cubic && mode == Simulation_Mode::Combustion ? 1 : 0;
+    for (const Program_Row& r : default_programs)
+        if (r.first_file == advection_source && r.consts == consts) return r.type;
+    return std::nullopt;
+}
+
+bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
     const auto& sim = ctx.sim_ctx;
     const auto& u = sim.advection_uniforms.sim;
     const double f = upscaled ? upscale_factor(sim.upscaling) : 1;
@@ -57,7 +99,26 @@ void advect_pass(Context& ctx, Program_Type program, bool upscaled) {
     texture_bind_texture(ctx, voxels, 1, 0);
     texture_bind_image(ctx, N::Velocity, 0, 1);
     texture_bind_image(ctx, voxels, 1, 1);
+    const bool counted = bind_box_overflow(ctx);
     execute_compute(ctx, program, ctx.textures[size_t(voxels)].size, true);
+    return counted;
+}
+
+void advect(Context& ctx, Program_Type full, bool upscaled) {
+    const std::optional<Program_Type> boxed = boxed_advection_program(full, ctx.sim_ctx.simulation_mode);
+    if (!ctx.skip_idle_work || !boxed) {
+        advect_pass(ctx, full, upscaled);
+        return;
+    }
+    bool& overflowed = ctx.advection_box_overflowed[upscaled ? 1 : 0];
+    const bool was_boxed = !overflowed;
+    if (!advect_pass(ctx, was_boxed ? *boxed : full, upscaled)) {
+        overflowed = true;  // unknown: the full program until the count can be made
+        if (was_boxed) advect_pass(ctx, full, upscaled);
+        return;
+    }
+    overflowed = groups_beyond_box(ctx) != 0;
+    if (overflowed && was_boxed) advect_pass(ctx, full, upscaled);
 }
 
 void do_advect(Context& ctx) {
@@ -79,15 +140,15 @@ void do_advect(Context& ctx) {
         Profile_Block only("Sim: Only Advection");
         {
             Profile_Block forwards("Sim: Advect Only Forwards");
-            advect_pass(ctx, advection_program(sim.voxel_advection_mode, sim.velocity_advection_mode,
-                                               sim.advection_accuracy, false),
-                        false);
+            advect(ctx, advection_program(sim.voxel_advection_mode, sim.velocity_advection_mode,
+                                          sim.advection_accuracy, false),
+                   false);
         }
         if (upscale_pass) {
             Profile_Block upscale("Sim: Only Advect Upscale");
-            advect_pass(ctx, advection_program(sim.voxel_advection_mode, sim.velocity_advection_mode,
-                                               sim.advection_accuracy, true),
-                        true);
+            advect(ctx, advection_program(sim.voxel_advection_mode, sim.velocity_advection_mode,
+                                          sim.advection_accuracy, true),
+                   true);
         }
         rotate_texture_chain(ctx.textures[size_t(N::Velocity)]);
         rotate_texture_chain(ctx.textures[size_t(N::Advection)]);

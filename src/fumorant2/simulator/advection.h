@@ -2,6 +2,8 @@
 // The first block of the fluid step: collider extrapolation, semi-Lagrangian advection
 // of velocity and voxel data, then injection, forces and combustion in place.
 
+#include <optional>
+
 #include "fumorant2/simulator/context.h"
 
 namespace fumorant_simulator {
@@ -10,7 +12,19 @@ void do_advect(Context& ctx);
 
 // One advection program over the base grid (`upscaled` false: velocity and voxel data
 // into offset 1 of Velocity and Advection) or the upscaled grid (voxel data of
-// Advection_Upscaled only). No chain is rotated.
-void advect_pass(Context& ctx, Program_Type program, bool upscaled);
+// Advection_Upscaled only). No chain is rotated. A cubic program counts the work groups
+// whose source box does not fit in shared memory; false when there is no count.
+bool advect_pass(Context& ctx, Program_Type program, bool upscaled);
+
+// The variant of a cubic advection program without the direct reads for work groups whose
+// source box does not fit in shared memory; such groups leave their output unfinished. In
+// combustion mode, one that stages only the voxel channels interpolated cubically. None
+// for the linear programs, which read no box.
+std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode);
+
+// One advection program as the full one would run it. When passes skip idle work, a cubic
+// pass whose previous run found every box in shared memory runs the boxed variant, and
+// runs the full program after it when a group's box did not fit after all.
+void advect(Context& ctx, Program_Type full, bool upscaled);
 
 }  // namespace fumorant_simulator

@@ -251,6 +251,7 @@ void release_resources(Context& ctx) {
     fini_gpu_particles(ctx);
     release_programs(ctx);
     delete_buffers(ctx.sim_ctx);
+    if (ctx.ssbo_advection_box_overflow != 0) delete_ssbo(ctx.ssbo_advection_box_overflow);
     ctx.ssbo_soit_volume_size = 0;
 }
 

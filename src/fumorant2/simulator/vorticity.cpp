@@ -29,10 +29,17 @@ void curl(Context& ctx, std::string_view block_name, Texture_Name name) {
     execute_compute(ctx, Program_Type::Vorticity, chain.size, true);
 }
 
+// Without large vorticity the program that leaves out the coarse scale, when passes skip
+// idle work.
+Program_Type confinement_program(const Context& ctx) {
+    const bool grid_scale_only = ctx.skip_idle_work && !(ctx.sim_ctx.large_vorticity > 0);
+    return grid_scale_only ? Program_Type::Vorticity_Confinement_Grid_Scale : Program_Type::Vorticity_Confinement;
+}
+
 void confine(Context& ctx) {
     Profile_Block block("Sim: Vorticity Confinement");
     const Simulation_Context& sim = ctx.sim_ctx;
-    Program_Type p = Program_Type::Vorticity_Confinement;
+    Program_Type p = confinement_program(ctx);
     set_uniform_f32(ctx, p, "vorticity", sim.vorticity * 0.01f);
     set_uniform_f32(ctx, p, "vorticity_velocity", sim.vorticity_velocity * 0.01f);
     set_uniform_f32(ctx, p, "vorticity_temperature", sim.vorticity_temperature * 0.01f);

@@ -5,7 +5,10 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 4) in;
 // of velocity, temperature and smoke. Each invocation handles 2 x 2 x 2 voxels; the group's
 // corners' curl is staged once as packed halves (w, |w|). A tile is 16 x 16 x 8 voxels:
 // a 16-voxel-deep tile would stage 17^3 corners, 39 KB, beyond the 32 KB a group is
-// guaranteed.
+// guaranteed. Without LARGE_SCALE the coarse scale's code is left out of the program, for
+// steps whose large vorticity is 0.
+
+#define LARGE_SCALE COOL_COMPILE_TIME_CONSTANT0
 
 layout(binding = 0) uniform sampler3D vorticity_sampler;
 layout(binding = 1) uniform sampler3D velocity_sampler;
@@ -101,7 +104,7 @@ void main() {
 
         vec3 force = vec3(0.0);
         if (vorticity > 0.0) force += vorticity * grid_scale(local_voxel);
-        if (large_vorticity > 0.0) force += large_vorticity * coarse_scale(uvw);
+        if (LARGE_SCALE != 0 && large_vorticity > 0.0) force += large_vorticity * coarse_scale(uvw);
         float inside = all(greaterThan(i, ivec3(0))) && all(lessThan(i, curl_size - 1)) ? 1.0 : 0.0;
         vec3 velocity = texelFetch(velocity_sampler, i, 0).xyz;
         velocity += inside * mask * force * u_dt * 60.0;

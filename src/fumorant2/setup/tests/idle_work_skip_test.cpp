@@ -102,5 +102,20 @@ TEST_F(IdleWorkSkip, StepsWithABlockedFloorAndCollidersMatchThePlainPasses) {
     }
 }
 
+// An emitter that blows the fluid apart, with large vorticity on: fast fluid stretches
+// some advection source boxes beyond shared memory, where the pass must run the full
+// program after the boxed one, and confinement needs its coarse scale.
+TEST_F(IdleWorkSkip, StepsOfFastFluidWithLargeVorticityMatchThePlainPasses) {
+    test_nodes::Sphere_Emitter_Scene scene;
+    scene.emitter->divergence_rate = 3000;
+    scene.sim->large_vorticity = 50;
+    const auto plain = run(scene.project, false, 12);
+    const auto fast = run(scene.project, true, 12);
+    EXPECT_TRUE(ctx.advection_box_overflowed[0]) << "every source box fitted";
+    expect_same_field(fast[0], plain[0], "velocity");
+    expect_same_field(fast[1], plain[1], "voxel data");
+    expect_same_field(fast[2], plain[2], "extra divergence");
+}
+
 }  // namespace
 }  // namespace fumorant2

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fumorant2/simulator/fluid_step.h"
 #include "step_fixture.h"
@@ -33,16 +37,16 @@ protected:
     }
 };
 
-// Zero velocity traces every voxel centre onto itself: every program copies its input,
-// and the upscaled ones leave the velocity output alone.
+// Zero velocity traces every voxel centre onto itself: every program, boxed variants
+// included, copies its input, and the upscaled ones leave the velocity output alone.
 TEST_F(Advection_Test, ZeroVelocityReproducesTheInput) {
     ASSERT_EQ(chain(N::Advection_Upscaled).size, (std::array<uint32_t, 3>{32, 32, 32}));
     const size_t base = 16 * 16 * 16 * 4, fine = 32 * 32 * 32 * 4;
     write(N::Velocity, std::vector<float>(base, 0.0f), 4);
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale);
-         t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale); ++t) {
+         t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale_Boxed_Combustion); ++t) {
         const auto program = Program_Type(t);
-        const bool upscaled = binser::enum_name(program).ends_with("_Upscale");
+        const bool upscaled = default_programs[size_t(t)].consts[3] == 1;
         const N voxels = upscaled ? N::Advection_Upscaled : N::Advection;
         const auto input = random_texels(upscaled ? fine : base, uint32_t(t));
         write(voxels, input, 4);
@@ -122,10 +126,23 @@ struct Cubic_Reference {
     }
 };
 
-// Stretching each 8^3 group's departure box by displacing its last slice along each axis
-// sets the box size: (11 + k.x)(11 + k.y)(11 + k.z) source voxels. The shared-memory path
+// Stretching each 8^3 group's departure box sets its size. The shared-memory path
 // takes boxes up to 4092 voxels; larger ones read their texels directly. Both match the
 // CPU reference up to half-float rounding.
+// Each 8^3 group's departure box made (11 + k.x)(11 + k.y)(11 + k.z) source voxels by
+// displacing its last slice along each axis.
+std::vector<float> stretched_boxes(int n, std::array<int, 3> k) {
+    std::vector<float> velocity(size_t(n) * n * n * 4, 0.0f);
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int local[3] = {x % 8, y % 8, z % 8};
+                for (int a = 0; a < 3; ++a)
+                    if (local[a] == 7) velocity[size_t(((z * n + y) * n + x) * 4 + a)] = -(k[a] + 0.25f);
+            }
+    return velocity;
+}
+
 TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
     struct Case {
         std::array<int, 3> k;
@@ -138,14 +155,7 @@ TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
     const int n = 16;
     for (const Case& c : cases) {
         ASSERT_EQ((11 + c.k[0]) * (11 + c.k[1]) * (11 + c.k[2]), c.box);
-        std::vector<float> velocity(size_t(n) * n * n * 4, 0.0f);
-        for (int z = 0; z < n; ++z)
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x) {
-                    const int local[3] = {x % 8, y % 8, z % 8};
-                    for (int a = 0; a < 3; ++a)
-                        if (local[a] == 7) velocity[size_t(((z * n + y) * n + x) * 4 + a)] = -(c.k[a] + 0.25f);
-                }
+        const std::vector<float> velocity = stretched_boxes(n, c.k);
         write(N::Velocity, velocity, 4);
         write(N::Advection, random_texels(velocity.size(), 11), 4);
         const auto v_in = read<float>(N::Velocity, 4);
@@ -168,6 +178,90 @@ TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
                     }
                 }
     }
+}
+
+// The boxed variant leaves out the direct reads. Where every group's box fits in shared
+// memory, a pass that skips idle work runs it alone; where one box does not, the variant
+// leaves that group unfinished and the full program runs after it. Either way the outputs
+// are the full program's, to the bit, for every combination of cubic fields, in both
+// simulation modes, on the base grid and on the upscaled one.
+TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
+    using M = Advection_Mode;
+    struct Case {
+        std::array<int, 3> k;
+        bool beyond;  // a box larger than 4092 voxels
+    } cases[] = {{{0, 1, 20}, false}, {{2, 4, 10}, true}};
+    const std::array<M, 2> modes[] = {{M::Cubic, M::Cubic}, {M::Cubic, M::Linear}, {M::Linear, M::Cubic}};
+    auto& sim = ctx.sim_ctx;
+    const int n = 16;
+    for (const Case& c : cases) {
+        // Every voxel moves up to half a voxel forwards: the boxes keep their sizes, and
+        // the departures reach moving fluid.
+        std::vector<float> velocity = stretched_boxes(n, c.k);
+        const std::vector<float> jitter = random_texels(velocity.size(), 3);
+        for (size_t i = 0; i < velocity.size(); ++i) velocity[i] -= 0.5f * jitter[i];
+        write(N::Velocity, velocity, 4);
+        write(N::Advection, random_texels(velocity.size(), 5), 4);
+        write(N::Advection_Upscaled, random_texels(8 * velocity.size(), 6), 4);
+        for (Simulation_Mode simulation : {Simulation_Mode::Colored_Smoke, Simulation_Mode::Combustion}) {
+            sim.simulation_mode = simulation;
+            for (const auto& [voxel_mode, velocity_mode] : modes) {
+                for (bool upscaled : {false, true}) {
+                    sim.voxel_advection_mode = voxel_mode;
+                    sim.velocity_advection_mode = velocity_mode;
+                    const Program_Type full =
+                        advection_program(voxel_mode, velocity_mode, Advection_Accuracy::First_Order, upscaled);
+                    const std::string what = std::string(binser::enum_name(full)) + " " +
+                                             std::string(binser::enum_name(simulation)) +
+                                             (c.beyond ? " beyond" : " inside");
+                    const N voxels = upscaled ? N::Advection_Upscaled : N::Advection;
+                    auto outputs = [&] { return std::array{read<float>(N::Velocity, 4, 1), read<float>(voxels, 4, 1)}; };
+                    ctx.skip_idle_work = false;
+                    advect(ctx, full, upscaled);
+                    const auto plain = outputs();
+                    ctx.skip_idle_work = true;
+                    for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
+                        advect(ctx, full, upscaled);
+                        // The finer grid's displacements are twice as long: every box there is larger.
+                        EXPECT_EQ(ctx.advection_box_overflowed[upscaled], c.beyond || upscaled) << what;
+                        EXPECT_TRUE(outputs() == plain) << what << " step " << step;
+                    }
+                    // The upscaled pass of linear voxel data interpolates nothing from its boxes.
+                    const bool boxes_used = !upscaled || voxel_mode == M::Cubic;
+                    ctx.advection_box_overflowed = {};
+                    advect_pass(ctx, *boxed_advection_program(full, simulation), upscaled);
+                    EXPECT_EQ(outputs() == plain, !(boxes_used && (c.beyond || upscaled)))
+                        << what << ": the boxed variant alone";
+                }
+            }
+        }
+    }
+}
+
+// Every cubic program's boxed variant is its own source and constants with the direct
+// reads off, named after it; in combustion mode, one that stages only the channels
+// combustion interpolates cubically where the voxel data are cubic. The linear programs,
+// which read no box, have none.
+TEST(Advection_Programs, BoxedVariantsPairWithTheirFullPrograms) {
+    for (Simulation_Mode mode : {Simulation_Mode::Colored_Smoke, Simulation_Mode::Combustion})
+        for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale);
+             t <= int(Program_Type::Advect_Cubic_Cubic_Fourth_Upscale); ++t) {
+            const Program_Row& full = default_programs[size_t(t)];
+            const std::string name(binser::enum_name(full.type));
+            EXPECT_EQ(full.consts[4], 1) << name;
+            const std::optional<Program_Type> boxed = boxed_advection_program(full.type, mode);
+            ASSERT_EQ(boxed.has_value(), full.consts[0] == 1 || full.consts[1] == 1) << name;
+            if (!boxed) continue;
+            const bool combustion = mode == Simulation_Mode::Combustion && full.consts[0] == 1;
+            const Program_Row& row = default_programs[size_t(*boxed)];
+            EXPECT_EQ(binser::enum_name(row.type), name + (combustion ? "_Boxed_Combustion" : "_Boxed"));
+            EXPECT_EQ(row.first_file, full.first_file) << name;
+            EXPECT_EQ(row.consts_cnt, full.consts_cnt) << name;
+            std::array<int64_t, 8> consts = full.consts;
+            consts[4] = 0;
+            consts[5] = combustion ? 1 : 0;
+            EXPECT_EQ(row.consts, consts) << name;
+        }
 }
 
 }  // namespace

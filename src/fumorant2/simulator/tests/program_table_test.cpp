@@ -32,8 +32,8 @@ TEST(ProgramTable, RowsCarryTheirSourcesAndConstants) {
     const Program_Row& advect = default_programs[10];
     EXPECT_EQ(advect.type, Program_Type::Advect_Cubic_Linear_Second_Upscale);
     EXPECT_EQ(advect.first_file, "shaders/Simulation/cs_advect_only.glsl");
-    EXPECT_EQ(advect.consts_cnt, 4);
-    EXPECT_EQ(advect.consts, (std::array<int64_t, 8>{1, 0, 1, 1}));
+    EXPECT_EQ(advect.consts_cnt, 6);
+    EXPECT_EQ(advect.consts, (std::array<int64_t, 8>{1, 0, 1, 1, 1}));
 
     struct Case {
         Program_Type type;

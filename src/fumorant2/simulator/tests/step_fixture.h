@@ -40,6 +40,7 @@ inline std::vector<Program_Type> fluid_step_programs() {
     for (int t = int(Program_Type::Advect_Linear_Linear_First_NoUpscale); t <= int(Program_Type::DiffusionZ_40); ++t)
         types.push_back(Program_Type(t));
     for (Program_Type t : {Program_Type::Velocity_Reduction, Program_Type::Vorticity, Program_Type::Vorticity_Confinement,
+                           Program_Type::Vorticity_Confinement_Grid_Scale,
                            Program_Type::Vorticles_Init, Program_Type::Vorticles_Update,
                            Program_Type::Vorticles_Injection})
         types.push_back(t);

@@ -21,7 +21,8 @@ protected:
         Simulator_Gl_Test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(build_only(ctx, {Program_Type::Velocity_Reduction, Program_Type::Vorticity,
-                                     Program_Type::Vorticity_Confinement}));
+                                     Program_Type::Vorticity_Confinement,
+                                     Program_Type::Vorticity_Confinement_Grid_Scale}));
         make(Texture_Name::Velocity, n, Texture_Addressing_Mode::Clamp);
         make(Texture_Name::Velocity_Coarse, n / 4, Texture_Addressing_Mode::Border);
         make(Texture_Name::Advection, n, Texture_Addressing_Mode::Border);
@@ -165,6 +166,34 @@ TEST_F(Vorticity, CoarseTermAloneMovesALargeSwirlInsideTheMaskOnly) {
     std::vector<float> after = read(Texture_Name::Velocity, 0);
     EXPECT_EQ(changed(before, after, [](int, int, int z) { return z >= n / 2; }), 0);
     EXPECT_GT(changed(before, after, [](int, int, int z) { return z < n / 2; }), 0);
+}
+
+// Without large vorticity, passes that skip idle work use the program without the coarse
+// scale: on a field whose grid-scale curl and smoke mask vary, the velocity comes out as
+// the full program leaves it, to the bit.
+TEST_F(Vorticity, GridScaleProgramMatchesTheFullOne) {
+    Simulation_Context& sim = ctx.sim_ctx;
+    sim.vorticity = 50;
+    sim.large_vorticity = 0;
+    sim.vorticity_ramp = 0.5f;
+    sim.vorticity_smoke = 100;
+    fill(Texture_Name::Advection, [](int x, int, int z) { return std::array<float, 4>{0.1f * float(x + z), 0, 0, 0}; });
+    const Field swirls = small_swirls();
+    const Field field = [&swirls](int x, int y, int z) {
+        std::array<float, 4> v = swirls(x, y, z);
+        float dx = float(x) - n / 2, dy = float(y) - n / 2, r2 = (dx * dx + dy * dy) * 0.01f;
+        return std::array<float, 4>{v[0] * 0.3f - dy * r2, v[1] * 0.3f + dx * r2, 0.05f * float(y), 0};
+    };
+    std::vector<float> out[2];
+    for (bool skip : {false, true}) {
+        ctx.skip_idle_work = skip;
+        fill(Texture_Name::Velocity, field);
+        do_vorticity(ctx);
+        out[skip] = read(Texture_Name::Velocity, 0);
+    }
+    fill(Texture_Name::Velocity, field);
+    EXPECT_GT(changed(read(Texture_Name::Velocity, 0), out[1], [](int, int, int) { return true; }), 100);
+    EXPECT_EQ(out[1], out[0]);
 }
 
 }  // namespace
