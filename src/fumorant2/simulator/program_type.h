@@ -25,6 +25,10 @@ FUMO_ENUM(Program_Type, uint16_t,
     Advect_Cubic_Cubic_Fourth_NoUpscale, Advect_Cubic_Cubic_Fourth_Upscale, Inject_Combustion_2,
     Inject_Combustion_4, Inject_Combustion_8, Inject_Combustion_16, Inject_Colored_Smoke_2,
     Inject_Colored_Smoke_4, Inject_Colored_Smoke_8, Inject_Colored_Smoke_16,
+    Inject_Combustion_2_Moving_Curl_Noise, Inject_Combustion_4_Moving_Curl_Noise,
+    Inject_Combustion_8_Moving_Curl_Noise, Inject_Combustion_16_Moving_Curl_Noise,
+    Inject_Colored_Smoke_2_Moving_Curl_Noise, Inject_Colored_Smoke_4_Moving_Curl_Noise,
+    Inject_Colored_Smoke_8_Moving_Curl_Noise, Inject_Colored_Smoke_16_Moving_Curl_Noise,
     Workgroup_Collision_Mask, Prepare_Collision, Prepare_Collisions_Boundaries,
     Extrapolate_Collider_Voxels, Divergence, Hourglass_Filter, Gradient, Restrict_2x2x2,
     Prolongate_Single, Iterate_Corner_Collision, Iterate_Corner_Collision_SOR,
@@ -88,6 +92,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 265;
+inline constexpr int program_type_count = int(Program_Type::Voxelization_Mask_Expand) + 1;
 
 }  // namespace fumorant_simulator
