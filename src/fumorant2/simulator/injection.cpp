@@ -35,16 +35,48 @@ int64_t force_kinds_of(const Force& f) {
     return kind | (f.chaos_params[2] != 0.0f ? force_kind::chaos : 0);
 }
 
-// Adds the records [start, start + count) to `work`; false when the range leaves the
+// Record types past Emit_Type as enums.glinc numbers them: burst leaves, then from 99 on
+// modifiers (burst combiners among them), from 199 on blends.
+int64_t shape_kinds_of(int32_t type) {
+    using T = Emit_Type;
+    auto is = [type](T t) { return type == int32_t(t); };
+    if (is(T::Particle_System) || is(T::Particle_System_Capsule) || is(T::Particle_System_Impact))
+        return shape_kind::particles;
+    if (is(T::RT_Voxelized_Mesh)) return shape_kind::mesh;
+    if (is(T::Spiral)) return shape_kind::spiral;
+    if (is(T::Noise)) return shape_kind::noise;
+    if (type >= 20 && type <= 24) return shape_kind::burst;
+    if (type >= 110 && type <= 114) return shape_kind::burst | shape_kind::modifier;
+    if (type >= 99 && type < 199) return shape_kind::modifier;
+    if (type >= 199 && type < 299) return shape_kind::blend;
+    return 0;
+}
+
+// Adds the shape records [start, start + count) to `work`; false when the range leaves the
 // records, where only the full program reads what the GPU would.
-bool add_force_range(Injection_Work& work, const std::vector<Force>& forces, int32_t start, int32_t count) {
+bool add_shape_range(Injection_Work& work, const std::vector<Distance_Op>& shapes, int32_t start, int32_t count) {
+    if (count == 0) return true;
+    if (count < 0 || start < 0 || size_t(start) + size_t(count) > shapes.size()) return false;
+    for (int32_t i = start; i < start + count; ++i) work.shape_kinds |= shape_kinds_of(shapes[size_t(i)].type);
+    return true;
+}
+
+// Adds the force records [start, start + count) and their masks to `work`, false as
+// add_shape_range is.
+bool add_force_range(Injection_Work& work, const std::vector<Force>& forces, const std::vector<Distance_Op>& shapes,
+                     int32_t start, int32_t count) {
     if (count == 0) return true;
     if (count < 0 || start < 0 || size_t(start) + size_t(count) > forces.size()) return false;
+    bool in_range = true;
     for (int32_t i = start; i < start + count; ++i) {
-        work.force_kinds |= force_kinds_of(forces[size_t(i)]);
-        if (forces[size_t(i)].num_shapes > 0) work.features |= inject_feature::force_masks;
+        const Force& f = forces[size_t(i)];
+        work.force_kinds |= force_kinds_of(f);
+        if (f.num_shapes > 0) {
+            work.features |= inject_feature::force_masks;
+            in_range = add_shape_range(work, shapes, f.start_shapes, f.num_shapes) && in_range;
+        }
     }
-    return true;
+    return in_range;
 }
 
 bool covers(int64_t held, int64_t needed) {
@@ -61,27 +93,34 @@ Injection_Work injection_work(const Simulation_Context& sim) {
     if (s.mask_intensity > 0.0f) work.features |= inject_feature::simulation_mask;
     if (s.wind_speed + s.wind_chaos > 0.0f) work.features |= inject_feature::wind;
     if (s.shredding_intensity != 0.0f) work.features |= inject_feature::shredding;
-    bool in_range = add_force_range(work, sim.uniforms_forces, s.start_forces, s.num_forces);
+    const auto& shapes = sim.uniforms_distance_ops;
+    bool in_range = add_force_range(work, sim.uniforms_forces, shapes, s.start_forces, s.num_forces);
     const int32_t emitters = std::min<int32_t>(adv.emitterCount, int32_t(adv.emitter.size()));
     for (int32_t e = 0; e < emitters; ++e) {
         const auto& emitter = adv.emitter[size_t(e)];
         if (emitter.divergence_rnd_intensity > 0.0f) work.features |= inject_feature::divergence_noise;
-        in_range = add_force_range(work, sim.uniforms_forces, emitter.start_forces, emitter.num_forces) && in_range;
+        in_range = add_force_range(work, sim.uniforms_forces, shapes, emitter.start_forces, emitter.num_forces) &&
+                   add_shape_range(work, shapes, emitter.start_shapes, emitter.num_shapes) && in_range;
     }
     if (adv.emitterCount > int32_t(adv.emitter.size()) || !in_range)
-        return {force_kind::all, inject_feature::all};
+        return {force_kind::all, inject_feature::all, shape_kind::all};
     return work;
 }
 
 Program_Type injection_variant(Program_Type full, const Injection_Work& work) {
     const Program_Row& base = default_programs[size_t(full)];
     Program_Type best = full;
-    int best_parts = std::popcount(uint64_t(base.consts[1])) + std::popcount(uint64_t(base.consts[2]));
+    auto parts = [](const Program_Row& row) {
+        return std::popcount(uint64_t(row.consts[1])) + std::popcount(uint64_t(row.consts[2])) +
+               std::popcount(uint64_t(row.consts[3]));
+    };
+    int best_parts = parts(base);
     for (const Program_Row& row : default_programs) {
         if (row.first_file != base.first_file || row.consts[0] != base.consts[0]) continue;
-        if (!covers(row.consts[1], work.force_kinds) || !covers(row.consts[2], work.features)) continue;
-        const int parts = std::popcount(uint64_t(row.consts[1])) + std::popcount(uint64_t(row.consts[2]));
-        if (parts < best_parts) best = row.type, best_parts = parts;
+        if (!covers(row.consts[1], work.force_kinds) || !covers(row.consts[2], work.features) ||
+            !covers(row.consts[3], work.shape_kinds))
+            continue;
+        if (parts(row) < best_parts) best = row.type, best_parts = parts(row);
     }
     return best;
 }

@@ -14,14 +14,16 @@ namespace fumorant_simulator {
 // variant without what this step leaves idle runs instead.
 void inject_pass(Context& ctx, Program_Type program, bool upscaled);
 
-// What of the injection program a step's settings use: force_kind and inject_feature bits.
+// What of the injection program a step's settings use: force_kind, inject_feature and
+// shape_kind bits.
 struct Injection_Work {
     int64_t force_kinds = 0;
     int64_t features = 0;
+    int64_t shape_kinds = 0;
     bool operator==(const Injection_Work&) const = default;
 };
 
-// From the step's advection uniforms and force records, as the pass uploads them.
+// From the step's advection uniforms, force and shape records, as the pass uploads them.
 Injection_Work injection_work(const Simulation_Context& sim);
 
 // The leanest row built from `full`'s source and stack size that still holds all of

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the injection program that a step's settings may leave idle, as the
-// program's second and third constants name them (forces_def.glinc and inject.glinc hold
-// the same bits). A program built without a part must only run for steps that never use it.
+// program's second, third and fourth constants name them (forces_def.glinc, inject.glinc
+// and library_SDF.glinc hold the same bits). A program built without a part must only run for steps that never use it.
 
 #include <cstdint>
 
@@ -28,5 +28,17 @@ constexpr int64_t shredding = 8;
 constexpr int64_t divergence_noise = 16;
 constexpr int64_t all = 31;
 }  // namespace inject_feature
+
+// Kinds of shape record beyond the plain primitives, in the lists of emitters and masks.
+namespace shape_kind {
+constexpr int64_t particles = 1;  // particles, particle capsules and impacts
+constexpr int64_t mesh = 2;
+constexpr int64_t spiral = 4;
+constexpr int64_t noise = 8;
+constexpr int64_t burst = 16;     // burst leaves and burst combiners
+constexpr int64_t modifier = 32;
+constexpr int64_t blend = 64;
+constexpr int64_t all = 127;
+}  // namespace shape_kind
 
 }  // namespace fumorant_simulator

@@ -229,7 +229,8 @@ TEST_F(Injection_Test, UpscaledPassChangesOnlyTheFineVoxels) {
 
 // A step's settings pick the injection program: the lean one only while everything the
 // step uses is in it. Starts from two moving curl noise forces (one on the grid, one on
-// the emitter) and the emitter's divergence noise, and changes one setting per case.
+// the emitter), the emitter's divergence noise and a sphere as its shape, and changes one
+// setting per case.
 TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
     using P = Program_Type;
     struct Case {
@@ -264,6 +265,24 @@ TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
          P::Inject_Combustion_2, P::Inject_Combustion_2},
         {"grid forces before the records", [](Simulation_Context& s) { s.advection_uniforms.sim.start_forces = -1; },
          P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a box", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::Box); },
+         P::Inject_Combustion_4, P::Inject_Combustion_4_Moving_Curl_Noise},
+        {"a noise shape", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::Noise); },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a voxelized mesh",
+         [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::RT_Voxelized_Mesh); },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"two shapes in a union",
+         [](Simulation_Context& s) {
+             s.uniforms_distance_ops.resize(3, s.uniforms_distance_ops[0]);
+             s.uniforms_distance_ops[2].type = 200;
+             s.advection_uniforms.emitter[0].num_shapes = 3;
+         },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a burst combiner", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = 112; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"emitter shapes past the records", [](Simulation_Context& s) { s.advection_uniforms.emitter[0].num_shapes = 2; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
     };
     for (const Case& c : cases) {
         Simulation_Context sim;
@@ -272,6 +291,7 @@ TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
         noise.curl_noise = 1;
         noise.params[7] = 0.5f;  // speed
         sim.uniforms_forces = {noise, noise};
+        sim.uniforms_distance_ops = {Distance_Op{}};  // a sphere
         auto& u = sim.advection_uniforms;
         u.sim.start_forces = 0;
         u.sim.num_forces = 1;
@@ -279,6 +299,7 @@ TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
         u.emitter[0].start_forces = 1;
         u.emitter[0].num_forces = 1;
         u.emitter[0].divergence_rnd_intensity = 0.5f;
+        u.emitter[0].num_shapes = 1;
         u.emitter[1].num_forces = 5;  // past emitterCount: never read
         c.change(sim);
         EXPECT_EQ(injection_variant(c.full, injection_work(sim)), c.expected) << c.what;
