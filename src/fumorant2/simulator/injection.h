@@ -20,7 +20,6 @@ struct Injection_Work {
     int64_t force_kinds = 0;
     int64_t features = 0;
     int64_t shape_kinds = 0;
-    bool operator==(const Injection_Work&) const = default;
 };
 
 // From the step's advection uniforms, force and shape records, as the pass uploads them.
