@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "fumorant2/setup/simulation_setup.h"
+#include "fumorant2/nodes/node_force_noise.h"
 #include "fumorant2/setup/tests/sphere_emitter_scene.h"
+#include "fumorant2/simulator/fluid_step.h"
+#include "fumorant2/simulator/injection.h"
 #include "fumorant2/simulator/tests/step_fixture.h"
 
 namespace fumorant2 {
@@ -115,6 +118,56 @@ TEST_F(IdleWorkSkip, StepsOfFastFluidWithLargeVorticityMatchThePlainPasses) {
     expect_same_field(fast[0], plain[0], "velocity");
     expect_same_field(fast[1], plain[1], "voxel data");
     expect_same_field(fast[2], plain[2], "extra divergence");
+}
+
+// Moving curl noise forces on the grid and on the emitter, with the emitter's divergence
+// noise: the injection program built without the parts these settings leave idle gives
+// the plain program's fields. A mask on the grid's force needs the full program.
+TEST_F(IdleWorkSkip, StepsWithNoiseForcesMatchThePlainPasses) {
+    for (bool masked : {false, true}) {
+        test_nodes::Sphere_Emitter_Scene scene;
+        scene.emitter->divergence_rate = 20;
+        scene.emitter->divergence_rnd_scale = 1;
+        scene.emitter->divergence_rnd_intensity = 50;
+        auto noise_force = [&](const char* owner_pin, graph::Node* owner, double speed) {
+            auto* force = scene.project.add<nodes::Node_Force_Noise>();
+            force->force_active = true;
+            force->mode = nodes::Volume_Particle_Mode::Volume;
+            force->curl_noise = true;
+            force->animation_speed = speed;
+            force->scale = 0.5;
+            force->octaves = 2;
+            force->lacunarity = 2;
+            force->gain = 0.5;
+            force->amplitude = 30;
+            force->weighting_constant = 100;
+            force->smoke_range = {0, 1000};
+            force->temperature_range = {-1000, 100000};
+            test_nodes::link(force, 0, graph::find_input_pin_by_label(owner, owner_pin));
+            return force;
+        };
+        auto* grid_force = noise_force("Forces", scene.sim, 0.7);
+        noise_force("Forces", scene.emitter, 1.3);
+        if (masked) {
+            auto* ball = scene.project.add<nodes::Node_Shape_Primitive>();
+            ball->shape_active = true;
+            ball->type = fs::Primitive_Emit_Type::Sphere;
+            ball->sphere_radius = 0.6;
+            test_nodes::link(ball, 0, graph::find_input_pin_by_label(grid_force, "Mask Shapes"));
+        }
+
+        const auto plain = run(scene.project, false, 8);
+        const auto fast = run(scene.project, true, 8);
+        const char* what = masked ? "masked" : "unmasked";
+        const auto work = fs::injection_work(ctx.sim_ctx);
+        EXPECT_EQ(work.force_kinds, fs::force_kind::curl_noise | fs::force_kind::animated_noise) << what;
+        const auto full = fs::injection_program(ctx.sim_ctx.simulation_mode, ctx.sim_ctx.uniforms_distance_ops_max_depth);
+        ASSERT_TRUE(full.has_value());
+        EXPECT_EQ(fs::injection_variant(*full, work) == *full, masked) << what;
+        expect_same_field(fast[0], plain[0], "velocity");
+        expect_same_field(fast[1], plain[1], "voxel data");
+        expect_same_field(fast[2], plain[2], "extra divergence");
+    }
 }
 
 }  // namespace

@@ -227,5 +227,84 @@ TEST_F(Injection_Test, UpscaledPassChangesOnlyTheFineVoxels) {
     for (size_t i = 0; i < fine.size(); i += 4) ASSERT_NEAR(fine[i], 1.0f, 1e-3) << i;
 }
 
+// A step's settings pick the injection program: the lean one only while everything the
+// step uses is in it. Starts from two moving curl noise forces (one on the grid, one on
+// the emitter), the emitter's divergence noise and a sphere as its shape, and changes one
+// setting per case.
+TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
+    using P = Program_Type;
+    struct Case {
+        const char* what;
+        void (*change)(Simulation_Context&);
+        P full, expected;
+    };
+    const Case cases[] = {
+        {"moving curl noise", [](Simulation_Context&) {}, P::Inject_Combustion_2,
+         P::Inject_Combustion_2_Moving_Curl_Noise},
+        {"coloured smoke, deeper shapes", [](Simulation_Context&) {}, P::Inject_Colored_Smoke_8,
+         P::Inject_Colored_Smoke_8_Moving_Curl_Noise},
+        {"no forces", [](Simulation_Context& s) { s.uniforms_forces.clear(), s.advection_uniforms = {}; },
+         P::Inject_Combustion_16, P::Inject_Combustion_16_Moving_Curl_Noise},
+        {"a mask on a force", [](Simulation_Context& s) { s.uniforms_forces[1].num_shapes = 1; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"still noise", [](Simulation_Context& s) { s.uniforms_forces[0].params[7] = 0; }, P::Inject_Combustion_2,
+         P::Inject_Combustion_2},
+        {"noise without curl", [](Simulation_Context& s) { s.uniforms_forces[1].curl_noise = 0; },
+         P::Inject_Colored_Smoke_4, P::Inject_Colored_Smoke_4},
+        {"a point force", [](Simulation_Context& s) { s.uniforms_forces[0].type = 0; }, P::Inject_Combustion_2,
+         P::Inject_Combustion_2},
+        {"a vector field", [](Simulation_Context& s) { s.uniforms_forces[1].type = 3; }, P::Inject_Combustion_2,
+         P::Inject_Combustion_2},
+        {"simulation mask", [](Simulation_Context& s) { s.advection_uniforms.sim.mask_intensity = 0.5f; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"wind chaos alone", [](Simulation_Context& s) { s.advection_uniforms.sim.wind_chaos = 1; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"shredding", [](Simulation_Context& s) { s.advection_uniforms.sim.shredding_intensity = -1; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"emitter forces past the records", [](Simulation_Context& s) { s.advection_uniforms.emitter[0].num_forces = 2; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"grid forces before the records", [](Simulation_Context& s) { s.advection_uniforms.sim.start_forces = -1; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a box", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::Box); },
+         P::Inject_Combustion_4, P::Inject_Combustion_4_Moving_Curl_Noise},
+        {"a noise shape", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::Noise); },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a voxelized mesh",
+         [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = int32_t(Emit_Type::RT_Voxelized_Mesh); },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"two shapes in a union",
+         [](Simulation_Context& s) {
+             s.uniforms_distance_ops.resize(3, s.uniforms_distance_ops[0]);
+             s.uniforms_distance_ops[2].type = 200;
+             s.advection_uniforms.emitter[0].num_shapes = 3;
+         },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"a burst combiner", [](Simulation_Context& s) { s.uniforms_distance_ops[0].type = 112; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+        {"emitter shapes past the records", [](Simulation_Context& s) { s.advection_uniforms.emitter[0].num_shapes = 2; },
+         P::Inject_Combustion_2, P::Inject_Combustion_2},
+    };
+    for (const Case& c : cases) {
+        Simulation_Context sim;
+        Force noise;
+        noise.type = 2;
+        noise.curl_noise = 1;
+        noise.params[7] = 0.5f;  // speed
+        sim.uniforms_forces = {noise, noise};
+        sim.uniforms_distance_ops = {Distance_Op{}};  // a sphere
+        auto& u = sim.advection_uniforms;
+        u.sim.start_forces = 0;
+        u.sim.num_forces = 1;
+        u.emitterCount = 1;
+        u.emitter[0].start_forces = 1;
+        u.emitter[0].num_forces = 1;
+        u.emitter[0].divergence_rnd_intensity = 0.5f;
+        u.emitter[0].num_shapes = 1;
+        u.emitter[1].num_forces = 5;  // past emitterCount: never read
+        c.change(sim);
+        EXPECT_EQ(injection_variant(c.full, injection_work(sim)), c.expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace fumorant_simulator

@@ -65,7 +65,7 @@ TEST(ProgramTable, TierSixteenHoldsTwentyOne) {
         if (!row.second_file.empty()) files.insert(row.second_file);
         if (!name.ends_with("_16") || name.starts_with("Diffusion")) continue;
         ++tier16;
-        EXPECT_EQ(row.consts_cnt, 1) << name;
+        EXPECT_GE(row.consts_cnt, 1) << name;  // variants of a tier add constants after the size
         EXPECT_EQ(row.consts[0], 21) << name;
     }
     EXPECT_EQ(tier16, 17);
