@@ -29,7 +29,9 @@ FUMO_ENUM(Program_Type, uint16_t,
     Extrapolate_Collider_Voxels, Divergence, Hourglass_Filter, Gradient, Restrict_2x2x2,
     Prolongate_Single, Iterate_Corner_Collision, Iterate_Corner_Collision_SOR,
     Residual_Corner_Collision, Iterate_Vertex_Collision, Iterate_Vertex_Collision_SOR,
-    Residual_Vertex_Collision, Set, Correct, DiffusionX_4, DiffusionX_8, DiffusionX_12,
+    Residual_Vertex_Collision, Set, Correct, Iterate_Corner_Collision_Open,
+    Iterate_Corner_Collision_SOR_Open, Residual_Corner_Collision_Open, Iterate_Vertex_Collision_Open,
+    DiffusionX_4, DiffusionX_8, DiffusionX_12,
     DiffusionX_16, DiffusionX_20, DiffusionX_24, DiffusionX_28, DiffusionX_32, DiffusionX_36,
     DiffusionX_40, DiffusionY_4, DiffusionY_8, DiffusionY_12, DiffusionY_16, DiffusionY_20,
     DiffusionY_24, DiffusionY_28, DiffusionY_32, DiffusionY_36, DiffusionY_40, DiffusionZ_4,
@@ -88,6 +90,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 265;
+inline constexpr int program_type_count = 269;
 
 }  // namespace fumorant_simulator

@@ -27,7 +27,7 @@ TEST_F(ProgramBuild, BuildsEveryRegisteredProgramSeriallyAndInParallel) {
             EXPECT_EQ(p.handle != 0, present);
             built += present;
         }
-        EXPECT_EQ(splash.progress.load(), built / 265.0);
+        EXPECT_EQ(splash.progress.load(), built / double(program_type_count));
         EXPECT_TRUE(splash.present.load());
         EXPECT_EQ(ctx.programs[size_t(Program_Type::Invalid)].handle, 0u);
 

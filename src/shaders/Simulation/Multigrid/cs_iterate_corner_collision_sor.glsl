@@ -6,6 +6,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // phase 1 then updates the odd planes in place from the new even planes. The corner
 // stencil couples only planes of opposite parity, so the two phases never race.
 
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 #include "shaders/Simulation/Multigrid/tile_solve.glinc"
 

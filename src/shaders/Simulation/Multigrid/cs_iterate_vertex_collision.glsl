@@ -4,6 +4,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // Damped Jacobi on the 27-point vertex stencil, into the spare texture. Every cell's
 // openness is read, whatever the tile, unless the tile provably has none closed.
 
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 #include "shaders/Simulation/Multigrid/vertex_stencil.glinc"
 
