@@ -22,17 +22,26 @@ float relaxed(ivec3 i) {
     return x;
 }
 
+// An invocation's corners k and k + 4 differ only in z, by one: corners 4 * phase to
+// 4 * phase + 3 are the ones on the phase's planes. Looping over only those keeps the
+// relaxation, whose cost llvmpipe pays whether or not a lane takes it, to the corners
+// that need it.
+int first_corner_of_phase(int phase) { return 4 * phase; }
+
 // A corner reads only corners of the other parity, so each phase updates its planes in
 // place.
 void solve_tile() {
     for (int it = 1; it <= u_tile_iterations; ++it) {
         bool last = it == u_tile_iterations;
-        for (int phase = 0; phase < 2; ++phase) {
+        if (last)
             for (int k = 0; k < 8; ++k) {
                 ivec3 i = corner_of(k);
-                if (any(greaterThanEqual(i, size))) continue;
-                if (last && phase == 0) imageStore(x_previous_image, i, vec4(staged_x(i)));
-                if ((i.z & 1) == phase) set_staged_x(i, relaxed(i));
+                if (all(lessThan(i, size))) imageStore(x_previous_image, i, vec4(staged_x(i)));
+            }
+        for (int phase = 0; phase < 2; ++phase) {
+            for (int k = first_corner_of_phase(phase); k < first_corner_of_phase(phase) + 4; ++k) {
+                ivec3 i = corner_of(k);
+                if (all(lessThan(i, size))) set_staged_x(i, relaxed(i));
             }
             barrier();
         }
@@ -50,13 +59,13 @@ void main() {
         solve_tile();
         return;
     }
-    for (int k = 0; k < 8; ++k) {
-        ivec3 i = corner_of(k);
-        if (any(greaterThanEqual(i, size))) continue;
-        if ((i.z & 1) != u_phase) {
-            if (u_phase == 0) imageStore(x_image, i, vec4(staged_x(i)));
-            continue;
+    if (u_phase == 0)
+        for (int k = first_corner_of_phase(1); k < first_corner_of_phase(1) + 4; ++k) {
+            ivec3 i = corner_of(k);
+            if (all(lessThan(i, size))) imageStore(x_image, i, vec4(staged_x(i)));
         }
-        imageStore(x_image, i, vec4(relaxed(i)));
+    for (int k = first_corner_of_phase(u_phase); k < first_corner_of_phase(u_phase) + 4; ++k) {
+        ivec3 i = corner_of(k);
+        if (all(lessThan(i, size))) imageStore(x_image, i, vec4(relaxed(i)));
     }
 }
