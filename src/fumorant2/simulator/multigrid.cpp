@@ -46,15 +46,22 @@ bool solves_in_one_dispatch(const Context& ctx, Program_Type program, std::array
     return ctx.skip_idle_work && corner && size[0] <= 16 && size[1] <= 16 && size[2] <= 16;
 }
 
-// The variant of a solver program that reads no openness, where the level's mask is open
-// everywhere and there is one.
-Program_Type program_for_level(const Context& ctx, Program_Type program, int32_t level) {
-    if ((ctx.open_collision_levels & (1u << uint32_t(level))) == 0) return program;
+// The variant of a solver program that runs on this level: without the openness reads
+// where the level's mask is open everywhere; the red-black corner iteration also with only
+// the way it iterates (one dispatch per phase, or the whole solve in one), with the
+// shortcuts on.
+Program_Type program_for_level(const Context& ctx, Program_Type program, int32_t level, bool one_dispatch) {
+    using P = Program_Type;
+    const bool open = (ctx.open_collision_levels & (1u << uint32_t(level))) != 0;
+    if (program == P::Iterate_Corner_Collision_SOR && ctx.skip_idle_work) {
+        if (one_dispatch) return open ? P::Iterate_Corner_Collision_SOR_Open_Tile : P::Iterate_Corner_Collision_SOR_Tile;
+        return open ? P::Iterate_Corner_Collision_SOR_Open_Phases : P::Iterate_Corner_Collision_SOR_Phases;
+    }
+    if (!open) return program;
     switch (program) {
-        case Program_Type::Iterate_Corner_Collision: return Program_Type::Iterate_Corner_Collision_Open;
-        case Program_Type::Iterate_Corner_Collision_SOR: return Program_Type::Iterate_Corner_Collision_SOR_Open;
-        case Program_Type::Residual_Corner_Collision: return Program_Type::Residual_Corner_Collision_Open;
-        case Program_Type::Iterate_Vertex_Collision: return Program_Type::Iterate_Vertex_Collision_Open;
+        case P::Iterate_Corner_Collision: return P::Iterate_Corner_Collision_Open;
+        case P::Residual_Corner_Collision: return P::Residual_Corner_Collision_Open;
+        case P::Iterate_Vertex_Collision: return P::Iterate_Vertex_Collision_Open;
         default: return program;
     }
 }
@@ -88,7 +95,8 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
     Profile_Block block(fmt::format("{} Level {} x{} ", binser::enum_name(program), level, iterations));
     const Multigrid_Level l = multigrid_level(level);
     const auto size = chain(ctx, l.x).size;
-    const Program_Type run = program_for_level(ctx, program, level);
+    const bool one_dispatch = iterations > 0 && solves_in_one_dispatch(ctx, program, size);
+    const Program_Type run = program_for_level(ctx, program, level, one_dispatch);
     bind_program(ctx, run);
     set_uniform_f32(ctx, run, "omega", omega);
     set_uniform_bool(ctx, run, "u_is_top_level", level == 0);
@@ -101,7 +109,6 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
         set_tile_bounds(ctx, run, size);
     if (program == Program_Type::Iterate_Vertex_Collision)
         set_uniform_bool(ctx, run, "u_skip_open_tiles", ctx.skip_idle_work);
-    const bool one_dispatch = iterations > 0 && solves_in_one_dispatch(ctx, program, size);
     if (program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR)
         set_uniform_i32(ctx, run, "u_tile_iterations", one_dispatch ? int32_t(iterations) : 0);
     if (one_dispatch) {
@@ -141,7 +148,7 @@ void do_projection_residual(Context& ctx, int32_t level) {
     constexpr auto plain = Program_Type::Residual_Corner_Collision;
     Profile_Block block(fmt::format("{} Level {}", binser::enum_name(plain), level));
     const Multigrid_Level l = multigrid_level(level);
-    const Program_Type program = program_for_level(ctx, plain, level);
+    const Program_Type program = program_for_level(ctx, plain, level, false);
     const auto size = chain(ctx, l.x).size;
     bind_program(ctx, program);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", size);

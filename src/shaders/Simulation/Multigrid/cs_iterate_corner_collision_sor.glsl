@@ -7,6 +7,10 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // stencil couples only planes of opposite parity, so the two phases never race.
 
 #define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
+// Which way the program iterates: 0 either, as u_tile_iterations says; 1 one phase per
+// dispatch only; 2 the single-dispatch tile solve only. llvmpipe runs the body of a branch
+// that no invocation takes, so a program with one way leaves out the other's cost.
+#define WAYS COOL_COMPILE_TIME_CONSTANT1
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 #include "shaders/Simulation/Multigrid/tile_solve.glinc"
 
@@ -15,9 +19,10 @@ uniform ivec3 size;
 uniform float omega;
 uniform int u_phase;
 
-float relaxed(ivec3 i) {
+// xi: the corner's own value, staged or fetched.
+float relaxed(ivec3 i, float xi) {
     Corner_Sum s = corner_sum(i);
-    float x = mix(staged_x(i), (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
+    float x = mix(xi, (4.0 * texelFetch(b_sampler, i, 0).x + s.sum) / s.weight, omega);
     if (s.weight == 0.0 || on_lower_face(i)) x = 0.0;
     return x;
 }
@@ -41,7 +46,7 @@ void solve_tile() {
         for (int phase = 0; phase < 2; ++phase) {
             for (int k = first_corner_of_phase(phase); k < first_corner_of_phase(phase) + 4; ++k) {
                 ivec3 i = corner_of(k);
-                if (all(lessThan(i, size))) set_staged_x(i, relaxed(i));
+                if (all(lessThan(i, size))) set_staged_x(i, relaxed(i, staged_x(i)));
             }
             barrier();
         }
@@ -53,12 +58,19 @@ void solve_tile() {
     }
 }
 
+// A phase reads the staged values of the other parity's planes only, halo plane
+// u_phase, u_phase + 2, ... (the tile starts on an even plane, its halo one plane lower);
+// its own corners' values come straight from the texture.
 void main() {
-    stage_tile(size, tile_has_collisions(gl_WorkGroupID));
-    if (u_tile_iterations > 0) {
+#if WAYS != 1
+    if (WAYS == 2 || u_tile_iterations > 0) {
+        stage_tile(size, tile_has_collisions(gl_WorkGroupID));
         solve_tile();
         return;
     }
+#endif
+#if WAYS != 2
+    stage_tile_planes(size, tile_has_collisions(gl_WorkGroupID), u_phase, 2);
     if (u_phase == 0)
         for (int k = first_corner_of_phase(1); k < first_corner_of_phase(1) + 4; ++k) {
             ivec3 i = corner_of(k);
@@ -66,6 +78,7 @@ void main() {
         }
     for (int k = first_corner_of_phase(u_phase); k < first_corner_of_phase(u_phase) + 4; ++k) {
         ivec3 i = corner_of(k);
-        if (all(lessThan(i, size))) imageStore(x_image, i, vec4(relaxed(i)));
+        if (all(lessThan(i, size))) imageStore(x_image, i, vec4(relaxed(i, texelFetch(x_sampler, i, 0).x)));
     }
+#endif
 }
