@@ -182,7 +182,7 @@ void do_prepare_collision(Context& ctx) {
 void extrapolate_collider_voxels(Context& ctx, Texture_Name voxels, int32_t upscale) {
     constexpr auto program = Program_Type::Extrapolate_Collider_Voxels;
     // With every voxel open the pass copies each voxel as it is.
-    if ((ctx.open_collision_levels & 1u) != 0) {
+    if (ctx.skip_idle_work && (ctx.open_collision_levels & 1u) != 0) {
         const Texture_Swap_Chain& c = chain(ctx, voxels);
         glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
         glCopyImageSubData(GLuint(chain_handle(c, 0)), GL_TEXTURE_3D, 0, 0, 0, 0, GLuint(chain_handle(c, 1)),

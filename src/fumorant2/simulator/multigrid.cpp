@@ -52,7 +52,7 @@ bool solves_in_one_dispatch(const Context& ctx, Program_Type program, std::array
 // shortcuts on.
 Program_Type program_for_level(const Context& ctx, Program_Type program, int32_t level, bool one_dispatch) {
     using P = Program_Type;
-    const bool open = (ctx.open_collision_levels & (1u << uint32_t(level))) != 0;
+    const bool open = ctx.skip_idle_work && (ctx.open_collision_levels & (1u << uint32_t(level))) != 0;
     if (program == P::Iterate_Corner_Collision_SOR && ctx.skip_idle_work) {
         if (one_dispatch) return open ? P::Iterate_Corner_Collision_SOR_Open_Tile : P::Iterate_Corner_Collision_SOR_Tile;
         return open ? P::Iterate_Corner_Collision_SOR_Open_Phases : P::Iterate_Corner_Collision_SOR_Phases;

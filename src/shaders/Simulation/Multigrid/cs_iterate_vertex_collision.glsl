@@ -38,7 +38,8 @@ bool staged_cells_may_close(ivec3 w) {
 void main() {
     ivec3 n = ivec3(size);
     stage_tile(n, staged_cells_may_close(ivec3(gl_WorkGroupID)));
-    for (int k = 0; k < 64; ++k) near[k] = staged_x(2 * ivec3(gl_GlobalInvocationID) - 1 + ivec3(k & 3, (k >> 2) & 3, k >> 4));
+    for (int k = 0; k < 64; ++k)
+        near[k] = staged_x(2 * ivec3(gl_GlobalInvocationID) - 1 + ivec3(k & 3, (k >> 2) & 3, k >> 4));
     for (int k = 0; k < 8; ++k) {
         ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, n))) continue;
