@@ -32,7 +32,7 @@ FUMO_ENUM(Program_Type, uint16_t,
     Residual_Vertex_Collision, Set, Correct, Iterate_Corner_Collision_Open,
     Iterate_Corner_Collision_SOR_Phases, Iterate_Corner_Collision_SOR_Tile,
     Iterate_Corner_Collision_SOR_Open_Phases, Iterate_Corner_Collision_SOR_Open_Tile,
-    Residual_Corner_Collision_Open, Iterate_Vertex_Collision_Open,
+    Residual_Corner_Collision_Open, Iterate_Vertex_Collision_Open, Divergence_Open, Gradient_Open,
     DiffusionX_4, DiffusionX_8, DiffusionX_12,
     DiffusionX_16, DiffusionX_20, DiffusionX_24, DiffusionX_28, DiffusionX_32, DiffusionX_36,
     DiffusionX_40, DiffusionY_4, DiffusionY_8, DiffusionY_12, DiffusionY_16, DiffusionY_20,
@@ -92,6 +92,6 @@ FUMO_ENUM(Program_Type, uint16_t,
     Dilate_Mask_3x3x3, Dilate_3x3x3_Reduce_4x4x4, Voxelization_Mask_Expand
 )
 
-inline constexpr int program_type_count = 272;
+inline constexpr int program_type_count = 274;
 
 }  // namespace fumorant_simulator
