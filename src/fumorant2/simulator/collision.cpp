@@ -143,6 +143,15 @@ void boundaries(Context& ctx) {
     }
 }
 
+// The levels whose masks the preparation leaves open everywhere: the coarse masks hold
+// only the blocked faces, level 0 also the colliders on the fluid.
+uint32_t open_collision_levels(const Context& ctx) {
+    const auto& sim = ctx.sim_ctx;
+    if (!ctx.skip_idle_work || blocked_faces(sim) != 0) return 0;
+    const uint32_t coarse = 0b11110;
+    return collider_acts_on_fluid(sim.collision_uniforms) ? coarse : coarse | 1u;
+}
+
 }  // namespace
 
 uint32_t blocked_faces(const Simulation_Context& sim) {
@@ -167,10 +176,19 @@ void do_prepare_collision(Context& ctx) {
     workgroup_mask(ctx);
     prepare_collision(ctx);
     boundaries(ctx);
+    ctx.open_collision_levels = open_collision_levels(ctx);
 }
 
 void extrapolate_collider_voxels(Context& ctx, Texture_Name voxels, int32_t upscale) {
     constexpr auto program = Program_Type::Extrapolate_Collider_Voxels;
+    // With every voxel open the pass copies each voxel as it is.
+    if (ctx.skip_idle_work && (ctx.open_collision_levels & 1u) != 0) {
+        const Texture_Swap_Chain& c = chain(ctx, voxels);
+        glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+        glCopyImageSubData(GLuint(chain_handle(c, 0)), GL_TEXTURE_3D, 0, 0, 0, 0, GLuint(chain_handle(c, 1)),
+                           GL_TEXTURE_3D, 0, 0, 0, 0, GLsizei(c.size[0]), GLsizei(c.size[1]), GLsizei(c.size[2]));
+        return;
+    }
     bind_program(ctx, program);
     set_uniform_i32(ctx, program, "u_upscale", upscale);
     set_uniform_f32(ctx, program, "u_fudge", ctx.sim_ctx.collision_fudge);

@@ -87,6 +87,11 @@ struct Context {
     // pass goes straight to the full program in the next step.
     uint32_t ssbo_advection_box_overflow = 0;
     std::array<bool, 2> advection_box_overflowed = {};
+    // Bit l set: the last collision preparation left solver level l's mask open
+    // everywhere (no blocked face, and on level 0 no collider on the fluid) with the
+    // shortcuts on, so the solver runs that level with programs that read no openness.
+    // Every other writer of the masks (reset, resize) leaves them open.
+    uint32_t open_collision_levels = 0;
     // The sizing the volume textures last took, and the one they could not take: the
     // frames that ask for that one are not simulated, and it is not tried again until
     // another sizing has been asked for. The setup reads both to go back to the grid the

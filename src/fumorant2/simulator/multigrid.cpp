@@ -46,6 +46,26 @@ bool solves_in_one_dispatch(const Context& ctx, Program_Type program, std::array
     return ctx.skip_idle_work && corner && size[0] <= 16 && size[1] <= 16 && size[2] <= 16;
 }
 
+// The variant of a solver program that runs on this level: without the openness reads
+// where the level's mask is open everywhere; the red-black corner iteration also with only
+// the way it iterates (one dispatch per phase, or the whole solve in one), with the
+// shortcuts on.
+Program_Type program_for_level(const Context& ctx, Program_Type program, int32_t level, bool one_dispatch) {
+    using P = Program_Type;
+    const bool open = ctx.skip_idle_work && (ctx.open_collision_levels & (1u << uint32_t(level))) != 0;
+    if (program == P::Iterate_Corner_Collision_SOR && ctx.skip_idle_work) {
+        if (one_dispatch) return open ? P::Iterate_Corner_Collision_SOR_Open_Tile : P::Iterate_Corner_Collision_SOR_Tile;
+        return open ? P::Iterate_Corner_Collision_SOR_Open_Phases : P::Iterate_Corner_Collision_SOR_Phases;
+    }
+    if (!open) return program;
+    switch (program) {
+        case P::Iterate_Corner_Collision: return P::Iterate_Corner_Collision_Open;
+        case P::Residual_Corner_Collision: return P::Residual_Corner_Collision_Open;
+        case P::Iterate_Vertex_Collision: return P::Iterate_Vertex_Collision_Open;
+        default: return program;
+    }
+}
+
 constexpr std::array<std::array<int32_t, 3>, 8> sor_pass_offsets = {
     {{0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 1, 0}, {0, 0, 1}}};
 
@@ -75,28 +95,29 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
     Profile_Block block(fmt::format("{} Level {} x{} ", binser::enum_name(program), level, iterations));
     const Multigrid_Level l = multigrid_level(level);
     const auto size = chain(ctx, l.x).size;
-    bind_program(ctx, program);
-    set_uniform_f32(ctx, program, "omega", omega);
-    set_uniform_bool(ctx, program, "u_is_top_level", level == 0);
+    const bool one_dispatch = iterations > 0 && solves_in_one_dispatch(ctx, program, size);
+    const Program_Type run = program_for_level(ctx, program, level, one_dispatch);
+    bind_program(ctx, run);
+    set_uniform_f32(ctx, run, "omega", omega);
+    set_uniform_bool(ctx, run, "u_is_top_level", level == 0);
     if (program == Program_Type::Iterate_Vertex_Collision)
-        set_uniform_u32x3(ctx, program, "size", size);
+        set_uniform_u32x3(ctx, run, "size", size);
     else
-        set_uniform_i32x3_from_u32x3(ctx, program, "size", size);
+        set_uniform_i32x3_from_u32x3(ctx, run, "size", size);
     if (program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR ||
         program == Program_Type::Iterate_Vertex_Collision_SOR)
-        set_tile_bounds(ctx, program, size);
+        set_tile_bounds(ctx, run, size);
     if (program == Program_Type::Iterate_Vertex_Collision)
-        set_uniform_bool(ctx, program, "u_skip_open_tiles", ctx.skip_idle_work);
-    const bool one_dispatch = iterations > 0 && solves_in_one_dispatch(ctx, program, size);
+        set_uniform_bool(ctx, run, "u_skip_open_tiles", ctx.skip_idle_work);
     if (program == Program_Type::Iterate_Corner_Collision || program == Program_Type::Iterate_Corner_Collision_SOR)
-        set_uniform_i32(ctx, program, "u_tile_iterations", one_dispatch ? int32_t(iterations) : 0);
+        set_uniform_i32(ctx, run, "u_tile_iterations", one_dispatch ? int32_t(iterations) : 0);
     if (one_dispatch) {
         // The result and the iterate before it land where the rotations below expect them.
         bind_level(ctx, l);
         texture_bind_image(ctx, l.x, 0, iterations);
         texture_bind_image(ctx, l.x, 1, iterations - 1);
         texture_bind_image(ctx, l.x, 2, iterations);
-        execute_compute(ctx, program, half_extent(size), true);
+        execute_compute(ctx, run, half_extent(size), true);
         for (int64_t it = 0; it < iterations; ++it) rotate_texture_chain(chain(ctx, l.x));
         return;
     }
@@ -105,28 +126,29 @@ void do_projection_iterate(Context& ctx, Program_Type program, int32_t level, in
         if (program == Program_Type::Iterate_Vertex_Collision_SOR) {
             texture_bind_image(ctx, l.x, 0, 0);
             for (const auto& offset : sor_pass_offsets) {
-                set_uniform_i32x3(ctx, program, "pass_offset", offset);
-                execute_compute(ctx, program, half_extent(size), true);
+                set_uniform_i32x3(ctx, run, "pass_offset", offset);
+                execute_compute(ctx, run, half_extent(size), true);
             }
             continue;
         }
         texture_bind_image(ctx, l.x, 0, 1);
         if (program == Program_Type::Iterate_Corner_Collision_SOR) {
             // The even planes first; the odd planes then read them from the spare texture.
-            set_uniform_i32(ctx, program, "u_phase", 0);
-            execute_compute(ctx, program, half_extent(size), true);
+            set_uniform_i32(ctx, run, "u_phase", 0);
+            execute_compute(ctx, run, half_extent(size), true);
             texture_bind_texture(ctx, l.x, 0, 1);
-            set_uniform_i32(ctx, program, "u_phase", 1);
+            set_uniform_i32(ctx, run, "u_phase", 1);
         }
-        execute_compute(ctx, program, half_extent(size), true);
+        execute_compute(ctx, run, half_extent(size), true);
         rotate_texture_chain(chain(ctx, l.x));
     }
 }
 
 void do_projection_residual(Context& ctx, int32_t level) {
-    constexpr auto program = Program_Type::Residual_Corner_Collision;
-    Profile_Block block(fmt::format("{} Level {}", binser::enum_name(program), level));
+    constexpr auto plain = Program_Type::Residual_Corner_Collision;
+    Profile_Block block(fmt::format("{} Level {}", binser::enum_name(plain), level));
     const Multigrid_Level l = multigrid_level(level);
+    const Program_Type program = program_for_level(ctx, plain, level, false);
     const auto size = chain(ctx, l.x).size;
     bind_program(ctx, program);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", size);

@@ -42,6 +42,10 @@ void correct(Context& ctx) {
     execute_compute(ctx, program, chain(ctx, N::Pressure).size, true);
 }
 
+// Whether the finest collision mask is open everywhere, as the last collision preparation
+// found it with the shortcuts on.
+bool level_zero_open(const Context& ctx) { return ctx.skip_idle_work && (ctx.open_collision_levels & 1u) != 0; }
+
 }  // namespace
 
 void do_hourglass_filter(Context& ctx, float strength) {
@@ -60,7 +64,7 @@ void do_hourglass_filter(Context& ctx, float strength) {
 
 void do_divergence(Context& ctx, bool is_pre_divergence, bool initialize_pressure) {
     Profile_Block block("Divergence");
-    constexpr auto program = Program_Type::Divergence;
+    const auto program = level_zero_open(ctx) ? Program_Type::Divergence_Open : Program_Type::Divergence;
     const auto size = chain(ctx, N::Divergence).size;
     bind_program(ctx, program);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", size);
@@ -76,7 +80,7 @@ void do_divergence(Context& ctx, bool is_pre_divergence, bool initialize_pressur
 
 void do_gradient(Context& ctx) {
     Profile_Block block("Gradient");
-    constexpr auto program = Program_Type::Gradient;
+    const auto program = level_zero_open(ctx) ? Program_Type::Gradient_Open : Program_Type::Gradient;
     const auto size = chain(ctx, N::Velocity).size;
     bind_program(ctx, program);
     set_uniform_i32x3_from_u32x3(ctx, program, "size", size);

@@ -3,7 +3,10 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // The divergence of the velocity at the voxel corners, plus what emitters, forces and
 // combustion ask for; optionally the solver's initial guess, one free relaxation step
-// from zero.
+// from zero. A program built with ALL_OPEN serves a grid with no closed voxel: it reads
+// no collision mask.
+
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 
 layout(binding = 0) uniform sampler3D velocity_sampler;
 layout(binding = 1) uniform sampler3D extra_divergence_sampler;
@@ -32,7 +35,9 @@ void main() {
             }
             vec3 d = (upper - lower) / 4.0;
             divergence = -(d.x + d.y + d.z) + texelFetch(extra_divergence_sampler, i, 0).x;
+#if !ALL_OPEN
             if (!is_pre_divergence && (texelFetch(collision_sampler, i, 0).x & 1u) == 0u) divergence = 0.0;
+#endif
         }
         imageStore(divergence_image, i, vec4(divergence));
         if (initialize_pressure) imageStore(pressure_image, i, vec4(divergence / 9.0));

@@ -2,7 +2,10 @@
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // Subtracts the gradient of the corner pressure from the velocity, in place. Voxels in
-// colliders keep the collider velocity.
+// colliders keep the collider velocity. A program built with ALL_OPEN serves a grid with
+// no closed voxel: it reads no collision masks.
+
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 
 layout(binding = 0) uniform sampler3D velocity_sampler;
 layout(binding = 1) uniform sampler3D pressure_sampler;
@@ -24,8 +27,10 @@ void main() {
             lower += vec3(1 - o) * p;
         }
         float mask = 1.0;
+#if !ALL_OPEN
         if (texelFetch(workgroup_mask_8_sampler, i / 8, 0).x != 0u)
             mask = texelFetch(collision_sampler, i, 0).x == 255u ? 1.0 : 0.0;
+#endif
         vec3 v = texelFetch(velocity_sampler, i, 0).xyz - (upper - lower) / 4.0 * mask;
         imageStore(velocity_image, i, vec4(v, 0.0));
     }

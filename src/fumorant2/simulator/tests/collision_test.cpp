@@ -65,17 +65,20 @@ protected:
     }
 
     // The blocked faces and the colliders of a comparison between the shortcuts and the
-    // plain passes: the collider flags, 0 for no collider.
+    // plain passes: the collider flags, 0 for no collider; the solver levels whose masks
+    // the shortcuts know to be open everywhere.
     struct Shortcut_Scene {
         const char* name;
         bool floor, minus_x, plus_y;
         uint32_t collider_flags;
+        uint32_t open_levels;
     };
     static constexpr Shortcut_Scene shortcut_scenes[] = {
-        {"nothing blocked", false, false, false, 0},
-        {"floor and minus x", true, true, false, 0},
-        {"a shown collider that lets the fluid through, plus y", false, false, true, 1},
-        {"a collider on the fluid, floor", true, false, false, 16},
+        {"nothing blocked", false, false, false, 0, 0b11111},
+        {"floor and minus x", true, true, false, 0, 0},
+        {"a shown collider that lets the fluid through, plus y", false, false, true, 1, 0},
+        {"a collider on the fluid, floor", true, false, false, 16, 0},
+        {"a collider on the fluid, nothing blocked", false, false, false, 16, 0b11110},
     };
 
     void set_scene(const Shortcut_Scene& scene) {
@@ -264,29 +267,38 @@ TEST_F(Collision_Test, ExtrapolationRefillsClosedVoxels) {
 }
 
 // The shortcuts (a mask cleared open where no collider acts on the fluid, the coarse
-// masks opened by one clear) leave every collision field bit for bit as the plain passes
-// do, over a mask that still holds another step's values.
+// masks opened by one clear, the refill of voxels in colliders copied where every voxel is
+// open) leave every collision field and the refilled voxel data bit for bit as the plain
+// passes do, over a mask and a spare voxel texture that still hold another step's values.
 TEST_F(Collision_Test, ShortcutsMatchThePlainPasses) {
-    const std::initializer_list<N> fields = {N::Collision0, N::Collision1, N::Collision2, N::Collision3,
-                                             N::Collision4, N::Velocity, N::Workgroup_Mask_8, N::Workgroup_Mask_16};
+    const std::initializer_list<N> fields = {N::Collision0, N::Collision1,       N::Collision2,
+                                             N::Collision3, N::Collision4,       N::Velocity,
+                                             N::Workgroup_Mask_8, N::Workgroup_Mask_16, N::Advection};
     for (const Shortcut_Scene& scene : shortcut_scenes) {
         set_scene(scene);
         auto run = [&](bool skip) {
             ctx.skip_idle_work = skip;
             write(N::Velocity, swirling_velocity(), 4);
+            write(N::Advection, swirling_velocity(), 4);
+            write(N::Advection, constant_velocity(5), 4, 1);
             clear_box(N::Collision0, {0, 0, 0}, {32, 32, 32}, 7);
             do_prepare_collision(ctx);
+            extrapolate_collider_voxels(ctx, N::Advection, 1);
+            rotate_texture_chain(ctx.textures[size_t(N::Advection)]);
             return snapshot(fields);
         };
         const auto plain = run(false);
+        EXPECT_EQ(ctx.open_collision_levels, 0u) << scene.name;
         const auto fast = run(true);
+        EXPECT_EQ(ctx.open_collision_levels, scene.open_levels) << scene.name;
         expect_same_texels(fast, plain, fields, scene.name);
     }
 }
 
 // A whole projection with the solver's shortcuts (the coarsest level's iterations in one
-// dispatch, the vertex correction without openness in tiles far from colliders) ends in
-// the same pressure and velocity, bit for bit, as with the plain passes.
+// dispatch, the vertex correction without openness in tiles far from colliders, programs
+// that read no openness on levels open everywhere) ends in the same pressure and
+// velocity, bit for bit, as with the plain passes.
 TEST_F(Collision_Test, ProjectionShortcutsMatchThePlainPasses) {
     const std::initializer_list<N> fields = {N::Velocity, N::Pressure, N::Pressure_Accumulate, N::X1, N::X2};
     for (const Shortcut_Scene& scene : shortcut_scenes) {

@@ -4,7 +4,16 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // Damped Jacobi on the 27-point vertex stencil, into the spare texture. Every cell's
 // openness is read, whatever the tile, unless the tile provably has none closed.
 
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
+// The invocation's eight corners read their neighbours from the 4 x 4 x 4 corners around
+// them: copied out of the staged tile once, not seven times per diagonal.
+float near[64];
+float held_x(ivec3 n) {
+    ivec3 q = n - 2 * ivec3(gl_GlobalInvocationID) + 1;
+    return near[(q.z * 4 + q.y) * 4 + q.x];
+}
+#define NEAR_X held_x
 #include "shaders/Simulation/Multigrid/vertex_stencil.glinc"
 
 layout(binding = 0) writeonly uniform image3D x_image;
@@ -29,6 +38,8 @@ bool staged_cells_may_close(ivec3 w) {
 void main() {
     ivec3 n = ivec3(size);
     stage_tile(n, staged_cells_may_close(ivec3(gl_WorkGroupID)));
+    for (int k = 0; k < 64; ++k)
+        near[k] = staged_x(2 * ivec3(gl_GlobalInvocationID) - 1 + ivec3(k & 3, (k >> 2) & 3, k >> 4));
     for (int k = 0; k < 8; ++k) {
         ivec3 i = corner_of(k);
         if (any(greaterThanEqual(i, n))) continue;

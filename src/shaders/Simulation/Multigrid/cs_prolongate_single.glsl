@@ -22,15 +22,19 @@ float coarse_at(ivec3 c) {
     return texelFetch(coarse_sampler, c, 0).x;
 }
 
+// The invocation's eight fine corners all interpolate between the same 2 x 2 x 2 coarse
+// corners, from the invocation's own: each is read once.
 void main() {
     ivec3 fine_size = imageSize(fine_image);
+    ivec3 base = ivec3(gl_GlobalInvocationID);
+    float coarse[8];
+    for (int c = 0; c < 8; ++c) coarse[c] = coarse_at(base + ivec3(c & 1, (c >> 1) & 1, c >> 2));
     for (int k = 0; k < 8; ++k) {
-        ivec3 f = 2 * ivec3(gl_GlobalInvocationID) + ivec3(k & 1, (k >> 1) & 1, k >> 2);
+        ivec3 o = ivec3(k & 1, (k >> 1) & 1, k >> 2);
+        ivec3 f = 2 * base + o;
         if (any(greaterThanEqual(f, fine_size)) || any(equal(f, ivec3(0)))) continue;
-        ivec3 base = f / 2;
-        ivec3 o = f % 2;
         float e = 0.0;
-        for (int c = 0; c < 8; ++c) e += coarse_at(base + ivec3(c & 1, (c >> 1) & 1, c >> 2) * o);
+        for (int c = 0; c < 8; ++c) e += coarse[(c & 1) * o.x + ((c >> 1) & 1) * o.y * 2 + (c >> 2) * o.z * 4];
         imageStore(fine_image, f, vec4(texelFetch(fine_sampler, f, 0).x + e / 8.0));
     }
 }

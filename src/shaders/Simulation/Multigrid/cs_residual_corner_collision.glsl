@@ -3,6 +3,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 
 // The residual of the corner stencil, into the spare texture.
 
+#define ALL_OPEN COOL_COMPILE_TIME_CONSTANT0
 #include "shaders/Simulation/Multigrid/multigrid.glinc"
 
 layout(binding = 0) writeonly uniform image3D x_image;
