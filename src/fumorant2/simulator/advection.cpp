@@ -27,6 +27,7 @@ std::array<float, 3> to_f32(std::array<double, 3> v) { return {float(v[0]), floa
 bool bind_full_dispatch(Context& ctx, bool upscaled) {
     uint32_t& buffer = ctx.ssbo_advection_full_dispatch[upscaled ? 1 : 0];
     if (buffer == 0) {
+        // The program's uvec3, padded to the 16 bytes std430 aligns it to.
         const std::optional<uint32_t> made = create_ssbo(4 * sizeof(uint32_t));
         if (!made) return false;
         buffer = *made;
