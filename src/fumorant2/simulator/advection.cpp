@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <span>
 #include <string_view>
 
 #include "fumorant2/simulator/collision.h"
@@ -23,12 +22,13 @@ constexpr std::string_view advection_source = "shaders/Simulation/cs_advect_only
 
 std::array<float, 3> to_f32(std::array<double, 3> v) { return {float(v[0]), float(v[1]), float(v[2])}; }
 
-// Zeroes the count of groups whose source box did not fit and binds it; false when the
-// buffer could not be made (logged), and nothing counts.
-bool bind_box_overflow(Context& ctx) {
-    uint32_t& buffer = ctx.ssbo_advection_box_overflow;
+// Zeroes the pass's indirect arguments for the full program and binds them; false when
+// the buffer could not be made (logged), and nothing is written there.
+bool bind_full_dispatch(Context& ctx, bool upscaled) {
+    uint32_t& buffer = ctx.ssbo_advection_full_dispatch[upscaled ? 1 : 0];
     if (buffer == 0) {
-        const std::optional<uint32_t> made = create_ssbo(sizeof(uint32_t));
+        // The program's uvec3, padded to the 16 bytes std430 aligns it to.
+        const std::optional<uint32_t> made = create_ssbo(4 * sizeof(uint32_t));
         if (!made) return false;
         buffer = *made;
     } else {
@@ -38,29 +38,8 @@ bool bind_box_overflow(Context& ctx) {
     return true;
 }
 
-uint32_t groups_beyond_box(const Context& ctx) {
-    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    uint32_t count = 0;
-    if (!get_ssbo_data(ctx.ssbo_advection_box_overflow, 0, std::as_writable_bytes(std::span(&count, 1)))) return 0;
-    return count;
-}
-
-}  // namespace
-
-std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode) {
-    const Program_Row& row = default_programs[size_t(full)];
-    if (row.first_file != advection_source || row.consts[4] == 0) return std::nullopt;
-    const bool voxel_cubic = row.consts[0] == 1;
-    if (!voxel_cubic && row.consts[1] == 0) return std::nullopt;
-    std::array<int64_t, 8> consts = row.consts;
-    consts[4] = 0;
-    consts[5] = voxel_cubic && mode == Simulation_Mode::Combustion ? 1 : 0;
-    for (const Program_Row& r : default_programs)
-        if (r.first_file == advection_source && r.consts == consts) return r.type;
-    return std::nullopt;
-}
-
-bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
+// Uniforms, textures and images of one pass; the voxel data it writes.
+N bind_advection(Context& ctx, Program_Type program, bool upscaled) {
     const auto& sim = ctx.sim_ctx;
     const auto& u = sim.advection_uniforms.sim;
     const double f = upscaled ? upscale_factor(sim.upscaling) : 1;
@@ -99,26 +78,49 @@ bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
     texture_bind_texture(ctx, voxels, 1, 0);
     texture_bind_image(ctx, N::Velocity, 0, 1);
     texture_bind_image(ctx, voxels, 1, 1);
-    const bool counted = bind_box_overflow(ctx);
+    return voxels;
+}
+
+// The full program over the groups the boxed pass asked for: the whole grid or none. The
+// counts stay on the GPU; reading them back would wait for the pass to finish.
+void run_full_program_where_asked(Context& ctx, Program_Type full, bool upscaled) {
+    bind_advection(ctx, full, upscaled);
+    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, ctx.ssbo_advection_full_dispatch[upscaled ? 1 : 0]);
+    // The boxed pass wrote the arguments, and its image stores come before these.
+    glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+    glDispatchComputeIndirect(0);
+    // As execute_compute's barrier: image stores visible to the next pass's fetches.
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+}
+
+}  // namespace
+
+std::optional<Program_Type> boxed_advection_program(Program_Type full, Simulation_Mode mode) {
+    const Program_Row& row = default_programs[size_t(full)];
+    if (row.first_file != advection_source || row.consts[4] == 0) return std::nullopt;
+    const bool voxel_cubic = row.consts[0] == 1;
+    if (!voxel_cubic && row.consts[1] == 0) return std::nullopt;
+    std::array<int64_t, 8> consts = row.consts;
+    consts[4] = 0;
+    consts[5] = voxel_cubic && mode == Simulation_Mode::Combustion ? 1 : 0;
+    for (const Program_Row& r : default_programs)
+        if (r.first_file == advection_source && r.consts == consts) return r.type;
+    return std::nullopt;
+}
+
+bool advect_pass(Context& ctx, Program_Type program, bool upscaled) {
+    const N voxels = bind_advection(ctx, program, upscaled);
+    const bool bound = bind_full_dispatch(ctx, upscaled);
     execute_compute(ctx, program, ctx.textures[size_t(voxels)].size, true);
-    return counted;
+    return bound;
 }
 
 void advect(Context& ctx, Program_Type full, bool upscaled) {
     const std::optional<Program_Type> boxed = boxed_advection_program(full, ctx.sim_ctx.simulation_mode);
-    if (!ctx.skip_idle_work || !boxed) {
+    if (ctx.skip_idle_work && boxed && advect_pass(ctx, *boxed, upscaled))
+        run_full_program_where_asked(ctx, full, upscaled);
+    else
         advect_pass(ctx, full, upscaled);
-        return;
-    }
-    bool& overflowed = ctx.advection_box_overflowed[upscaled ? 1 : 0];
-    const bool was_boxed = !overflowed;
-    if (!advect_pass(ctx, was_boxed ? *boxed : full, upscaled)) {
-        overflowed = true;  // unknown: the full program until the count can be made
-        if (was_boxed) advect_pass(ctx, full, upscaled);
-        return;
-    }
-    overflowed = groups_beyond_box(ctx) != 0;
-    if (overflowed && was_boxed) advect_pass(ctx, full, upscaled);
 }
 
 void do_advect(Context& ctx) {

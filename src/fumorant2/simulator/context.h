@@ -82,11 +82,10 @@ struct Context {
     // an advection source box that holds only zeros); off, they run the plain way, which
     // tests compare against.
     bool skip_idle_work = true;
-    // Advection's count of work groups whose source box did not fit in shared memory (made
-    // on first use), and whether the last step's base and upscaled passes had any: such a
-    // pass goes straight to the full program in the next step.
-    uint32_t ssbo_advection_box_overflow = 0;
-    std::array<bool, 2> advection_box_overflowed = {};
+    // The indirect dispatch arguments of the full advection program after the boxed one, of
+    // the base and the upscaled pass (made on first use): the whole grid's group counts
+    // when a group's source box did not fit in shared memory, else zero.
+    std::array<uint32_t, 2> ssbo_advection_full_dispatch = {};
     // Bit l set: the last collision preparation left solver level l's mask open
     // everywhere (no blocked face, and on level 0 no collider on the fluid) with the
     // shortcuts on, so the solver runs that level with programs that read no openness.

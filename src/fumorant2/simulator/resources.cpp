@@ -251,7 +251,10 @@ void release_resources(Context& ctx) {
     fini_gpu_particles(ctx);
     release_programs(ctx);
     delete_buffers(ctx.sim_ctx);
-    if (ctx.ssbo_advection_box_overflow != 0) delete_ssbo(ctx.ssbo_advection_box_overflow);
+    for (uint32_t& buffer : ctx.ssbo_advection_full_dispatch) {
+        if (buffer != 0) delete_ssbo(buffer);
+        buffer = 0;
+    }
     ctx.ssbo_soit_volume_size = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fumorant2/setup/tests/sphere_emitter_scene.h"
 #include "fumorant2/simulator/fluid_step.h"
 #include "fumorant2/simulator/injection.h"
+#include "fumorant2/simulator/tests/full_dispatch_readback.h"
 #include "fumorant2/simulator/tests/step_fixture.h"
 
 namespace fumorant2 {
@@ -114,7 +116,7 @@ TEST_F(IdleWorkSkip, StepsOfFastFluidWithLargeVorticityMatchThePlainPasses) {
     scene.sim->large_vorticity = 50;
     const auto plain = run(scene.project, false, 12);
     const auto fast = run(scene.project, true, 12);
-    EXPECT_TRUE(ctx.advection_box_overflowed[0]) << "every source box fitted";
+    EXPECT_NE(fs::full_dispatch_groups(ctx, false), (std::array<uint32_t, 3>{0, 0, 0})) << "every source box fitted";
     expect_same_field(fast[0], plain[0], "velocity");
     expect_same_field(fast[1], plain[1], "voxel data");
     expect_same_field(fast[2], plain[2], "extra divergence");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fumorant2/simulator/fluid_step.h"
+#include "full_dispatch_readback.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -182,7 +183,8 @@ TEST_F(Advection_Test, FastPathAndFallbackMatchTheReference) {
 
 // The boxed variant leaves out the direct reads. Where every group's box fits in shared
 // memory, a pass that skips idle work runs it alone; where one box does not, the variant
-// leaves that group unfinished and the full program runs after it. Either way the outputs
+// leaves that group unfinished and asks, through the indirect arguments it writes, for the
+// full program over the whole grid after it. Either way the outputs
 // are the full program's, to the bit, for every combination of cubic fields, in both
 // simulation modes, on the base grid and on the upscaled one.
 TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
@@ -190,7 +192,7 @@ TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
     struct Case {
         std::array<int, 3> k;
         bool beyond;  // a box larger than 4092 voxels
-    } cases[] = {{{0, 1, 20}, false}, {{2, 4, 10}, true}};
+    } cases[] = {{{2, 4, 10}, true}, {{0, 1, 20}, false}};  // the second pass's arguments start again from zero
     const std::array<M, 2> modes[] = {{M::Cubic, M::Cubic}, {M::Cubic, M::Linear}, {M::Linear, M::Cubic}};
     auto& sim = ctx.sim_ctx;
     const int n = 16;
@@ -220,18 +222,20 @@ TEST_F(Advection_Test, BoxedVariantRunsTheFullProgramWhereABoxDoesNotFit) {
                     advect(ctx, full, upscaled);
                     const auto plain = outputs();
                     ctx.skip_idle_work = true;
-                    for (int step = 0; step < 2; ++step) {  // the second one after the first one's count
+                    // The finer grid's displacements are twice as long: every box there is larger.
+                    const bool redo = c.beyond || upscaled;
+                    const uint32_t groups = redo ? uint32_t(upscaled ? 2 * n / 8 : n / 8) : 0;
+                    const std::array<uint32_t, 3> asked = {groups, groups, groups};
+                    for (int step = 0; step < 2; ++step) {  // the second one over the first one's arguments
                         advect(ctx, full, upscaled);
-                        // The finer grid's displacements are twice as long: every box there is larger.
-                        EXPECT_EQ(ctx.advection_box_overflowed[upscaled], c.beyond || upscaled) << what;
+                        EXPECT_EQ(full_dispatch_groups(ctx, upscaled), asked) << what << " step " << step;
                         EXPECT_TRUE(outputs() == plain) << what << " step " << step;
                     }
                     // The upscaled pass of linear voxel data interpolates nothing from its boxes.
                     const bool boxes_used = !upscaled || voxel_mode == M::Cubic;
-                    ctx.advection_box_overflowed = {};
                     advect_pass(ctx, *boxed_advection_program(full, simulation), upscaled);
-                    EXPECT_EQ(outputs() == plain, !(boxes_used && (c.beyond || upscaled)))
-                        << what << ": the boxed variant alone";
+                    EXPECT_EQ(full_dispatch_groups(ctx, upscaled), asked) << what << ": the boxed variant alone";
+                    EXPECT_EQ(outputs() == plain, !(boxes_used && redo)) << what << ": the boxed variant alone";
                 }
             }
         }
