@@ -188,6 +188,17 @@ Counter counter;
 
 Work& current_work() { return (*counter.into)[counter.groups.empty() ? std::string() : counter.groups.back()]; }
 
+// A dispatch's arguments taken from a buffer may name no groups at all (a re-run that was
+// not needed): such a dispatch touches nothing. Reading them back costs only the counting run.
+bool indirect_dispatch_is_empty(GLintptr offset) {
+    const GLuint buffer = buffer_bound_to(GL_DISPATCH_INDIRECT_BUFFER);
+    if (buffer == 0) return false;
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    std::array<GLuint, 3> groups = {};
+    glGetNamedBufferSubData(buffer, offset, sizeof(groups), groups.data());
+    return groups[0] == 0 || groups[1] == 0 || groups[2] == 0;
+}
+
 void count_program_work(bool draw) {
     Work& work = current_work();
     work.calls += 1;
@@ -242,7 +253,12 @@ using Pop_Group = Hook<epoxy_glPopDebugGroup>;
 
 void install_hooks() {
     Dispatch::install("glDispatchCompute", [](GLuint, GLuint, GLuint) { count_program_work(false); });
-    Dispatch_Indirect::install("glDispatchComputeIndirect", [](GLintptr) { count_program_work(false); });
+    Dispatch_Indirect::install("glDispatchComputeIndirect", [](GLintptr offset) {
+        if (indirect_dispatch_is_empty(offset))
+            current_work().calls += 1;
+        else
+            count_program_work(false);
+    });
     Draw_Arrays::install("glDrawArrays", [](GLenum, GLint, GLsizei) { count_program_work(true); });
     Draw_Arrays_Instanced::install("glDrawArraysInstanced",
                                    [](GLenum, GLint, GLsizei, GLsizei) { count_program_work(true); });
