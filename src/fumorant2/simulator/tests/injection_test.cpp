@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "fumorant2/simulator/injection_kinds.h"
 #include "fumorant2/simulator/storage_buffers.h"
+#include "shaders/shader_sources.h"
 #include "step_fixture.h"
 
 namespace fumorant_simulator {
@@ -303,6 +309,52 @@ TEST(InjectionVariant, LeanProgramOnlyWhereItHoldsAllTheStepUses) {
         u.emitter[1].num_forces = 5;  // past emitterCount: never read
         c.change(sim);
         EXPECT_EQ(injection_variant(c.full, injection_work(sim)), c.expected) << c.what;
+    }
+}
+
+// The program's bits are written twice, here and in the shaders; a bit that differs would
+// build a program without code a step uses.
+TEST(InjectionVariant, ShadersNameTheSameBits) {
+    struct Bit {
+        std::string_view file, name;
+        int64_t value;
+    };
+    const Bit bits[] = {
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_CURL_NOISE", force_kind::curl_noise},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_TRIPLE_NOISE", force_kind::triple_noise},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_ANIMATED_NOISE", force_kind::animated_noise},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_STILL_NOISE", force_kind::still_noise},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_VECTOR_FIELD", force_kind::vector_field},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_SHAPED", force_kind::shaped},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KIND_CHAOS", force_kind::chaos},
+        {"shaders/Simulation/Includes/forces_def.glinc", "FORCE_KINDS_ALL", force_kind::all},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURE_FORCE_MASKS", inject_feature::force_masks},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURE_SIMULATION_MASK", inject_feature::simulation_mask},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURE_WIND", inject_feature::wind},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURE_SHREDDING", inject_feature::shredding},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURE_DIVERGENCE_NOISE", inject_feature::divergence_noise},
+        {"shaders/Simulation/Includes/inject.glinc", "INJECT_FEATURES_ALL", inject_feature::all},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_PARTICLES", shape_kind::particles},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_MESH", shape_kind::mesh},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_SPIRAL", shape_kind::spiral},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_NOISE", shape_kind::noise},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_BURST", shape_kind::burst},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_MODIFIER", shape_kind::modifier},
+        {"shaders/Common/library_SDF.glinc", "SDF_KIND_BLEND", shape_kind::blend},
+        {"shaders/Common/library_SDF.glinc", "SDF_KINDS_ALL", shape_kind::all},
+    };
+    for (const Bit& bit : bits) {
+        std::string_view text;
+        for (const shaders::Shader_Source& source : shaders::shader_source_table())
+            if (source.name == bit.file) text = source.bytes;
+        ASSERT_FALSE(text.empty()) << bit.file;
+        const std::string define = "#define " + std::string(bit.name) + " ";
+        const size_t at = text.find(define);
+        ASSERT_NE(at, std::string_view::npos) << bit.name;
+        int64_t value = -1;
+        const char* first = text.data() + at + define.size();
+        std::from_chars(first, text.data() + text.size(), value);
+        EXPECT_EQ(value, bit.value) << bit.name;
     }
 }
 
