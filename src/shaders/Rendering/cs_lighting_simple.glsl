@@ -14,6 +14,7 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 #include "shaders/Common/constants.glinc"
 #include "shaders/Common/enums.glinc"
 #include "shaders/Common/math.glinc"
+#include "shaders/Common/spread_groups.glinc"
 
 layout(binding = 0) uniform sampler3D voxel_sampler;
 layout(binding = 1) uniform sampler3D mip0_sampler;
@@ -153,7 +154,7 @@ void march_level(int level, float end, float speed, float k, inout March a) {
 }
 
 void main() {
-    ivec3 g = ivec3(gl_GlobalInvocationID);
+    ivec3 g = ivec3(spread_global_invocation_id());
     ivec3 size = imageSize(shadow_image);
     float q = quality_multiplier;
     if (any(greaterThanEqual(g, size / int(q)))) return;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "assetry/half.h"
-#include "fumorant2/simulator/shader_preprocess.h"
 #include "fumorant2/simulator/shape_list_buffers.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "gl_fixture.h"
+#include "harness_program.h"
 #include "shape_reference.h"
 
 namespace fumorant_simulator {
@@ -87,32 +87,9 @@ protected:
     void build(std::string_view defines) {
         if (program) glDeleteProgram(program);
         const std::string harness = std::string(harness_version) + std::string(defines) + std::string(harness_body);
-        std::vector<shaders::Shader_Source> sources(shaders::shader_source_table().begin(),
-                                                    shaders::shader_source_table().end());
-        sources.push_back({harness_name, harness});
-        const Shader_Library library{sources, ""};
-        Include_Set includes;
-        Local_Size local;
         const int64_t consts[] = {stack_size};
-        const Preprocessed pre = shader_preprocess(library, harness_name, consts, includes, local);
-        ASSERT_TRUE(pre.ok);
-        const GLuint shader = glCreateShader(GL_COMPUTE_SHADER);
-        const char* text = pre.text.c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[4096] = {};
-            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            ADD_FAILURE() << log;
-        }
-        program = glCreateProgram();
-        glAttachShader(program, shader);
-        glLinkProgram(program);
-        glDeleteShader(shader);
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        ASSERT_TRUE(ok);
+        program = build_harness_program(harness_name, harness, consts);
+        ASSERT_NE(program, 0u);
         glUseProgram(program);
     }
     void TearDown() override {
