@@ -9,7 +9,9 @@
 // rest being the step, the read-back, the conversion and the writes;
 // "cpu_seconds_per_frame" is the processor time of all the process's threads, the
 // driver's included, per frame: steadier than wall time on a shared machine. The run of
-// all three kinds ends with a table of one more frame's profiler blocks.
+// all three kinds ends with a table of one more frame's profiler blocks. Each kind runs for
+// at least three seconds: a frame of all three kinds takes a third of one, and a couple of
+// frames alone made the figure swing by a quarter between runs.
 // Target: all three together run at least half as fast as the plain step. Runs on a
 // hidden SDL window; under Xvfb that is Mesa's llvmpipe.
 
@@ -361,6 +363,7 @@ BENCHMARK(BM_Export)
     ->Arg(PARTICLES)
     ->Arg(ALL_THREE)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
     ->UseRealTime();
 
 }  // namespace
