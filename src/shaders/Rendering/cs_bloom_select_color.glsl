@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // One bloom level from the 2 x 2 blocks of the level above. Level 0 averages only the
 // two pixels of each block that checkerboard rendering ray-marched this frame. Levels
@@ -16,7 +17,7 @@ vec4 fetch_clamped(ivec2 q) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 p = ivec2(spread_global_invocation_id().xy);
     if (any(greaterThanEqual(p, imageSize(out_image)))) return;
     ivec2 b = 2 * p;
     vec4 diagonal = fetch_clamped(b) + fetch_clamped(b + ivec2(1, 1));

@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // The main post-processing pass: checkerboard reconstruction, bloom composite, exposure,
 // tone mapping and colour grading of the ray-marched image.
@@ -79,7 +80,7 @@ vec4 checkerboard_candidate(ivec2 p, vec4 col) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 p = ivec2(spread_global_invocation_id().xy);
     vec4 col = texelFetch(input_sampler, p, 0);
     float a0 = col.a;
     if (checkerboard_rendering && !volume_and_particles && ((p.x + p.y + frame_oddness) & 1) == 1)

@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // Anti-aliasing of shape and geometry edges (FXAA 3 quality, preset 5), run only where the
 // shape depth image or the export's alpha flag marks an edge. The ray-marchers flag
@@ -143,7 +144,7 @@ vec4 fxaa(vec2 pos, vec2 size) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 p = ivec2(spread_global_invocation_id().xy);
     vec4 centre = positive_alpha(texelFetch(input_sampler, p, 0));
     if (!enable_fxaa || (edge_range(p) < edge_threshold_min * 10.0 && !force_fxaa_always)) {
         imageStore(out_image, p, centre);

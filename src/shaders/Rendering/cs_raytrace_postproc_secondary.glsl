@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16, local_size_z = 1) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // The last look pass: pixelisation, colour quantisation, dithering, vignette and palette
 // remapping. The result is always written at the invocation's own pixel.
@@ -101,7 +102,7 @@ float vignette(ivec2 p) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 p = ivec2(spread_global_invocation_id().xy);
     float bayer = b4(p);
     ivec2 q = p;
     float d;

@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // The shape pre-pass at a quarter of the render size: per pixel block, how far from the box
 // entry the first shown shape lies, in all four channels (1e9 when none).
@@ -36,7 +37,7 @@ float first_shape(ivec2 index) {
 }
 
 void main() {
-    ivec2 index = ivec2(gl_GlobalInvocationID.xy);
+    ivec2 index = ivec2(spread_global_invocation_id().xy);
     if (any(greaterThanEqual(index, imageSize(accelerator_image)))) return;
     imageStore(accelerator_image, index, vec4(first_shape(index)));
 }

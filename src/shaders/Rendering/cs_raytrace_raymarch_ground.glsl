@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // The ground plane below the simulation box, one invocation per pixel and one dispatch per
 // light, each adding to the last. "shadow_pass" picks what is written:
@@ -288,7 +289,7 @@ vec4 shadow_mask(ivec2 index, vec2 size, vec3 background) {
 }
 
 void main() {
-    ivec2 index = pixel_of_invocation(pixel_offset + ivec2(gl_GlobalInvocationID.xy));
+    ivec2 index = pixel_of_invocation(pixel_offset + ivec2(spread_global_invocation_id().xy));
     ivec2 size = imageSize(raytrace_image);
     if (any(greaterThanEqual(index, size))) return;
     vec4 px = texelFetch(background_sampler, clamp(index, ivec2(0), textureSize(background_sampler, 0) - 1), 0);

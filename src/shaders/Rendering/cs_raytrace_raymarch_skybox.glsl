@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 16, local_size_y = 16) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // The sky behind the volume, one invocation per pixel; the invocation of pixel (0, 0)
 // also moves the sky palette (sun colour, sky ambient colour) towards the current sky.
@@ -47,7 +48,7 @@ void update_palette(vec3 o, vec3 s) {
 }
 
 void main() {
-    ivec2 invocation = pixel_offset + ivec2(gl_GlobalInvocationID.xy);
+    ivec2 invocation = pixel_offset + ivec2(spread_global_invocation_id().xy);
     ivec2 index = pixel_of_invocation(invocation);
     ivec2 size = imageSize(raytrace_image);
     vec3 s = sun_direction();

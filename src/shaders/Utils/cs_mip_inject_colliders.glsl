@@ -1,5 +1,6 @@
 #version 460 core
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
+#include "shaders/Common/spread_groups.glinc"
 
 // Shapes and particles join the scattering source of the first mip level, in place:
 // light-emitting colliders and emitters add their glow, shadow casters their occlusion,
@@ -42,7 +43,7 @@ Coverage coverage(ivec3 i, int index, bool of_collider) {
 }
 
 void main() {
-    ivec3 i = ivec3(gl_GlobalInvocationID);
+    ivec3 i = ivec3(spread_global_invocation_id());
     if (any(greaterThanEqual(i, imageSize(mip0_image)))) return;
     vec3 extra = vec3(0.0);
     float occlusion = 0.0;
