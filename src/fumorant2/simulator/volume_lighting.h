@@ -10,6 +10,9 @@
 
 namespace fumorant_simulator {
 
+// The edge, in voxels, of the blocks of the ring reach volumes (RING_BLOCK in the shaders).
+inline constexpr int32_t ring_block_size = 4;
+
 struct Lighting_Switches {
     bool skip_ambient = false;
     bool skip_direct = false;
