@@ -187,11 +187,15 @@ bool build_ring_reach(Context& ctx) {
     if (size_of(ctx, N::Shadow) != voxels || size_of(ctx, N::Lighting_Ring_Occupancy) != blocks ||
         size_of(ctx, N::Lighting_Ring_Reach) != blocks)
         return false;
-    const std::array<std::string_view, 3> names = {"ring0", "ring1", "ring2"};
-    const std::array<float, 3> radii = {2, 4, 8};
+    struct Ring {
+        float radius;
+        std::string_view low, high;
+    };
+    constexpr Ring rings[] = {{2, "ring0_low", "ring0_high"}, {4, "ring1_low", "ring1_high"},
+                              {8, "ring2_low", "ring2_high"}};
     std::array<Block_Range, 3> ranges;
     for (size_t i = 0; i < 3; ++i) {
-        const auto range = ring_blocks(radii[i], ctx.sim_ctx.cam_f);
+        const auto range = ring_blocks(rings[i].radius, ctx.sim_ctx.cam_f);
         if (!range) return false;
         ranges[i] = *range;
     }
@@ -200,8 +204,8 @@ bool build_ring_reach(Context& ctx) {
     texture_bind_image(ctx, N::Lighting_Ring_Occupancy, 0, 0);
     execute_compute(ctx, P::Lighting_Ring_Occupancy, blocks, true);
     for (size_t i = 0; i < 3; ++i) {
-        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, fmt::format("{}_low", names[i]), ranges[i].low);
-        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, fmt::format("{}_high", names[i]), ranges[i].high);
+        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, rings[i].low, ranges[i].low);
+        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, rings[i].high, ranges[i].high);
     }
     texture_bind_texture(ctx, N::Lighting_Ring_Occupancy, 0, 0);
     texture_bind_image(ctx, N::Lighting_Ring_Reach, 0, 0);
