@@ -11,7 +11,7 @@
 namespace fumorant_simulator {
 
 FUMO_ENUM(Texture_Name, uint16_t,
-    Invalid, Shadow, Debug, Workgroup_Mask_8, Workgroup_Mask_16, Collision0, Collision1,
+    Invalid, Shadow, Lighting_Ring_Occupancy, Lighting_Ring_Reach, Debug, Workgroup_Mask_8, Workgroup_Mask_16, Collision0, Collision1,
     Collision2, Collision3, Collision4, Velocity, Velocity_Coarse, Advection, Divergence,
     Pressure_Accumulate, Pressure, B1, X1, B2, X2, B3, X3, B4, X4, Animation_SDF_Velocity0,
     Animation_SDF_Velocity1, Animation_SDF_Velocity2, Animation_SDF_Velocity3, Animation_Mask,
@@ -30,6 +30,6 @@ FUMO_ENUM(Texture_Name, uint16_t,
     JFA, JFA_8x8x8_Combined_Collision_Mask, JFA_16x16x16_Clear_Mask_Previous, External
 )
 
-inline constexpr int texture_name_count = 90;
+inline constexpr int texture_name_count = 92;
 
 }  // namespace fumorant_simulator

@@ -7,6 +7,7 @@
 #include "gl_debug/gl_debug.h"
 #include "fumorant2/simulator/storage_buffers.h"
 #include "fumorant2/simulator/texture_access.h"
+#include "fumorant2/simulator/volume_lighting.h"
 
 namespace fumorant_simulator {
 
@@ -18,6 +19,12 @@ constexpr Size3 placeholder = {8, 8, 8};
 
 Size3 divided(std::array<int32_t, 3> g, int32_t k) {
     return {uint32_t(std::max(g[0] / k, 0)), uint32_t(std::max(g[1] / k, 0)), uint32_t(std::max(g[2] / k, 0))};
+}
+
+// A partial block at the far end of an axis still has its texel.
+Size3 blocks(std::array<int32_t, 3> g, int32_t k) {
+    return {uint32_t(std::max((g[0] + k - 1) / k, 0)), uint32_t(std::max((g[1] + k - 1) / k, 0)),
+            uint32_t(std::max((g[2] + k - 1) / k, 0))};
 }
 
 Size3 scaled(std::array<int32_t, 3> g, int32_t factor, int32_t divisor) {
@@ -36,7 +43,8 @@ constexpr N volume_order[] = {
     N::Advection, N::Collision0, N::Collision1, N::Collision2, N::Collision3, N::Collision4, N::Workgroup_Mask_8,
     N::Workgroup_Mask_16, N::Velocity, N::Pressure, N::Divergence, N::Extra_Divergence, N::X1, N::B1, N::X2, N::B2,
     N::X3, N::B3, N::X4, N::B4, N::Velocity_Coarse, N::Mip0, N::Mip0_Adv, N::Mip0_Ext, N::Mip1, N::Mip2, N::Mip3,
-    N::Mip2_Shadow, N::Shadow, N::SDF_Activity, N::Pressure_Accumulate, N::Mip_Adv_Upscale, N::Advection_Upscaled,
+    N::Mip2_Shadow, N::Shadow, N::Lighting_Ring_Occupancy, N::Lighting_Ring_Reach, N::SDF_Activity,
+    N::Pressure_Accumulate, N::Mip_Adv_Upscale, N::Advection_Upscaled,
     N::Velocity_Sync, N::Advection_Sync, N::Velocity_Blend, N::Advection_Blend, N::Velocity_Cache,
     N::Advection_Cache, N::Animation_SDF_Velocity0, N::Animation_Mask0, N::Animation_SDF_Velocity1,
     N::Animation_Mask1, N::Animation_SDF_Velocity2, N::Animation_Mask2, N::Animation_SDF_Velocity3,
@@ -69,6 +77,7 @@ std::optional<Size3> volume_texture_size(Texture_Name name, const Volume_Sizing&
         case N::Shadow: case N::Collision0: case N::Velocity: case N::Advection: case N::Divergence:
         case N::Pressure: case N::Extra_Divergence:
             return grid;
+        case N::Lighting_Ring_Occupancy: case N::Lighting_Ring_Reach: return blocks(g, ring_block_size);
         case N::Collision1: case N::B1: case N::X1: case N::Mip0: case N::Mip0_Adv: case N::Mip0_Ext:
             return divided(g, 2);
         case N::Collision2: case N::B2: case N::X2: case N::Velocity_Coarse: case N::Mip1:

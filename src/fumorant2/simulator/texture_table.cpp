@@ -6,6 +6,8 @@ namespace fumorant_simulator {
 const std::array<Chain_Spec, texture_name_count> texture_table = {{
     {Texture_Name::Invalid, 0, Internal_Texture_Format::Invalid, false, Texture_Addressing_Mode::Clamp, {}, false},
     {Texture_Name::Shadow, 1, Internal_Texture_Format::RGBA16F, true, Texture_Addressing_Mode::Clamp, {8, 8, 8}, false},
+    {Texture_Name::Lighting_Ring_Occupancy, 1, Internal_Texture_Format::R8, false, Texture_Addressing_Mode::Clamp, {8, 8, 8}, false},
+    {Texture_Name::Lighting_Ring_Reach, 1, Internal_Texture_Format::RGBA8, false, Texture_Addressing_Mode::Clamp, {8, 8, 8}, false},
     {Texture_Name::Debug, 1, Internal_Texture_Format::RGBA16F, true, Texture_Addressing_Mode::Border, {8, 8, 8}, false},
     {Texture_Name::Workgroup_Mask_8, 1, Internal_Texture_Format::R32UI, false, Texture_Addressing_Mode::Clamp, {8, 8, 8}, false},
     {Texture_Name::Workgroup_Mask_16, 1, Internal_Texture_Format::R32UI, false, Texture_Addressing_Mode::Clamp, {8, 8, 8}, false},

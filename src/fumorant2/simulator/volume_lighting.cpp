@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include <fmt/format.h>
@@ -84,7 +85,8 @@ void set_common_uniforms(Context& ctx, P p) {
 }  // namespace
 
 void set_lighting_common_uniforms(Context& ctx) {
-    for (P p : {P::Lighting_Simple, P::Lighting_Simple_Directional}) set_common_uniforms(ctx, p);
+    for (P p : {P::Lighting_Simple, P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings})
+        set_common_uniforms(ctx, p);
 }
 
 void bind_lighting_inputs(Context& ctx) {
@@ -146,13 +148,77 @@ bool set_light_uniforms(Context& ctx, Program_Type p, std::string_view direction
 
 namespace {
 
-// With idle work skipped, a directional light's pass runs the variant built for that
-// mode alone.
-P light_program(const Context& ctx, const Light_Data& light) {
-    const bool directional = std::holds_alternative<Directional_Light_Data>(light);
-    const P variant = P::Lighting_Simple_Directional;
-    return ctx.skip_idle_work && directional && ctx.programs[size_t(variant)].handle != 0 ? variant
-                                                                                          : P::Lighting_Simple;
+int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+struct Block_Range {
+    std::array<int32_t, 3> low, high;
+};
+
+// The blocks, relative to a voxel's own, that the filtered reads of an occlusion ring of
+// `radius` around any voxel of the block can touch. Its taps sit at radius * (-1, 0, 1)
+// per axis from v + 0.25 radius viewdir in texel space, and a read touches the texel at or
+// below its point and the next one; one texel more on either side covers the rounding of
+// the texture coordinate. No range for a view direction too long to bound that way.
+std::optional<Block_Range> ring_blocks(float radius, std::array<float, 3> viewdir) {
+    constexpr int32_t b = ring_block_size;
+    Block_Range range;
+    for (int a = 0; a < 3; ++a) {
+        const float centre = 0.25f * radius * viewdir[a];
+        if (!(std::abs(centre) < 1e4f)) return std::nullopt;
+        const int32_t c = int32_t(std::floor(centre)), r = int32_t(radius);
+        range.low[a] = floor_div(c - r - 1, b);
+        range.high[a] = floor_div(b - 1 + c + r + 2, b);
+    }
+    return range;
+}
+
+// With idle work skipped, the light passes leave out the occlusion rings' reads where
+// they can only add 0. That needs the ring reach volume of this voxel texture; false,
+// with nothing dispatched, where it cannot be built (a program or a texture missing or
+// sized for another grid, or a view direction that bounds nothing).
+bool build_ring_reach(Context& ctx) {
+    if (!ctx.skip_idle_work) return false;
+    for (P p : {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings, P::Lighting_Ring_Occupancy,
+                P::Lighting_Ring_Reach})
+        if (ctx.programs[size_t(p)].handle == 0) return false;
+    const auto voxels = size_of(ctx, N::Advection);
+    std::array<uint32_t, 3> blocks;
+    for (int a = 0; a < 3; ++a) blocks[a] = (voxels[a] + ring_block_size - 1) / ring_block_size;
+    if (size_of(ctx, N::Shadow) != voxels || size_of(ctx, N::Lighting_Ring_Occupancy) != blocks ||
+        size_of(ctx, N::Lighting_Ring_Reach) != blocks)
+        return false;
+    struct Ring {
+        float radius;
+        std::string_view low, high;
+    };
+    constexpr Ring rings[] = {{2, "ring0_low", "ring0_high"}, {4, "ring1_low", "ring1_high"},
+                              {8, "ring2_low", "ring2_high"}};
+    std::array<Block_Range, 3> ranges;
+    for (size_t i = 0; i < 3; ++i) {
+        const auto range = ring_blocks(rings[i].radius, ctx.sim_ctx.cam_f);
+        if (!range) return false;
+        ranges[i] = *range;
+    }
+    Profile_Block block("Render: Ring Reach");
+    texture_bind_texture(ctx, N::Advection, 0, 1);
+    texture_bind_image(ctx, N::Lighting_Ring_Occupancy, 0, 0);
+    execute_compute(ctx, P::Lighting_Ring_Occupancy, blocks, true);
+    for (size_t i = 0; i < 3; ++i) {
+        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, rings[i].low, ranges[i].low);
+        set_uniform_i32x3(ctx, P::Lighting_Ring_Reach, rings[i].high, ranges[i].high);
+    }
+    texture_bind_texture(ctx, N::Lighting_Ring_Occupancy, 0, 0);
+    texture_bind_image(ctx, N::Lighting_Ring_Reach, 0, 0);
+    execute_compute(ctx, P::Lighting_Ring_Reach, blocks, true);
+    return true;
+}
+
+// A directional light's pass runs the variant built for that mode alone, the other
+// lights' the variant for every mode; both leave out the empty rings.
+P light_program(const Light_Data& light, bool skip_rings) {
+    if (!skip_rings) return P::Lighting_Simple;
+    return std::holds_alternative<Directional_Light_Data>(light) ? P::Lighting_Simple_Directional
+                                                                 : P::Lighting_Simple_Skip_Rings;
 }
 
 void light_pass(Context& ctx, P p, bool initial, bool occlusion_cache) {
@@ -189,20 +255,23 @@ void blur_lighting(Context& ctx) {
 void do_lighting(Context& ctx, const Lighting_Switches& sw) {
     {
         Profile_Block block("Render: Lighting");
+        const bool skip_rings = build_ring_reach(ctx);
         set_lighting_common_uniforms(ctx);
         bind_lighting_inputs(ctx);
+        if (skip_rings) texture_bind_texture(ctx, N::Lighting_Ring_Reach, 8, 0);
         bool dispatched = false;
         const auto& lights = ctx.shading_ctx.lights_data;
         for (size_t i = 0; i < lights.size(); ++i) {
             Profile_Block light_block(fmt::format("Render: Light {}", i));
-            const P p = light_program(ctx, lights[i]);
+            const P p = light_program(lights[i], skip_rings);
             if (!set_light_uniforms(ctx, p, "dir", lights[i], sw)) continue;
             light_pass(ctx, p, !dispatched, sw.shadow_cache_pass);
             dispatched = true;
         }
         if (!dispatched) {
-            set_uniform_i32(ctx, P::Lighting_Simple, "light_mode", initial_only);
-            light_pass(ctx, P::Lighting_Simple, true, sw.shadow_cache_pass);
+            const P p = skip_rings ? P::Lighting_Simple_Skip_Rings : P::Lighting_Simple;
+            set_uniform_i32(ctx, p, "light_mode", initial_only);
+            light_pass(ctx, p, true, sw.shadow_cache_pass);
         }
     }
     if (ctx.shading_ctx.shadowing_scattering > 0) blur_lighting(ctx);

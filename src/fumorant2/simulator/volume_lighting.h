@@ -10,6 +10,9 @@
 
 namespace fumorant_simulator {
 
+// The edge, in voxels, of the blocks of the ring reach volumes (RING_BLOCK in the shaders).
+inline constexpr int32_t ring_block_size = 4;
+
 struct Lighting_Switches {
     bool skip_ambient = false;
     bool skip_direct = false;
@@ -24,8 +27,8 @@ struct Lighting_Switches {
 
 void do_lighting_and_scattering(Context& ctx, const Lighting_Switches& switches);
 
-// The uniforms that every light pass shares, of `Lighting_Simple` and of its variant for
-// directional lights, and their texture bindings.
+// The uniforms that every light pass shares, of `Lighting_Simple` and of its variants (for
+// directional lights, and leaving out empty occlusion rings), and their texture bindings.
 void set_lighting_common_uniforms(Context& ctx);
 void bind_lighting_inputs(Context& ctx);
 

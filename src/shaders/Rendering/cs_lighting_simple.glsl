@@ -10,11 +10,17 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 8) in;
 // in each step, unless the program leaves it out. The fixed variant also marches each
 // level in a loop of its own, so that a step reads only its own level.
 #define FIXED_LIGHT_MODE COOL_COMPILE_TIME_CONSTANT0
+// A variant may also leave out the reads of an occlusion ring where they can only add 0,
+// as the ring reach volume says (one texel per block of voxels, one channel per ring).
+// The loop then has no taps for that voxel: a CPU driver runs a loop only as often as its
+// longest lane needs, while it runs a skipped branch anyway.
+#define SKIP_EMPTY_RINGS COOL_COMPILE_TIME_CONSTANT1
 
 #include "shaders/Common/constants.glinc"
 #include "shaders/Common/enums.glinc"
 #include "shaders/Common/math.glinc"
 #include "shaders/Common/spread_groups.glinc"
+#include "shaders/Rendering/ring_blocks.glinc"
 
 layout(binding = 0) uniform sampler3D voxel_sampler;
 layout(binding = 1) uniform sampler3D mip0_sampler;
@@ -24,6 +30,9 @@ layout(binding = 4) uniform sampler3D mip3_sampler;
 layout(binding = 5) uniform sampler3D low_voxel_sampler;
 layout(binding = 6) uniform sampler3D shadow_sampler;
 layout(binding = 7) uniform sampler2D sky_palette;
+#if SKIP_EMPTY_RINGS
+layout(binding = 8) uniform sampler3D ring_reach_sampler;
+#endif
 layout(binding = 0, rgba16f) uniform image3D shadow_image;
 
 uniform float shadowing_intensity;
@@ -82,10 +91,11 @@ vec4 voxel_texel(vec3 p) {
     return texelFetch(voxel_sampler, clamp(ivec3(p), ivec3(0), textureSize(voxel_sampler, 0) - 1), 0);
 }
 
-float occlusion_ring(vec3 v, float radius) {
+float occlusion_ring(vec3 v, float radius, bool may_reach) {
     const float w = (1.0 - 1.0 / 1.3915) * (1.0 - 1.0 / 1.3915);
     float sum = 0.0;
-    for (int k = 0; k < 27; ++k) {
+    int taps = may_reach ? 27 : 0;
+    for (int k = 0; k < taps; ++k) {
         vec3 o = vec3(k % 3, (k / 3) % 3, k / 9) - 1.0;
         vec4 s = voxel_at(v + 0.5 + 0.25 * radius * viewdir + radius * o);
         sum += w * clamp(4.0 * (s.x + s.z), 0.0, 1.0);
@@ -182,13 +192,18 @@ void main() {
     float t = 4.0 * s * (mode() != LIGHT_MODE_DIRECTIONAL ? 0.18 : 1.0);
     float r = mix(0.35 * min(N.x, min(N.y, N.z)), 0.075 * min(N.x, min(N.y, N.z)), spread / 2.5);
 
+#if SKIP_EMPTY_RINGS
+    bvec3 ring_reads = greaterThan(texelFetch(ring_reach_sampler, ivec3(v) / RING_BLOCK, 0).xyz, vec3(0.0));
+#else
+    bvec3 ring_reads = bvec3(true);
+#endif
     bool lit_kind = mode() == LIGHT_MODE_DIRECTIONAL || mode() == LIGHT_MODE_POINT || mode() == LIGHT_MODE_SPOT;
-    float ring2 = initial_pass || lit_kind ? occlusion_ring(v, 8.0) : 0.0;
+    float ring2 = initial_pass || lit_kind ? occlusion_ring(v, 8.0, ring_reads.z) : 0.0;
     vec4 texel;
     float integral;
     float stored;
     if (initial_pass) {
-        float ring1 = occlusion_ring(v, 4.0), ring0 = occlusion_ring(v, 2.0);
+        float ring1 = occlusion_ring(v, 4.0, ring_reads.y), ring0 = occlusion_ring(v, 2.0, ring_reads.x);
         float alpha = max(0.0, (ring2 * masking_low_freq + ring1 * masking_med_freq + ring0 * masking_hi_freq) *
                                    masking_normalization);
         integral = 0.25 * ring2;

@@ -70,7 +70,7 @@ TEST(ProgramTable, TierSixteenHoldsTwentyOne) {
     }
     EXPECT_EQ(tier16, 17);
     EXPECT_EQ(raster, 6);
-    EXPECT_EQ(files.size(), 173u);
+    EXPECT_EQ(files.size(), 175u);
 }
 
 TEST(ProgramTable, RowsStillWithoutSources) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "fumorant2/simulator/storage_buffers.h"
@@ -30,10 +32,7 @@ protected:
                                      P::Mip_Fill_Accelerator, P::Mip_X_Blur, P::Mip_Y_Blur, P::Mip_Z_Blur,
                                      P::Mip_Mixing, P::Lighting_Simple, P::Lighting_X_Blur, P::Lighting_Y_Blur,
                                      P::Lighting_Z_Blur}));
-        for (N name : {N::Advection, N::Shadow, N::Velocity}) make(name, {g, g, g});
-        for (auto [name, div] : {std::pair{N::Mip0, 2u}, {N::Mip0_Ext, 2u}, {N::Mip0_Adv, 2u}, {N::Mip1, 4u},
-                                 {N::Mip2, 8u}, {N::Mip3, 16u}, {N::Mip2_Shadow, 16u}})
-            make(name, {g / div, g / div, g / div});
+        make_grid(g);
         make(N::Gradient_Array_Texture, {256, 64, 0});
         make(N::Render_Sky_Palette, {16, 16, 0});
         for (int i = 0; i < 4; ++i) {
@@ -43,7 +42,6 @@ protected:
         auto& sim = ctx.sim_ctx;
         for (uint32_t* buffer : {&sim.ssbo_distance_fields, &sim.ssbo_distance_fields_collider, &sim.ssbo_particles})
             *buffer = *create_ssbo(1024);
-        sim.num_voxels = {g, g, g};
         sim.voxel_size = 1;
         sim.lighting_quality_multiplier = 1;
         sim.cam_f = {0, 1, 0};
@@ -70,7 +68,20 @@ protected:
         volume_textures::delete_all(ctx);
         release_programs(ctx);
     }
-    void make(N name, std::array<uint32_t, 3> size) { ASSERT_TRUE(volume_textures::make(ctx, name, size)); }
+    void make(N name, std::array<uint32_t, 3> size) {
+        if (ctx.textures[size_t(name)].chain_length > 0) delete_texture_chain(ctx.textures[size_t(name)]);
+        ASSERT_TRUE(volume_textures::make(ctx, name, size));
+    }
+    // The voxel grid's volumes at n^3 voxels, sized as the program sizes them.
+    void make_grid(uint32_t n) {
+        for (N name : {N::Advection, N::Shadow, N::Velocity}) make(name, {n, n, n});
+        for (auto [name, div] : {std::pair{N::Mip0, 2u}, {N::Mip0_Ext, 2u}, {N::Mip0_Adv, 2u}, {N::Mip1, 4u},
+                                 {N::Mip2, 8u}, {N::Mip3, 16u}, {N::Mip2_Shadow, 16u}})
+            make(name, {n / div, n / div, n / div});
+        const uint32_t blocks = (n + ring_block_size - 1) / ring_block_size;
+        for (N name : {N::Lighting_Ring_Occupancy, N::Lighting_Ring_Reach}) make(name, {blocks, blocks, blocks});
+        ctx.sim_ctx.num_voxels = {int32_t(n), int32_t(n), int32_t(n)};
+    }
     Field shadow() { return volume_textures::read(ctx, N::Shadow, 0); }
 
     Context ctx;
@@ -117,7 +128,8 @@ TEST_F(Volume_Lighting, ShadowCacheKeepsTheLargestOcclusionOfTheLights) {
 // makes the occlusion alpha) or after lights of other kinds, in a shadow-cache pass, and
 // at the export's coarser lighting quality.
 TEST_F(Volume_Lighting, DirectionalLightVariantMatchesThePlainPass) {
-    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional}));
+    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings,
+                                 P::Lighting_Ring_Occupancy, P::Lighting_Ring_Reach}));
     ctx.shading_ctx.mopf_octaves = 3;
     ctx.shading_ctx.mopf_attenuation = 80;
     ctx.shading_ctx.mopf_phase_excentricity = 30;
@@ -156,6 +168,99 @@ TEST_F(Volume_Lighting, DirectionalLightVariantMatchesThePlainPass) {
             most = std::max(most, plain[i][0]);
         }
         EXPECT_GT(most, least + 0.1f) << "the ball casts no shadow";
+    }
+}
+
+// Smoke in the corner below 7 voxels on every axis, so that the rings of voxels near it
+// cross block borders, and nothing elsewhere.
+Field corner_smoke(uint32_t n) {
+    Field f(size_t(n) * n * n, {0, 0, 0, 0});
+    for (uint32_t z = 0; z < 7; ++z)
+        for (uint32_t y = 0; y < 7; ++y)
+            for (uint32_t x = 0; x < 7; ++x) f[(size_t(z) * n + y) * n + x] = {1, 300, 0, 0};
+    return f;
+}
+
+// The corner's smoke, a slab of voxels that add nothing to a ring (negative x and z, and
+// -0) and, in empty space, voxels that may: a NaN density, a cube of negative density
+// with a larger z, an infinite negative density and a finite one beside it.
+Field odd_voxels(uint32_t n) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Field f = corner_smoke(n);
+    const auto at = [&](uint32_t x, uint32_t y, uint32_t z) -> volume_textures::Texel& {
+        return f[(size_t(z) * n + y) * n + x];
+    };
+    for (uint32_t z = 12; z < 18; ++z)
+        for (uint32_t y = 0; y < n; ++y)
+            for (uint32_t x = 0; x < n; ++x) at(x, y, z) = {(x + y) % 2 ? -1.0f : -0.0f, 5, -0.5f, 0};
+    at(26, 5, 4) = {nan, 0, 0, 0};
+    for (uint32_t z = 21; z < 27; ++z)
+        for (uint32_t y = 2; y < 8; ++y)
+            for (uint32_t x = 2; x < 8; ++x) at(x, y + 20, z) = {-0.25f, 0, 1, 0};
+    at(25, 24, 27) = {-inf, 0, -1, 0};
+    at(25, 24, 28) = {-1, 0, -1, 0};
+    return f;
+}
+
+bool same_bits(const volume_textures::Texel& a, const volume_textures::Texel& b) {
+    return std::bit_cast<std::array<uint32_t, 4>>(a) == std::bit_cast<std::array<uint32_t, 4>>(b);
+}
+
+// With idle work skipped, the light passes leave out an occlusion ring's reads where every
+// voxel they can touch adds nothing. The light volume stays bit-equal to the plain
+// program's, where reads are left out next to where they are not: rings crossing block
+// borders, voxels that add nothing beside ones that may (NaN, infinity, z alone), a grid
+// of partial blocks, the coarser lighting quality, a point light and the first pass alone.
+TEST_F(Volume_Lighting, SkippedOcclusionRingsMatchThePlainPass) {
+    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings,
+                                 P::Lighting_Ring_Occupancy, P::Lighting_Ring_Reach}));
+    ctx.shading_ctx.masking_low_freq = 100;
+    ctx.shading_ctx.masking_med_freq = 50;
+    ctx.shading_ctx.masking_hi_freq = 25;
+    const Light_Data sun = Directional_Light_Data{.azimuth = 30, .elevation = 20, .intensity = 1, .color = {1, 1, 1}};
+    const Light_Data point = Point_Light_Data{.position = {8, 16, 10}, .intensity = 1, .bulb_size = 1, .color = {1, 1, 1}};
+    const std::array<float, 3> diagonal = {0.6f, -0.48f, 0.64f};
+    struct Case {
+        const char* what;
+        uint32_t n;
+        Field (*scene)(uint32_t);
+        std::vector<Light_Data> lights;
+        int32_t quality;
+        std::array<float, 3> viewdir;
+    } cases[] = {
+        {"smoke in one corner", 32, corner_smoke, {sun}, 1, diagonal},
+        {"voxels that add nothing beside ones that may", 32, odd_voxels, {sun}, 1, {0, 1, 0}},
+        {"a grid of partial blocks", 30, odd_voxels, {sun, point}, 1, diagonal},
+        {"coarser lighting quality", 30, corner_smoke, {sun}, 2, {-0.48f, 0.6f, -0.64f}},
+        {"a point light", 32, odd_voxels, {point}, 1, diagonal},
+        {"the first pass alone", 30, odd_voxels, {}, 1, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_grid(c.n);
+        volume_textures::write(ctx, N::Advection, 1, c.scene(c.n));
+        ctx.shading_ctx.lights_data = c.lights;
+        ctx.sim_ctx.lighting_quality_multiplier = c.quality;
+        ctx.sim_ctx.cam_f = c.viewdir;
+        const auto run = [&](bool skip) {
+            ctx.skip_idle_work = skip;
+            volume_textures::write(ctx, N::Shadow, 0, Field(size_t(c.n) * c.n * c.n, {7, 7, 7, 7}));
+            do_lighting_and_scattering(ctx, {});
+            return shadow();
+        };
+        const Field plain = run(false);
+        const Field fixed = run(true);
+        ASSERT_EQ(fixed.size(), plain.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            ASSERT_TRUE(same_bits(fixed[i], plain[i]))
+                << "texel " << i << ": " << fixed[i][3] << " where the plain pass has " << plain[i][3];
+        int left_out = 0, read = 0;
+        for (const auto& t : volume_textures::read(ctx, N::Lighting_Ring_Reach, 0)) {
+            left_out += t[0] == 0;
+            read += t[2] == 1;
+        }
+        EXPECT_GT(left_out, 0) << "no ring was left out";
+        EXPECT_GT(read, 0) << "no ring was read";
     }
 }
 
