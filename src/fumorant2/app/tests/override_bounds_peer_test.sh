@@ -78,18 +78,26 @@ for _ in $(seq 15); do
   dump_screen "$work/changed.png"
   pictures_differ "$work/before.png" "$work/changed.png" || break
 done
-step click_at $((bx + 20)) $((row + 135))
-press ctrl+a
-xdotool type --delay 120 20
-press Return
-sleep 1
-
+# The click on the maximum field and the edit are made again while the screen does not
+# answer the click or the saved bounds do not show the edit: on a loaded machine either
+# can be lost.
+burst_bounds() {
+  "$print_keys" "$project" | awk -F '\t' '$1 == "bounds" && $3 == "Duration of burst" { print $4, $5 }'
+}
 bounds=
-for _ in $(seq 20); do
-  save_project "$project" || fail "Ctrl+S did not save"
-  bounds=$("$print_keys" "$project" | awk -F '\t' '$1 == "bounds" && $3 == "Duration of burst" { print $4, $5 }')
-  [ "$bounds" = "0 20" ] && break
-  sleep 0.5
+for _ in 1 2 3 4; do
+  hover_click $((bx + 20)) $((row + 135))
+  wait_for_change "$work/hovered.png" 10 || continue
+  press ctrl+a
+  xdotool type --delay 120 20
+  press Return
+  sleep 1
+  for _ in $(seq 6); do
+    save_project "$project" || fail "Ctrl+S did not save"
+    bounds=$(burst_bounds)
+    [ "$bounds" = "0 20" ] && break 2
+    sleep 0.5
+  done
 done
 [ "$bounds" = "0 20" ] || fail "the bounds override of Duration of burst: '$bounds'"
 keys=$("$print_keys" "$project" | awk -F '\t' '$1 == "key" && $3 == "Duration of burst"')

@@ -170,6 +170,17 @@ wait_for_change() {
   done
   return 1
 }
+# Clicks at $1 $2 once the program has drawn a frame with the pointer there: a press counts
+# on the widget hovered in an earlier frame, and on a loaded machine a frame can outlast
+# any fixed pause. Waits for the hover to show, or five seconds where nothing lights up,
+# and leaves the screen the click met in "$work/hovered.png".
+hover_click() {
+  dump_screen "$work/hovered.png"
+  xdotool mousemove "$1" "$2"
+  wait_for_change "$work/hovered.png" 5 || true
+  cp "$work/changed.png" "$work/hovered.png"
+  xdotool click 1
+}
 # Opens a palette with the keys $1, types $2 once it shows and picks the first match with
 # Return.
 palette_pick() {

@@ -73,7 +73,8 @@ done
 # "add" button the first of three 22-pixel buttons at the right. The search box sits in
 # the title bar, 32 pixels from the window's right edge.
 search_box() {
-  click_at $((px + 700 - 32 - 85)) $((py + 16))
+  hover_click $((px + 700 - 32 - 85)) $((py + 16))
+  sleep 0.6
   xdotool key ctrl+a BackSpace
   type_text "$1"
 }
@@ -87,7 +88,8 @@ dump_screen "$work/layout_popup.png"
 click_at "$widget_x" $((first_row_y + 11 + 2 * 26 + 13))   # the popup's third item, Flipped
 sleep 2   # the panels are rebuilt in the new places; a click before that is lost on a slow machine
 search_box "fps"
-click_at "$widget_x" "$first_row_y"
+hover_click "$widget_x" "$first_row_y"
+sleep 0.6
 xdotool key ctrl+a
 type_text 5
 xdotool key Return
