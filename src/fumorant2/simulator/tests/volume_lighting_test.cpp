@@ -84,6 +84,11 @@ protected:
     }
     Field shadow() { return volume_textures::read(ctx, N::Shadow, 0); }
 
+    // The programs that idle work skipped runs instead of the plain light pass.
+    bool build_skipping_programs() {
+        return build_only(ctx, {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings,
+                                P::Lighting_Ring_Occupancy, P::Lighting_Ring_Reach});
+    }
     Context ctx;
 };
 
@@ -128,8 +133,7 @@ TEST_F(Volume_Lighting, ShadowCacheKeepsTheLargestOcclusionOfTheLights) {
 // makes the occlusion alpha) or after lights of other kinds, in a shadow-cache pass, and
 // at the export's coarser lighting quality.
 TEST_F(Volume_Lighting, DirectionalLightVariantMatchesThePlainPass) {
-    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings,
-                                 P::Lighting_Ring_Occupancy, P::Lighting_Ring_Reach}));
+    ASSERT_TRUE(build_skipping_programs());
     ctx.shading_ctx.mopf_octaves = 3;
     ctx.shading_ctx.mopf_attenuation = 80;
     ctx.shading_ctx.mopf_phase_excentricity = 30;
@@ -212,8 +216,7 @@ bool same_bits(const volume_textures::Texel& a, const volume_textures::Texel& b)
 // borders, voxels that add nothing beside ones that may (NaN, infinity, z alone), a grid
 // of partial blocks, the coarser lighting quality, a point light and the first pass alone.
 TEST_F(Volume_Lighting, SkippedOcclusionRingsMatchThePlainPass) {
-    ASSERT_TRUE(build_only(ctx, {P::Lighting_Simple_Directional, P::Lighting_Simple_Skip_Rings,
-                                 P::Lighting_Ring_Occupancy, P::Lighting_Ring_Reach}));
+    ASSERT_TRUE(build_skipping_programs());
     ctx.shading_ctx.masking_low_freq = 100;
     ctx.shading_ctx.masking_med_freq = 50;
     ctx.shading_ctx.masking_hi_freq = 25;
